@@ -52,7 +52,8 @@ void BM_PastIncomeSources(benchmark::State& state) {
 void BM_PaycheckBreakdown(benchmark::State& state) {
   AppDatabase& db = incomeSeeded();
   const qint64 now = seeded().end;
-  for (auto _ : state) benchmark::DoNotOptimize(incomeDao(db).getPaycheckBreakdown(now, now + 14 * kDay));
+  const PaySpan span = paySpanOf(now, now + 14 * kDay);
+  for (auto _ : state) benchmark::DoNotOptimize(incomeDao(db).getPaycheckBreakdown(span));
 }
 
 // 20,000 money-received rows, a third from 400 people.

@@ -4,7 +4,8 @@
 // checkpoint that follows) and a burst of expenses, makes a manual backup
 // and restores it, takes the security upgrade to a recovery key, imports a
 // bundle on the sync page and restores one from the lock screen's recovery
-// sheet. Each
+// sheet, opens the finance builder's duplicate review ("Review All") and a
+// statement's plan review over 3,000 transactions. Each
 // benchmark reports the longest gap between two ticks as `longest_gap_ms`
 // (wall time) and `longest_gap_cpu_ms` (this thread's CPU time between the
 // two ticks, what `make bench-check` holds to 100 ms: on a shared machine the
@@ -20,6 +21,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <array>
 #include <atomic>
 #include <ctime>
@@ -30,9 +32,19 @@
 #include "core/clock.h"
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
+#include "core/database/daos/balance_dao.h"
+#include "core/database/daos/balance_ledger.h"
 #include "core/database/file_system_port.h"
+#include "core/security/recovery_key.h"
 #include "core/security/secure_bytes.h"
 #include "features/accounts/ui/accounts_screens.h"
+#include "features/ai/data/action_plan_models_transactions.h"
+#include "features/ai/finance_builder/data/db_duplicate_check.h"
+#include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/ui/db_duplicate_review_step.h"
+#include "features/ai/finance_builder/ui/finance_builder_screen.h"
+#include "features/ai/finance_builder/ui/queue_step.h"
+#include "features/ai/ui/action_plan_review/action_plan_review_screen.h"
 #include "features/analytics/ui/analytics_screen.h"
 #include "features/bills/ui/bills_screen.h"
 #include "features/dashboard/ui/dashboard_screen.h"
@@ -59,6 +71,7 @@
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/page_host.h"
 #include "shared/widgets/theme.h"
 
 using namespace cw;
@@ -241,11 +254,11 @@ struct StallEnv {
   }
   void lock() {
     bool locked = false;
-    provider->lockSession().then(qApp, [&] { locked = true; });
+    provider->keeper().closeSession().then(qApp, [&](bool) { locked = true; });
     pumpUntil([&] { return locked; });
   }
   void waitCheckpointIdle() {
-    pumpUntil([&] { return !provider->isCheckpointRunning(); });
+    pumpUntil([&] { return !provider->keeper().isCheckpointRunning(); });
   }
   AppDatabase& db() { return AppSession::current()->database(); }
 };
@@ -286,7 +299,7 @@ void BM_StallUnlockToHome(benchmark::State& state) {
     state.PauseTiming();
     if (AppSession::isUnlocked()) {
       bool locked = false;
-      e.provider->lockSession().then(qApp, [&] { locked = true; });
+      e.provider->keeper().closeSession().then(qApp, [&](bool) { locked = true; });
       pumpUntil([&] { return locked; });
     }
     const int before = e.autoBackups();
@@ -313,7 +326,7 @@ void BM_StallUnlockToHome(benchmark::State& state) {
             toHomeCpu = std::max(toHomeCpu, StallProbe::current()->longestCpuUpToNowMs());
             return false;
           }
-          if (e.provider->isCheckpointRunning()) return false;
+          if (e.provider->keeper().isCheckpointRunning()) return false;
           // Listing the folder costs this thread time too: looked at now and then.
           if (sinceListed.isValid() && sinceListed.elapsed() < 100) return false;
           sinceListed.start();
@@ -407,9 +420,9 @@ void BM_StallSaveWithCheckpoint(benchmark::State& state) {
           } else {
             db.insert(BankAccountsCompanion::insert(id, QStringLiteral("Stall account"), nowMs()));
           }
-          (void)e.provider->checkpointToFidb();
+          (void)e.provider->keeper().checkpoint();
         },
-        [&] { return !e.provider->isCheckpointRunning(); });
+        [&] { return !e.provider->keeper().isCheckpointRunning(); });
     report(state, gap);
   }
 }
@@ -438,8 +451,8 @@ void BM_StallSaveBurst(benchmark::State& state) {
                                          nowMs());
       x.bankAccountId = QStringLiteral("acct0");
       e.db().insert(x);
-      if (state.range(0) == 0) (void)e.provider->checkpointToFidb();
-      else e.provider->checkpointAfterSaves();
+      if (state.range(0) == 0) (void)e.provider->keeper().checkpoint();
+      else e.provider->keeper().checkpointAfterSaves();
       if (++saved == kSaves) pace.stop();
     });
     QElapsedTimer sinceFirst;
@@ -449,8 +462,8 @@ void BM_StallSaveBurst(benchmark::State& state) {
           pace.start();
         },
         [&] {
-          return saved == kSaves && !e.provider->isCheckpointDeferred() && !e.provider->isCheckpointRunning() &&
-                 !AppSession::checkpointPending;
+          return saved == kSaves && !e.provider->keeper().isCheckpointDeferred() && !e.provider->keeper().isCheckpointRunning() &&
+                 e.provider->keeper().bundleHoldsWorkingFile();
         });
     report(state, gap);
     state.counters["bundle_writes"] = e.fs.bundleWrites - writesBefore;
@@ -483,7 +496,7 @@ void BM_StallSaveWithCheckpointOnTheWindowThread(benchmark::State& state) {
 
 BackupService benchBackupService() {
   BackupService::Options o;
-  o.afterCommit = [] { (void)env().provider->checkpointToFidb(); };
+  o.afterCommit = [] { (void)env().provider->keeper().checkpoint(); };
   return BackupService(env().folders, o);
 }
 
@@ -506,6 +519,59 @@ void BM_StallManualBackup(benchmark::State& state) {
   }
 }
 
+// The unlocks that do not go through the PIN pad, each to its first balance
+// (Home's figure, computed on the window's thread once the session is open):
+// path 0 the recovery key's unlock (a forgotten PIN), path 1 the onboarding
+// restore from a bundle. The reopen after a sync import or a file restore is
+// the lock screen's unlock (BM_StallUnlockToHome). The seed is re-keyed once
+// to the key a recovery key gives, so both paths open it for real.
+void BM_StallUnlockPaths(benchmark::State& state) {
+  StallEnv& e = env();
+  static QString recoveryKey;
+  if (recoveryKey.isEmpty()) {
+    e.unlock();
+    recoveryKey = generateRecoveryKey();
+    const KeyBytes derived = e.provider->keys().deriveRecoveryKey(recoveryKey);
+    e.db().executor().rekey(derived->toByteArray());
+    AppSession::updateDerivedKey(copyOfKey(*derived));
+    e.provider->keys().saveRawMasterKey(*derived);
+    bool held = false;
+    e.provider->keeper().checkpointUntilHeld().then(qApp, [&](bool) { held = true; });
+    pumpUntil([&] { return held; });
+  }
+  const QString picked = e.root.filePath(QStringLiteral("picked.fidb"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (AppSession::isUnlocked()) e.lock();
+    QFile::remove(picked);
+    if (!QFile::copy(e.provider->paths().getLocalDbPath(), picked)) qFatal("cannot copy the bundle");
+    bool answered = false;
+    std::optional<QString> failure;
+    double balance = 0;
+    state.ResumeTiming();
+    const Stall gap = measureStall(
+        [&] {
+          QFuture<std::optional<QString>> answer = state.range(0) == 0
+                                                       ? e.provider->unlockWithRecoveryKeyInBackground(recoveryKey)
+                                                       : e.provider->restoreFromBackupInBackground(picked, recoveryKey);
+          answer.then(qApp, [&](std::optional<QString> result) {
+            failure = result;
+            // The first balance, on the window's thread, as Home asks for it.
+            if (!result) balance = balanceDao(e.db()).trueAvailableBalance();
+            answered = true;
+          });
+        },
+        [&] { return answered && !e.provider->keeper().isCheckpointRunning(); });
+    report(state, gap);
+    benchmark::DoNotOptimize(balance);
+    if (failure) {
+      state.SkipWithError(failure->toStdString().c_str());
+      return;
+    }
+    state.counters["first_balance_table_loads"] = e.db().dao<BalanceLedger>().tableLoads();
+  }
+}
+
 void BM_StallRestore(benchmark::State& state) {
   StallEnv& e = env();
   e.unlock();
@@ -522,7 +588,7 @@ void BM_StallRestore(benchmark::State& state) {
               .then(qApp, [&](const RestoreResult&) { done = true; })
               .onFailed(qApp, [&] { done = true; });
         },
-        [&] { return done && !e.provider->isCheckpointRunning(); });
+        [&] { return done && !e.provider->keeper().isCheckpointRunning(); });
     report(state, gap);
   }
 }
@@ -586,11 +652,7 @@ SyncStatusServices syncServicesFor(StallEnv& e, FileDialogs& dialogs) {
   s.folders = &e.folders;
   s.fileDialogs = &dialogs;
   s.writeBundle = [&e](const QString& working, const QString& to) { FidbBundle().checkpoint(working, to, e.provider->keys()); };
-  s.checkpoint = [&e] { return e.provider->checkpointToFidb(); };
-  s.endSession = [&e] {
-    AppSession::clear();
-    return e.provider->deleteWorkingDb();
-  };
+  s.endSession = [&e] { return e.provider->keeper().closeSession(); };
   return s;
 }
 
@@ -620,7 +682,7 @@ void BM_StallSyncImport(benchmark::State& state) {
                                      // The user confirms as soon as asked.
                                      auto* confirm = screen->findChild<QPushButton*>(QStringLiteral("importConfirm"));
                                      if (confirm && confirm->isVisible()) confirm->click();
-                                     return finished && !e.provider->isCheckpointRunning();
+                                     return finished && !e.provider->keeper().isCheckpointRunning();
                                    });
     report(state, gap);
     state.counters["bundle_mb"] = double(QFileInfo(picked).size()) / 1048576.0;
@@ -652,10 +714,7 @@ void BM_StallSyncImportOnTheWindowThread(benchmark::State& state) {
               stageSyncImport(picked, e.folders.temporary(), *AppSession::current()->key(), nowMs());
           SyncService(e.db(), SyncPaths{e.provider->paths().getWorkingDbPath(), e.folders.temporary()}, {})
               .importFromFile(staged.path);
-          e.provider->checkpointToFidb().then(qApp, [&] {
-            AppSession::clear();
-            e.provider->deleteWorkingDb().then(qApp, [&] { done = true; });
-          });
+          e.provider->keeper().closeSession().then(qApp, [&](bool) { done = true; });
         },
         [&] { return done; });
     report(state, gap);
@@ -714,9 +773,141 @@ void BM_StallRestoreFromBackupFileOnTheWindowThread(benchmark::State& state) {
   }
 }
 
+// A `done` for measureStall: once `ready` holds, the window's first frame
+// is drawn in a turn of its own, and the next turn ends the measurement.
+template <class R>
+auto afterFirstFrame(QWidget* window, R ready) {
+  return [window, ready, painted = false]() mutable {
+    if (!ready()) return false;
+    if (painted) return true;
+    benchmark::DoNotOptimize(window->grab().cacheKey());
+    painted = true;
+    return false;
+  };
+}
+
+void closeWindow(benchmark::State& state, std::unique_ptr<QWidget>& window) {
+  state.PauseTiming();
+  window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  state.ResumeTiming();
+}
+
+// A plan of `rows` expenses and card charges mirroring the seed's latest
+// ones (so each resembles a stored record, and their merchants are the
+// ones the merchant map learned), named after the seed's accounts and cards.
+ActionPlanResult planOfStoredRows(AppDatabase& db, int rows) {
+  ActionPlanResult plan;
+  plan.documentType = QStringLiteral("transaction_list");
+  const QString sql = QStringLiteral(
+      "SELECT * FROM ("
+      "SELECT 'e' AS k, e.merchant AS merchant, e.amount AS amount, e.date AS d, a.name AS owner FROM expenses e "
+      "JOIN bank_accounts a ON a.id = e.bank_account_id WHERE e.is_hidden = 0 "
+      "UNION ALL SELECT 'c', c.merchant, c.amount, c.charge_date, k.name FROM cc_charges c "
+      "JOIN credit_cards k ON k.id = c.card_id WHERE c.is_hidden = 0) ORDER BY d DESC LIMIT ?");
+  for (const QueryRow& r : db.customSelect(sql, {rows})) {
+    const QString date = QDateTime::fromMSecsSinceEpoch(r.integer("d")).date().toString(Qt::ISODate);
+    if (r.text("k") == QLatin1String("e")) {
+      auto e = std::make_shared<AddExpenseAction>();
+      e->merchant = r.text("merchant");
+      e->amount = r.real("amount");
+      e->date = date;
+      e->accountHint = r.text("owner");
+      e->categoryHint = QStringLiteral("groceries");
+      plan.actions.push_back(e);
+    } else {
+      auto c = std::make_shared<AddCcChargeAction>();
+      c->merchant = r.text("merchant");
+      c->amount = r.real("amount");
+      c->date = date;
+      c->cardHint = r.text("owner");
+      c->categoryHint = QStringLiteral("dining");
+      plan.actions.push_back(c);
+    }
+  }
+  return plan;
+}
+
+// "Review All" in the finance builder over a plan of 3,000 transactions that
+// all look like stored ones: the duplicate review opens with every
+// candidate (up to its first frame); then "Skip All". arg: the rows.
+void BM_StallBuilderDuplicateReview(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  registerQueueStep(nullptr);
+  registerDbDuplicateReviewStep();
+  const ActionPlanResult plan = planOfStoredRows(e.db(), int(state.range(0)));
+  {
+    // The comparison alone (the part no view can spare), for reference.
+    QElapsedTimer t;
+    t.start();
+    benchmark::DoNotOptimize(db_duplicate_check::runCheck(e.db(), plan.actions).size());
+    state.counters["check_ms"] = double(t.nsecsElapsed()) / 1e6;
+  }
+  double skipAll = 0;
+  size_t candidates = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto window = std::make_unique<QWidget>();
+    window->resize(1100, 860);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* host = new FinanceBuilderScreen(e.db(), {.result = plan});
+    layout->addWidget(host);
+    window->show();
+    pumpUntil([&] { return host->content() && host->content()->isVisible(); });
+    auto* reviewAll = host->content()->findChild<QPushButton*>(QStringLiteral("queueContinue"));
+    state.ResumeTiming();
+    const Stall gap = measureStall([&] { reviewAll->click(); }, afterFirstFrame(window.get(), [&] {
+                                     return host->shownStep() == SessionStep::dbDuplicateReview && host->content();
+                                   }));
+    report(state, gap);
+    candidates = host->provider().session()->dbDuplicates.size();
+    auto* skip = host->content()->findChild<QPushButton*>(QStringLiteral("skipAll"));
+    const Stall skipGap = measureStall(
+        [&] {
+          skip->click();
+          benchmark::DoNotOptimize(window->grab().cacheKey());
+        },
+        [] { return true; });
+    skipAll = std::max(skipAll, skipGap.cpuMs);
+    closeWindow(state, window);
+  }
+  state.counters["candidates"] = double(candidates);
+  state.counters["skip_all_gap_cpu_ms"] = skipAll;
+}
+
+// A statement's plan of 3,000 expenses and charges opening in the review
+// (matching, the merchant map's categories, the rows) up to its first frame
+// with the rows. arg: the rows.
+void BM_StallActionPlanReview(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  const ActionPlanResult plan = planOfStoredRows(e.db(), int(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* stack = new PageStack;
+    std::unique_ptr<QWidget> window(stack);
+    window->resize(900, 860);
+    window->show();
+    ActionPlanReviewScreen* screen = nullptr;
+    state.ResumeTiming();
+    const Stall gap = measureStall(
+        [&] {
+          screen = new ActionPlanReviewScreen(plan, stack);
+          stack->pushPage(screen);
+        },
+        afterFirstFrame(window.get(), [&] { return screen && !screen->isLoading(); }));
+    report(state, gap);
+    closeWindow(state, window);
+  }
+  state.counters["rows"] = double(plan.actions.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_StallUnlockToHome)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StallUnlockPaths)->ArgName("path")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallAutoBackupOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallOpenEachTab)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallSaveWithCheckpoint)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -729,6 +920,8 @@ BENCHMARK(BM_StallSyncImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallSyncImportOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallRestoreFromBackupFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallRestoreFromBackupFileOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StallBuilderDuplicateReview)->ArgName("rows")->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StallActionPlanReview)->ArgName("rows")->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

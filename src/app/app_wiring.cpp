@@ -165,11 +165,12 @@ struct AppWiring::Parts {
   explicit Parts(AppPlatform p) : platform(p), provider(services(p), options(p, *this)) {}
 
   static OnboardingProvider::Services services(const AppPlatform& p) {
-    return {p.secureStorage, p.preferences, p.folders, FileSystemPort::local()};
+    return {p.secureStorage, p.preferences, p.folders, p.fileSystem ? *p.fileSystem : FileSystemPort::local()};
   }
   static OnboardingProvider::Options options(const AppPlatform& p, Parts& self) {
     OnboardingProvider::Options o;
     if (p.keyDerivationIterations > 0) o.keyDerivationIterations = p.keyDerivationIterations;
+    if (p.checkpointQuietMs > 0) o.checkpointQuietMs = p.checkpointQuietMs;
     // The automatic backup needs the provider's data folder and key manager.
     o.autoBackup = [&self](const std::shared_ptr<AppDatabase>& db, const KeyBytes& key) {
       // Off the window's thread: a snapshot is dumped and sealed on a worker.
@@ -184,7 +185,7 @@ struct AppWiring::Parts {
   }
   // What the forms call after a save: one checkpoint once a burst of saves pauses.
   std::function<void()> startCheckpoint() {
-    return [this] { provider.checkpointAfterSaves(); };
+    return [this] { provider.keeper().checkpointAfterSaves(); };
   }
 
   AppPlatform platform;
@@ -240,6 +241,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   widgetServices().fileDialogs = &fileDialogs;
   widgetServices().launcher = &launcher;
   widgetServices().folders = &folders;
+  widgetServices().clipboard = &clipboard;
   widgetServices().openLocalFile = [](const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
   };
@@ -390,7 +392,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     };
     backup.hasWrappedMasterKey = [&provider] { return provider.keys().hasWrappedMasterKey(); };
     // A committed restore reaches the bundle at once, not at the next lock.
-    backup.afterRestoreCommit = [&provider] { (void)provider.checkpointToFidb(); };
+    backup.afterRestoreCommit = [&provider] { (void)provider.keeper().checkpoint(); };
     backup.keyDerivationIterations = parts.iterations(backup.keyDerivationIterations);
     registerBackupScreen(std::move(backup));
     ExportScreenServices summary;
@@ -481,15 +483,13 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     location.fileSystem = &FileSystemPort::local();
     location.fileDialogs = &fileDialogs;
     location.launcher = &launcher;
-    location.migrate = migrateOnWorker(provider.paths(), secureStorage, [&provider] { return provider.checkpointToFidb(); });
+    location.migrate =
+        migrateOnWorker(provider.paths(), secureStorage, [&provider] { return provider.keeper().checkpointUntilHeld(); });
     location.backupDir = [&provider, &folders] {
       return AutoBackupService(provider.paths().getPrimaryDbDirectory(), folders, provider.keys()).backupDir();
     };
-    location.checkpoint = [&provider] { return provider.checkpointToFidb(); };
-    location.endSession = [&provider] {
-      AppSession::clear();
-      return provider.deleteWorkingDb();
-    };
+    location.checkpoint = [&provider] { return provider.keeper().checkpointUntilHeld(); };
+    location.endSession = [&provider] { return provider.keeper().closeSession(); };
     registerDataLocationScreens(std::move(location));
   }
 
@@ -505,11 +505,10 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     sync.writeBundle = [&provider](const QString& working, const QString& bundlePath) {
       FidbBundle().checkpoint(working, bundlePath, provider.keys());
     };
-    sync.checkpoint = [&provider] { return provider.checkpointToFidb(); };
-    sync.endSession = [&provider] {
-      AppSession::clear();
-      return provider.deleteWorkingDb();
+    sync.checkpointIfBehind = [&provider] {
+      if (!provider.keeper().bundleHoldsWorkingFile()) (void)provider.keeper().checkpoint();
     };
+    sync.endSession = [&provider] { return provider.keeper().closeSession(); };
     registerSyncStatusScreen(std::move(sync));
   }
 
@@ -548,7 +547,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
       if (const auto error = SeedDataService::seedFullDemo(db, [&] { return onEvent({false, QString()}); }))
         onEvent({true, *error});
     };
-    demo.closeRealSession = [&provider] { return provider.lockSession(); };
+    demo.closeRealSession = [&provider] { return QFuture<void>(provider.keeper().closeSession()); };
     demo.showRouteAlone = [](const QString& route) {
       if (AppNavigator* nav = AppNavigator::root()) nav->pushNamedAndRemoveAll(route);
     };

@@ -14,6 +14,7 @@ class CameraCapture;
 class Clipboard;
 class DesktopNotifier;
 class FileDialogs;
+class FileSystemPort;
 class HttpTransport;
 class KnownFolders;
 class Launcher;
@@ -47,6 +48,10 @@ struct AppPlatform {
   std::function<std::unique_ptr<VoiceAudioSource>()> microphone;
   // The speech library loaded at run time.
   QString speechLibrary = QStringLiteral("libvosk.so");
+  // The files of the stored data; none: the machine's own.
+  FileSystemPort* fileSystem = nullptr;
+  // How long the saves must pause before their checkpoint; 0 keeps the program's own.
+  int checkpointQuietMs = 0;
 };
 
 // The composition root: builds the services over the platform, installs

@@ -1,9 +1,16 @@
 #include "app/coinwren_app.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <algorithm>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -15,9 +22,14 @@
 #include "features/demo/demo_session_service.h"
 #include "features/demo/ui/demo_chrome.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/settings/ui/settings_services.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/widgets/app_lock_badge.h"
+#include "shared/widgets/form_guard.h"
+#include "shared/widgets/input_behaviour.h"
+#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
@@ -43,6 +55,31 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  // The lasting notice of the stored data, above every screen.
+  noticeBar_ = new QWidget;
+  noticeBar_->setObjectName(QStringLiteral("storageNotice"));
+  noticeBar_->setAutoFillBackground(true);
+  {
+    QPalette pal = noticeBar_->palette();
+    pal.setColor(QPalette::Window, appColors().errorContainer);
+    pal.setColor(QPalette::WindowText, appColors().onErrorContainer);
+    noticeBar_->setPalette(pal);
+    auto* row = new QHBoxLayout(noticeBar_);
+    row->setContentsMargins(16, 8, 8, 8);
+    noticeLabel_ = makeWrappedLabel(QString(), TextRole::BodyMedium);
+    noticeLabel_->setObjectName(QStringLiteral("storageNoticeText"));
+    noticeLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(noticeLabel_, 1);
+    auto* dismiss = new QPushButton(QStringLiteral("Dismiss"));
+    dismiss->setObjectName(QStringLiteral("storageNoticeDismiss"));
+    connect(dismiss, &QPushButton::clicked, this, [this] {
+      setAsideText_.clear();
+      showNotices();
+    });
+    row->addWidget(dismiss, 0, Qt::AlignTop);
+  }
+  noticeBar_->hide();
+  column->addWidget(noticeBar_);
   layer_ = new QWidget;
   column->addWidget(layer_, 1);
   auto* layerLayout = new QVBoxLayout(layer_);
@@ -70,9 +107,30 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
     if (!self) return;
     // A restore opens its session on a worker: the timer is armed here.
     QMetaObject::invokeMethod(self.data(), [self] {
-      if (self && self->lifecycle_ == AppLifecycle::resumed) self->resetInactivityTimer();
+      if (!self) return;
+      if (self->lifecycle_ == AppLifecycle::resumed) self->resetInactivityTimer();
+      // What the unlock found and set aside is said once the data are open.
+      if (const auto aside = self->services_.provider.keeper().takeSetAside()) {
+        const QString when = aside->bundleWrittenMs > 0
+                                 ? QDateTime::fromMSecsSinceEpoch(aside->bundleWrittenMs)
+                                       .toString(QStringLiteral("MMMM d, yyyy 'at' h:mm AP"))
+                                 : QStringLiteral("its last save");
+        self->setAsideText_ =
+            QStringLiteral("The data file left by your last session was damaged (%1), so Coinwren opened your saved "
+                           "copy from %2. Changes made after that are not in it; the damaged file is kept at %3.")
+                .arg(aside->problem, when, QDir::toNativeSeparators(aside->asidePath));
+        self->showNotices();
+      }
     }, Qt::QueuedConnection);
   });
+  services_.provider.keeper().setNoticeListener([self = QPointer<CoinwrenApp>(this)](const std::optional<QString>&) {
+    if (self) self->showNotices();
+  });
+  // The settings' exits (the update installer's, the reset's) run the close sequence first.
+  settingsServices().exitApp = [self = QPointer<CoinwrenApp>(this)](int code) {
+    if (self) self->quitThroughClose(code);
+    else QCoreApplication::exit(code);
+  };
 
   AppRouter::install();
   registerAppShell();
@@ -83,6 +141,7 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
 }
 
 CoinwrenApp::~CoinwrenApp() {
+  services_.provider.keeper().setNoticeListener({});
   removeSessionOpenHook(openHook_);
   qApp->removeEventFilter(this);
   cancelInactivityTimer();
@@ -134,7 +193,7 @@ QFuture<void> CoinwrenApp::lockNow() {
   if (lockInFlight_.isValid() && !lockInFlight_.isFinished()) return lockInFlight_;
   // The lock ends demo mode too, so no banner sits over the next unlock.
   DemoSessionService::instance().endOnLock();
-  QFuture<void> done = services_.provider.lockSession();
+  QFuture<void> done(services_.provider.keeper().closeSession());
   lockInFlight_ = done;
   whenFinished(this, done, [this] {
     if (navigator_) navigator_->pushNamedAndRemoveAll(QStringLiteral("/pin-entry"));
@@ -144,6 +203,28 @@ QFuture<void> CoinwrenApp::lockNow() {
 }
 
 bool CoinwrenApp::privacyShown() const { return !privacyOverlay_->isHidden(); }
+
+QString CoinwrenApp::noticeText() const { return noticeBar_->isHidden() ? QString() : noticeLabel_->text(); }
+
+void CoinwrenApp::showNotices() {
+  QStringList texts;
+  if (const auto& failed = services_.provider.keeper().checkpointNotice()) texts << *failed;
+  if (!setAsideText_.isEmpty()) texts << setAsideText_;
+  noticeLabel_->setText(texts.join(QStringLiteral("\n\n")));
+  noticeBar_->setVisible(!texts.isEmpty());
+  // The failed checkpoint's notice lasts until one lands: only what was set aside is dismissed.
+  if (auto* dismiss = noticeBar_->findChild<QPushButton*>(QStringLiteral("storageNoticeDismiss")))
+    dismiss->setVisible(!setAsideText_.isEmpty());
+}
+
+void CoinwrenApp::quitThroughClose(int code) {
+  exitCode_ = code;
+  if (closeFinished_) {
+    QCoreApplication::exit(code);
+    return;
+  }
+  close();
+}
 
 void CoinwrenApp::setPrivacy(bool on) {
   privacyOverlay_->setGeometry(layer_->rect());
@@ -168,7 +249,7 @@ void CoinwrenApp::didChangeAppLifecycleState(AppLifecycle state) {
       break;
     case AppLifecycle::paused:
       // The checkpoint runs on; the lock and the detach wait for it.
-      if (AppSession::isUnlocked()) services_.provider.checkpointToFidb();
+      if (AppSession::isUnlocked()) (void)services_.provider.keeper().checkpoint();
       leaveApp();
       break;
     case AppLifecycle::resumed: {
@@ -193,12 +274,13 @@ void CoinwrenApp::didChangeAppLifecycleState(AppLifecycle state) {
       break;
     }
     case AppLifecycle::detached: {
-      QFuture<void> done = services_.provider.detachSession();
+      QFuture<void> done(services_.provider.keeper().closeSession());
       whenFinished(this, done, [this] {
         if (!closing_) return;
         closeFinished_ = true;
         Q_EMIT closeSequenceFinished();
         close();
+        if (exitCode_) QCoreApplication::exit(*exitCode_);
       });
       break;
     }
@@ -247,8 +329,28 @@ void CoinwrenApp::closeEvent(QCloseEvent* event) {
   // have finished, so a write made just before closing reaches the bundle.
   event->ignore();
   if (closing_) return;
+  // A form with unsaved input asks first; the window closes once it is answered.
+  if (!settleUnsavedForms(this, [this] { close(); })) return;
   closing_ = true;
   moveTo(AppLifecycle::detached);
+}
+
+void CoinwrenApp::keyPressEvent(QKeyEvent* event) {
+  QWidget* page = navigator_->topPage();
+  if (event->key() == Qt::Key_Escape && page && ModalOverlay::openOverlays(this).isEmpty()) {
+    if (QAbstractButton* back = dismissControlIn(page)) {
+      back->click();
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool CoinwrenApp::focusNextPrevChild(bool next) {
+  if (QWidget* page = navigator_->topPage(); page && ModalOverlay::openOverlays(this).isEmpty() &&
+                                             moveFocusInReadingOrder(page, next))
+    return true;
+  return QWidget::focusNextPrevChild(next);
 }
 
 void registerAppShell() {

@@ -9,6 +9,8 @@
 #include "app/bootstrap_screen.h"
 #include "platform/web_view_platform.h"
 
+class QLabel;
+
 namespace cw {
 
 class AppNavigator;
@@ -56,6 +58,13 @@ class CoinwrenApp : public QWidget {
   bool privacyShown() const;
   // True once the close sequence (checkpoint, clean-up) has finished.
   bool closeFinished() const { return closeFinished_; }
+  // Every way out of the program that is not the window's own close (the
+  // update installer, a lost session bus, the desktop's log-out): the close
+  // sequence first, then the event loop ends with `code`.
+  void quitThroughClose(int code = 0);
+  // The lasting notice over every screen (a checkpoint that failed, a copy
+  // set aside at start), or none.
+  QString noticeText() const;
 
  Q_SIGNALS:
   void lockFinished();
@@ -65,6 +74,9 @@ class CoinwrenApp : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // With no focus anywhere, Escape and Tab act on the top page.
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -73,6 +85,7 @@ class CoinwrenApp : public QWidget {
   // Left the app: locks at once for "Immediately", else arms the auto-lock.
   void leaveApp();
   void setPrivacy(bool on);
+  void showNotices();
 
   Services services_;
   AppNavigator* navigator_ = nullptr;
@@ -87,6 +100,11 @@ class CoinwrenApp : public QWidget {
   AppLifecycle lifecycle_ = AppLifecycle::resumed;
   bool closing_ = false;
   bool closeFinished_ = false;
+  std::optional<int> exitCode_;
+  QWidget* noticeBar_ = nullptr;
+  QLabel* noticeLabel_ = nullptr;
+  // What the last start set aside, until dismissed.
+  QString setAsideText_;
 };
 
 // "/dashboard": the main shell.

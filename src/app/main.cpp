@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
 #include <QUrl>
 #include <QEventLoop>
 #include <QPointer>
@@ -15,6 +17,10 @@
 #include "core/database/location_pointer.h"
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
+#include "core/database/lent_connection.h"
+#include "core/storage/instance_lock.h"
+#include "features/onboarding/onboarding_provider.h"
+#include "platform/quit_requests.h"
 #include "core/update/http_transport.h"
 #include "features/demo/demo_session_service.h"
 #include "platform/background_run_timer.h"
@@ -83,6 +89,19 @@ int runCoinwren(int& argc, char** argv) {
     return 0;
   }
 
+  // One running instance per data folder: a second start is refused, and the
+  // first brings its window forward.
+  const std::optional<QString> dataBase = folders.appDataBase();
+  cw::InstanceLock instance(QDir(dataBase.value_or(QDir::homePath())).filePath(QLatin1String(cw::kDefaultDataFolderName)),
+                            cw::InstanceLock::defaultRuntimeFolder());
+  if (!instance.tryLock()) {
+    const bool raised = instance.askHolderToRaise();
+    std::fprintf(stderr, "%s\n", qPrintable(cw::InstanceLock::kAlreadyOpen));
+    if (!raised && QGuiApplication::platformName() != QLatin1String("offscreen"))
+      QMessageBox::information(nullptr, QStringLiteral("Coinwren"), cw::InstanceLock::kAlreadyOpen);
+    return 0;
+  }
+
   // 6. The embedded web view's environment, when a runtime is installed.
   cw::WebEngineViewPlatform webViews;
   if (webViews.runtimeVersion())
@@ -134,7 +153,20 @@ int runCoinwren(int& argc, char** argv) {
   cw::CoinwrenApp window({provider, bootstrap, [] { cw::NotificationService::rescheduleAll(); }});
   window.resize(1280, 800);
   window.show();
-  return QApplication::exec();
+  instance.listen([&window] {
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
+  });
+  // Every way out goes through the window's close, so the bundle holds every returned save.
+  cw::QuitRequests quitRequests([&window] { window.quitThroughClose(0); });
+  quitRequests.watchSessionBus();
+  const int code = QApplication::exec();
+  // An end that skipped the window's close still closes the session through
+  // the keeper, and no worker holds a connection as the program ends.
+  provider.keeper().closeSessionNow();
+  cw::waitForLentConnections();
+  return code;
 }
 
 }  // namespace

@@ -47,7 +47,13 @@ class ArgumentError : public Error {
 class FileSystemError : public Error {
  public:
   using Error::Error;
+  // `osError`: the operating system's error number, 0 when unknown.
+  FileSystemError(QString message, int osError) : Error(std::move(message)), osError_(osError) {}
   QString kind() const override { return QStringLiteral("FileSystemException"); }
+  int osError() const { return osError_; }
+
+ private:
+  int osError_ = 0;
 };
 
 // A business rule that an input breaks (an attachment too large or of an

@@ -17,7 +17,6 @@ std::vector<std::function<void()>>& clearHooks() {
 
 std::unique_ptr<AppSession> AppSession::current_;
 int AppSession::autoLockSeconds = 0;
-bool AppSession::checkpointPending = false;
 
 void AppSession::initialize(std::shared_ptr<AppDatabase> database, KeyBytes key) {
   current_ = std::make_unique<AppSession>(std::move(database), std::move(key));
@@ -35,7 +34,6 @@ void AppSession::clear() {
   std::unique_ptr<AppSession> old = std::move(current_);
   current_.reset();
   autoLockSeconds = 0;
-  checkpointPending = false;
   if (!old) return;
   if (old->key_) old->key_->wipe();
   if (old->database_) old->database_->close();

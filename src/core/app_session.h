@@ -37,8 +37,6 @@ class AppSession {
 
   // Seconds the app may stay in the background before it locks.
   static int autoLockSeconds;
-  // True while a checkpoint into the bundle runs, or after one failed.
-  static bool checkpointPending;
 
  private:
   std::shared_ptr<AppDatabase> database_;

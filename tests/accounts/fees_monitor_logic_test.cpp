@@ -1,4 +1,5 @@
 #include "accounts_fixture.h"
+#include "core/utils/currency_formatter.h"
 #include "features/accounts/bank_fees_logic.h"
 
 namespace cw {
@@ -101,7 +102,7 @@ TEST(InterestMonitor, LookupRunsZeroToTenDaysAfterTheStatement) {
   EXPECT_FALSE(interestLookupFor(4.0, std::nullopt, 12000, at(2025, 3, 5, 8)));
   const auto lookup = interestLookupFor(4.0, 5, 12000, at(2025, 3, 6, 8));
   ASSERT_TRUE(lookup);
-  EXPECT_DOUBLE_EQ(lookup->expected, 40.0);
+  EXPECT_DOUBLE_EQ(lookup->expected, expectedMonthlyInterest(12000, 4.0));
   const qint64 statement = at(2025, 3, 5).toMSecsSinceEpoch();
   EXPECT_EQ(lookup->fromMs, statement - 72 * 3'600'000LL);
   EXPECT_EQ(lookup->toMs, statement + 120 * 3'600'000LL);
@@ -113,10 +114,44 @@ TEST(InterestMonitor, DeviationAndImpliedApy) {
   EXPECT_TRUE(interestDeviates(44.01, 40.0));
   EXPECT_FALSE(interestDeviates(5.0, 0.0));     // nothing expected: credited
   EXPECT_FALSE(interestDeviates(5.0, -3.0));
-  EXPECT_DOUBLE_EQ(impliedApyPercent(50.0, 12000), 5.0);
-  EXPECT_DOUBLE_EQ(impliedApyPercent(41.2345, 12000), 4.12);
-  EXPECT_DOUBLE_EQ(impliedApyPercent(0.5, 1200), 0.5);
   EXPECT_DOUBLE_EQ(impliedApyPercent(10, 0), 0.0);
+}
+
+// An APY is what a year of monthly compounding earns: 10,000 at 5 % APY ends
+// the year at 10,500, so a month earns the twelfth root of 1.05, less one,
+// not 5 % / 12 (which would make the year 10,511.62).
+TEST(InterestMonitor, AMonthOfAnApyIsATwelfthOfItsYearCompounded) {
+  struct Case {
+    double balance;
+    double apy;
+    double yearEnd;  // balance × (1 + APY), by hand
+    const char* firstMonth;
+  } cases[] = {
+      {10000, 5.0, 10500, "$40.74"},  {12000, 4.0, 12480, "$39.28"},   {12050, 4.0, 12532, "$39.45"},
+      {1000, 24.99, 1249.90, "$18.76"}, {5000, 0.5, 5025, "$2.08"},       {8000, 0.0, 8000, "$0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.apy);
+    // Twelve months, each earning the month's interest on the balance it starts with.
+    double b = c.balance;
+    for (int month = 0; month < 12; ++month) b += expectedMonthlyInterest(b, c.apy);
+    EXPECT_NEAR(b, c.yearEnd, 1e-6);
+    EXPECT_EQ(formatCurrency(expectedMonthlyInterest(c.balance, c.apy)), QString::fromLatin1(c.firstMonth));
+    // The rate the monitor offers for a month's interest is the APY that earns it.
+    EXPECT_DOUBLE_EQ(impliedApyPercent(expectedMonthlyInterest(c.balance, c.apy), c.balance), c.apy);
+  }
+  // A month's interest read back as an APY: (1 + received / balance)^12 − 1.
+  struct Implied {
+    double received;
+    double balance;
+    double apy;
+  } implied[] = {
+      {50.0, 12000, 5.12},     // 1.0041667^12 = 1.051162
+      {41.2345, 12000, 4.20},  // 1.0034362^12 = 1.042023
+      {0.5, 1200, 0.50},       // 1.0004167^12 = 1.005011
+      {60.0, 12000, 6.17},     // 1.005^12 = 1.061678
+  };
+  for (const Implied& c : implied) EXPECT_DOUBLE_EQ(impliedApyPercent(c.received, c.balance), c.apy) << c.received;
 }
 
 TEST(InterestMonitor, FeeDueDatesRollOver) {

@@ -180,12 +180,16 @@ TEST_F(ActionPlanSaveTest, CardProfileLeavesExistingRatesAlone) {
   EXPECT_EQ(save(actions(R"([{"action":"add_credit_card_profile","card_hint":"x"}])")), 0);
 }
 
+// Each payment lowers what the card owes by its full amount: charges it
+// covers are paid, the first it covers in part keeps that part as paid, and
+// what is left over stays on the card as a credit.
 TEST_F(ActionPlanSaveTest, PaymentsLinkTheChargesTheyCover) {
   struct Case {
     double payment;
     int paid;
+    double partlyPaid;  // on the oldest charge it could not cover
   };
-  for (const Case& c : {Case{100.0, 3}, Case{90.0, 2}, Case{0.0005, 0}}) {
+  for (const Case& c : {Case{100.0, 2, 10.0}, Case{90.0, 2, 0.0}, Case{0.0005, 0, 0.0}}) {
     db.customStatement("DELETE FROM cc_charges", {}, {"cc_charges"});
     const QString json =
         QStringLiteral(R"([{"action":"add_cc_charge","merchant":"A","amount":60,"date":"2026-01-01"},)"
@@ -196,15 +200,21 @@ TEST_F(ActionPlanSaveTest, PaymentsLinkTheChargesTheyCover) {
             .arg(c.payment);
     EXPECT_EQ(save(actions(json)), 5);
     EXPECT_EQ(count("cc_charges", "status = 'paid' AND payment_id IS NOT NULL"), c.paid) << c.payment;
+    EXPECT_DOUBLE_EQ(row("SELECT COALESCE(paid_amount, 0) AS v FROM cc_charges WHERE merchant = 'C'").real("v"),
+                     c.partlyPaid);
     EXPECT_EQ(count("cc_charges", "merchant = 'Later' AND payment_id IS NULL AND status = 'pending'"), 1);
+    // 115 charged: the card owes it less the whole payment (money is placed in whole cents).
+    EXPECT_NEAR(CreditCardsDao(db).getCardWithStatsById("card")->pendingBilledTotal, 115.0 - c.payment, 0.001);
   }
-  // A credit raises what the payment still covers.
+  // A credit raises what the payment still covers; the 5 left over is the card's credit.
   db.customStatement("DELETE FROM cc_charges", {}, {"cc_charges"});
   save(actions(R"([{"action":"add_cc_charge","merchant":"Refund","amount":-20,"date":"2026-01-01"},)"
                R"({"action":"add_cc_charge","merchant":"A","amount":40,"date":"2026-01-02"},)"
                R"({"action":"add_cc_charge","merchant":"B","amount":15,"date":"2026-01-03"},)"
                R"({"action":"add_cc_payment","amount":40.0,"payment_date":"2026-01-10"}])"));
   EXPECT_EQ(count("cc_charges", "status = 'paid'"), 3);
+  EXPECT_DOUBLE_EQ(row("SELECT amount AS v FROM cc_charges WHERE charge_type = 'payment_credit'").real("v"), -5.0);
+  EXPECT_DOUBLE_EQ(CreditCardsDao(db).getCardWithStatsById("card")->pendingBilledTotal, -5.0);
 }
 
 TEST_F(ActionPlanSaveTest, EarlierPaymentTakesTheOldestCharges) {

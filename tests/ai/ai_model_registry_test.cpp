@@ -51,9 +51,9 @@ TEST_F(AiModelRegistryTest, ListingsAreFilteredSortedAndCachedOnlyOnSuccess) {
 
   // Failures leave the cache as it was.
   reply(HttpTestResponse::json("{}", 403));
-  EXPECT_EQ(fetched("claude"), "AiModelFetchException: Invalid Claude API key. Check Settings -> AI Providers.");
+  EXPECT_EQ(fetched("claude"), "AiModelFetchException: Invalid Claude API key. Check Settings -> AI Setup.");
   reply(HttpTestResponse::json("{}", 401));
-  EXPECT_EQ(fetched("openai"), "AiModelFetchException: Invalid OpenAI API key. Check Settings -> AI Providers.");
+  EXPECT_EQ(fetched("openai"), "AiModelFetchException: Invalid OpenAI API key. Check Settings -> AI Setup.");
   reply(HttpTestResponse::json("{}", 500));
   EXPECT_EQ(fetched("gemini"), "AiModelFetchException: Gemini models endpoint returned HTTP 500.");
   EXPECT_EQ(config.value("claude_models_json"), R"(["claude-a","claude-b"])");
@@ -78,8 +78,8 @@ TEST_F(AiModelRegistryTest, CachedListsReadBadTextAsEmpty) {
 }
 
 TEST_F(AiModelRegistryTest, HealthReportsTheFirstProblemVisionFirst) {
-  const QString none = "No AI model is selected for the %1 role. Go to Settings -> AI Providers to choose a model.";
-  const QString retired = "AI model \"%1\" is no longer available. Go to Settings -> AI Providers to select a replacement.";
+  const QString none = "No AI model is selected for the %1 role. Go to Settings -> AI Setup to choose a model.";
+  const QString retired = "AI model \"%1\" is no longer available. Go to Settings -> AI Setup to select a replacement.";
   const std::vector<std::pair<QMap<QString, QString>, std::optional<QString>>> cases = {
       {{}, std::nullopt},
       {{{"vision_provider", "gemini"}, {"vision_gemini_primary_model", "gemini-pro"}}, retired.arg("gemini-pro")},

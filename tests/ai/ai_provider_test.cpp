@@ -54,12 +54,12 @@ Expect expectedFor(const QString& provider, Form form) {
   const QString call = QStringLiteral("AiCallException: ");
   if (provider == "openai") {
     return {call + "OpenAI response missing expected content field.",
-            "AiNotConfiguredException: OpenAI API key rejected. Check Settings -> AI Providers.",
+            "AiNotConfiguredException: OpenAI API key rejected. Check Settings -> AI Setup.",
             call + "OpenAI rate limit (429).", call + "OpenAI returned HTTP 503.", call + "OpenAI returned HTTP 500."};
   }
   if (provider == "claude") {
     return {call + "Claude response missing expected text field.",
-            "AiNotConfiguredException: Claude API key rejected. Check Settings -> AI Providers.",
+            "AiNotConfiguredException: Claude API key rejected. Check Settings -> AI Setup.",
             call + "Claude rate limit (429).", call + "Claude returned HTTP 503.", call + "Claude returned HTTP 500."};
   }
   if (provider == "gemini") {
@@ -212,6 +212,29 @@ TEST_F(AiProviderTest, LocalServersUseTheirDefaultAddressesAndTheRoleKeys) {
   secrets["assistant_api_key_openai"] = kOpenAiKey;
   outcome(service().callText("hi"));
   EXPECT_EQ(server.requests().back().body, R"({"model":"","messages":[{"role":"user","content":"hi"}]})");
+}
+
+// A Jan or LM Studio server that asks for a key gets the role's stored one
+// as a bearer token; without one nothing is added, and Ollama never has one.
+TEST_F(AiProviderTest, LocalServersSendTheRolesStoredKeyWhenThereIsOne) {
+  reply(HttpTestResponse::json(okBody("jan")));
+  config["assistant_provider"] = "lmstudio";
+  outcome(service().callText("hi"));
+  EXPECT_TRUE(server.requests().back().header("authorization").isEmpty());
+  secrets["assistant_api_key_lmstudio"] = "lm-text-key";
+  secrets["vision_api_key_jan"] = "jan-image-key";
+  outcome(service().callText("hi"));
+  EXPECT_EQ(server.requests().back().header("authorization"), "Bearer lm-text-key");
+  config["vision_provider"] = "jan";
+  outcome(service().callVision("IMG1", "hi"));
+  EXPECT_EQ(server.requests().back().header("authorization"), "Bearer jan-image-key");
+  outcome(service().callVisionMultiPage({"P1", "P2"}, "hi"));
+  EXPECT_EQ(server.requests().back().header("authorization"), "Bearer jan-image-key");
+  reply(HttpTestResponse::json(okBody("ollama")));
+  secrets["assistant_api_key_ollama"] = "never-sent";
+  config["assistant_provider"] = "ollama";
+  outcome(service().callText("hi"));
+  EXPECT_TRUE(server.requests().back().header("authorization").isEmpty());
 }
 
 // An address stored before the check knew these forms (or restored from a

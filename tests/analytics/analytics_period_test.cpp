@@ -56,7 +56,7 @@ TEST(AnalyticsPeriod, BoundsLabelsAndTrendRanges) {
        day(2025, 1, 15), day(2024, 7, 18), "Last 90 days", "the 90 days before", "prior", day(2024, 10, 1),
        day(2025, 2, 1)},
       {"one-day custom", AnalyticsPeriod::custom(at(2025, 6, 3, 18), at(2025, 6, 3, 7)), day(2025, 6, 3),
-       day(2025, 6, 4), day(2025, 6, 3), day(2025, 6, 2), "Jun 3 - Jun 3", "the 1 days before", "prior",
+       day(2025, 6, 4), day(2025, 6, 3), day(2025, 6, 2), "Jun 3 - Jun 3", "the 1 day before", "prior",
        day(2025, 6, 1), day(2025, 7, 1)},
       {"May custom goes back 31 days", AnalyticsPeriod::custom(at(2025, 5, 1), at(2025, 5, 31)), day(2025, 5, 1),
        day(2025, 6, 1), day(2025, 5, 31), day(2025, 3, 31), "May 1 - May 31", "the 31 days before", "prior",
@@ -101,7 +101,7 @@ TEST(AnalyticsPeriod, DaylightSavingSpansAreNotMultiplesOf24Hours) {
   EXPECT_EQ(march.toMs() - march.fromMs(), (31LL * 24 - 1) * 3600 * 1000);
   const AnalyticsPeriod oneDay = AnalyticsPeriod::custom(at(2024, 11, 3), at(2024, 11, 3));
   EXPECT_EQ(oneDay.toMs() - oneDay.fromMs(), 25LL * 3600 * 1000);
-  EXPECT_EQ(oneDay.priorLabel(), "the 1 days before");
+  EXPECT_EQ(oneDay.priorLabel(), "the 1 day before");
 }
 
 TEST(AnalyticsPeriod, ShortLabelsDependOnTheCurrentYear) {

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 
 #include "support/temp_dir.h"
 
@@ -84,6 +86,68 @@ TEST(AppStart, TheBackgroundRunWithoutASessionBusEndsCleanly) {
   EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
   EXPECT_EQ(filesBelow(dir.file(QStringLiteral("home"))), QStringList());
+}
+
+// One running instance per data folder, through the real program: a second
+// start is refused with its message while the first runs; the desktop's
+// log-out (SIGTERM) ends the first through its close; and a lock left by a
+// process that is gone does not block the next start.
+TEST(AppStart, ASecondStartIsRefusedWhileTheFirstRunsAndAStaleLockIsTakenOver) {
+  TempDir dir;
+  const QProcessEnvironment env = bareSession(dir);
+  const auto lockFiles = [&] {
+    return QDir(dir.file(QStringLiteral("run"))).entryList({QStringLiteral("coinwren-*.lock")}, QDir::Files);
+  };
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.setWorkingDirectory(dir.path());
+  first.start(appBinary(), {});
+  ASSERT_TRUE(first.waitForStarted(60'000));
+  QElapsedTimer waited;
+  waited.start();
+  while (lockFiles().isEmpty() && waited.elapsed() < 60'000) QThread::msleep(50);
+  ASSERT_EQ(lockFiles().size(), 1) << "the first start took no lock";
+
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.setWorkingDirectory(dir.path());
+  second.start(appBinary(), {});
+  ASSERT_TRUE(second.waitForFinished(60'000)) << "the second start did not end";
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_TRUE(second.readAllStandardError().contains("Coinwren is already open."));
+  EXPECT_EQ(first.state(), QProcess::Running) << "the first runs on";
+
+  // The desktop's log-out: the first ends through its close, cleanly.
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(60'000));
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+
+  // A lock file left by a process that is gone (a crash).
+  QProcess third;
+  third.setProcessEnvironment(env);
+  third.setWorkingDirectory(dir.path());
+  third.start(appBinary(), {});
+  ASSERT_TRUE(third.waitForStarted(60'000));
+  waited.restart();
+  while (lockFiles().isEmpty() && waited.elapsed() < 60'000) QThread::msleep(50);
+  ASSERT_EQ(lockFiles().size(), 1);
+  const QString lockPath = dir.file(QStringLiteral("run/") + lockFiles().front());
+  third.kill();  // a crash: the lock file stays behind
+  ASSERT_TRUE(third.waitForFinished(60'000));
+  ASSERT_TRUE(QFile::exists(lockPath)) << "a killed process leaves its lock";
+
+  QProcess fourth;
+  fourth.setProcessEnvironment(env);
+  fourth.setWorkingDirectory(dir.path());
+  fourth.start(appBinary(), {});
+  ASSERT_TRUE(fourth.waitForStarted(60'000));
+  // Still running after a moment: not refused by the stale lock.
+  EXPECT_FALSE(fourth.waitForFinished(3'000)) << fourth.readAllStandardError().toStdString();
+  EXPECT_FALSE(fourth.readAllStandardError().contains("Coinwren is already open."));
+  fourth.terminate();
+  ASSERT_TRUE(fourth.waitForFinished(60'000));
+  EXPECT_EQ(fourth.exitCode(), 0);
 }
 
 }  // namespace

@@ -70,9 +70,9 @@ const Case kCases[] = {
     {.name = "month 0 is December of the year before",
      .year = 2025, .month = 0, .now = engineAt(2024, 12, 1), .bills = {bill("b", 31)},
      .want = {{"b", D(2024, 12, 31), S::upcoming}}},
-    {.name = "bill created 20 March with due day 10 is upcoming in March",
+    {.name = "bill created 20 March with due day 10 is overdue in March, as Home lists it",
      .year = 2025, .month = 3, .now = engineAt(2025, 3, 25), .bills = {bill("b", 10, engineAt(2025, 3, 20))},
-     .want = {{"b", D(2025, 3, 10), S::upcoming}}},
+     .want = {{"b", D(2025, 3, 10), S::overdue}}},
     {.name = "a bill created before its due day is overdue in that month",
      .year = 2025, .month = 3, .now = engineAt(2025, 3, 25), .bills = {bill("b", 10, engineAt(2025, 3, 5))},
      .want = {{"b", D(2025, 3, 10), S::overdue}}},
@@ -392,8 +392,10 @@ TEST(ScheduleEngine, GroupsByStatus) {
   };
   EXPECT_EQ(ids(ScheduleGroup::overdue), QStringList{"overdue"});
   EXPECT_EQ(ids(ScheduleGroup::stillToCome), (QStringList{"upcoming", "expected", "awaiting"}));
-  EXPECT_EQ(ids(ScheduleGroup::notLogged), QStringList{"notLogged"});
-  EXPECT_EQ(ids(ScheduleGroup::done), (QStringList{"paid", "pending", "skipped", "received", "passed"}));
+  // A transfer due before missed ones were tracked, with nothing recorded
+  // for it, is not done.
+  EXPECT_EQ(ids(ScheduleGroup::notLogged), (QStringList{"notLogged", "passed"}));
+  EXPECT_EQ(ids(ScheduleGroup::done), (QStringList{"paid", "pending", "skipped", "received"}));
   for (const auto& i : items) EXPECT_EQ(i.isDone(), groupOf(i) == ScheduleGroup::done);
 }
 

@@ -27,7 +27,6 @@ TEST_F(AppSessionTest, ClearWipesKeyClosesDatabaseAndResetsStatics) {
   auto key = makeKey(test::testKey(0x5a));
   AppSession::initialize(db, key);
   AppSession::autoLockSeconds = 3600;
-  AppSession::checkpointPending = true;
   ASSERT_TRUE(AppSession::isUnlocked());
 
   AppSession::clear();
@@ -36,7 +35,6 @@ TEST_F(AppSessionTest, ClearWipesKeyClosesDatabaseAndResetsStatics) {
   EXPECT_TRUE(key->isAllZero());
   EXPECT_TRUE(db->isClosed());
   EXPECT_EQ(AppSession::autoLockSeconds, 0);
-  EXPECT_FALSE(AppSession::checkpointPending);
 
   AppSession::autoLockSeconds = 30;
   AppSession::clear();  // harmless when locked: only resets the statics

@@ -343,8 +343,8 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
        Reads::mayAgain, false},
       {"raw statement that announces nothing",
        [&] { db.customStatement("UPDATE expenses SET amount = amount + 0.01 WHERE bank_account_id = ?", {a}); }},
-      {"expense dated an hour ahead", [&] { spent(3.03, clock.now() + 3'600'000, a); }},
-      {"the hour passes", [&] { clock.advance(2 * 3'600'000); }},
+      {"expense dated tomorrow", [&] { spent(3.03, clock.now() + 86'400'000, a); }},
+      {"the day passes", [&] { clock.advance(2 * 86'400'000); }},
       {"a row replaced on conflict",
        [&] {
          replaced = paycheck(10.1, a, QStringLiteral("posted"));
@@ -552,12 +552,17 @@ TEST_F(BalanceTest, SharedBalancesFollowEveryWriteTheClockAndARollback) {
                std::runtime_error);
   EXPECT_EQ(now(), std::make_pair(980.0, 980.0));
 
-  // Dated an hour from now: the TAB has no upper bound, the estimate waits.
-  spent(5, clock.now() + 3'600'000, a);
+  // Dated tomorrow: the TAB has no upper bound, the estimate waits for the day.
+  spent(5, clock.now() + 86'400'000, a);
   EXPECT_EQ(now(), std::make_pair(975.0, 980.0));
-  clock.advance(3'600'000);
+  clock.advance(86'400'000);
   EXPECT_EQ(now(), std::make_pair(975.0, 975.0));
-  clock.advance(-3'600'001);
+  clock.advance(-86'400'001);
+  EXPECT_EQ(now(), std::make_pair(975.0, 980.0));
+  // Dated later today: the estimate takes it at once, as the TAB does.
+  const QString later = spent(1, clock.now() + 3'600'000, a);
+  EXPECT_EQ(now(), std::make_pair(974.0, 979.0));
+  db.customStatement("DELETE FROM expenses WHERE id = ?", {later});
   EXPECT_EQ(now(), std::make_pair(975.0, 980.0));
 
   // Written through another connection to the same file.

@@ -7,7 +7,7 @@ namespace {
 
 using CreditCardsTest = CardsTest;
 
-TEST_F(CreditCardsTest, TotalsCountByStatusWithFullAmountsAndCredits) {
+TEST_F(CreditCardsTest, TotalsCountByStatusWhatIsStillOpenAndCredits) {
   const QString empty = card("Empty");
   const QString paidOnly = card("Paid only");
   const QString busy = card("Busy");
@@ -23,7 +23,7 @@ TEST_F(CreditCardsTest, TotalsCountByStatusWithFullAmountsAndCredits) {
   ASSERT_EQ(stats.size(), 3u);
   for (const auto& s : stats) {
     if (s.id == busy) {
-      EXPECT_DOUBLE_EQ(s.pendingBilledTotal, 85.0);  // 100 (partly paid still full) - 25 + 10
+      EXPECT_DOUBLE_EQ(s.pendingBilledTotal, 25.0);  // 100 less the 60 paid on it, - 25 + 10
       EXPECT_DOUBLE_EQ(s.pendingTotal, 10.0);
     } else {
       EXPECT_EQ(s.pendingBilledTotal, 0.0) << s.name.toStdString();

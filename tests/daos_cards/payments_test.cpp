@@ -73,7 +73,9 @@ TEST_F(CardPaymentsTest, TolerancesExcessAndEmptyPayments) {
   EXPECT_EQ(plan[0].chargeId, nearly);
   EXPECT_TRUE(plan[0].fullyPaid);  // 0.0005 left open counts as paid
 
-  EXPECT_EQ(cards.allocatePayment(c, 1000).size(), 2u);  // the excess goes nowhere
+  const auto all = cards.allocatePayment(c, 1000);
+  EXPECT_EQ(all.size(), 2u);  // the plan itself places no excess
+  EXPECT_DOUBLE_EQ(CreditCardsDao::allocationLeftover(all, 1000), 970.0);
   EXPECT_TRUE(cards.allocatePayment(c, 0).empty());
   EXPECT_TRUE(cards.allocatePayment(c, -5).empty());
 
@@ -87,7 +89,12 @@ TEST_F(CardPaymentsTest, TolerancesExcessAndEmptyPayments) {
   const QString big = cards.confirmPayment(c, false, localMs(2024, 5, 2), 1000);
   EXPECT_EQ(cards.getPaymentBatchById(big)->paymentAmount, 1000.0);
   EXPECT_EQ(row(rest)->status, "paid");
-  EXPECT_EQ(cards.getBilledChargesForCard(c).size(), 1u);  // only the cents-settled one
+  // The cents-settled one, and the excess left on the card as its credit.
+  const auto billed = cards.getBilledChargesForCard(c);
+  ASSERT_EQ(billed.size(), 2u);
+  EXPECT_EQ(billed[1].merchant, "Payment credit");
+  EXPECT_DOUBLE_EQ(billed[1].amount, -970.0);
+  EXPECT_EQ(billed[1].paymentId, big);
 }
 
 TEST_F(CardPaymentsTest, ConfirmPaymentWritesNothingWhenAChargeUpdateFails) {

@@ -396,19 +396,24 @@ TEST_F(DashboardTest, TabBreakdownRows) {
   transferIn.transferId = QStringLiteral("t");
   db.insert(transferIn);
 
-  const std::vector<TabBreakdownEntry> three{{TabEntryType::anchor, "First Snapshot", 1000},
-                                             {TabEntryType::income, "Income", 800},
-                                             {TabEntryType::expense, "Expenses", 42}};
-  EXPECT_EQ(dash.getTabBreakdown(), three);
+  // The transfer's incoming side has no outgoing side the balance counts:
+  // it moves the balance, on a line of its own.
+  const std::vector<TabBreakdownEntry> four{{TabEntryType::anchor, "First Snapshot", 1000},
+                                            {TabEntryType::income, "Income", 800},
+                                            {TabEntryType::expense, "Expenses", 42},
+                                            {TabEntryType::transferIn, "Transfers In", 111}};
+  EXPECT_EQ(dash.getTabBreakdown(), four);
 
   db.insert(CcPaymentsCompanion::insert("pay1", "card", 25, start + 5, created));
   db.insert(CcPaymentsCompanion::insert("pay2", "outside-card", 999, start + 5, created));
   addCharge("open", localMs(2023, 1, 1), 15, "billed");
   addCharge("paid", start + 6, 70, "paid");
   const auto rows = dash.getTabBreakdown();
-  ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[3], (TabBreakdownEntry{TabEntryType::ccPayment, "CC Payments", 25}));
-  EXPECT_EQ(rows[4], (TabBreakdownEntry{TabEntryType::ccCharge, "Active CC Charges", 15}));
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[4], (TabBreakdownEntry{TabEntryType::ccPayment, "CC Payments", 25}));
+  EXPECT_EQ(rows[5], (TabBreakdownEntry{TabEntryType::ccCharge, "Active CC Charges", 15}));
+  // By hand: 1000 + 800 − 42 + 111 − 25 − 15, the balance itself.
+  EXPECT_DOUBLE_EQ(1000 + 800 - 42 + 111 - 25 - 15, balanceDao(db).trueAvailableBalance());
 }
 
 // The sheet's rows add up to the balance it explains: the bank side of a

@@ -56,24 +56,149 @@ TEST_F(IncomeTest, SafeZoneRules) {
   EXPECT_EQ(dao.getLatestPrediction()->source, "salary");
 }
 
-TEST_F(IncomeTest, BreakdownDueDates) {
-  const qint64 from = localMs(2024, 1, 20);
-  const qint64 to = localMs(2024, 2, 10);
-  bill("day31", 10, 31);    // dated the 28th
-  bill("day5", 20, 5);      // next month's 5th
-  bill("paid", 30, 25);
+// The paycheck against what falls due from its pay date until the next one,
+// the figures worked out by hand from the rows.
+TEST_F(IncomeTest, SafeZoneSetsThePaycheckAgainstItsOwnSpan) {
+  const auto everyWeek = [&](const QString& id, double amount, int weekday) {
+    bill(id, amount, 1);
+    db.customStatement("UPDATE recurring_bills SET frequency = 'weekly', day_of_week = ? WHERE id = ?", {weekday, id});
+  };
+  const auto everyYear = [&](const QString& id, double amount, int day, int month) {
+    bill(id, amount, day);
+    db.customStatement("UPDATE recurring_bills SET frequency = 'yearly', month_of_year = ? WHERE id = ?", {month, id});
+  };
+  db.dao<AppConfigDao>().setValue("savings_transfer_target", QStringLiteral("300"));
+
+  // Monthly: paid 4,000 on 31 May, the next on 30 June; rent and a phone come
+  // once whatever their days: 4,000 − 1,500 − 80 − 300 = 2,120.
+  const QString monthly = dao.insertIncomePeriod(period({}, localMs(2024, 5, 31, 9), 4000));
+  db.customStatement("UPDATE income_periods SET next_expected_date = ? WHERE id = ?", {localMs(2024, 6, 30, 9), monthly});
+  bill("rent", 1500, 1);
+  bill("phone", 80, 31);
+  SafeZoneResult z = dao.computeSafeZone();
+  EXPECT_EQ(z.income, 4000.0);
+  EXPECT_EQ(z.billsTotal, 1580.0);
+  EXPECT_EQ(z.savingsTarget, 300.0);
+  EXPECT_EQ(z.safeToSpend, 2120.0);
+
+  // Bi-weekly: 2,000 on Friday 24 May, the next on 7 June. Rent on 1 June, the
+  // gym on Mondays 27 May and 3 June, insurance only in March, the phone on
+  // 31 May; the target for 14 of May's 31 days.
+  db.customStatement("DELETE FROM income_periods", {}, {"income_periods"});
+  const QString biWeekly = dao.insertIncomePeriod(period({}, localMs(2024, 5, 24, 9), 2000));
+  db.customStatement("UPDATE income_periods SET next_expected_date = ? WHERE id = ?", {localMs(2024, 6, 7, 9), biWeekly});
+  everyWeek("gym", 50, 1);
+  everyYear("insurance", 1200, 10, 3);
+  z = dao.computeSafeZone();
+  EXPECT_EQ(z.income, 2000.0);
+  EXPECT_DOUBLE_EQ(z.billsTotal, 1500 + 2 * 50 + 80);
+  EXPECT_DOUBLE_EQ(z.savingsTarget, 300 * 14.0 / 31);
+  EXPECT_DOUBLE_EQ(z.safeToSpend, 2000 - 1680 - 300 * 14.0 / 31);
+
+  // The span after it: Mondays 10 and 17 June, nothing else.
+  db.customStatement("UPDATE income_periods SET pay_date = ?, next_expected_date = ?",
+                     {localMs(2024, 6, 7, 9), localMs(2024, 6, 21, 9)}, {"income_periods"});
+  z = dao.computeSafeZone();
+  EXPECT_DOUBLE_EQ(z.billsTotal, 2 * 50);
+  EXPECT_DOUBLE_EQ(z.safeToSpend, 2000 - 100 - 300 * 14.0 / 30);
+}
+
+// The breakdown of a paycheck lists each time a bill falls due from its pay
+// date until the next one, dated off a calendar here; its bills add up to
+// what safe to spend sets the same paycheck against, worked out by hand.
+TEST_F(IncomeTest, BreakdownListsEveryOccurrenceOfThePaychecksSpan) {
+  bill("rent", 1500, 1);
+  bill("phone", 80, 31);   // the last day of a shorter month
+  bill("gym", 50, 1);      // every Monday
+  bill("insurance", 1200, 10);  // 10 March only
+  bill("coffee", 3, 1);    // every day
   bill("plan", 40, 25, "transfer");
-  auto pay = RecurringBillPaymentsCompanion::insert("pp", "paid", 30, 1, localMs(2024, 1, 1), 1);
-  db.insert(pay);
+  bill("gone", 999, 5);
+  bill("paused", 999, 5);
+  db.customStatement("UPDATE recurring_bills SET frequency = 'weekly', day_of_week = 1 WHERE id = 'gym'");
+  db.customStatement("UPDATE recurring_bills SET frequency = 'yearly', month_of_year = 3 WHERE id = 'insurance'");
+  db.customStatement("UPDATE recurring_bills SET frequency = 'daily' WHERE id = 'coffee'");
+  db.customStatement("UPDATE recurring_bills SET is_hidden = 1 WHERE id = 'gone'");
+  db.customStatement("UPDATE recurring_bills SET is_active = 0 WHERE id = 'paused'");
   auto sub = SubscriptionsCompanion::insert("s1", "Stream", 9, 1);
-  sub.billingDay = std::optional<qint64>(22);
-  sub.nextBillingDate = std::optional<qint64>(localMs(2024, 3, 1));  // outside: skipped
+  sub.billingDay = std::optional<qint64>(31);
   db.insert(sub);
-  const auto items = dao.getPaycheckBreakdown(from, to);
-  QStringList got;
-  for (const auto& i : items) got << QString("%1@%2").arg(i.label).arg(QDateTime::fromMSecsSinceEpoch(i.dueMs).date().toString(Qt::ISODate));
-  got.sort();
-  EXPECT_EQ(got, QStringList({"day31@2024-01-28", "day5@2024-02-05", "plan@2024-01-25"}));
+  auto later = SubscriptionsCompanion::insert("s2", "Later", 5, 1);
+  later.nextBillingDate = std::optional<qint64>(localMs(2026, 1, 1));  // outside every span: not listed
+  db.insert(later);
+
+  struct Case {
+    const char* name;
+    QDate pay;
+    std::optional<QDate> next;
+    QStringList dated;  // label@date, coffee left out
+    int coffeeDays;
+    double bills;
+  } cases[] = {
+      // Friday 24 May to Friday 7 June 2024.
+      {"bi-weekly",
+       {2024, 5, 24},
+       QDate(2024, 6, 7),
+       {"rent@2024-06-01", "phone@2024-05-31", "gym@2024-05-27", "gym@2024-06-03", "plan@2024-05-25",
+        "Stream@2024-05-31"},
+       14,
+       1500 + 80 + 2 * 50 + 14 * 3},
+      // Paid on the last day: the 31st of January is the phone's, February's
+      // last day is the next paycheck's.
+      {"monthly on the last day",
+       {2025, 1, 31},
+       QDate(2025, 2, 28),
+       {"rent@2025-02-01", "phone@2025-01-31", "gym@2025-02-03", "gym@2025-02-10", "gym@2025-02-17",
+        "gym@2025-02-24", "plan@2025-02-25", "Stream@2025-01-31"},
+       28,
+       1500 + 80 + 4 * 50 + 28 * 3},
+      // No next pay date: a month on, so March and its insurance.
+      {"a month on",
+       {2025, 3, 1},
+       std::nullopt,
+       {"rent@2025-03-01", "phone@2025-03-31", "gym@2025-03-03", "gym@2025-03-10", "gym@2025-03-17",
+        "gym@2025-03-24", "gym@2025-03-31", "insurance@2025-03-10", "plan@2025-03-25", "Stream@2025-03-31"},
+       31,
+       1500 + 80 + 5 * 50 + 1200 + 31 * 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.customStatement("DELETE FROM income_periods", {}, {"income_periods"});
+    db.customStatement("DELETE FROM recurring_bill_payments", {}, {"recurring_bill_payments"});
+    // Rent already paid for the pay date's month: the paycheck still meets it.
+    db.insert(RecurringBillPaymentsCompanion::insert("paid", "rent", 1500, 1,
+                                                     localMs(c.pay.year(), c.pay.month(), 1), 1));
+    const QString id = dao.insertIncomePeriod(period({}, localMs(c.pay.year(), c.pay.month(), c.pay.day(), 9), 3000));
+    if (c.next)
+      db.customStatement("UPDATE income_periods SET next_expected_date = ? WHERE id = ?",
+                         {localMs(c.next->year(), c.next->month(), c.next->day(), 9), id});
+    const IncomePeriod paycheck = *dao.getIncomePeriodById(id);
+    const auto items = dao.getPaycheckBreakdown(paySpanOf(paycheck.payDate, paycheck.nextExpectedDate));
+    QStringList got;
+    int coffee = 0;
+    double bills = 0;
+    for (const BreakdownItem& i : items) {
+      const QDateTime due = QDateTime::fromMSecsSinceEpoch(i.dueMs);
+      EXPECT_EQ(due.time(), QTime(0, 0)) << i.label.toStdString();
+      if (i.type == BreakdownItemType::recurringBill) bills += i.amount;
+      if (i.label == u"coffee") {
+        EXPECT_EQ(due.date(), c.pay.addDays(coffee));
+        ++coffee;
+        continue;
+      }
+      got << i.label + "@" + due.date().toString(Qt::ISODate);
+    }
+    got.sort();
+    QStringList expected = c.dated;
+    expected.sort();
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(coffee, c.coffeeDays);
+    EXPECT_DOUBLE_EQ(bills, c.bills);
+    // Safe to spend sets the same paycheck (the only one) against the same total.
+    EXPECT_DOUBLE_EQ(dao.computeSafeZone().billsTotal, c.bills);
+  }
+  // An empty span meets nothing.
+  EXPECT_TRUE(dao.getPaycheckBreakdown({QDate(2025, 3, 1), QDate(2025, 3, 1)}).empty());
 }
 
 TEST_F(IncomeTest, MoneyReceivedCategoryRuleAndRename) {

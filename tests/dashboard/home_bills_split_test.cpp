@@ -215,6 +215,10 @@ TEST(PinnedTiles, CardStripOrderCountsAndUtilisation) {
   EXPECT_EQ(pinned::owedLine(s), "owed on 2 of 4 cards");
   EXPECT_EQ(pinned::zeroRowText(2, true), "+2 more cards");
   EXPECT_EQ(pinned::zeroRowText(3, false), "3 cards");
+  // One is one card.
+  EXPECT_EQ(pinned::zeroRowText(1, false), "1 card");
+  EXPECT_EQ(pinned::zeroRowText(1, true), "+1 more card");
+  EXPECT_EQ(pinned::owedLine(pinned::cardStripSummary({card("a", 50)})), "owed on 1 of 1 card");
 
   EXPECT_EQ(pinned::utilisationText(card("x", 2100, 5000)), "42% of $5,000.00");
   EXPECT_EQ(pinned::cardUtilisation(card("x", 9000, 5000)), 1.0);

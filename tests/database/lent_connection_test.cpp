@@ -204,3 +204,19 @@ TEST_F(LentConnection, AnErrorLoggedWhileLentIsRecordedOnceItIsBack) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].message, "While the key changed: a timer failed");
 }
+
+// The program's end waits for a lent connection: its answer is delivered and
+// the loan ends before the wait returns.
+TEST_F(LentConnection, TheEndOfTheProgramWaitsUntilEveryLoanIsBack) {
+  std::atomic<bool> answered{false};
+  runOnLentConnection(
+      db, [](DatabaseExecutor&) { std::this_thread::sleep_for(std::chrono::milliseconds(150)); },
+      [&](std::exception_ptr) { answered = true; });
+  EXPECT_EQ(lentConnectionsOut(), 1);
+  EXPECT_TRUE(db->connectionLent());
+  waitForLentConnections();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(lentConnectionsOut(), 0);
+  EXPECT_FALSE(db->connectionLent());
+  EXPECT_EQ(accounts(), 0);
+}

@@ -152,7 +152,7 @@ TEST_F(WalkTest, TheCardIsDueOnceOnItsDueDayOnHomeAndInThePaycheckBreakdown) {
 
   // The breakdown after the paycheck, through the next payday two weeks
   // out, takes the same card payment: never "your full paycheck is free".
-  const auto items = incomeDao(db()).getPaycheckBreakdown(now, walkMs(2026, 12, 23));
+  const auto items = incomeDao(db()).getPaycheckBreakdown(paySpanOf(now, walkMs(2026, 12, 23)));
   double cardTotal = 0;
   int cardItems = 0;
   for (const BreakdownItem& i : items)

@@ -40,6 +40,22 @@ QString expense(const QString& merchant, double amount, const QString& extra = {
       .arg(merchant, QString::number(amount, 'f', 2), extra);
 }
 
+QString expenseOn(const QString& merchant, double amount, const QString& date, const QString& extra = {}) {
+  return QStringLiteral(R"({"action":"add_expense","merchant":"%1","amount":%2,"date":"%3"%4})")
+      .arg(merchant, QString::number(amount, 'f', 2), date, extra);
+}
+
+QString chargeOn(const QString& merchant, double amount, const QString& date, const QString& extra = {}) {
+  return QStringLiteral(R"({"action":"add_cc_charge","merchant":"%1","amount":%2,"date":"%3"%4})")
+      .arg(merchant, QString::number(amount, 'f', 2), date, extra);
+}
+
+// The same spending on the 5th of three months in a row, as a bill falls.
+QStringList monthlyExpenses(const QString& merchant, double amount, const QString& extra = {}) {
+  return {expenseOn(merchant, amount, "2024-01-05", extra), expenseOn(merchant, amount, "2024-02-05", extra),
+          expenseOn(merchant, amount, "2024-03-05", extra)};
+}
+
 BuilderSession sessionOf(const QStringList& objects) {
   BuilderSession s(QStringLiteral("test session"));
   s.mergedActions = acts(objects);
@@ -202,9 +218,9 @@ TEST(FinanceBuilderPatterns, StagesAndLabels) {
                  expense("Gym", 40, R"(,"recurrence_hint":"one_time")"),
                  expense("Gym", 40, R"(,"recurrence_hint":"one_time")")},
                 {}},
-           Case{"no hint: stage 4 whatever the category",
-                {expense("Gym", 40, R"(,"category_hint":"health")"), expense("Gym", 40.4, R"(,"category_hint":"fitness")"),
-                 expense("Gym", 39.6)},
+           Case{"no hint: stage 4, the first action's category naming the kind",
+                {expenseOn("Gym", 40, "2024-01-05", R"(,"category_hint":"health")"),
+                 expenseOn("Gym", 40.4, "2024-02-05", R"(,"category_hint":"fitness")"), expenseOn("Gym", 39.6, "2024-03-05")},
                 {"subscription | Gym - $40.00 x3 (possible recurring, bank)"}},
            Case{"stage 3 keys carry the category",
                 {expense("Gym", 40, R"(,"recurrence_hint":"monthly","category_hint":"health")"),
@@ -216,15 +232,15 @@ TEST(FinanceBuilderPatterns, StagesAndLabels) {
                  expense("Power", 80, R"(,"recurrence_hint":"monthly","category_hint":"utilities")"),
                  expense("Power", 80, R"(,"recurrence_hint":"monthly","category_hint":"utilities")")},
                 {"utility | Power - $80.00/monthly (CC)"}},
-           Case{"\"utility\" is not a spending category",
+           Case{"\"utility\" names a utility as \"utilities\" does",
                 {expense("Water", 30, R"(,"recurrence_hint":"monthly","category_hint":"utility")"),
                  expense("Water", 30, R"(,"recurrence_hint":"monthly","category_hint":"utility")"),
                  expense("Water", 30, R"(,"recurrence_hint":"monthly","category_hint":"utility")")},
-                {"subscription | Water - $30.00/monthly (bank)"}},
+                {"utility | Water - $30.00/monthly (bank)"}},
            Case{"transfer spending",
-                {expense("To savings", 200, R"(,"category_hint":"transfer")"),
-                 expense("To savings", 200, R"(,"category_hint":"transfer")"),
-                 charge("To savings", 200, R"(,"category_hint":"transfer")")},
+                {expenseOn("To savings", 200, "2024-01-01", R"(,"category_hint":"transfer")"),
+                 expenseOn("To savings", 200, "2024-01-15", R"(,"category_hint":"transfer")"),
+                 chargeOn("To savings", 200, "2024-01-29", R"(,"category_hint":"transfer")")},
                 {"internal_transfer | To savings - $200.00 x3 (possible recurring, bank)"}},
            Case{"planned items, one each",
                 {R"({"action":"add_subscription","name":"Netflix","amount":15.49,"billing_cycle":"monthly"})",
@@ -253,15 +269,55 @@ TEST(FinanceBuilderPatterns, StagesAndLabels) {
   }
 }
 
+// A year of ordinary spending repeats as often as a subscription does; only
+// what is planned ahead (a subscription, a utility, a transfer) is proposed.
+TEST(FinanceBuilderPatterns, OrdinarySpendingIsNotProposedAsASubscription) {
+  struct Case {
+    const char* name;
+    QStringList actions;
+    std::vector<QString> want;
+  };
+  const QString monthly = R"(,"recurrence_hint":"monthly")";
+  const std::vector<Case> cases = {
+      {"rent the reader filed as other", monthlyExpenses("Oakview Apartments Rent", 1450, monthly + R"(,"category_hint":"other")"), {}},
+      {"rent as housing, no frequency", monthlyExpenses("Oakview Holdings", 1450, R"(,"category_hint":"housing")"), {}},
+      {"a bank's fee", monthlyExpenses("Monthly Maintenance Fee", 12, R"(,"category_hint":"fees")"), {}},
+      {"a fee without a category", monthlyExpenses("Service Charge", 5), {}},
+      {"card interest", monthlyExpenses("Interest Charge on Purchases", 31, monthly), {}},
+      {"electricity without a category is a utility", monthlyExpenses("City Electric Co", 80),
+       {"utility | City Electric Co - $80.00 x3 (possible recurring, bank)"}},
+      {"a capitalised category names its kind", monthlyExpenses("Harbor Water", 30, monthly + R"(,"category_hint":"Utilities")"),
+       {"utility | Harbor Water - $30.00/monthly (bank)"}},
+      {"a restaurant three Fridays running",
+       {expenseOn("Luigi's", 25, "2024-03-01", R"(,"category_hint":"dining")"),
+        expenseOn("Luigi's", 25, "2024-03-08", R"(,"category_hint":"dining")"),
+        expenseOn("Luigi's", 25, "2024-03-15", R"(,"category_hint":"dining")")},
+       {}},
+      {"three lunches in one week", {expenseOn("Deli", 12, "2024-03-04"), expenseOn("Deli", 12, "2024-03-06"),
+                                     expenseOn("Deli", 12, "2024-03-08")},
+       {}},
+      {"groceries the reader called monthly", monthlyExpenses("Fresh Market", 60, monthly + R"(,"category_hint":"groceries")"), {}},
+      {"a real subscription stays", monthlyExpenses("StreamBox", 15.99, monthly + R"(,"category_hint":"entertainment")"),
+       {"subscription | StreamBox - $15.99/monthly (bank)"}},
+      {"and without any hint, monthly", monthlyExpenses("CloudDrive", 2.99),
+       {"subscription | CloudDrive - $2.99 x3 (possible recurring, bank)"}},
+  };
+  for (const Case& c : cases) {
+    BuilderSession s = sessionOf(c.actions);
+    runPatternDetection(s);
+    EXPECT_EQ(labels(s), c.want) << c.name;
+  }
+}
+
 TEST(FinanceBuilderPatterns, OrderOfStagesAndIndices) {
   BuilderSession s = sessionOf({
       charge("Spotify", 9.99, R"(,"recurrence_hint":"monthly")"),  // 0
-      expense("Cafe", 4.5),                                          // 1
+      expenseOn("Cafe", 4.5, "2024-01-05"),                          // 1
       R"({"action":"add_subscription","name":"Hulu","amount":7.99})",  // 2
       charge("Spotify", 10.2, R"(,"recurrence_hint":"monthly")"),  // 3
-      expense("Cafe", 4.5),                                          // 4
+      expenseOn("Cafe", 4.5, "2024-02-05"),                          // 4
       charge("Spotify", 9.8, R"(,"recurrence_hint":"monthly")"),   // 5
-      expense("Cafe", 4.5),                                          // 6
+      expenseOn("Cafe", 4.5, "2024-03-05"),                          // 6
   });
   runPatternDetection(s);
   ASSERT_EQ(s.detectedPatterns.size(), 3u);

@@ -557,6 +557,9 @@ TEST_F(FinanceBuilderApplyTest, TemplateListRules) {
       AppConfigDao(db).setValue(kPaycheckTemplatesKey, *c.stored);
     else
       AppConfigDao(db).remove(kPaycheckTemplatesKey);
+    // Each case starts without the preset the case before made (an existing
+    // one would be left as it is, its template with it).
+    db.customStatement(QStringLiteral("DELETE FROM paycheck_presets"), {}, {"paycheck_presets"});
     FinanceBuilderProvider p(db);
     p.seedFromInterviewDrafts({}, {});
     p.session()->paycheckCandidates = {paycheck("Acme", "Main", 1000)};

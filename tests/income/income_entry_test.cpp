@@ -76,9 +76,6 @@ TEST(IncomeLabels, BadgesAndLedgerSourceTypes) {
   EXPECT_EQ(paycheckTitle(std::nullopt), "Paycheck");
   EXPECT_EQ(paycheckTitle(QString("  ")), "Paycheck");
   EXPECT_EQ(paycheckTitle(QString("Acme")), "Acme");
-  // Two weeks out unless the next pay date is known.
-  EXPECT_EQ(paycheckBreakdownEnd(std::nullopt, 1000), 1000 + 1'209'600'000LL);
-  EXPECT_EQ(paycheckBreakdownEnd(qint64(5), 1000), 5);
 }
 
 TEST(IncomePrediction, CardCasesAsATable) {

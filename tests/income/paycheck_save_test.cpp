@@ -267,14 +267,6 @@ TEST(PaycheckRules, SplitAndContributionChoices) {
   EXPECT_TRUE(s.invContribs.empty());
 }
 
-TEST(PaycheckRules, WindowEndPerIncomeType) {
-  ScopedClockOverride clock(localMs(2024, 6, 14, 9));
-  const qint64 pay = localMs(2024, 5, 14, 12);
-  EXPECT_EQ(computeWindowEnd("salary", pay), pay + 1'209'600'000);
-  EXPECT_EQ(computeWindowEnd("retirement", pay), pay + 2'592'000'000);
-  for (const char* other : {"gig", "seasonal", "bonus"})
-    EXPECT_EQ(computeWindowEnd(other, pay), clock.now() + 1'209'600'000) << other;
-}
 
 TEST(PaycheckBreakdownLogic, DueColoursCountCalendarDays) {
   struct Case {
@@ -336,6 +328,20 @@ TEST_F(PaycheckSaveTest, WritesEveryRowOfANewPaycheck) {
                  "'Work 401(k)' ORDER BY amount DESC)"),
             QString("My contribution:100.0:none:investments:%1,Employer match:50.0:none:investments:%1").arg(k401));
   EXPECT_EQ(count("expenses"), 2 + 1 + 2);
+}
+
+// The breakdown after a save looks from the saved paycheck's pay date to the
+// next one its save predicts, a month on when there is none: the span safe to
+// spend sets the same paycheck against.
+TEST_F(PaycheckSaveTest, TheBreakdownAfterASaveLooksAtTheSavedPaychecksSpan) {
+  const QString first = service.saveNew(planPaycheckSave(fixtureForm()));
+  EXPECT_EQ(service.spanOfSaved(first, clock.now()), (PaySpan{{2024, 6, 14}, {2024, 7, 14}}));
+  // Two weeks on from the same source: the next is predicted 14 days later.
+  clock.set(localMs(2024, 6, 28, 9));
+  const QString second = service.saveNew(planPaycheckSave(fixtureForm()));
+  EXPECT_EQ(service.spanOfSaved(second, clock.now()), (PaySpan{{2024, 6, 28}, {2024, 7, 12}}));
+  // A row that cannot be read: a month on from the pay date given.
+  EXPECT_EQ(service.spanOfSaved("missing", localMs(2024, 1, 31, 9)), (PaySpan{{2024, 1, 31}, {2024, 2, 29}}));
 }
 
 TEST_F(PaycheckSaveTest, WithoutASourceTransfersKeepTheirOwnTexts) {

@@ -16,17 +16,30 @@ InvestmentPerformanceData compute(const std::vector<InvestmentSnapshot>& snapsho
   return InvestmentPerformanceData::compute({}, flows, snapshots, current, netPutIn);
 }
 
+// Modified Dietz: the gain over the start balance plus each flow weighted by
+// the part of the period it was invested, (T − t) / T.
+double dietzPct(double start, double end, const std::vector<std::pair<double, double>>& flowsAndWeights) {
+  double net = 0, weighted = 0;
+  for (const auto& [amount, weight] : flowsAndWeights) {
+    net += amount;
+    weighted += amount * weight;
+  }
+  return (end - start - net) / (start + weighted) * 100;
+}
+
 TEST(InvestmentPerformance, APeriodsReturnIsNetOfItsFlows) {
+  // 1 January to 1 February at noon: 31 days without a clock change.
   const qint64 jan1 = localMs(2025, 1, 1, 12), feb1 = localMs(2025, 2, 1, 12);
   struct Case {
     const char* name;
     std::vector<InvestmentFlow> flows;
     double pct;
   } cases[] = {
-      {"50 in on 15 Jan", {{50, localMs(2025, 1, 15, 12)}}, 5},
+      {"50 in on 15 Jan, invested 17 of 31 days", {{50, localMs(2025, 1, 15, 12)}}, dietzPct(1000, 1100, {{50, 17.0 / 31}})},
       {"50 in on the closing check-in's day", {{50, feb1}}, 5},
       {"50 in on the opening check-in's day belongs to the period before", {{50, jan1}}, 10},
-      {"a pending withdrawal of 100", {{-100, localMs(2025, 1, 20, 12)}}, 20},
+      {"a pending withdrawal of 100 on 20 Jan", {{-100, localMs(2025, 1, 20, 12)}},
+       dietzPct(1000, 1100, {{-100, 12.0 / 31}})},
       {"money after the last check-in", {{50, localMs(2025, 2, 2, 12)}}, 10},
   };
   for (const Case& c : cases) {
@@ -39,6 +52,61 @@ TEST(InvestmentPerformance, APeriodsReturnIsNetOfItsFlows) {
     EXPECT_EQ(d.positiveMonths, 1) << c.name;
     EXPECT_EQ(d.bestMonthLabel, QString("Feb 2025")) << c.name;
   }
+}
+
+TEST(InvestmentPerformance, AFlowEarnsForThePartOfThePeriodItWasInvested) {
+  const qint64 jan1 = localMs(2025, 1, 1, 12), jan2 = localMs(2025, 1, 2, 12), feb1 = localMs(2025, 2, 1, 12);
+  // 1,000 -> 2,100 with 1,000 put in on day 1 of 31: a gain of 100 on about
+  // 1,967.74 invested, 5.08 %, not 10 %.
+  auto d = compute({checkin("a", 1000, jan1), checkin("b", 2100, feb1)}, {{1000, jan2}});
+  EXPECT_NEAR(d.monthly[0].pct, 100 / (1000 + 1000 * 30.0 / 31) * 100, 1e-9);
+  EXPECT_NEAR(d.monthly[0].pct, 5.08, 0.005);
+  // 500 taken out on day 1: 25 gained on about 516.13, 4.84 %, not 2.5 %.
+  d = compute({checkin("a", 1000, jan1), checkin("b", 525, feb1)}, {{-500, jan2}});
+  EXPECT_NEAR(d.monthly[0].pct, 25 / (1000 - 500 * 30.0 / 31) * 100, 1e-9);
+  EXPECT_NEAR(d.monthly[0].pct, 4.84, 0.005);
+
+  // More periods, each against the Modified Dietz form above.
+  struct Case {
+    const char* name;
+    double start, end, flow;
+    int flowDay;  // of the 31
+    double pct;
+  } cases[] = {
+      {"no gain: 0 %", 1000, 1500, 500, 16, 0},
+      {"24.99 % with nothing moving", 1000, 1249.90, 0, 16, 24.99},
+      {"a flow on the closing day counts for nothing invested", 1000, 1400, 300, 31, 100.0 / 1000 * 100},
+      {"a loss after an early contribution", 1000, 1900, 1000, 1, dietzPct(1000, 1900, {{1000, 30.0 / 31}})},
+  };
+  for (const Case& c : cases) {
+    const qint64 flowAt = jan1 + qint64(c.flowDay) * kDayMs;
+    d = compute({checkin("a", c.start, jan1), checkin("b", c.end, feb1)},
+                c.flow != 0 ? std::vector<InvestmentFlow>{{c.flow, flowAt}} : std::vector<InvestmentFlow>{});
+    EXPECT_NEAR(d.monthly[0].pct, c.pct, 1e-9) << c.name;
+  }
+  // Over 30 and 50 years of check-ins growing 7 % a year the annualised return is 7 %.
+  for (int years : {30, 50}) {
+    std::vector<InvestmentSnapshot> yearly;
+    for (int y = 0; y <= years; ++y)
+      yearly.push_back(checkin(QString::number(y), 1000 * std::pow(1.07, y), jan1 + qint64(y * 365.25 * kDayMs)));
+    d = compute(yearly);
+    ASSERT_TRUE(d.annualized) << years;
+    EXPECT_NEAR(*d.annualized, 0.07, 1e-9) << years;
+  }
+
+  // The annualised figure chains the periods' own returns; a weight is the
+  // part of the period's time (the spring change in it included) left after
+  // the flow.
+  const qint64 a = localMs(2024, 1, 1, 12), b = localMs(2024, 4, 1, 12), c = localMs(2024, 7, 1, 12);
+  const qint64 flow1 = localMs(2024, 2, 1, 12), flow2 = localMs(2024, 6, 1, 12);
+  d = compute({checkin("a", 10000, a), checkin("b", 11500, b), checkin("c", 12000, c)}, {{1000, flow1}, {-500, flow2}});
+  const double r1 = (11500.0 - 10000 - 1000) / (10000 + 1000 * double(b - flow1) / double(b - a));
+  const double r2 = (12000.0 - 11500 + 500) / (11500 - 500 * double(c - flow2) / double(c - b));
+  ASSERT_EQ(d.monthly.size(), 2u);
+  EXPECT_NEAR(d.monthly[0].pct, r1 * 100, 1e-9);
+  EXPECT_NEAR(d.monthly[1].pct, r2 * 100, 1e-9);
+  ASSERT_TRUE(d.annualized);
+  EXPECT_NEAR(*d.annualized, std::pow((1 + r1) * (1 + r2), 365.25 / (double(c - a) / kDayMs)) - 1, 1e-12);
 }
 
 TEST(InvestmentPerformance, AnEmptyStartingBalanceAddsAPeriodButNoGrowth) {

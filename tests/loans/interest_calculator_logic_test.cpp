@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/utils/currency_formatter.h"
 #include "features/loans/interest_calculator_logic.h"
+#include "payoff_oracle.h"
 #include "support/local_time.h"
 #include "support/new_york_time.h"
 
@@ -69,10 +71,12 @@ TEST(InterestCalculatorLogic, PaydownFiguresAndTips) {
   EXPECT_EQ(paydownFigures(interestLoan(1000, 0.18, 15)).m0, 0);
   EXPECT_EQ(paydownFigures(interestLoan(1000, 0.18, 16)).m0, 187);
   EXPECT_EQ(paydownFigures(interestLoan(1000, 0.18, 100)).m0, 11);
+  // 1,246 months at the minimum is past the limit: no count and nothing saved
+  // against it, though 50 more pays off in 478.
   const PaydownFigures slow = paydownFigures(interestLoan(100000, 0.06, 501));
-  EXPECT_EQ(slow.m0, 600);
-  EXPECT_GT(slow.s50, 0);
-  EXPECT_EQ(slow.s50, 600 - slow.m50);
+  EXPECT_EQ(slow.m0, 0);
+  EXPECT_EQ(slow.m50, 478);
+  EXPECT_EQ(slow.s50, 0);
 
   // At or below the interest only the interest tip (and the due-day one) show.
   const QStringList low = paydownTips(interestLoan(1000, 0.18, 15, 12));
@@ -85,7 +89,10 @@ TEST(InterestCalculatorLogic, PaydownFiguresAndTips) {
   const QStringList all = paydownTips(interestLoan(1000, 0.18, 16));
   ASSERT_EQ(all.size(), 4);
   EXPECT_EQ(f.s50, 169);
-  EXPECT_EQ(all[1], "Adding $50/month saves ~169 payments and $8,450.00 total.");
+  // The interest at 16 a month less the interest at 66, not 169 × 50.
+  EXPECT_EQ(all[1], QString("Adding $50/month saves ~169 payments and %1 total.").arg(formatCurrency(f.interestSaved50)));
+  EXPECT_NEAR(f.interestSaved50,
+              test::payoffOracle(1000, 0.18, 16)->interest - test::payoffOracle(1000, 0.18, 66)->interest, 1e-4);
   EXPECT_EQ(all[2], QString("Adding $100/month knocks off ~%1 payments.").arg(f.s100));
   EXPECT_EQ(all[3], "At $16.00/month, payoff is in ~187 months.");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "features/loans/loan_payoff_logic.h"
+#include "owed_loan.h"
 #include "support/new_york_time.h"
 
 using namespace cw;
@@ -10,12 +11,7 @@ namespace {
 constexpr qint64 kNow = 1'750'000'000'000LL;
 
 Loan payoffLoan(double balance, std::optional<double> apr, std::optional<double> minPayment) {
-  Loan l;
-  l.id = "L";
-  l.currentBalance = balance;
-  l.apr = apr;
-  l.minPayment = minPayment;
-  return l;
+  return test::owedLoan(balance, apr, minPayment);
 }
 
 TEST(LoanPayoffLogic, RecordedPaymentsBecomeActualPointsOldestFirst) {
@@ -27,7 +23,8 @@ TEST(LoanPayoffLogic, RecordedPaymentsBecomeActualPointsOldestFirst) {
   LoanPayment newer;
   newer.amount = 50;
   newer.paymentDate = 2000;
-  const std::vector<AmortPoint> points = buildPayoffProjection(payoffLoan(850, std::nullopt, 50), {newer, older}, kNow);
+  const std::vector<AmortPoint> points =
+      buildPayoffProjection(payoffLoan(850, std::nullopt, 50), {newer, older}, kNow).points;
   ASSERT_EQ(points.size(), 2u);  // no APR: no projection
   // Without portions the split comes from the balances: 100 principal, 20 interest.
   EXPECT_EQ(points[0], (AmortPoint{1000, 900, 100, 20, 120, false}));
@@ -36,37 +33,43 @@ TEST(LoanPayoffLogic, RecordedPaymentsBecomeActualPointsOldestFirst) {
 }
 
 TEST(LoanPayoffLogic, TheProjectionNeedsAnAprAMinimumAndABalance) {
-  EXPECT_TRUE(buildPayoffProjection(payoffLoan(1000, 0.1, std::nullopt), {}, kNow).empty());
-  EXPECT_TRUE(buildPayoffProjection(payoffLoan(1000, 0.1, 0), {}, kNow).empty());
-  EXPECT_TRUE(buildPayoffProjection(payoffLoan(0, 0.1, 50), {}, kNow).empty());
-  EXPECT_TRUE(buildPayoffProjection(payoffLoan(-5, 0.1, 50), {}, kNow).empty());
+  for (const Loan& l : {payoffLoan(1000, 0.1, std::nullopt), payoffLoan(1000, 0.1, 0), payoffLoan(0, 0.1, 50),
+                        payoffLoan(-5, 0.1, 50)}) {
+    const PayoffProjection none = buildPayoffProjection(l, {}, kNow);
+    EXPECT_TRUE(none.points.empty());
+    EXPECT_FALSE(none.neverPaysOff);
+  }
 
-  // An APR of 0 still projects; the exact last step ends at 0.
-  const std::vector<AmortPoint> exact = buildPayoffProjection(payoffLoan(1000, 0.0, 500), {}, kNow);
+  // An APR of 0 still projects; the exact last step ends at 0. Points are a
+  // calendar month apart.
+  const std::vector<AmortPoint> exact = buildPayoffProjection(payoffLoan(1000, 0.0, 500), {}, kNow).points;
   ASSERT_EQ(exact.size(), 2u);
-  EXPECT_EQ(exact[0].date, kNow + 2'592'000'000LL);
+  EXPECT_EQ(exact[0].date, QDateTime::fromMSecsSinceEpoch(kNow).addMonths(1).toMSecsSinceEpoch());
   EXPECT_EQ(exact[1].balance, 0);
   EXPECT_EQ(exact[1].payment, 500);
   EXPECT_TRUE(exact[1].projected);
 
   // The last payment is only what is left.
-  const std::vector<AmortPoint> tail = buildPayoffProjection(payoffLoan(1200, 0.12, 500), {}, kNow);
+  const std::vector<AmortPoint> tail = buildPayoffProjection(payoffLoan(1200, 0.12, 500), {}, kNow).points;
   ASSERT_EQ(tail.size(), 3u);
   EXPECT_NEAR(tail[2].payment, tail[1].balance * 1.01, 1e-9);
 }
 
 TEST(LoanPayoffLogic, AMinimumAtOrBelowTheInterestNeverPaysOff) {
-  // 12,000 at 10 %: 100 a month is exactly the interest.
-  const std::vector<AmortPoint> flat = buildPayoffProjection(payoffLoan(12000, 0.1, 100), {}, kNow);
-  EXPECT_EQ(flat.size(), 360u);
-  EXPECT_NEAR(flat.back().balance, 12000, 1e-6);
-  EXPECT_TRUE(payoffSchedule(payoffLoan(12000, 0.1, 100), 0).rows.empty());
-
-  const std::vector<AmortPoint> rising = buildPayoffProjection(payoffLoan(12000, 0.1, 80), {}, kNow);
-  ASSERT_EQ(rising.size(), 360u);
-  EXPECT_LT(rising.front().principal, 0);
-  EXPECT_GT(rising.back().balance, rising.front().balance);
-  EXPECT_TRUE(payoffSchedule(payoffLoan(12000, 0.1, 80), 0).rows.empty());
+  // 12,000 at 10 %: 100 a month is exactly the interest. No month is
+  // projected, and the recorded payments stay.
+  LoanPayment recorded;
+  recorded.amount = 100;
+  recorded.paymentDate = 1000;
+  for (double minimum : {100.0, 80.0}) {
+    const PayoffProjection p = buildPayoffProjection(payoffLoan(12000, 0.1, minimum), {recorded}, kNow);
+    EXPECT_TRUE(p.neverPaysOff) << minimum;
+    ASSERT_EQ(p.points.size(), 1u) << minimum;
+    EXPECT_FALSE(p.points[0].projected);
+    const PayoffSchedule s = payoffSchedule(payoffLoan(12000, 0.1, minimum), 0);
+    EXPECT_TRUE(s.rows.empty());
+    EXPECT_FALSE(s.pastLimit);  // the interest notice says why
+  }
   // An extra payment that covers the interest gives a schedule.
   EXPECT_FALSE(payoffSchedule(payoffLoan(12000, 0.1, 80), 50).rows.empty());
 }
@@ -90,10 +93,11 @@ TEST(LoanPayoffLogic, TheSchedule) {
 
   // A negative extra that would leave nothing falls back to the minimum.
   EXPECT_EQ(payoffSchedule(payoffLoan(1000, std::nullopt, 300), -400).rows.size(), 4u);
-  // Cut at 360 rows, the last balance stays above 0.
-  const PayoffSchedule longOne = payoffSchedule(payoffLoan(100000, 0.06, 501), 0);
-  EXPECT_EQ(longOne.rows.size(), 360u);
-  EXPECT_GT(longOne.rows.back().balance, 0);
+  // Past 360 rows the schedule runs on until the loan is paid.
+  const PayoffSchedule longOne = payoffSchedule(payoffLoan(100000, 0.06, 520), 0);
+  ASSERT_GT(longOne.rows.size(), 360u);
+  EXPECT_EQ(longOne.rows.back().balance, 0);
+  EXPECT_FALSE(longOne.pastLimit);
 }
 
 TEST(LoanPayoffLogic, TabFigures) {
@@ -102,9 +106,12 @@ TEST(LoanPayoffLogic, TabFigures) {
   EXPECT_EQ(payoffSliderMax(std::nullopt), 1000);
   EXPECT_EQ(roundedExtra(347), 350);
   EXPECT_EQ(roundedExtra(344), 340);
+  // Calendar months, a day the month lacks becoming its last day.
   const QDateTime now(QDate(2025, 1, 1), QTime(9, 0));
-  EXPECT_EQ(debtFreeDate(12, now), now.addDays(365));
+  EXPECT_EQ(debtFreeDate(12, now), QDateTime(QDate(2026, 1, 1), QTime(9, 0)));
   EXPECT_EQ(debtFreeDate(0, now), std::nullopt);
+  EXPECT_EQ(debtFreeDate(1, QDateTime(QDate(2025, 1, 31), QTime(9, 0))), QDateTime(QDate(2025, 2, 28), QTime(9, 0)));
+  EXPECT_EQ(debtFreeDate(13, QDateTime(QDate(2023, 1, 29), QTime(9, 0))), QDateTime(QDate(2024, 2, 29), QTime(9, 0)));
 }
 
 TEST(LoanPayoffLogic, ChartLabelsAndSums) {

@@ -32,12 +32,15 @@ TEST(LoansSummary, DebtFreeNeedsEveryOpenLoanToPayOff) {
       {"one without a minimum", {owed(1000, 0.0, 100), owed(500, 0.05, std::nullopt)}, std::nullopt},
       {"ten months", {owed(1000, 0.0, 100)}, QDate(2026, 1, 10)},
       {"the longest wins", {owed(1000, 0.0, 100), owed(300, 0.0, 100)}, QDate(2026, 1, 10)},
-      {"capped at 600 months", {owed(10000, 0.06, 50.01)}, QDate(2075, 3, 10)},
+      // Paid off only after 1,707 months: past the limit, so never.
+      {"past the payoff limit", {owed(10000, 0.06, 50.01)}, std::nullopt},
+      // 617 months at 7 % paying 1,800 on 300,000.
+      {"past 600 months", {owed(300000, 0.07, 1800, 300000)}, QDate(2076, 8, 10)},
       {"paid off loans do not count", {owed(0.004, 0.06, std::nullopt), owed(300, 0.0, 100)}, QDate(2025, 6, 10)},
   };
   for (const Case& c : cases) EXPECT_EQ(LoansSummary::of(c.loans, today).debtFreeDate, c.debtFree) << c.what;
-  // 31 May plus one month is "31 June", which rolls over to 1 July.
-  EXPECT_EQ(LoansSummary::of({owed(100, 0.0, 100)}, QDate(2025, 5, 31)).debtFreeDate, QDate(2025, 7, 1));
+  // The payoff tab's calendar-month rule: 31 May plus one month is 30 June.
+  EXPECT_EQ(LoansSummary::of({owed(100, 0.0, 100)}, QDate(2025, 5, 31)).debtFreeDate, QDate(2025, 6, 30));
 }
 
 TEST(LoansSummary, TotalsOverOpenLoansOnly) {

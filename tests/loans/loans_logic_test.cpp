@@ -71,12 +71,16 @@ TEST(LoanFigures, NextDueDateClampsTheDayInBothMonths) {
   }
 }
 
-TEST(LoanFigures, MonthsToPayoffStopsAtFiftyYears) {
+TEST(LoanFigures, MonthsToPayoffStopsAtTheLimit) {
   // 18 % APR on 1,000 is 15 a month of interest.
   EXPECT_EQ(monthsToPayoff(1000, 0.18, 15), std::nullopt);
   EXPECT_EQ(monthsToPayoff(1000, 0.18, 16), 187);
   EXPECT_EQ(monthsToPayoff(1000, 0.18, 100), 11);
-  EXPECT_EQ(monthsToPayoff(1000, 0.18, 15.001), 600);
+  // Past 600 months the count goes on; paid off only after the limit (1,707
+  // months at 6 % paying 50.01 on 10,000) there is no count, as for a payment
+  // that never pays the loan off.
+  EXPECT_EQ(monthsToPayoff(1000, 0.18, 15.001), 646);
+  EXPECT_EQ(monthsToPayoff(10000, 0.06, 50.01), std::nullopt);
   EXPECT_EQ(monthsToPayoff(1000, std::nullopt, 100), 10);
   EXPECT_EQ(monthsToPayoff(1000, std::nullopt, 0), std::nullopt);
   EXPECT_EQ(monthsToPayoff(0.004, 0.1, 50), 0);

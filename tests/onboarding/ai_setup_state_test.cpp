@@ -34,7 +34,7 @@ AiSetupState stateOf(const Facts& f) {
   s.apiSettingsSaved = f.locked;
   s.models = f.models;
   s.fetchingModels = f.fetching;
-  if (f.fetchError) s.fetchError = QStringLiteral("Invalid Gemini API key. Check Settings -> AI Providers.");
+  if (f.fetchError) s.fetchError = QStringLiteral("Invalid Gemini API key. Check Settings -> AI Setup.");
   s.primaryModel = f.primary;
   s.backupModel = f.backup;
   s.model = f.single;

@@ -25,7 +25,7 @@ class BundleRestore : public OnboardingTest {
     AppSession::current()->database().customStatement(
         QStringLiteral("INSERT INTO financial_institutions (id, name, primary_color, secondary_color, last_modified, "
                        "is_portal_trusted) VALUES ('inst-fidb', 'Bundle Bank', '#111111', '#222222', 1, 1)"));
-    wait(provider.lockSession());
+    wait(provider.keeper().closeSession());
     const QString carried = otherDir.file("carried.fidb");
     EXPECT_TRUE(QFile::copy(bundlePath(), carried));
     return carried;
@@ -76,7 +76,7 @@ TEST_F(BundleRestore, RestoresTheDataWithTheAccountsRecoveryKey) {
   EXPECT_EQ(leftoverDatabases(), 0);
 
   // The working file opens again with the same key after a lock.
-  wait(other.lockSession());
+  wait(other.keeper().closeSession());
   ASSERT_EQ(other.unlockWithRecoveryKey(recoveryKey), std::nullopt);
   EXPECT_EQ(markerRows(), 1);
 }
@@ -87,7 +87,7 @@ TEST_F(BundleRestore, WrongKeyChangesNothing) {
   AppSession::current()->database().customStatement(
       QStringLiteral("INSERT INTO financial_institutions (id, name, primary_color, secondary_color, last_modified) "
                      "VALUES ('inst-local', 'Local Bank', '#111111', '#222222', 1)"));
-  wait(other.lockSession());
+  wait(other.keeper().closeSession());
   const QByteArray bundleBefore = bytesOf(other.paths().getLocalDbPath());
   const int writesBefore = otherStore.writeCount();
 

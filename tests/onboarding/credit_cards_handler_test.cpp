@@ -247,14 +247,16 @@ TEST(CardFormReading, TheTileNamesWhatIsKnown) {
   CcDraft d;
   d.name = QStringLiteral("Travel");
   d.cardNetwork = QStringLiteral("amex");
-  EXPECT_EQ(cardTileParts(d, false), (QStringList{QString(), QStringLiteral("Amex"), QString(), QString(), QString()}));
+  EXPECT_EQ(cardTileParts(d, false),
+            (QStringList{QString(), QStringLiteral("Amex"), QString(), QString(), QString(), QString()}));
   d.institutionName = QStringLiteral("Navy Federal");
   d.lastFour = QStringLiteral("4242");
   d.dueDay = 21;
   d.id = QStringLiteral("card-1");
+  d.openingBalance = 1250.5;  // what it owes today
   EXPECT_EQ(cardTileParts(d, true), (QStringList{QStringLiteral("Navy Federal"), QStringLiteral("Amex"),
-                                                 QStringLiteral("····4242"), QStringLiteral("Due day 21"),
-                                                 QStringLiteral("Rewards ✓")}));
+                                                 QStringLiteral("····4242"), QStringLiteral("$1,250.50 owed"),
+                                                 QStringLiteral("Due day 21"), QStringLiteral("Rewards ✓")}));
   // A stored card without rates has nothing to tick.
   EXPECT_EQ(cardTileParts(d, false).last(), QString());
   EXPECT_EQ(networkChipLabel(QStringLiteral("amex")), QStringLiteral("American Express"));

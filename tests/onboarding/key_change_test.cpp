@@ -62,7 +62,7 @@ class KeyChange : public OnboardingTest {
   SecurityUpgradeSteps upgradeSteps() {
     SecurityUpgradeSteps steps;
     steps.keys = &provider.keys();
-    steps.checkpointToFidb = [this] { return provider.checkpointToFidb(); };
+    steps.checkpointToFidb = [this] { return provider.keeper().checkpoint(); };
     steps.wireRecoveryKey = [this](const QString& key, const SecureBytes& master, const SecureBytes& phrase) {
       provider.wireRecoveryKey(key, master, phrase);
     };
@@ -150,8 +150,8 @@ TEST_F(KeyChange, AStartAfterACrashAtAnyMomentOfAReKeyOpensTheLastSaveAndSettles
     OnboardingProvider nextStart({store, prefs, folders, fs}, options());
     ASSERT_EQ(nextStart.unlockWithKey(nextStart.keys().loadRawMasterKey()), std::nullopt);
     EXPECT_EQ(keyChangeConfig().getValue(QStringLiteral("marker")), QStringLiteral("saved just before the key change"));
-    while (nextStart.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(AppSession::checkpointPending);
+    while (nextStart.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(nextStart.keeper().bundleHoldsWorkingFile());
     EXPECT_FALSE(pendingStored()) << "settled by the start's checkpoint";
     const QByteArray settled = c.settlesToNewKey ? newKey : oldKey;
     EXPECT_EQ(storedRawKey(), settled);
@@ -186,7 +186,7 @@ TEST_F(KeyChange, ACopyStraddlingAReKeyIsTakenAgainNeverPacked) {
       waitCheckpointIdle();
       fs.afterFirstChunk = {};
     });
-    QFuture<void> done = provider.checkpointToFidb();
+    QFuture<void> done = provider.keeper().checkpoint();
     bool started = false;
     ASSERT_TRUE(waitFor([&] { return started = started || entered.tryAcquire(1, 0); }, 20'000))
         << "the worker never read the working file";
@@ -197,7 +197,7 @@ TEST_F(KeyChange, ACopyStraddlingAReKeyIsTakenAgainNeverPacked) {
     wait(done);
     waitCheckpointIdle();
     EXPECT_GE(workingReads.load(), 2) << "the copy was taken again";
-    EXPECT_FALSE(AppSession::checkpointPending) << "the checkpoint succeeded";
+    EXPECT_TRUE(provider.keeper().bundleHoldsWorkingFile()) << "the checkpoint succeeded";
     EXPECT_EQ(bundleMarkerUnder(newKey), QStringLiteral("saved just before the key change"));
     EXPECT_EQ(bundleMarkerUnder(oldKey), std::nullopt);
     EXPECT_EQ(pendingStored(), false);
@@ -216,8 +216,8 @@ TEST_F(KeyChange, AWorkingFileSetAsideIsKeptThroughCheckpointsAndTheLock) {
   AppSession::clear();
   ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_EQ(keyChangeConfig().getValue(QStringLiteral("marker")), std::nullopt) << "opened from the bundle";
-  wait(provider.checkpointToFidb());
-  wait(provider.lockSession());
+  wait(provider.keeper().checkpoint());
+  wait(provider.keeper().closeSession());
   const QDir folder(QFileInfo(workingPath()).absolutePath());
   const QStringList aside = folder.entryList({"*.aside-*"}, QDir::Files);
   ASSERT_EQ(aside.size(), 1);
@@ -270,7 +270,7 @@ TEST_F(KeyChange, AStoreFailingAfterTheFileOpenedNeverOpensTheBundleInItsPlace) 
   EXPECT_TRUE(asideCopies().isEmpty());
   ASSERT_EQ(nextStart.unlockWithKey(nextStart.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_EQ(keyChangeConfig().getValue(QStringLiteral("marker")), QStringLiteral("saved just before the key change"));
-  while (nextStart.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (nextStart.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   AppSession::clear();
 }
 
@@ -319,7 +319,7 @@ TEST_F(KeyChange, ACheckpointThatLandedNothingNeverSettlesTheKeyChange) {
   // The bundle's rename is refused, and the working file is gone before the retry.
   fs.beforeBundleRename = [working] { QFile::remove(working); };
   auto cleanup = qScopeGuard([&] { fs.beforeBundleRename = {}; });
-  wait(provider.checkpointToFidb());
+  wait(provider.keeper().checkpoint());
   EXPECT_EQ(storedRawKey(), oldKey);
   EXPECT_TRUE(pendingStored());
   EXPECT_EQ(bundleMarkerUnder(oldKey), QString()) << "the bundle is the one from before the key change";
@@ -343,10 +343,10 @@ TEST_F(KeyChange, AQuickPinTheStoreRefusesPartWayLeavesAWayIn) {
     OnboardingProvider refusingProvider({refusing, prefs, folders, fs}, options());
     EXPECT_EQ(refusingProvider.replaceRawKeyWithPin(QStringLiteral("13572468")), OnboardingProvider::kPinSetupFailed);
     EXPECT_TRUE(provider.keys().hasRawMasterKey());
-    wait(provider.lockSession());
+    wait(provider.keeper().closeSession());
     ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
     EXPECT_EQ(keyChangeConfig().getValue(QStringLiteral("marker")), QStringLiteral("saved just before the key change"));
-    wait(provider.lockSession());
+    wait(provider.keeper().closeSession());
     EXPECT_EQ(provider.unlock(QStringLiteral("13572468")) == std::nullopt, c.pinWorks);
     AppSession::clear();
   }
@@ -366,7 +366,7 @@ TEST_F(KeyChange, AnUnprovenReKeyIsUndoneAndItsPendingKeyGoesOnlyOnceTheOldKeyIs
     freshAccountWithASaveOnlyInTheWorkingFile();
     SecurityUpgradeSteps steps;
     steps.keys = &provider.keys();
-    steps.checkpointToFidb = [this] { return provider.checkpointToFidb(); };
+    steps.checkpointToFidb = [this] { return provider.keeper().checkpoint(); };
     steps.wireRecoveryKey = [this](const QString& key, const SecureBytes& master, const SecureBytes& phrase) {
       provider.wireRecoveryKey(key, master, phrase);
     };
@@ -380,7 +380,7 @@ TEST_F(KeyChange, AnUnprovenReKeyIsUndoneAndItsPendingKeyGoesOnlyOnceTheOldKeyIs
     EXPECT_EQ(AppSession::current()->key()->toByteArray(), oldKey);
     EXPECT_EQ(storedRawKey(), oldKey);
     EXPECT_EQ(pendingStored(), !c.oldKeyProves);
-    wait(provider.checkpointToFidb());
+    wait(provider.keeper().checkpoint());
     EXPECT_FALSE(pendingStored()) << "a checkpoint proven under the session's key drops it";
     EXPECT_EQ(bundleMarkerUnder(oldKey), QStringLiteral("saved just before the key change"));
     AppSession::clear();
@@ -415,7 +415,7 @@ TEST_F(KeyChange, AnAccountWrittenByTheEarlierBuildOpensAndTakesTheUpgrade) {
 
   SecurityUpgradeSteps steps;
   steps.keys = &provider.keys();
-  steps.checkpointToFidb = [this] { return provider.checkpointToFidb(); };
+  steps.checkpointToFidb = [this] { return provider.keeper().checkpoint(); };
   steps.wireRecoveryKey = [this](const QString& key, const SecureBytes& master, const SecureBytes& phrase) {
     provider.wireRecoveryKey(key, master, phrase);
   };
@@ -427,7 +427,7 @@ TEST_F(KeyChange, AnAccountWrittenByTheEarlierBuildOpensAndTakesTheUpgrade) {
   EXPECT_FALSE(pendingStored());
   EXPECT_EQ(bundleMarkerUnder(upgradedKey), QStringLiteral("after the update")) << "done only once in the bundle";
 
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   ASSERT_FALSE(QFile::exists(workingPath()));
   ASSERT_EQ(provider.unlockWithRecoveryKey(recoveryKey), std::nullopt);
   EXPECT_EQ(tagCount(), 200);
@@ -457,7 +457,7 @@ TEST_F(KeyChange, TheWindowTurnsDuringTheReKeyAndASaveMeanwhileIsRefusedWithAMes
   EXPECT_EQ(keyChangeConfig().getValue(QStringLiteral("during")), std::nullopt) << "refused before it ran";
   EXPECT_EQ(keyChangeConfig().getValue(QStringLiteral("marker")), QStringLiteral("saved just before the key change"));
   keyChangeConfig().setValue(QStringLiteral("marker"), QStringLiteral("saved again after the upgrade"));
-  wait(provider.checkpointToFidb());
+  wait(provider.keeper().checkpoint());
   EXPECT_EQ(bundleMarkerUnder(upgradedKey), QStringLiteral("saved again after the upgrade"));
 }
 
@@ -483,8 +483,8 @@ TEST_F(KeyChange, ACheckpointAskedForDuringTheReKeyWaitsForItAndLandsUnderTheNew
   QFuture<void> asked;
   QFuture<KeyBytes> upgraded = upgradeHeldOnTheWorker(
       [&] {
-        asked = provider.checkpointToFidb();
-        provider.checkpointAfterSaves();
+        asked = provider.keeper().checkpoint();
+        provider.keeper().checkpointAfterSaves();
       },
       4 * AppDatabase::kLentConnectionPollMs);
   ASSERT_TRUE(waitFor([&] { return upgraded.isFinished(); }, 30'000));
@@ -493,7 +493,7 @@ TEST_F(KeyChange, ACheckpointAskedForDuringTheReKeyWaitsForItAndLandsUnderTheNew
   waitCheckpointIdle();
   EXPECT_EQ(readsWhileHeld.load(), 0);
   EXPECT_EQ(bundlesWhileHeld.load(), 0);
-  EXPECT_FALSE(AppSession::checkpointPending);
+  EXPECT_TRUE(provider.keeper().bundleHoldsWorkingFile());
   EXPECT_EQ(storedRawKey(), upgradedKey);
   EXPECT_FALSE(pendingStored());
   EXPECT_EQ(bundleMarkerUnder(upgradedKey), QStringLiteral("saved just before the key change"));
@@ -507,7 +507,7 @@ TEST_F(KeyChange, ALockDuringTheReKeyWaitsForItAndTheNextStartOpensEverything) {
   accountWithASaveOnlyInTheWorkingFile();
   QFuture<void> locked;
   bool unlockedWhileHeld = false;
-  QFuture<KeyBytes> upgraded = upgradeEndedMidway([this] { return provider.lockSession(); }, locked, unlockedWhileHeld);
+  QFuture<KeyBytes> upgraded = upgradeEndedMidway([this] { return QFuture<void>(provider.keeper().closeSession()); }, locked, unlockedWhileHeld);
   ASSERT_TRUE(waitFor([&] { return upgraded.isFinished() && locked.isFinished(); }, 30'000));
   EXPECT_NO_THROW(upgraded.waitForFinished()) << "done: its bundle landed before the lock ended the session";
   EXPECT_TRUE(unlockedWhileHeld) << "the lock waited for the re-key";
@@ -519,7 +519,7 @@ TEST_F(KeyChange, ALockDuringTheReKeyWaitsForItAndTheNextStartOpensEverything) {
   EXPECT_EQ(bundleMarkerUnder(upgradedKey), QStringLiteral("saved just before the key change"));
   ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_EQ(keyChangeConfig().getValue(QStringLiteral("marker")), QStringLiteral("saved just before the key change"));
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   ASSERT_EQ(provider.unlockWithRecoveryKey(upgradeRecoveryKey), std::nullopt);
   EXPECT_EQ(keyChangeConfig().getValue(QStringLiteral("marker")), QStringLiteral("saved just before the key change"));
 }
@@ -534,9 +534,9 @@ TEST_F(KeyChange, ClosingTheWindowDuringTheReKeyEndsAfterItAndLosesNothing) {
   bool sessionWhileHeld = false;
   QFuture<KeyBytes> upgraded = upgradeEndedMidway(
       [this] {
-        (void)provider.checkpointToFidb();
-        (void)provider.lockSession();
-        return provider.detachSession();
+        (void)provider.keeper().checkpoint();
+        (void)provider.keeper().closeSession();
+        return QFuture<void>(provider.keeper().closeSession());
       },
       detached, sessionWhileHeld);
   ASSERT_TRUE(waitFor([&] { return upgraded.isFinished() && detached.isFinished(); }, 30'000));
@@ -547,7 +547,7 @@ TEST_F(KeyChange, ClosingTheWindowDuringTheReKeyEndsAfterItAndLosesNothing) {
   OnboardingProvider nextStart({store, prefs, folders, fs}, options());
   ASSERT_EQ(nextStart.unlockWithKey(nextStart.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_EQ(keyChangeConfig().getValue(QStringLiteral("marker")), QStringLiteral("saved just before the key change"));
-  while (nextStart.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (nextStart.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_FALSE(pendingStored()) << "settled by the start's checkpoint";
   EXPECT_EQ(bundleMarkerUnder(storedRawKey()), QStringLiteral("saved just before the key change"));
   AppSession::clear();

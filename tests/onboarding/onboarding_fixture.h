@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFuture>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,8 @@ class LockableFileSystem : public FileSystemPort {
   // this runs once per opened file after its first chunk, on the reading thread.
   std::function<void(const QString&)> afterFirstChunk;
   static constexpr qint64 kSlowChunk = 16 * 1024;
+  // Writes to a file for which this answers true fail as on a full disk.
+  std::function<bool(const QString&)> failWrites;
 
   bool isFile(const QString& p) const override { return base().isFile(p); }
   bool isDir(const QString& p) const override { return base().isDir(p); }
@@ -53,7 +56,10 @@ class LockableFileSystem : public FileSystemPort {
     if (afterFirstChunk) return std::make_unique<SlowRead>(base().openRead(p), [hook = afterFirstChunk, p] { hook(p); });
     return base().openRead(p);
   }
-  std::unique_ptr<FileWriteStream> openWrite(const QString& p) override { return base().openWrite(p); }
+  std::unique_ptr<FileWriteStream> openWrite(const QString& p) override {
+    if (failWrites && failWrites(p)) return std::make_unique<FullDisk>(p);
+    return base().openWrite(p);
+  }
   void rename(const QString& from, const QString& to) override {
     if (from.endsWith(QStringLiteral(".fidb.new"))) {
       ++bundleRenames;
@@ -71,6 +77,20 @@ class LockableFileSystem : public FileSystemPort {
 
  private:
   static FileSystemPort& base() { return FileSystemPort::local(); }
+
+  class FullDisk : public FileWriteStream {
+   public:
+    explicit FullDisk(QString path) : path_(std::move(path)) {}
+    void write(const char*, qint64) override { fail(); }
+    void finish() override { fail(); }
+
+   private:
+    [[noreturn]] void fail() const {
+      throw FileSystemError(QStringLiteral("Write failed, path = '") + path_ + QStringLiteral("': No space left on device"),
+                            ENOSPC);
+    }
+    QString path_;
+  };
 
   class SlowRead : public FileReadStream {
    public:
@@ -112,12 +132,13 @@ class OnboardingTest : public ::testing::Test {
     return o;
   }
 
-  static void wait(const QFuture<void>& f) {
+  template <class T>
+  static void wait(const QFuture<T>& f) {
     while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   // The checkpoint packs on a worker: lets the one in flight (and any queued) land.
   void waitCheckpointIdle() {
-    while (provider.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (provider.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
 
   QString workingPath() const { return provider.paths().getWorkingDbPath(); }

@@ -31,7 +31,7 @@ AppConfigDao& config() { return AppSession::current()->database().dao<AppConfigD
 // tightened at the next unlock.
 TEST_F(OnboardingTest, DataFilesAreOwnerOnlyAndOlderOnesAreTightenedAtUnlock) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
-  wait(provider.checkpointToFidb());
+  wait(provider.keeper().checkpoint());
   AppSession* session = AppSession::current();
   ASSERT_NE(session, nullptr);
   provider.keys().saveAutoBackupPassphrase(QStringLiteral("backup passphrase"), *session->key());
@@ -66,7 +66,7 @@ TEST_F(OnboardingTest, DataFilesAreOwnerOnlyAndOlderOnesAreTightenedAtUnlock) {
 
   // As an older version left them; the next unlock tightens each.
   const KeyBytes key = makeKey(session->key()->toByteArray());
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   ASSERT_TRUE(QFile::exists(bundlePath()));
   for (const Kind& k : kinds) {
     if (QFileInfo::exists(k.path))
@@ -84,7 +84,7 @@ TEST_F(OnboardingTest, AccountWithoutSecurityUnlocksWithItsRawKeyAndRefusesAPin)
   waitCheckpointIdle();
   EXPECT_TRUE(QFile::exists(bundlePath()));
   EXPECT_EQ(provider.completePinSetup(QStringLiteral("123456")), P::kPinNeedsSecurity);
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_FALSE(AppSession::isUnlocked());
   EXPECT_FALSE(QFile::exists(workingPath()));
 
@@ -102,7 +102,7 @@ TEST_F(OnboardingTest, RecoveryAccountPinUnlockLockoutAndRecoveryKey) {
   EXPECT_EQ(provider.completePinSetup(QStringLiteral("12345")), P::kPinTooShort);
   EXPECT_FALSE(provider.keys().hasWrappedMasterKey());
   ASSERT_EQ(provider.completePinSetup(QStringLiteral("123456")), std::nullopt);
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
 
   for (int i = 0; i < 4; ++i) EXPECT_EQ(provider.unlock(QStringLiteral("999999")), P::kIncorrectPin);
   EXPECT_EQ(provider.unlock(QStringLiteral("999999")), QStringLiteral("Too many attempts. Try again in 30 seconds."));
@@ -110,7 +110,7 @@ TEST_F(OnboardingTest, RecoveryAccountPinUnlockLockoutAndRecoveryKey) {
   EXPECT_FALSE(AppSession::isUnlocked());
   clock.advance(31'000);
   ASSERT_EQ(provider.unlock(QStringLiteral("123456")), std::nullopt);
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   ASSERT_EQ(provider.unlockWithRecoveryKey(QString(rk).remove('-')), std::nullopt);
   EXPECT_TRUE(AppSession::isUnlocked());
 }
@@ -122,7 +122,7 @@ TEST_F(OnboardingTest, BackgroundUnlockExtractsOnAWorkerAndKeepsTheLockout) {
   ASSERT_EQ(provider.completeRecoverySetup(generateRecoveryKey()), std::nullopt);
   ASSERT_EQ(provider.completePinSetup(QStringLiteral("123456")), std::nullopt);
   AppSession::current()->database().dao<AppConfigDao>().setValue("marker", QStringLiteral("kept"));
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   ASSERT_FALSE(QFile::exists(workingPath()));
 
   std::atomic<bool> bundleReadHere{false};
@@ -171,7 +171,7 @@ TEST_F(OnboardingTest, LockDuringABackgroundUnlockOpensNothingAndRemovesTheFile)
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   waitCheckpointIdle();
   for (const bool detach : {false, true}) {
-    wait(provider.lockSession());
+    wait(provider.keeper().closeSession());
     ASSERT_FALSE(QFile::exists(workingPath()));
     QSemaphore entered;
     QSemaphore release;
@@ -184,7 +184,7 @@ TEST_F(OnboardingTest, LockDuringABackgroundUnlockOpensNothingAndRemovesTheFile)
     };
     QFuture<std::optional<QString>> unlocking = provider.unlockWithKeyInBackground(provider.keys().loadRawMasterKey());
     entered.acquire();
-    QFuture<void> locked = detach ? provider.detachSession() : provider.lockSession();
+    QFuture<bool> locked = detach ? provider.keeper().closeSession() : provider.keeper().closeSession();
     EXPECT_FALSE(locked.isFinished()) << "the lock waits for the extraction";
     release.release();
     wait(locked);
@@ -211,7 +211,7 @@ TEST_F(OnboardingTest, LockDuringABackgroundUnlockOpensNothingAndRemovesTheFile)
 TEST_F(OnboardingTest, AnUnlockHereWhileABackgroundOneExtractsKeepsOneSessionAndItsWrites) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   waitCheckpointIdle();
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   QSemaphore entered;
   QSemaphore release;
   std::atomic<bool> gated{true};
@@ -252,18 +252,19 @@ TEST(OnboardingLockout, MessageFormsAndMinuteRounding) {
 
 TEST_F(OnboardingTest, BrokenWorkingFileIsRebuiltFromBundleAndWrongKeyLeavesItUntouched) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   QFile junk(workingPath());
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
   junk.write(QByteArray(4096, 'x'));
   junk.close();
   ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
 
   // A kept working file (last checkpoint failed) and a wrong key.
   ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  config().setValue(QStringLiteral("marker"), QStringLiteral("not in the bundle"));
   fs.lockedRenames = 100;
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   ASSERT_TRUE(QFile::exists(workingPath()));
   const QByteArray before = bytesOf(workingPath());
   EXPECT_EQ(provider.unlockWithKey(makeKey(testKey(0x42))), P::kOpenFailed);
@@ -278,20 +279,20 @@ TEST_F(OnboardingTest, LockedBundleGivesFourAttemptsOneLogRowAndKeepsTheWorkingF
   config().setValue(QStringLiteral("marker"), QStringLiteral("newer"));
   fs.bundleRenames = 0;
   fs.lockedRenames = 100;
-  wait(provider.checkpointToFidb());
+  wait(provider.keeper().checkpoint());
   EXPECT_EQ(fs.bundleRenames, 4);
-  EXPECT_TRUE(AppSession::checkpointPending);
+  EXPECT_FALSE(provider.keeper().bundleHoldsWorkingFile());
   const auto rows = AppSession::current()->database().customSelect(
       QStringLiteral("SELECT message FROM error_log WHERE message LIKE ?1"), {QString(P::kCheckpointDeferredContext + QStringLiteral("%"))});
   EXPECT_EQ(rows.size(), 1u);
 
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   ASSERT_TRUE(QFile::exists(workingPath()));
   fs.lockedRenames = 0;
   ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_EQ(config().getValue(QStringLiteral("marker")), QStringLiteral("newer"));
   waitCheckpointIdle();
-  EXPECT_FALSE(AppSession::checkpointPending);  // the reused file was checkpointed
+  EXPECT_TRUE(provider.keeper().bundleHoldsWorkingFile());  // the reused file was checkpointed
 }
 
 // A process killed as a transaction began leaves a journal whose header was
@@ -300,7 +301,7 @@ TEST_F(OnboardingTest, LockedBundleGivesFourAttemptsOneLogRowAndKeepsTheWorkingF
 TEST_F(OnboardingTest, JournalLeftByAKillBeforeAnyPageChangedDoesNotBlockTheCheckpoint) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   config().setValue(QStringLiteral("marker"), QStringLiteral("kept"));
-  wait(provider.checkpointToFidb());
+  wait(provider.keeper().checkpoint());
   AppSession::clear();  // the kill: no lock, the working file stays
   QByteArray journal(8, '\0');
   journal += QByteArray::fromHex("0000000034 0dc608 000000cd 00000200 00000400").leftJustified(512, '\0');
@@ -317,10 +318,10 @@ TEST_F(OnboardingTest, JournalLeftByAKillBeforeAnyPageChangedDoesNotBlockTheChec
   ASSERT_TRUE(side.open(QIODevice::WriteOnly));
   side.write(journal);  // the same state again, now with a newer row only in the working file
   side.close();
-  wait(provider.checkpointToFidb());
-  EXPECT_FALSE(AppSession::checkpointPending);
+  wait(provider.keeper().checkpoint());
+  EXPECT_TRUE(provider.keeper().bundleHoldsWorkingFile());
 
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_FALSE(QFile::exists(workingPath())) << "a checkpointed session's lock removes the working file";
   ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_EQ(config().getValue(QStringLiteral("marker")), QStringLiteral("after the kill"));
@@ -343,9 +344,9 @@ TEST_F(OnboardingTest, CheckpointSucceedsOnALaterAttemptAndSecondRequestQueues) 
       release.acquire();
     }
   };
-  QFuture<void> first = provider.checkpointToFidb();
-  QFuture<void> second = provider.checkpointToFidb();
-  EXPECT_TRUE(provider.isCheckpointRunning());
+  QFuture<void> first = provider.keeper().checkpoint();
+  QFuture<void> second = provider.keeper().checkpoint();
+  EXPECT_TRUE(provider.keeper().isCheckpointRunning());
   bool renaming = false;
   const bool reached = test::waitFor([&] { return renaming = renaming || entered.tryAcquire(1, 0); }, 20'000);
   if (reached) config().setValue(QStringLiteral("marker"), QStringLiteral("second"));
@@ -355,7 +356,7 @@ TEST_F(OnboardingTest, CheckpointSucceedsOnALaterAttemptAndSecondRequestQueues) 
   fs.beforeBundleRename = {};
   EXPECT_TRUE(first.isFinished());
   EXPECT_EQ(fs.bundleRenames, 4);  // 3 for the first, 1 for the queued run
-  EXPECT_FALSE(AppSession::checkpointPending);
+  EXPECT_TRUE(provider.keeper().bundleHoldsWorkingFile());
 }
 
 // The copy and the packing run on a worker, the copy as of a moment between
@@ -374,19 +375,19 @@ TEST_F(OnboardingTest, CheckpointPacksOnAWorkerFromACopyTakenBetweenTransactions
     entered.release();
     release.acquire();
   };
-  QFuture<void> done = provider.checkpointToFidb();
+  QFuture<void> done = provider.keeper().checkpoint();
   // The copy is read on a worker and checked on this thread's next turn.
   bool renaming = false;
   ASSERT_TRUE(test::waitFor([&] { return renaming = renaming || entered.tryAcquire(1, 0); }, 20'000))
       << "the bundle was never renamed";
   EXPECT_NE(renamer.load(), QThread::currentThread());
   config().setValue(QStringLiteral("marker"), QStringLiteral("written meanwhile"));
-  EXPECT_TRUE(provider.isCheckpointRunning());
+  EXPECT_TRUE(provider.keeper().isCheckpointRunning());
   EXPECT_FALSE(done.isFinished());
   release.release();
   wait(done);
   fs.beforeBundleRename = {};
-  EXPECT_FALSE(AppSession::checkpointPending);
+  EXPECT_FALSE(provider.keeper().bundleHoldsWorkingFile()) << "the bundle lacks the write made meanwhile";
 
   const QString copy = dir.file("from-bundle.db");
   FidbBundle().extractDb(bundlePath(), copy);
@@ -414,14 +415,14 @@ TEST_F(OnboardingTest, CheckpointCopyWrittenMeanwhileIsTakenAgain) {
       release.acquire();
     }
   };
-  QFuture<void> done = provider.checkpointToFidb();
+  QFuture<void> done = provider.keeper().checkpoint();
   ASSERT_TRUE(entered.tryAcquire(1, 20'000)) << "the worker never read the working file";
   config().setValue(QStringLiteral("marker"), QStringLiteral("landed meanwhile"));
   release.release();
   wait(done);
   fs.beforeOpenRead = {};
   EXPECT_GE(reads.load(), 2) << "the copy was taken again";
-  EXPECT_FALSE(AppSession::checkpointPending);
+  EXPECT_TRUE(provider.keeper().bundleHoldsWorkingFile());
   const QString copy = dir.file("retaken.db");
   FidbBundle().extractDb(bundlePath(), copy);
   KeyBytes key = provider.keys().loadRawMasterKey();
@@ -452,7 +453,7 @@ TEST_F(OnboardingTest, CheckpointCopiesWrittenSeveralTimesInARowStayOnWorkers) {
     }
   };
   config().setValue(QStringLiteral("marker"), QStringLiteral("before"));  // something new to pack
-  QFuture<void> done = provider.checkpointToFidb();
+  QFuture<void> done = provider.keeper().checkpoint();
   // A failed step leaves no worker waiting on this test's locals.
   auto cleanup = qScopeGuard([&] {
     release.release(kWrittenDuring);
@@ -485,7 +486,7 @@ TEST_F(OnboardingTest, ABurstOfCheckpointRequestsRunsAtMostTwice) {
   QFuture<void> last;
   for (int i = 0; i < 20; ++i) {
     config().setValue(QStringLiteral("marker"), QString::number(i));
-    last = provider.checkpointToFidb();
+    last = provider.keeper().checkpoint();
   }
   wait(last);
   waitCheckpointIdle();
@@ -516,11 +517,11 @@ TEST_F(OnboardingTest, ACheckpointAskedForAsOneEndsQueuesBehindTheQueuedOne) {
   };
   fs.beforeBundleRename = [&] { --attemptsReading; };
   QFuture<void> askedFromTheEnd;
-  QFuture<void> first = provider.checkpointToFidb();
-  QFuture<void> queued = provider.checkpointToFidb();
+  QFuture<void> first = provider.keeper().checkpoint();
+  QFuture<void> queued = provider.keeper().checkpoint();
   QFuture<void> chained = first.then(QCoreApplication::instance(), [&] {
     config().setValue(QStringLiteral("marker"), QStringLiteral("written as the first ended"));
-    askedFromTheEnd = provider.checkpointToFidb();
+    askedFromTheEnd = provider.keeper().checkpoint();
   });
   wait(chained);
   wait(queued);
@@ -531,7 +532,7 @@ TEST_F(OnboardingTest, ACheckpointAskedForAsOneEndsQueuesBehindTheQueuedOne) {
   EXPECT_FALSE(queued.isCanceled());
   EXPECT_FALSE(askedFromTheEnd.isCanceled()) << "its run was dropped for the queued one";
   EXPECT_EQ(mostAtOnce.load(), 1) << "two checkpoints ran at once";
-  EXPECT_FALSE(AppSession::checkpointPending);
+  EXPECT_TRUE(provider.keeper().bundleHoldsWorkingFile());
   EXPECT_EQ(bundleMarker(), QStringLiteral("written as the first ended"));
 }
 
@@ -544,14 +545,14 @@ TEST_F(OnboardingTest, ABurstOfSavesCostsOneCheckpointOnceTheSavesPause) {
   fs.bundleRenames = 0;
   for (int i = 0; i < 20; ++i) {
     config().setValue(QStringLiteral("marker"), QString::number(i));
-    provider.checkpointAfterSaves();
-    EXPECT_FALSE(provider.isCheckpointRunning()) << "save " << i << " started a checkpoint";
+    provider.keeper().checkpointAfterSaves();
+    EXPECT_FALSE(provider.keeper().isCheckpointRunning()) << "save " << i << " started a checkpoint";
   }
-  EXPECT_TRUE(provider.isCheckpointDeferred());
-  EXPECT_TRUE(AppSession::checkpointPending) << "the bundle is behind from the first save on";
-  ASSERT_TRUE(test::waitFor([&] { return !provider.isCheckpointDeferred() && !provider.isCheckpointRunning(); }, 20'000));
+  EXPECT_TRUE(provider.keeper().isCheckpointDeferred());
+  EXPECT_FALSE(provider.keeper().bundleHoldsWorkingFile()) << "the bundle is behind from the first save on";
+  ASSERT_TRUE(test::waitFor([&] { return !provider.keeper().isCheckpointDeferred() && !provider.keeper().isCheckpointRunning(); }, 20'000));
   EXPECT_EQ(fs.bundleRenames, 1);
-  EXPECT_FALSE(AppSession::checkpointPending);
+  EXPECT_TRUE(provider.keeper().bundleHoldsWorkingFile());
   EXPECT_EQ(bundleMarker(), QStringLiteral("19"));
 }
 
@@ -564,41 +565,41 @@ TEST_F(OnboardingTest, ALockDuringTheQuietPeriodCheckpointsAtOnceAndRewritesNoth
   slow.statisticsRefreshDelayMs = 3'600'000;  // no write of its own after the unlock
   OnboardingProvider quiet({store, prefs, folders, fs}, slow);
   ASSERT_EQ(quiet.initializeAccount(), std::nullopt);
-  while (quiet.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (quiet.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   fs.bundleRenames = 0;
   config().setValue(QStringLiteral("marker"), QStringLiteral("saved before the pause"));
-  quiet.checkpointAfterSaves();
-  ASSERT_TRUE(quiet.isCheckpointDeferred());
+  quiet.keeper().checkpointAfterSaves();
+  ASSERT_TRUE(quiet.keeper().isCheckpointDeferred());
   // The pause's checkpoint, then the lock (its checkpoint queued behind).
-  (void)quiet.checkpointToFidb();
-  EXPECT_FALSE(quiet.isCheckpointDeferred());
-  wait(quiet.lockSession());
+  (void)quiet.keeper().checkpoint();
+  EXPECT_FALSE(quiet.keeper().isCheckpointDeferred());
+  wait(quiet.keeper().closeSession());
   EXPECT_EQ(fs.bundleRenames, 1) << "the lock's checkpoint found nothing new";
   EXPECT_FALSE(QFile::exists(workingPath())) << "a lock after a landed checkpoint removes the working file";
   ASSERT_EQ(quiet.unlockWithKey(quiet.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_EQ(config().getValue(QStringLiteral("marker")), QStringLiteral("saved before the pause"));
-  while (quiet.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (quiet.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
   // Nothing new, but the bundle was replaced meanwhile (a sync client): it is written again.
   const int before = fs.bundleRenames;
-  wait(quiet.checkpointToFidb());
-  EXPECT_EQ(fs.bundleRenames, before + 1) << "the first checkpoint of a session has nothing to compare with";
-  wait(quiet.checkpointToFidb());
-  EXPECT_EQ(fs.bundleRenames, before + 1);
+  wait(quiet.keeper().checkpoint());
+  EXPECT_EQ(fs.bundleRenames, before) << "the session opened an untouched copy of the bundle: nothing to rewrite";
+  wait(quiet.keeper().checkpoint());
+  EXPECT_EQ(fs.bundleRenames, before);
   QFile other(bundlePath());
   ASSERT_TRUE(other.open(QIODevice::Append));
   other.write("a sync client's copy");
   other.close();
-  wait(quiet.checkpointToFidb());
-  EXPECT_EQ(fs.bundleRenames, before + 2);
+  wait(quiet.keeper().checkpoint());
+  EXPECT_EQ(fs.bundleRenames, before + 1);
   EXPECT_TRUE(FidbBundle().isCompleteBundle(bundlePath()));
   config().setValue(QStringLiteral("marker"), QStringLiteral("one more"));
-  wait(quiet.checkpointToFidb());
-  EXPECT_EQ(fs.bundleRenames, before + 3);
+  wait(quiet.keeper().checkpoint());
+  EXPECT_EQ(fs.bundleRenames, before + 2);
   // Nor when the salt the bundle carries for the recovery key is another now.
   AppSecureStorage(store).writeBytes(SecureKey::recoverySalt, QByteArray(16, '\x5a'));
-  wait(quiet.checkpointToFidb());
-  EXPECT_EQ(fs.bundleRenames, before + 4);
+  wait(quiet.keeper().checkpoint());
+  EXPECT_EQ(fs.bundleRenames, before + 3);
   EXPECT_EQ(FidbBundle().readRecoverySalt(bundlePath()), QString::fromLatin1(QByteArray(16, '\x5a').toHex()));
 }
 
@@ -680,7 +681,7 @@ TEST_F(OnboardingTest, AiSetupStoresProviderKeysAndModelsByProvider) {
 
 TEST_F(OnboardingTest, CreationKeepsAnOldBundleAndResetWipesTheMachine) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   const QStringList replaced = QDir(QFileInfo(bundlePath()).absolutePath())
                                    .entryList({QStringLiteral("coinwren.fidb.replaced-*")}, QDir::Files);
@@ -727,7 +728,7 @@ TEST_F(OnboardingTest, CreationThatTheStoreTimesOutLeavesNothingAndTheRetryWorks
     EXPECT_TRUE(AppSession::isUnlocked());
     EXPECT_TRUE(provider.isAccountInitialized().isYes());
     EXPECT_EQ(provider.keys().hasRawMasterKey(), !c.withRecoveryKey);
-    wait(provider.lockSession());
+    wait(provider.keeper().closeSession());
     const auto unlocked = c.withRecoveryKey ? provider.unlockWithRecoveryKey(rk)
                                             : provider.unlockWithKey(provider.keys().loadRawMasterKey());
     EXPECT_EQ(unlocked, std::nullopt) << "the stored key opens the stored database";

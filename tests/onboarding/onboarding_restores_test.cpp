@@ -109,7 +109,7 @@ TEST_F(OnboardingRestores, AutoBackupRestoreUnlocksWithTheRecoveryKey) {
       .run(db, *AppSession::current()->key());
   ASSERT_EQ(provider.autoBackupFiles().size(), 1);
   db.customStatement(QStringLiteral("DELETE FROM financial_institutions WHERE id = 'inst-auto'"));
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
 
   // A wrong key unwraps no passphrase and is itself the wrong password.
   EXPECT_EQ(provider.autoRestoreAndUnlock(QStringLiteral("ZZZZ-ZZZZ-ZZZZ-ZZZZ")),

@@ -49,29 +49,27 @@ class LocationMigratorTest : public ::testing::Test {
   QStringList logged;
   std::function<void(const MoveProgress&)> onEvent;
 
-  LocationMigrator migrator{paths, pointer, [this] { checkpoint(); }, fs,
+  LocationMigrator migrator{paths, pointer, [this] { return checkpoint(); }, fs,
                             [this](const QString& context, const std::exception&) { logged << context; },
                             64 * 1024};
 
   void SetUp() override {
     DbPaths::primaryDbDirectory.reset();
     LocationMigrator::moveInProgress = false;
-    AppSession::checkpointPending = false;
     test::createEncryptedDb(paths.getWorkingDbPath(), key, QString(300'000, 'n'));
   }
   void TearDown() override {
     DbPaths::primaryDbDirectory.reset();
     LocationMigrator::moveInProgress = false;
-    AppSession::checkpointPending = false;
   }
 
-  void checkpoint() {
-    if (checkpointDoesNothing) return;
-    AppSession::checkpointPending = true;
+  // Answers whether the bundle then holds the working file, as the keeper's does.
+  bool checkpoint() {
+    if (checkpointDoesNothing) return true;
     if (checkpointThrows) throw FileSystemError("The bundle is held open by another program");
-    if (checkpointStaysPending) return;  // the provider swallows its failure
+    if (checkpointStaysPending) return false;  // the keeper swallows its failure
     bundle.checkpoint(paths.getWorkingDbPath(), paths.getLocalDbPath(), keys);
-    AppSession::checkpointPending = false;
+    return true;
   }
 
   void move(const QString& target, bool returnToDefault = false, const SecureBytes* withKey = nullptr) {
@@ -117,7 +115,7 @@ const std::vector<MoveStage> kSuccessOrder = {
 TEST_F(LocationMigratorTest, SuccessfulMoveCopiesVerifiesCommitsAndRetires) {
   test::createEncryptedDb(paths.getWorkingDbPath(), key, QString(10'000'000, 'x'));  // about 10 MB
   const QString target = dir.file("Sync/Coinwren");  // does not exist yet
-  LocationMigrator big(paths, pointer, [this] { checkpoint(); }, fs,
+  LocationMigrator big(paths, pointer, [this] { return checkpoint(); }, fs,
                        [this](const QString& context, const std::exception&) { logged << context; });
   events.clear();
   big.migrate(false, masterKey, target, [this](const MoveProgress& p) { events.push_back(p); });

@@ -71,7 +71,13 @@ TEST(SecretsTest, SecretsNeverReachLogsOrErrorTexts) {
 
   // Moves that fail at the copy and at the open test, logged for real.
   const QString bundlePath = paths.getLocalDbPath();
-  LocationMigrator migrator(paths, pointer, [&] { FidbBundle(fs).checkpoint(working, bundlePath, keys); }, fs);
+  LocationMigrator migrator(
+      paths, pointer,
+      [&] {
+        FidbBundle(fs).checkpoint(working, bundlePath, keys);
+        return true;
+      },
+      fs);
   std::vector<QString> failures;
   auto sink = [&](const MoveProgress& p) {
     if (p.error) failures.push_back(*p.error);

@@ -72,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"recurring_bills", 9}, {"bank_transfers", 6}, {"expenses", 6}, {"money_received", 6}}},
         // This month's charges of the days that have come (1, 5, 8, 14, 18).
         GeneratorCase{SeedSection::subscriptions, 7, {{"subscriptions", 7}, {"cc_charges", 5}}},
-        GeneratorCase{SeedSection::ccCharges, 278, {{"cc_charges", 260}, {"cc_payments", 18}, {"expenses", 18}}},
+        // On the 18th three cards are past their due day (the 7th, 10th and
+        // 15th): each paid its billed cycle then, one payment more apiece.
+        GeneratorCase{SeedSection::ccCharges, 281, {{"cc_charges", 260}, {"cc_payments", 21}, {"expenses", 21}}},
         GeneratorCase{SeedSection::extendedHistory,
                       314,
                       {{"finance_goals", 1},
@@ -150,7 +152,11 @@ TEST_F(GeneratorsTest, BillsAndSubscriptionsArePaidOnTimeUpToToday) {
                                                 .arg(ids.checkingId)),
             19);
   EXPECT_EQ(rows("subscription_charges"), 5);
-  EXPECT_EQ(rows("cc_charges", "status = 'billed' AND subscription_id IS NOT NULL"), 5);
+  EXPECT_EQ(rows("cc_charges", "subscription_id IS NOT NULL"), 5);
+  // YouTube Premium, charged on the 18th to the card due on the 15th, waits
+  // for the next statement; the others are on this one.
+  EXPECT_EQ(rows("cc_charges", "status = 'billed' AND subscription_id IS NOT NULL"), 4);
+  EXPECT_EQ(rows("cc_charges", "status = 'pending' AND merchant = 'YouTube Premium' AND subscription_id IS NOT NULL"), 1);
   EXPECT_EQ(rows("paycheck_presets"), 1);
   EXPECT_EQ(rows("income_periods", "preset_id IS NOT NULL"), 12);
 }

@@ -7,6 +7,8 @@ namespace {
 
 class CardChargesTest : public SeedTest {
  protected:
+  // The 1st: every card's due day is still ahead, the billed cycles unpaid.
+  bool firstOfMonth = (clock.set(QDateTime(QDate(2026, 3, 1), QTime(12, 0)).toMSecsSinceEpoch()), true);
   SeedIds ids = seedEnsureFoundation(db);
   void SetUp() override { SeedDataService::generateSection(db, SeedSection::ccCharges); }
   double chargeSum(const QString& where) {
@@ -70,6 +72,48 @@ TEST_F(CardChargesTest, EveryPaymentCoversItsCycleAndHasItsBankExpense) {
   }
   EXPECT_EQ(rows("expenses", "merchant = 'CC Payment - Walmart Rewards'"), 3);
   EXPECT_EQ(rows("cc_payments", "name = 'Christmas Shopping'"), 1);
+}
+
+// Seeded on the 18th, a card whose due day this month has gone by paid its
+// billed cycle on that day, as a kept card is paid: what was charged by then
+// is paid by one payment of its total from savings, what came after waits
+// for the next statement, and no card keeps billed charges past its due day.
+TEST(CardChargesAfterTheDueDay, TheBilledCycleIsPaidOnTheDueDayAndTheRestWaits) {
+  TempDir dir;
+  ScopedClockOverride clock(QDateTime(QDate(2026, 3, 18), QTime(12, 0)).toMSecsSinceEpoch());
+  AppDatabase db{openEncryptedDatabaseAtPath(testKey(), dir.file("seed.db"))};
+  const SeedIds ids = seedEnsureFoundation(db);
+  SeedDataService::generateSection(db, SeedSection::ccCharges);
+  const auto real = [&](const QString& sql, const SqlParams& args) {
+    return db.customSelect(sql, args).front().at(0).toReal();
+  };
+  EXPECT_EQ(real(QStringLiteral("SELECT COUNT(*) FROM cc_charges ch JOIN credit_cards c ON c.id = ch.card_id "
+                                "WHERE ch.status = 'billed' AND c.due_day < 18"),
+                 {}),
+            0);
+  // Amazon Prime Visa, due on the 7th: its newest payment is of that day.
+  const QueryRows payment = db.customSelect(
+      QStringLiteral("SELECT id, amount, payment_date FROM cc_payments WHERE card_id = ?1 "
+                     "ORDER BY payment_date DESC LIMIT 1"),
+      {ids.amazonCardId});
+  ASSERT_EQ(payment.size(), 1u);
+  const qint64 dueDay = payment.front().integer("payment_date");
+  EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(dueDay).date(), QDate(2026, 3, 7));
+  const QString paid = payment.front().text("id");
+  EXPECT_NEAR(payment.front().real("amount"),
+              real(QStringLiteral("SELECT SUM(amount) FROM cc_charges WHERE payment_id = ?1"), {paid}), 0.001);
+  EXPECT_EQ(real(QStringLiteral("SELECT COUNT(*) FROM cc_charges WHERE payment_id = ?1 AND charge_date > ?2"),
+                 {paid, dueDay}),
+            0)
+      << "nothing charged after the payment";
+  EXPECT_GT(real(QStringLiteral("SELECT COUNT(*) FROM cc_charges WHERE card_id = ?1 AND status = 'pending' "
+                                "AND charge_date > ?2"),
+                 {ids.amazonCardId, dueDay}),
+            0)
+      << "what came after waits";
+  EXPECT_EQ(real(QStringLiteral("SELECT COUNT(*) FROM expenses WHERE cc_payment_id = ?1 AND bank_account_id = ?2"),
+                 {paid, ids.savingsId}),
+            1);
 }
 
 TEST_F(CardChargesTest, CitiSubscriptionsAreFlaggedAndPricesStayInTheirRanges) {

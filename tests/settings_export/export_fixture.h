@@ -49,11 +49,18 @@ class ExportTest : public ::testing::Test {
         {rowId, merchant, amount, date, category, account, notes, hidden ? 1 : 0});
     return rowId;
   }
+  // Billed unless told otherwise: the state in which a charge counts as spending.
   void charge(const QString& card, const QString& merchant, double amount, qint64 date,
-              std::optional<QString> category = {}, bool hidden = false) {
+              std::optional<QString> category = {}, bool hidden = false, const QString& status = QStringLiteral("billed")) {
     run(QStringLiteral("INSERT INTO cc_charges (id, card_id, merchant, amount, charge_date, category_id, "
-                       "last_modified, is_hidden) VALUES (?, ?, ?, ?, ?, ?, 0, ?)"),
-        {id("c"), card, merchant, amount, date, category, hidden ? 1 : 0});
+                       "last_modified, is_hidden, status) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)"),
+        {id("c"), card, merchant, amount, date, category, hidden ? 1 : 0, status});
+  }
+  void received(const QString& source, double amount, qint64 date, const QString& sourceType = QStringLiteral("other"),
+                std::optional<QString> category = {}, std::optional<QString> account = {}) {
+    run(QStringLiteral("INSERT INTO money_received (id, source, amount, received_date, source_type, category_id, "
+                       "bank_account_id, last_modified) VALUES (?, ?, ?, ?, ?, ?, ?, 0)"),
+        {id("r"), source, amount, date, sourceType, category, account});
   }
   void income(const QString& type, double gross, double net, qint64 date, bool hidden = false) {
     run(QStringLiteral("INSERT INTO income_periods (id, gross, net, income_type, pay_date, last_modified, is_hidden) "

@@ -2,6 +2,7 @@
 #include "export_fixture.h"
 #include "features/settings/export/export_texts.h"
 #include "support/xlsx_fixture.h"
+#include "core/database/daos/analytics_dao.h"
 
 namespace cw::test {
 namespace {
@@ -195,6 +196,93 @@ TEST_F(SavingsExport, WithdrawalsAreNegativeInCsvAndWorkbook) {
     EXPECT_EQ(xlsxCellAt(sheet, int(i) + 1, 2).numberFormat, kDollars);
   }
   EXPECT_EQ(lines.at(0), "Date,Account,Amount,Notes,Currency");  // the column list is unchanged
+}
+
+}  // namespace
+}  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+using CashFlowExport = ExportTest;
+
+// Money received is income as much as a paycheck, and the totals are the
+// app's own: what Analytics counts as income and spending over the range.
+TEST_F(CashFlowExport, MoneyReceivedIsExportedAndTheTotalsAreTheAppsFigures) {
+  const QString food = named("categories", "Food");
+  const QString home = named("categories", "Home");
+  const QString card = named("credit_cards", "Harbor Card");
+  const QString checking = named("bank_accounts", "Maple Checking");
+  income("salary", 3600, 3000, at(2026, 3, 1));
+  received("Acme Refund", 120, at(2026, 3, 5), "other", {}, checking);
+  received("Own savings", 500, at(2026, 3, 6), "transfer");  // from the user's own account
+  received("Maple Bank", 2.5, at(2026, 3, 7), "interest");
+  expense("Grocer", 200, at(2026, 3, 2), food, checking);
+  expense("To savings", 7000, at(2026, 3, 3), QStringLiteral("internal-transfer"), checking);
+  expense("Card payment", 650, at(2026, 3, 4), QStringLiteral("cc-payments"), checking);
+  const QString bigShop = expense("Big Shop", 100, at(2026, 3, 8), food, checking);
+  for (auto [amount, category] : {std::pair{60.0, food}, std::pair{40.0, home}})
+    run(QStringLiteral("INSERT INTO expense_splits (id, expense_id, amount, category_id, last_modified) "
+                       "VALUES (?, ?, ?, ?, 0)"),
+        {id("x"), bigShop, amount, category});
+  charge(card, "Diner", 80, at(2026, 3, 9), food);
+  charge(card, "Still pending", 15, at(2026, 3, 10), food, false, QStringLiteral("pending"));
+  charge(card, "Refund", -20, at(2026, 3, 11));
+  expense("April", 999, at(2026, 4, 2), food);
+
+  const QDate from(2026, 3, 1), to(2026, 3, 31);
+  const ExportLoadResult r = loadExportData(*db, exportModules(), from, to);
+
+  // By hand from the rows above.
+  const double income = 3000 + 120 + 2.5;  // not the transfer from savings
+  const double expenses = 60 + 40 + 200;   // the split shop by its parts; no transfer, no card payment
+  const double cards = 80 - 20;            // billed charges less the credit; not the pending one
+  EXPECT_DOUBLE_EQ(r.summary.totalIncome, income);
+  EXPECT_DOUBLE_EQ(r.summary.totalExpenses, expenses);
+  EXPECT_DOUBLE_EQ(r.summary.totalCcCharges, cards);
+  EXPECT_EQ(r.summary.spendingByCategory,
+            (ExportSums{{QStringLiteral("Food"), 60 + 200 + 80}, {QStringLiteral("Home"), 40}}));
+  EXPECT_EQ(r.summary.incomeByType, (ExportSums{{QStringLiteral("salary"), 3000},
+                                                 {QStringLiteral("other"), 120},
+                                                 {QStringLiteral("interest"), 2.5}}));
+  // Analytics over the same days says the same net.
+  const qint64 start = QDateTime(from, QTime(0, 0)).toMSecsSinceEpoch();
+  const qint64 end = QDateTime(to.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+  const MonthlySummary analytics = AnalyticsDao(*db).getMonthlySummary(start, end);
+  EXPECT_DOUBLE_EQ(analytics.net(), income - expenses - cards);
+
+  // The workbook: an income sheet with every kind of row, and the totals.
+  const XlsxWorkbook wb = XlsxWorkbook::decode(buildExportWorkbook(r, "2026-04-05", from, to));
+  const XlsxSheet dash = *wb.sheet("Dashboard");
+  EXPECT_EQ(xlsxCellAt(dash, 6, 0).text, "Total Income (Net)");
+  EXPECT_EQ(xlsxNumber(xlsxCellAt(dash, 6, 1)), income);
+  EXPECT_EQ(xlsxCellAt(dash, 7, 0).text, "Total Expenses");
+  EXPECT_EQ(xlsxNumber(xlsxCellAt(dash, 7, 1)), expenses);
+  EXPECT_EQ(xlsxNumber(xlsxCellAt(dash, 8, 1)), cards);
+  ASSERT_TRUE(xlsxCellAt(dash, 9, 1).cachedValue.has_value());
+  EXPECT_DOUBLE_EQ(xlsxCellAt(dash, 9, 1).cachedValue->toDouble(), analytics.net());
+  ASSERT_TRUE(wb.sheet("Income"));
+  const XlsxSheet incomes = *wb.sheet("Income");
+  EXPECT_EQ(xlsxCellAt(incomes, 0, 8).text, "Record Type");
+  QStringList kinds;
+  for (int row = 1; row <= 4; ++row) kinds << xlsxCellAt(incomes, row, 8).text;
+  EXPECT_EQ(kinds, QStringList({"Income Period", "Money Received", "Money Received", "Money Received"}));
+  EXPECT_EQ(xlsxCellAt(incomes, 2, 1).text, "Acme Refund");
+  EXPECT_EQ(xlsxNumber(xlsxCellAt(incomes, 2, 4)), 120);
+  EXPECT_EQ(xlsxCellAt(incomes, 2, 5).text, "Maple Checking");
+
+  // CSV and JSON carry the same rows; the income periods' columns stay first.
+  for (const ExportModuleRows& m : r.data) {
+    if (m.module != QLatin1String("Income")) continue;
+    const QStringList lines = exportCsvText(m).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0], "Date,Source,Income Type,Gross Amount,Net Amount,Bank Account,Notes,Currency,Record Type");
+    EXPECT_TRUE(lines[2].startsWith("2026-03-05,Acme Refund,other,120.0,120.0,Maple Checking,,USD,Money Received"))
+        << lines[2].toStdString();
+  }
+  const QString json = exportJsonText(r.data, from, to, QStringLiteral("2026-04-05T09:00:00"));
+  EXPECT_TRUE(json.contains(QStringLiteral("\"kind\": \"Money Received\""))) << json.toStdString();
+  EXPECT_TRUE(json.contains(QStringLiteral("\"source\": \"Own savings\"")));
 }
 
 }  // namespace

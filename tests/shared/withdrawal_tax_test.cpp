@@ -73,26 +73,61 @@ TEST(WithdrawalTax, OwesSomethingAboveHalfACent) {
   EXPECT_FALSE(WithdrawalTaxEstimate{}.owesSomething());
 }
 
-TEST(AgeOn, YearsWithTheFractionOfTheBirthdayYear) {
+// Ages by the calendar: whole months since birth, the month under way in its
+// days, over 12.
+TEST(AgeOn, WholeMonthsAndThePartOfTheMonthUnderWay) {
   EXPECT_FALSE(ageOn(std::nullopt, local(2025, 1, 1)));
 
   const QDateTime birth = local(1990, 6, 15);
   EXPECT_DOUBLE_EQ(*ageOn(birth, local(2025, 6, 15)), 35.0);
   EXPECT_DOUBLE_EQ(*ageOn(birth, local(2025, 6, 15, 18)), 35.0);
-  EXPECT_DOUBLE_EQ(*ageOn(birth, local(2025, 6, 14, 12)), 34.0 + 364.0 / 365.0);
-  EXPECT_DOUBLE_EQ(*ageOn(birth, local(2024, 6, 14)), 33.0 + 365.0 / 366.0);  // the year held 29 February
-  // 15 June to 15 December is 183 whole days of 24 hours (the autumn change adds an hour).
-  EXPECT_DOUBLE_EQ(*ageOn(birth, local(2025, 12, 15)), 35.0 + 183.0 / 365.0);
-  // Half past a spring change, 24-hour counting drops the short day.
-  EXPECT_DOUBLE_EQ(*ageOn(local(1990, 1, 1), local(2025, 3, 10)), 35.0 + 67.0 / 365.0);
+  // 419 months to 15 May, then 30 of the 31 days to 15 June.
+  EXPECT_DOUBLE_EQ(*ageOn(birth, local(2025, 6, 14, 12)), (419 + 30.0 / 31) / 12);
+  EXPECT_DOUBLE_EQ(*ageOn(birth, local(2024, 6, 14)), (407 + 30.0 / 31) / 12);
+  // Six calendar months after the birthday is half a year, whatever the days.
+  EXPECT_DOUBLE_EQ(*ageOn(birth, local(2025, 12, 15)), 35.5);
+  // 1 January 1990 to 10 March 2025: 422 months to 1 March, then 9 of 31
+  // days; the spring change on the 9th is no shorter a day.
+  EXPECT_DOUBLE_EQ(*ageOn(local(1990, 1, 1), local(2025, 3, 10)), (422 + 9.0 / 31) / 12);
 }
 
 TEST(AgeOn, LeapDayBirthdaysFallOnTheFirstOfMarch) {
   const QDateTime birth = local(2000, 2, 29);
   EXPECT_DOUBLE_EQ(*ageOn(birth, local(2024, 2, 29)), 24.0);
   EXPECT_DOUBLE_EQ(*ageOn(birth, local(2025, 3, 1)), 25.0);
-  // 28 February 2025: still 24, last birthday 29 February 2024, next 1 March 2025.
-  EXPECT_DOUBLE_EQ(*ageOn(birth, local(2025, 2, 28)), 24.0 + 365.0 / 366.0);
-  // From 1 March 2025 the next birthday is 1 March 2026.
-  EXPECT_DOUBLE_EQ(*ageOn(birth, local(2025, 9, 1, 12)), 25.0 + 184.0 / 365.0);
+  // 28 February 2025: 299 months to 29 January, then 30 of the 31 days to 1 March.
+  EXPECT_DOUBLE_EQ(*ageOn(birth, local(2025, 2, 28)), (299 + 30.0 / 31) / 12);
+  // 1 September 2025: 306 months to 29 August, then 3 of 31 days.
+  EXPECT_DOUBLE_EQ(*ageOn(birth, local(2025, 9, 1, 12)), (306 + 3.0 / 31) / 12);
+}
+
+// The additional tax stops on the day six calendar months after the 59th
+// birthday, and the HSA's on the 65th birthday, at any time of that day.
+TEST(WithdrawalTax, FiftyNineAndAHalfAndSixtyFiveByTheCalendar) {
+  struct Case {
+    const char* name;
+    QDateTime birth;
+    QDateTime on;
+    TaxAccountKind kind;
+    double penalty;
+  } cases[] = {
+      // Born 1 January 1966: 59 on 1 January 2025, 59½ on 1 July 2025.
+      {"the day before 59½", local(1966, 1, 1), local(2025, 6, 30, 23, 59), kTraditional, 1000},
+      {"the day of 59½", local(1966, 1, 1), local(2025, 7, 1, 0, 5), kTraditional, 0},
+      {"the day of 59½, a Roth", local(1966, 1, 1), local(2025, 7, 1), kRoth, 0},
+      {"the day before, a Roth", local(1966, 1, 1), local(2025, 6, 30), kRoth, 1000},
+      // Born 31 August 1965: "31 February 2025" runs over into 3 March.
+      {"born on the 31st, 2 March", local(1965, 8, 31), local(2025, 3, 2), kTraditional, 1000},
+      {"born on the 31st, 3 March", local(1965, 8, 31), local(2025, 3, 3), kTraditional, 0},
+      // Born 29 February 1964: 59½ on 29 August 2023.
+      {"born on a leap day, 28 August", local(1964, 2, 29), local(2023, 8, 28), kTraditional, 1000},
+      {"born on a leap day, 29 August", local(1964, 2, 29), local(2023, 8, 29), kTraditional, 0},
+      // HSA money not for healthcare: 20 % before 65.
+      {"the day before 65", local(1960, 3, 15), local(2025, 3, 14, 12), kHsa, 2000},
+      {"the 65th birthday", local(1960, 3, 15), local(2025, 3, 15, 0, 1), kHsa, 0},
+  };
+  for (const Case& c : cases) {
+    const WithdrawalTaxEstimate e = estimateWithdrawalTax(ageOn(c.birth, c.on), false, c.kind, 10000, 22);
+    EXPECT_DOUBLE_EQ(e.penalty, c.penalty) << c.name;
+  }
 }

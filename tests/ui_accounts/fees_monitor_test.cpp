@@ -1,10 +1,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <cmath>
 
 #include "accounts_ui_fixture.h"
+#include "core/utils/currency_formatter.h"
 #include "features/accounts/ui/interest_fee_monitor_banner.h"
+#include "features/accounts/ui/account_page/account_page.h"
 #include "features/accounts/ui/manage_bank_fees_screen.h"
+#include "features/expenses/ui/all_transactions_screen.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/form_dialog_helper.h"
 
 namespace cw {
@@ -149,12 +154,12 @@ class MonitorTest : public test::AccountsUiTest {
 
 TEST_F(MonitorTest, CreditedWithinTenPercent) {
   clock.set(test::nyMs(2025, 3, 12, 10));
-  seed(4.0, 5);  // expects 40.00
-  addReceived(acct, 44.0, test::nyMs(2025, 3, 5, 8));
+  seed(4.0, 5);  // expects 12,000 × (1.04^(1/12) − 1) = 39.28; 10 % more is 43.21
+  addReceived(acct, 43.0, test::nyMs(2025, 3, 5, 8));
   shownWindow(900);
   std::unique_ptr<InterestFeeMonitorBanner> b(banner());
   ASSERT_TRUE(b->showsContent());
-  EXPECT_EQ(b->interestText(), "Interest credited: $44.00 (Mar 5, 2025)");
+  EXPECT_EQ(b->interestText(), "Interest credited: $43.00 (Mar 5, 2025)");
 }
 
 TEST_F(MonitorTest, MismatchOffersTheApyUpdate) {
@@ -171,7 +176,10 @@ TEST_F(MonitorTest, MismatchOffersTheApyUpdate) {
   b->show();
   pumpEvents(3);
   ASSERT_TRUE(b->showsContent());
-  EXPECT_EQ(b->interestText(), "Received $50.00, predicted $40.17 -- APY may have changed");
+  // 12,050 at 4 % APY earns 12,050 × (1.04^(1/12) − 1) a month, not 12,050 × 4 % / 12 (40.17).
+  EXPECT_EQ(b->interestText(), "Received $50.00, predicted " + formatCurrency(12050 * (std::pow(1.04, 1.0 / 12) - 1)) +
+                                   " -- APY may have changed");
+  EXPECT_EQ(b->interestText(), "Received $50.00, predicted $39.45 -- APY may have changed");
   const QStringList fees = b->feeTexts();
   ASSERT_EQ(fees.size(), 3);
   EXPECT_TRUE(fees.contains("Monthly Maintenance: $12.00 \u00B7 due Mar 19, 2025"));
@@ -183,7 +191,8 @@ TEST_F(MonitorTest, MismatchOffersTheApyUpdate) {
   shoot("apy_update_dialog_wide");
   test::click(test::child(dialog, "updateApy"));
   pumpEvents(3);
-  EXPECT_DOUBLE_EQ(*account(acct).apy, 4.98);
+  // The APY that earns 50 a month on 12,050: (1 + 50 / 12,050)^12 − 1 = 5.0945 %.
+  EXPECT_DOUBLE_EQ(*account(acct).apy, 5.09);
   EXPECT_EQ(b->interestText(), "Interest credited: $50.00 (Mar 5, 2025)");
 }
 
@@ -221,10 +230,33 @@ TEST_F(MonitorTest, OutsideTheWindowShowsTheNextDate) {
   clock.set(test::nyMs(2025, 3, 20, 10));
   seed(4.0, 5);
   std::unique_ptr<InterestFeeMonitorBanner> b(banner());
-  EXPECT_EQ(b->interestText(), "Est. $40.00 on Apr 5, 2025");
+  EXPECT_EQ(b->interestText(), "Est. $39.28 on Apr 5, 2025");
   clock.set(test::nyMs(2025, 3, 6, 10));
   std::unique_ptr<InterestFeeMonitorBanner> inside(banner());
   EXPECT_EQ(inside->interestText(), "Expected interest on Mar 5, 2025 -- not yet found");
+}
+
+// The account's ledger, built by its registered name as the accounts page
+// opens it, carries the banner with the APY's month of interest.
+TEST_F(MonitorTest, TheAccountLedgerEstimatesTheApysMonthOfInterest) {
+  clock.set(test::nyMs(2025, 3, 20, 10));
+  seed(5.0, 5);
+  registerAllTransactionsScreens();
+  shownWindow(1280, 900);
+  QWidget* page = ScreenRegistry::buildScreen(QStringLiteral("AllTransactionsScreen"),
+                                              {{QStringLiteral("bankAccountId"), acct},
+                                               {QStringLiteral("accountName"), QStringLiteral("High Yield")}});
+  ASSERT_NE(page, nullptr);
+  pushScreen(page);
+  auto* b = page->findChild<InterestFeeMonitorBanner*>();
+  ASSERT_NE(b, nullptr);
+  // 12,000 at 5 % APY: 12,000 × (1.05^(1/12) − 1) = 48.89 a month (5 % / 12 would say 50.00).
+  EXPECT_EQ(b->interestText(), "Est. " + formatCurrency(12000 * (std::pow(1.05, 1.0 / 12) - 1)) + " on Apr 5, 2025");
+  EXPECT_EQ(b->interestText(), "Est. $48.89 on Apr 5, 2025");
+  shoot("interest_fee_monitor_ledger_1280");
+  // The account pages of the other cases embed no ledger.
+  ScreenRegistry::unregisterScreen(QStringLiteral("AllTransactionsScreen"));
+  ScreenRegistry::unregisterScreen(QString::fromLatin1(kEmbeddedLedgerScreen));
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "features/ai/ui/action_plan_review/components/action_row.h"
 #include "core/utils/merchant_normalizer.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/page_host.h"
 #include "support/new_york_time.h"
 #include "support/temp_dir.h"
@@ -191,6 +193,74 @@ TEST_F(ActionPlanReviewTest, MerchantMapFillsTheCategoriesOfExpensesAndCharges) 
   EXPECT_EQ(actionAs<AddExpenseAction>(a[2])->resolvedCategoryId, std::nullopt);
   // The row keeps the model's hint, not the picked category.
   EXPECT_EQ(actionRowSubtitle(*a[0]), QString("Food  |  2026-01-02"));
+}
+
+TEST_F(ActionPlanReviewTest, AHintNamingACategoryPicksItShownOnTheRowAndSetCategorySetsTheSelectedRows) {
+  for (auto [id, name] : {std::pair{"groc", "Groceries"}, std::pair{"dine", "Dining Out"}, std::pair{"coffee", "Coffee"}})
+    db().insert(CategoriesCompanion::insert(id, name, clock.now()));
+  merchantCategoryMapDao(db()).upsert("coffee", normalizeMerchant("Blue Bottle Coffee"), true);
+  ActionPlanReviewScreen* s = openActions(
+      R"([{"confidence":0.9,"action":"add_expense","merchant":"Fresh Market","amount":40,"date":"2026-01-02","category_hint":" groceries "},)"
+      R"({"confidence":0.9,"action":"add_cc_charge","merchant":"Sushi House","amount":30,"date":"2026-01-03","category_hint":"DINING  out","card_hint":"Everyday Visa"},)"
+      R"({"confidence":0.9,"action":"add_expense","merchant":"Blue Bottle Coffee","amount":5,"date":"2026-01-04","category_hint":"Groceries"},)"
+      R"({"confidence":0.9,"action":"add_expense","merchant":"Gas Stop","amount":50,"date":"2026-01-05","category_hint":"fuel"},)"
+      R"({"confidence":0.9,"action":"add_expense","merchant":"Corner Shop","amount":7,"date":"2026-01-06"},)"
+      R"({"confidence":0.9,"action":"add_bank_snapshot","account_hint":"Main Checking","balance":10,"as_of_date":"2026-01-31"}])");
+  const auto& a = s->actions();
+  EXPECT_EQ(actionAs<AddExpenseAction>(a[0])->resolvedCategoryId, QString("groc"));
+  EXPECT_EQ(actionAs<AddCcChargeAction>(a[1])->resolvedCategoryId, QString("dine"));
+  EXPECT_EQ(actionAs<AddExpenseAction>(a[2])->resolvedCategoryId, QString("coffee")) << "what was learned comes first";
+  EXPECT_EQ(actionAs<AddExpenseAction>(a[3])->resolvedCategoryId, std::nullopt) << "no category is named fuel";
+  const auto subtitleOf = [s](int i) { return reviewRowOf(s->list(), i).data(review_roles::Subtitle).toString(); };
+  EXPECT_EQ(subtitleOf(0), "Groceries  |  2026-01-02");
+  EXPECT_EQ(subtitleOf(1), "Dining Out  |  2026-01-03");
+  EXPECT_EQ(subtitleOf(3), "Uncategorized (fuel)  |  2026-01-05");
+  EXPECT_EQ(subtitleOf(4), "Uncategorized  |  2026-01-06");
+
+  // Ctrl and a click select rows without opening them; the snapshot is no
+  // expense, so it does not count.
+  QPushButton* setCategory = s->setCategoryButton();
+  EXPECT_TRUE(setCategory->isVisibleTo(s));
+  EXPECT_FALSE(setCategory->isEnabled());
+  int edits = 0;
+  s->editOpener = [&edits](ActionPlanReviewScreen*, int) { ++edits; };
+  for (int i : {3, 4, 5}) {
+    const QModelIndex row = reviewRowOf(s->list(), i);
+    QTest::mouseClick(s->list()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      s->list()->visualRect(row).center());
+  }
+  EXPECT_EQ(edits, 0);
+  EXPECT_EQ(s->selectedCategorizable(), (std::vector<int>{3, 4}));
+  EXPECT_EQ(setCategory->text(), "Set category (2)");
+  ASSERT_TRUE(setCategory->isEnabled());
+  click(setCategory);
+  pumpEvents();
+  ModalOverlay* picker = topOverlay(window.get());
+  ASSERT_NE(picker, nullptr);
+  QWidget* dining = nullptr;
+  for (QLabel* l : picker->findChildren<QLabel*>())
+    if (l->text() == "Dining Out") dining = l;
+  ASSERT_NE(dining, nullptr);
+  while (dining && !qobject_cast<ClickableRow*>(dining)) dining = dining->parentWidget();
+  ASSERT_NE(dining, nullptr);
+  click(dining);
+  pumpEvents();
+  EXPECT_EQ(subtitleOf(3), "Dining Out  |  2026-01-05");
+  EXPECT_EQ(subtitleOf(4), "Dining Out  |  2026-01-06");
+  EXPECT_EQ(s->selectedCategorizable(), (std::vector<int>{3, 4})) << "the rows stay selected";
+
+  click(s->applyButton());
+  pumpEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const auto categoryOf = [this](const QString& table, const QString& merchant) {
+    const QueryRows rows = db().customSelect("SELECT category_id FROM " + table + " WHERE merchant = ?", {merchant});
+    return rows.size() == 1 ? rows.front().textOrNull("category_id") : std::optional<QString>(QString("?"));
+  };
+  EXPECT_EQ(categoryOf("expenses", "Fresh Market"), QString("groc"));
+  EXPECT_EQ(categoryOf("cc_charges", "Sushi House"), QString("dine"));
+  EXPECT_EQ(categoryOf("expenses", "Blue Bottle Coffee"), QString("coffee"));
+  EXPECT_EQ(categoryOf("expenses", "Gas Stop"), QString("dine"));
+  EXPECT_EQ(categoryOf("expenses", "Corner Shop"), QString("dine"));
 }
 
 TEST_F(ActionPlanReviewTest, ApplyWritesTheCheckedActionsAndClosesThePage) {

@@ -48,8 +48,8 @@ TEST_F(ChatCallerTest, RepliesAndFailuresReadAsTheChatShowsThem) {
     QString expected;
   };
   const std::vector<Case> cases = {
-      {"claude", HttpTestResponse::json("{}", 403), "AiProviderError: Claude API key rejected. Check Settings -> AI Providers."},
-      {"openai", HttpTestResponse::json("{}", 401), "AiProviderError: OpenAI API key rejected. Check Settings -> AI Providers."},
+      {"claude", HttpTestResponse::json("{}", 403), "AiProviderError: Claude API key rejected. Check Settings -> AI Setup."},
+      {"openai", HttpTestResponse::json("{}", 401), "AiProviderError: OpenAI API key rejected. Check Settings -> AI Setup."},
       {"gemini", HttpTestResponse::json("{}", 429), "AiProviderError: Gemini: Add credits to your account to use this service."},
       {"openai", HttpTestResponse::json(R"({"error":{"message":"Model overloaded"}})", 500), "AiProviderError: Model overloaded"},
       {"claude", HttpTestResponse::json(R"({"message":"flat message"})", 529), "AiProviderError: flat message"},
@@ -102,10 +102,10 @@ TEST_F(ChatCallerTest, RequestsUseTheChatLimitsAndOneModel) {
 }
 
 TEST_F(ChatCallerTest, MissingKeysOtherProvidersAndAnUnreachableServer) {
-  EXPECT_EQ(ask("gemini"), "AiProviderError: No Gemini API key found. Go to Settings -> AI Providers.");
+  EXPECT_EQ(ask("gemini"), "AiProviderError: No Gemini API key found. Go to Settings -> AI Setup.");
   secrets["assistant_api_key_openai"] = "";
-  EXPECT_EQ(ask("openai"), "AiProviderError: No OpenAI API key found. Go to Settings -> AI Providers.");
-  for (const QString id : {"jan", "lmstudio", "none"}) EXPECT_EQ(ask(id), "AiProviderError: No AI provider configured.");
+  EXPECT_EQ(ask("openai"), "AiProviderError: No OpenAI API key found. Go to Settings -> AI Setup.");
+  for (const QString id : {"none", "mystery"}) EXPECT_EQ(ask(id), "AiProviderError: No AI provider configured.");
   EXPECT_TRUE(server.requests().empty());
 
   QTcpServer closed;
@@ -117,6 +117,36 @@ TEST_F(ChatCallerTest, MissingKeysOtherProvidersAndAnUnreachableServer) {
   AiProviderCaller direct("ollama", "", "http://127.0.0.1", QString::number(port), "llama3", e);
   EXPECT_EQ(outcome(direct.call("q")), "AiProviderError: Could not reach Ollama at http://127.0.0.1:" +
                                            QString::number(port) + ". Check the URL and that Ollama is running.");
+}
+
+// Jan and LM Studio serve the chat through their OpenAI-shaped interface at
+// the local server's address, with the server's key when one is stored.
+TEST_F(ChatCallerTest, JanAndLmStudioAnswerAtTheirOwnServer) {
+  reply(HttpTestResponse::json(R"({"choices":[{"message":{"content":"  hello  "}}]})"));
+  EXPECT_EQ(ask("jan"), "value:hello");  // trimmed
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests().back().path, "/v1/chat/completions");
+  EXPECT_TRUE(server.requests().back().body.contains(R"("model":"llama3")"));
+  EXPECT_TRUE(server.requests().back().header("authorization").isEmpty());
+
+  secrets["assistant_api_key_lmstudio"] = "lm-local-key";
+  EXPECT_EQ(ask("lmstudio"), "value:hello");
+  EXPECT_EQ(server.requests().back().header("authorization"), "Bearer lm-local-key");
+
+  reply(HttpTestResponse::json("{}", 401));
+  EXPECT_EQ(ask("lmstudio"), "AiProviderError: LM Studio refused the API key. Check Settings -> AI Setup.");
+  reply(HttpTestResponse::json("{}", 404));
+  EXPECT_EQ(ask("jan"), "AiProviderError: Jan returned HTTP 404. Check the URL and model name.");
+
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const quint16 port = closed.serverPort();
+  closed.close();
+  AiProviderEnvironment e = env();
+  e.transport = nullptr;
+  AiProviderCaller direct("lmstudio", "", "http://127.0.0.1", QString::number(port), "local-model", e);
+  EXPECT_EQ(outcome(direct.call("q")), "AiProviderError: Could not reach LM Studio at http://127.0.0.1:" +
+                                           QString::number(port) + ". Check the URL and that LM Studio is running.");
 }
 
 TEST(ChatCaller, NetworkErrorTokensAndApiErrorBodies) {
@@ -228,11 +258,23 @@ TEST_F(AssistantScreenTest, ModelAndServerSettingsFollowTheStoredKeys) {
   EXPECT_EQ(s.ollamaPort, "9999");
   EXPECT_EQ(s.ollamaModel, "llama3");
   EXPECT_EQ(s.accessLevel, "banks_only");
+  // Jan and LM Studio bring their own server and model, with their defaults.
+  config = {{"ai_enabled", "1"}, {"assistant_provider", "lmstudio"}, {"assistant_lmstudio_url", "http://127.0.0.1"},
+            {"assistant_lmstudio_model", "qwen2"}};
+  const AiChatSettings lm = readAiChatSettings(aiAssistantServices().readConfig);
+  EXPECT_EQ(lm.ollamaUrl, "http://127.0.0.1");
+  EXPECT_EQ(lm.ollamaPort, "1234");
+  EXPECT_EQ(lm.ollamaModel, "qwen2");
+  config = {{"ai_enabled", "1"}, {"assistant_provider", "jan"}};
+  const AiChatSettings jan = readAiChatSettings(aiAssistantServices().readConfig);
+  EXPECT_EQ(jan.ollamaPort, "1337");
+  EXPECT_EQ(jan.ollamaModel, "llama3");
 
   const std::vector<std::tuple<QString, QString, QString, QString>> labels = {
       {"gemini", "gemini-2.5-flash", "", "Gemini \u00B7 gemini-2.5-flash"}, {"claude", "", "", "Claude"},
       {"openai", "gpt-4o", "", "OpenAI \u00B7 gpt-4o"},                   {"ollama", "x", "", "Ollama (local)"},
       {"ollama", "", "llama3", "Ollama \u00B7 llama3"},                   {"coinwren", "m", "", "Coinwren AI"},
+      {"jan", "", "llama3", "Jan AI \u00B7 llama3"},                      {"lmstudio", "", "", "LM Studio"},
       {"mystery", "", "", "mystery"}};
   for (const auto& [id, model, ollama, label] : labels) EXPECT_EQ(providerDisplayName(id, model, ollama), label);
 }
@@ -342,12 +384,17 @@ TEST_F(AssistantScreenTest, FullAccessWarningFlow) {
   pumpEvents();
   EXPECT_EQ(calls.size(), 2u);
 
-  // Never for a local model.
-  config["assistant_provider"] = "ollama";
-  AiAssistantScreen* local = open();
-  local->sendMessage("y");
-  EXPECT_EQ(topOverlay(window.get()), nullptr);
-  EXPECT_EQ(calls.size(), 3u);
+  // Never for a model server of the user's own: Ollama, Jan or LM Studio.
+  size_t sent = calls.size();
+  for (const char* id : {"ollama", "jan", "lmstudio"}) {
+    SCOPED_TRACE(id);
+    config["assistant_provider"] = id;
+    AiAssistantScreen* local = open();
+    local->sendMessage("y");
+    EXPECT_EQ(topOverlay(window.get()), nullptr);
+    EXPECT_EQ(calls.size(), ++sent);
+    answer("ok");
+  }
 }
 
 TEST_F(AssistantScreenTest, ChangeOpensTheSettingsAsADialogFrom900Pixels) {

@@ -538,6 +538,28 @@ TEST_F(ExcelImportTest, ManualFilterRemovesPaymentsAndTransferIncomeWithAWarning
   EXPECT_TRUE(warnings[0].startsWith("2 individual payment/transfer entries skipped"));
 }
 
+TEST_F(ExcelImportTest, ManualSummarySaysWhichTransactionsStayOutAndCountsOnlyWhatIsApplied) {
+  ExcelImportManualScreen* screen = openManual();
+  screen->pasteField()->setPlainText(R"({"document_type":"x","actions":[
+    {"confidence":1,"action":"add_expense","merchant":"Cafe","amount":4,"date":"2026-01-02","account_hint":"Harbor Checking"},
+    {"confidence":1,"action":"add_expense","merchant":"Deli","amount":6,"date":"2026-01-03","account_hint":"Harbor Checking"},
+    {"confidence":1,"action":"add_cc_charge","merchant":"Books","amount":20,"date":"2026-01-04","card_hint":"Harbor Visa"},
+    {"confidence":1,"action":"add_income","source":"Acme Payroll","amount_net":2000,"date":"2026-01-15","source_type":"paycheck"},
+    {"confidence":1,"action":"add_bank_snapshot","account_hint":"Harbor Checking","balance":5,"as_of_date":"2026-01-01"},
+    {"confidence":1,"action":"add_bank_snapshot","account_hint":"Harbor Checking ....4821","balance":9,"as_of_date":"2026-01-31"},
+    {"confidence":1,"action":"add_subscription","name":"StreamBox","amount":12.99,"card_hint":"Harbor Visa"}]})");
+  click(child(screen, "reviewImport"));
+  ASSERT_TRUE(screen->summary());
+  QLabel* notice = child<QLabel>(screen->summary(), "transactionsLeftOutText");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->text().startsWith("4 transactions (expenses, card charges, income and card payments) will not be "
+                                        "imported"))
+      << notice->text().toStdString();
+  EXPECT_TRUE(notice->text().contains("Process Statement"));
+  // The subscription and one balance for the checking account.
+  EXPECT_EQ(child(screen->summary(), "proceedToImport")->text(), "Proceed to Import (2 actions)");
+}
+
 TEST_F(ExcelImportTest, ManualBackKeepsThePasteAndProceedCarriesTheManualName) {
   ExcelImportManualScreen* screen = openManual();
   screen->pasteField()->setPlainText(kPlanJson);
@@ -645,11 +667,12 @@ class ImportSummaryViewTest : public ::testing::Test {
 
 TEST_F(ImportSummaryViewTest, MinimalPlanShowsTitleTilesAndButtonsOnly) {
   auto [err, plan] = parseAndValidateActionPlan(
-      R"({"document_type":"x","actions":[{"confidence":1,"action":"add_cc_charge","amount":1,"date":"2026-01-01"}]})");
+      R"({"document_type":"x","actions":[{"confidence":1,"action":"add_subscription","name":"Box","amount":1}]})");
   ASSERT_TRUE(plan);
   ImportSummaryView view(*plan, "f.xlsx", {}, {});
   EXPECT_EQ(texts(&view, "summaryHeading"), QStringList{"What was found"});
-  EXPECT_EQ(texts(&view, "countLabel"), QStringList{"CC charges"});
+  EXPECT_EQ(texts(&view, "countLabel"), QStringList{"Subscriptions"});
+  EXPECT_FALSE(view.findChild<QWidget*>("transactionsLeftOut"));
   EXPECT_FALSE(view.findChild<QWidget*>("summaryText"));
   EXPECT_FALSE(view.findChild<QWidget*>("copyNotices"));
   EXPECT_EQ(child(&view, "proceedToImport")->text(), "Proceed to Import (1 action)");

@@ -307,7 +307,7 @@ TEST_F(AnalyticsBentoTest, MonthlySpendingHeadingAndBars) {
   EXPECT_EQ(labels[0]->text(), "MONTHLY SPENDING · LAST 3 MONTHS");
   EXPECT_EQ(tile.findChild<QLabel*>("monthlyAverage")->text(), "avg $200.00");
   MonthlySpendingTile empty({{"Jun", 0, true}});
-  EXPECT_EQ(empty.findChildren<TileLabel*>()[0]->text(), "MONTHLY SPENDING · LAST 1 MONTHS");
+  EXPECT_EQ(empty.findChildren<TileLabel*>()[0]->text(), "MONTHLY SPENDING · LAST 1 MONTH");
   EXPECT_FALSE(empty.findChild<QLabel*>("monthlyAverage"));
 }
 

@@ -53,14 +53,14 @@ class RestoreScreenTest : public OnboardingTest {
     o.keyDerivationIterations = 10;
     const QString path = dir.file("mine.cwbackup");
     writeFile(path, BackupService(folders, o).exportBackup(db, password));
-    wait(provider.lockSession());
+    wait(provider.keeper().closeSession());
     return path;
   }
   // A recovery-key account with a marker row; its bundle, copied, locked after.
   QString carriedBundle(const QString& recoveryKey) {
     EXPECT_EQ(provider.completeRecoverySetup(recoveryKey), std::nullopt);
     insertMarker(AppSession::current()->database(), QStringLiteral("inst-bundle"));
-    wait(provider.lockSession());
+    wait(provider.keeper().closeSession());
     const QString carried = dir.file("carried.fidb");
     QFile::remove(carried);
     EXPECT_TRUE(QFile::copy(bundlePath(), carried));

@@ -99,7 +99,7 @@ TEST_F(RestoreScreen, RefusalsShowTheirMessageAndChangeNothing) {
     QByteArray bytes = BackupService(folders, o).exportBackup(AppSession::current()->database(), QStringLiteral("pw"));
     bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
     writeFile(backupPath, bytes);
-    wait(provider.lockSession());
+    wait(provider.keeper().closeSession());
   }
   const QString tiny = dir.file("tiny.cwbackup");
   writeFile(tiny, QByteArray("CWB2xx"));

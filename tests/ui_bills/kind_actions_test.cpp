@@ -67,7 +67,9 @@ TEST_F(KindActions, MenusFollowKindStatusAndDate) {
        "Mark moved|Link a logged transfer|Skip this date|" + tail},
       {item(ScheduleKind::transfer, ScheduleStatus::upcoming, "t", future),
        "Mark moved (off)|Link a logged transfer|Skip this date|" + tail},
-      {item(ScheduleKind::transfer, ScheduleStatus::passed, "t", past), "Mark moved|Link a logged transfer|" + tail},
+      // Not done: nothing was recorded for it, so it can still be skipped.
+      {item(ScheduleKind::transfer, ScheduleStatus::passed, "t", past),
+       "Mark moved|Link a logged transfer|Skip this date|" + tail},
       {item(ScheduleKind::transfer, ScheduleStatus::paid, "t", past), "Unlink transfer|" + tail},
       {item(ScheduleKind::transfer, ScheduleStatus::skipped, "t", past), "Undo skip|" + tail},
       {item(ScheduleKind::paycheck, ScheduleStatus::expected, "p", future, QString("p")),

@@ -51,7 +51,7 @@ TEST_F(ScheduleWidgets, RowsShowTheirStatus) {
       {ScheduleKind::subscription, ScheduleStatus::upcoming, 1, "Music", "IN 1 DAY", "Due Jan 16", false},
       {ScheduleKind::subscription, ScheduleStatus::upcoming, 4, "Music", "", "Due Jan 19", false},
       {ScheduleKind::paycheck, ScheduleStatus::expected, -1, "Acme", "NOT LOGGED YET", "Expected Jan 14", false},
-      {ScheduleKind::transfer, ScheduleStatus::passed, -2, "Savings", "", "Due Jan 13", false},
+      {ScheduleKind::transfer, ScheduleStatus::passed, -2, "Savings", "NOT LOGGED", "Due Jan 13", false},
       {ScheduleKind::bill, ScheduleStatus::pending, -2, "Water", "PENDING", "Paid Jan 13", true},
   };
   for (const Case& c : cases) {
@@ -529,11 +529,11 @@ TEST_F(ScheduleOverviewTest, HidingDoneWhenAllIsDone) {
   EXPECT_FALSE(panel->showDone());
   EXPECT_EQ(panel->list()->emptyMessage(), QStringLiteral("Everything this month is done."));
   // The summary still counts it.
-  EXPECT_EQ(tileCaptions(*panel->summary())[0], QStringLiteral("1/1 items"));
+  EXPECT_EQ(tileCaptions(*panel->summary())[0], QStringLiteral("1/1 item"));
 }
 
-// The tiles count the bills and subscriptions of the list: the done group
-// beside them also holds the month's passed transfer, which they leave out.
+// The tiles count the bills and subscriptions of the list; the month's
+// passed transfer, with nothing recorded for it, is not in the done group.
 TEST_F(ScheduleOverviewTest, TheTilesCountTheListedBillsAndSubscriptions) {
   addThreeAccounts();
   addBill("rent", "Rent", 1200, 3);
@@ -555,7 +555,7 @@ TEST_F(ScheduleOverviewTest, TheTilesCountTheListedBillsAndSubscriptions) {
   QStringList doneHeader;
   for (const auto* h : panel->list()->headers())
     if (h->group() == schedule::ScheduleGroup::done) doneHeader << h->countText();
-  EXPECT_EQ(doneHeader, QStringList{QStringLiteral("3 items")});
+  EXPECT_EQ(doneHeader, QStringList{QStringLiteral("2 items")});
   EXPECT_EQ(tileCaptions(*panel->summary()), (QStringList{"2/3 items", "1 left", "3 items"}));
 }
 

@@ -1,5 +1,7 @@
 // The interest calculator and the small card components.
+#include "../loans/payoff_oracle.h"
 #include "card_forms_fixture.h"
+#include "core/utils/currency_formatter.h"
 #include "features/credit_cards/ui/cc_education_screen.h"
 #include "features/credit_cards/ui/components/card_components.h"
 #include "shared/widgets/card_frame.h"
@@ -26,8 +28,9 @@ TEST_F(InterestScreen, PrefillsAndShowsAResultOnlyForThreeNumbers) {
   typeInto(s->balanceEdit(), QStringLiteral("1,000"));
   retype(s->aprEdit(), QStringLiteral("24"));
   EXPECT_FALSE(s->resultCard()->isHidden());
-  EXPECT_EQ(s->interestLabel()->text(), QStringLiteral("$240.00"));
-  EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("totalAmount"))->text(), QStringLiteral("$1,240.00"));
+  // 1.02 a month for twelve months: 1,000 × 1.02^12 = 1,268.24.
+  EXPECT_EQ(s->interestLabel()->text(), QStringLiteral("$268.24"));
+  EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("totalAmount"))->text(), QStringLiteral("$1,268.24"));
   EXPECT_EQ(s->resultCard()->fill(), c.errorContainer);
 
   retype(s->aprEdit(), QStringLiteral("0"));
@@ -41,6 +44,55 @@ TEST_F(InterestScreen, PrefillsAndShowsAResultOnlyForThreeNumbers) {
   click(buttonWithText(s, QStringLiteral("Got it")));
   flush();
   EXPECT_EQ(nav->currentWidget(), plain);
+}
+
+// The screen from its route, its figures read off the labels: the calculator
+// against the month-by-month interest, and the example against the payoff
+// worked out in closed form.
+TEST_F(InterestScreen, TheRoutedScreensFiguresCompoundMonthly) {
+  shownWindow(500);
+  nav->pushNamed(QStringLiteral("/settings/credit-cards/education"));
+  flush();
+  auto* s = qobject_cast<CcEducationScreen*>(nav->currentWidget());
+  if (!s && nav->currentWidget()) s = nav->currentWidget()->findChild<CcEducationScreen*>();
+  ASSERT_NE(s, nullptr);
+  struct Case {
+    const char* balance;
+    const char* apr;
+    const char* months;
+  } cases[] = {{"1,000", "24", "12"}, {"1000", "0", "12"},  {"1000", "24", "1"},   {"250000", "6.5", "360"},
+               {"250000", "6.5", "600"}, {"2,500", "24.99", "12"}, {"5000", "18", "60"}};
+  for (const Case& c : cases) {
+    retype(s->balanceEdit(), QString::fromLatin1(c.balance));
+    retype(s->aprEdit(), QString::fromLatin1(c.apr));
+    retype(s->monthsEdit(), QString::fromLatin1(c.months));
+    const double balance = QString::fromLatin1(c.balance).remove(u',').toDouble();
+    const double r = QString::fromLatin1(c.apr).toDouble() / 100 / 12;
+    double owed = balance;
+    for (int i = 0; i < QString::fromLatin1(c.months).toInt(); ++i) owed += owed * r;
+    EXPECT_EQ(s->interestLabel()->text(), formatCurrency(owed - balance)) << c.balance << " " << c.apr << " " << c.months;
+    EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("totalAmount"))->text(), formatCurrency(owed));
+  }
+  // $1,000 at 24 %: 82 payments of 25 (the last one smaller), or 12 of 100.
+  const auto minimum = test::payoffOracle(1000, 0.24, 25);
+  const auto larger = test::payoffOracle(1000, 0.24, 100);
+  ASSERT_TRUE(minimum && larger);
+  EXPECT_EQ(minimum->payments, 82);
+  EXPECT_NEAR(minimum->interest, 1031.90, 0.005);
+  const auto tens = [](double v) -> QString { return QString("~$") + formatCount(std::llround(v / 10) * 10); };
+  const QString expected =
+      QString("Example: $1,000 balance at 24% APR. Minimum payment = $25.\n\n"
+              "- Paying only the minimum: takes about %1 years to pay off, costs %2 in interest.\n"
+              "- Paying $100/month: paid off in about %3 months, costs %4 in interest.\n\n"
+              "Larger payments dramatically reduce total cost.")
+          .arg(std::lround(minimum->payments / 12.0))
+          .arg(tens(minimum->interest))
+          .arg(larger->payments)
+          .arg(tens(larger->interest));
+  EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("minimumPaymentTrap"))->text(), expected);
+  EXPECT_TRUE(expected.contains("about 7 years to pay off, costs ~$1,030")) << expected.toStdString();
+  EXPECT_TRUE(expected.contains("paid off in about 12 months, costs ~$130")) << expected.toStdString();
+  test::saveGalleryShot(window.get(), QStringLiteral("cc_education_routed"));
 }
 
 TEST(CardComponents, RewardChipsSayPercentWhateverTheUnit) {

@@ -1,5 +1,8 @@
 // The card form's storage rules and the interest estimate, without a window.
+#include <cmath>
+
 #include "card_forms_fixture.h"
+#include "core/utils/currency_formatter.h"
 #include "features/credit_cards/card_form_logic.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/credit_card_validators.h"
@@ -133,23 +136,48 @@ TEST(CardFormOpening, ASavedFeeWithoutTypeOpensAsAnnual) {
   EXPECT_EQ(cardFormInputFrom(card).feeType, QStringLiteral("none"));
 }
 
-TEST(InterestEstimate, SimpleInterestOrNothing) {
+// The month's rate on whatever is still owed, month after month: worked out
+// here by applying it month by month.
+double owedAfter(double balance, double aprPercent, int months) {
+  const double r = aprPercent / 100 / 12;
+  double b = balance;
+  for (int i = 0; i < std::abs(months); ++i) b = months > 0 ? b * (1 + r) : b / (1 + r);
+  return b;
+}
+
+TEST(InterestEstimate, MonthlyCompoundingOrNothing) {
   struct Case {
     const char* balance;
     const char* apr;
     const char* months;
     std::optional<double> interest;
+  } cases[] = {
+      {"1,000", "24", "12", owedAfter(1000, 24, 12) - 1000},    // the ordinary case
+      {"1000", "0", "12", 0.0},                                  // 0 %
+      {"1000", "24", "1", 20.0},                                 // one month
+      {"1000", "24", "360", owedAfter(1000, 24, 360) - 1000},   // 30 years
+      {"1000", "24", "600", owedAfter(1000, 24, 600) - 1000},   // 50 years
+      {"2,500", "24.99", "12", owedAfter(2500, 24.99, 12) - 2500},
+      {"5000", "18", "60", owedAfter(5000, 18, 60) - 5000},
+      {"-500", "12", "2", owedAfter(-500, 12, 2) + 500},         // a negative balance, a negative interest
+      {"1000", "12", "-2", owedAfter(1000, 12, -2) - 1000},      // negative months, likewise
+      {"1000", "24", "1.5", std::nullopt},
+      {"1000", "24", "", std::nullopt},
+      {"", "24", "12", std::nullopt},
+      {"1000", "24%", "12", std::nullopt},
   };
-  for (const Case& c : {Case{"1,000", "24", "12", 240.0}, Case{"1000", "0", "12", 0.0}, Case{"-500", "12", "2", -10.0},
-                        Case{"1000", "24", "1.5", std::nullopt}, Case{"1000", "24", "", std::nullopt},
-                        Case{"", "24", "12", std::nullopt}, Case{"1000", "24%", "12", std::nullopt}}) {
+  for (const Case& c : cases) {
     const auto e = estimateInterest(QString::fromLatin1(c.balance), QString::fromLatin1(c.apr),
                                     QString::fromLatin1(c.months));
     ASSERT_EQ(e.has_value(), c.interest.has_value()) << c.balance << " " << c.apr << " " << c.months;
     if (!e) continue;
-    EXPECT_NEAR(e->interest, *c.interest, 1e-9);
-    EXPECT_NEAR(e->total, tryParseAmount(QString::fromLatin1(c.balance)).value() + *c.interest, 1e-9);
+    EXPECT_NEAR(e->interest, *c.interest, 1e-6 * std::max(1.0, std::fabs(*c.interest)))
+        << c.balance << " " << c.apr << " " << c.months;
+    EXPECT_NEAR(e->total, tryParseAmount(QString::fromLatin1(c.balance)).value() + e->interest, 1e-9);
   }
+  // The figures: simple interest made these 240.00 and 4,500.00.
+  EXPECT_EQ(formatCurrency(estimateInterest("1000", "24", "12")->interest), "$268.24");
+  EXPECT_EQ(formatCurrency(estimateInterest("5000", "18", "60")->interest), "$7,216.10");
   EXPECT_EQ(aprPercentText(0.2499), QStringLiteral("24.99"));
   EXPECT_EQ(aprPercentText(0.2), QStringLiteral("20.00"));
 }

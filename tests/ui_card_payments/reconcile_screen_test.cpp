@@ -189,7 +189,8 @@ TEST_F(ReconcileTest, DifferenceCardOrMatchBanner) {
     EXPECT_TRUE(card->ignoreButton());
     EXPECT_EQ(card->findChild<QLabel*>("diffExplanation")->text(),
               c.offersAdjustment ? "This could be charges you didn't log, or a prior balance carried forward."
-                                 : "Your logged charges exceed the statement - check for duplicates.");
+                                 : "This pays less than your logged charges: they are paid oldest first as the "
+                                   "preview shows, and the card still owes the rest.");
   }
 }
 
@@ -246,7 +247,8 @@ TEST_F(ReconcileTest, ReloadKeepsTheAdjustmentAndShowsTheNegativeDifference) {
   ASSERT_TRUE(diffCard(s));
   EXPECT_FALSE(diffCard(s)->addButton());
   EXPECT_EQ(diffCard(s)->findChild<QLabel*>("diffExplanation")->text(),
-            "Your logged charges exceed the statement - check for duplicates.");
+            "This pays less than your logged charges: they are paid oldest first as the preview shows, and the card "
+            "still owes the rest.");
   EXPECT_TRUE(s->interestYes());
   EXPECT_EQ(s->interestField()->text(), "5");
   EXPECT_EQ(s->notesField()->text(), "March statement");

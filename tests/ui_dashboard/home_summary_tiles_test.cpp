@@ -117,7 +117,8 @@ TEST_F(SummaryTilesUi, SafeToSpendReadsOnceAndShowsItsStatus) {
   auto* none = show(new SafeToSpendWidget(db()));
   EXPECT_EQ(textOf(none, "safeNoIncome"), "Log income to see your spending budget.");
 
-  addPaycheck(homeNyMs(2025, 6, 27, 9));
+  // Paid 30 May, the next a month on: the month's rent and the whole monthly target count.
+  addPaycheck(homeNyMs(2025, 6, 30, 9));
   db().insert(RecurringBillsCompanion::insert("rent", "Rent", 1800, 1, "bank", kSummaryNow, kSummaryNow));
   appConfigDao(db()).setValue("savings_transfer_target", "600");
   spend("groceries", 150);

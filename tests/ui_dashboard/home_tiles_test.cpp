@@ -472,7 +472,7 @@ TEST_F(HomeTilesUi, NudgeAndStartupBannersCallTheirActions) {
 
   auto* security = show(new SecurityNudgeBanner([&] { calls << "protect"; }, [&] { calls << "not now"; }));
   EXPECT_EQ(textOf(security, "bannerTitle"), "No PIN set");
-  EXPECT_EQ(textOf(security, "bannerText"), "Set a PIN to protect your data. Your recovery key is your backup.");
+  EXPECT_EQ(textOf(security, "bannerText"), "Set a PIN to protect your data. Without one, anyone who can open this computer can open Coinwren.");
   click(security->findChild<QPushButton*>("securityProtect"));
   click(security->findChild<QPushButton*>("securityNotNow"));
   EXPECT_EQ(calls, (QStringList{"dismiss no_activity", "fix", "hide location", "protect", "not now"}));

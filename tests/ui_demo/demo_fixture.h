@@ -49,7 +49,7 @@ class DemoTest : public OnboardingTest {
         if (!onEvent(e)) return;
       }
     };
-    s.closeRealSession = [this] { return provider.lockSession(); };
+    s.closeRealSession = [this] { return QFuture<void>(provider.keeper().closeSession()); };
     s.showRouteAlone = [](const QString& route) {
       if (AppNavigator* nav = AppNavigator::root()) nav->pushNamedAndRemoveAll(route);
     };

@@ -73,6 +73,12 @@ TEST_F(DemoFlow, ObserverIgnoresUnnamedPushesAndReplacesButCountsNamedFormDialog
   EXPECT_EQ(labelText(&app(), "demoTaskStep"), QStringLiteral("Step 2 of 2"));
   EXPECT_EQ(labelText(&app(), "demoTaskInstruction"), QStringLiteral("Enter $47, choose Grocery & Food, then tap Add Expense."));
   EXPECT_FALSE(ringShown()) << "step 2 has no ring";
+  // The step's text stands over the form it asks to fill, not behind it.
+  QWidget* card = chrome("demoTaskCard");
+  ASSERT_NE(card, nullptr);
+  const QPoint middle = card->mapTo(&app(), card->rect().center());
+  QWidget* top = app().childAt(middle);
+  EXPECT_TRUE(top == card || card->isAncestorOf(top)) << (top ? top->metaObject()->className() : "nothing");
   form->close();
   settle();
   EXPECT_EQ(labelText(&app(), "demoTaskDoneTitle"), QStringLiteral("Great job!"));
@@ -82,6 +88,16 @@ TEST_F(DemoFlow, ObserverIgnoresUnnamedPushesAndReplacesButCountsNamedFormDialog
   settle();
   EXPECT_TRUE(chrome("demoTaskCard")->isHidden());
   EXPECT_EQ(topName(), QStringLiteral("/expenses")) << "Done stays where the task ended";
+
+  // The task list ticks the finished task, and only that one.
+  nav()->pushNamed("/demo/tasks");
+  settle();
+  QWidget* done = chrome("demoTaskTile_add_expense");
+  ASSERT_NE(done, nullptr);
+  EXPECT_NE(done->findChild<QLabel*>(QStringLiteral("demoTaskDone")), nullptr);
+  QWidget* open = chrome("demoTaskTile_log_income");
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->findChild<QLabel*>(QStringLiteral("demoTaskDone")), nullptr);
 }
 
 TEST_F(DemoFlow, RingPriorityAndPracticeButton) {

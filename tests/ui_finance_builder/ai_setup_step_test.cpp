@@ -243,7 +243,7 @@ TEST_F(AiSetupStepTest, DraftCardsShowTheirStateAndRemovingTheLastResetsATabWith
   EXPECT_TRUE(cards[0]->property("complete").toBool());
   EXPECT_FALSE(cards[1]->property("complete").toBool());
   EXPECT_EQ(cards[0]->findChild<QLabel*>(QStringLiteral("draftCardSubtitle"))->text(),
-            QStringLiteral("Ally - Savings Account - $2300"));
+            QStringLiteral("Ally - Savings Account - $2,300.40"));
   EXPECT_EQ(cards[1]->findChild<QLabel*>(QStringLiteral("draftCardTitle"))->text(), QStringLiteral("Ally"));
   EXPECT_EQ(cards[1]->findChild<QLabel*>(QStringLiteral("draftCardWarning"))->toolTip(),
             QStringLiteral("Missing required info -- tap Edit"));

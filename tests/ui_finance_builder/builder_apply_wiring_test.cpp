@@ -171,6 +171,25 @@ TEST_F(BuilderApplyWiring, DocumentsStoreTheBalancesRatesAndSubscriptionThatWere
 
 // A subscription the user already keeps (entered during onboarding) is not
 // added again by a statement of the same card; another merchant is.
+// A card statement closing on 28 November: the new balance it shows is owed
+// as of that day, so the card's opening balance carries that date.
+TEST_F(BuilderApplyWiring, ACardStatementsBalanceIsOwedAsOfItsClosingDate) {
+  const char statement[] =
+      R"({"document_type":"cc_statement","statement_period":{"from":"2023-10-29","to":"2023-11-28"},
+    "actions":[{"action":"add_credit_card_profile","card_hint":"Summit Cash Back","current_balance":842.17,
+                "payment_due_day":21,"confidence":1.0}]})";
+  FinanceBuilderProvider builder(db());
+  builder.startSession();
+  readDocument(builder, statement, answers);
+  proceedToReview(builder);
+  ASSERT_TRUE(builder.applySession());
+  const QString cardId = *discovered(builder, QStringLiteral("Summit Cash Back"))->resolvedId;
+  const auto opening = db().select<CcCharge>("WHERE card_id = ? AND merchant = 'Opening Balance'", {cardId});
+  ASSERT_EQ(opening.size(), 1u);
+  EXPECT_DOUBLE_EQ(opening.front().amount, 842.17);
+  EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(opening.front().chargeDate), QDateTime(QDate(2023, 11, 28), QTime(0, 0)));
+}
+
 TEST_F(BuilderApplyWiring, ASubscriptionAlreadyStoredForTheCardIsNotAppliedAgain) {
   const QString cardId = CreditCardsDao(db()).insertCard({{.name = QStringLiteral("Summit Cash Back")}});
   SubscriptionInput stored;
@@ -268,7 +287,7 @@ TEST_F(InterviewApplyWiring, TheInterviewsCardIsBuiltOwingWhatTheUserSaid) {
   step->tapChip(1);
   pumpEvents();
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
-            QStringLiteral("Summit Bank - $6000 limit - 24.99% APR - 2 rewards"));
+            QStringLiteral("Summit Bank - $6,000.00 limit - 24.99% APR - 2 rewards"));
 
   step->buildProfile();
   pumpEvents();
@@ -280,7 +299,7 @@ TEST_F(InterviewApplyWiring, TheInterviewsCardIsBuiltOwingWhatTheUserSaid) {
   ASSERT_TRUE(waitFor([&] { return (review = nav->findChild<ReviewStep*>()) && !review->isLoading(); }, 5000));
   ASSERT_EQ(review->body(), ReviewStep::Body::interview);
   EXPECT_EQ(shownIn<QLabel>(review, QStringLiteral("interviewSubtitle"))->text(),
-            QStringLiteral("2 accounts will be created when you tap Finish Setup."));
+            QStringLiteral("2 accounts will be created when you tap Go to Dashboard."));
   QString accountsTile;
   for (QWidget* cell : review->findChildren<QWidget*>(QStringLiteral("summaryCell")))
     if (cell->property("cellLabel").toString() == QStringLiteral("Accounts"))

@@ -19,6 +19,7 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "support/manual_delay_source.h"
+#include "features/ai/finance_builder/ui/queue_step.h"
 #include "ui_controls/ui_test_helpers.h"
 
 namespace cw::test {
@@ -433,6 +434,29 @@ TEST_F(ChatbotScreenTest, ARejectedAnswerShowsWhyAndKeepsTheStartedSession) {
   EXPECT_EQ(provider.session()->mergedActions.size(), 1u) << "filtered as an outside answer";
   EXPECT_FALSE(step->importError());
   EXPECT_TRUE(AppConfigDao(db).getValue(QLatin1String(kInterviewConfigKey))) << "the stored interview stays";
+}
+
+TEST_F(ChatbotScreenTest, TheQueueSaysBeforeReviewAllHowManyTransactionsStayOutAndWhere) {
+  openChatbot();
+  const QString subscription = QStringLiteral(
+      R"({"action":"add_subscription","confidence":1,"name":"StreamBox","amount":12.99,"billing_cycle":"monthly"})");
+  const QString charge = QStringLiteral(
+      R"({"action":"add_cc_charge","confidence":1,"merchant":"Deli","amount":9,"date":"2024-01-05","card_hint":"Visa"})");
+  type(answer(kExpense + "," + charge + "," + kCardPayment + "," + subscription));
+  click(find("chatbotValidate"));
+  pumpEvents();
+  ASSERT_EQ(completions, 1);
+  // The builder then shows its queue with the pasted document.
+  auto* queue = new QueueStep(provider);
+  nav->push(queue, {QStringLiteral("/ai/finance-builder"), {}});
+  pumpEvents();
+  auto* notice = queue->findChild<QLabel*>(QStringLiteral("queueTransactionsLeftOut"));
+  ASSERT_NE(notice, nullptr);
+  // The card payment was filtered out of the answer: two transactions remain.
+  EXPECT_TRUE(notice->text().startsWith(QStringLiteral("2 transactions (expenses, card charges, income and card "
+                                                       "payments) will not be imported")))
+      << notice->text().toStdString();
+  EXPECT_TRUE(notice->text().contains(QStringLiteral("Process Statement")));
 }
 
 TEST_F(ChatbotScreenTest, AnExistingSessionIsUsedAsItIs) {

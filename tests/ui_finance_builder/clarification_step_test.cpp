@@ -205,51 +205,70 @@ TEST(DetectedPatternCardLines, InfoLineDueDayAndDetails) {
   EXPECT_EQ(t[0], (cl::TxDetail{QStringLiteral("--"), std::nullopt, std::nullopt}));
 }
 
-TEST_F(ClarificationStepTest, CardSwipeAsksAndCancelCallsNothing) {
+// Keeping or leaving out a pattern is one move, never a question: the box
+// or a swipe either way flips the choice and the card springs back.
+TEST_F(ClarificationStepTest, CardBoxAndSwipeFlipTheChoiceWithoutAsking) {
   window = makeWindow(600, 400);
   auto* layout = new QVBoxLayout(window.get());
-  int removes = 0;
+  std::vector<bool> choices;
   std::vector<ParsedActionPtr> actions = {transfer(QStringLiteral("To savings"), 100)};
-  auto* card = new DetectedPatternCard(
-      {pattern("t", "internal_transfer", "To savings - $100.00/monthly", {0}), actions, [&] { ++removes; }, [] {},
-       [] {}});
+  DetectedPatternCard::Inputs in{pattern("t", "internal_transfer", "To savings - $100.00/monthly", {0}), actions};
+  in.onSelectedChanged = [&](bool on) { choices.push_back(on); };
+  in.onEdit = [] {};
+  in.onToggleUtility = [] {};
+  auto* card = new DetectedPatternCard(in);
   layout->addWidget(card);
   pumpEvents();
   // A transfer has no "Utility" chip even when the toggle is given.
   EXPECT_FALSE(card->utilityChip()->isVisibleTo(card));
   EXPECT_TRUE(card->editButton()->isVisibleTo(card));
+  ASSERT_TRUE(card->selectBox()->isChecked());
+
+  click(card->selectBox());
+  EXPECT_EQ(choices, std::vector<bool>{false});
+  EXPECT_FALSE(topOverlay(window.get())) << "no confirmation";
 
   SwipeRemoveRow* row = card->swipeRow();
   row->dragTo(-row->width() / 2);
   row->release();
-  ASSERT_TRUE(overlayButton(QStringLiteral("Cancel")));
-  EXPECT_TRUE(topOverlay(window.get())->findChild<QLabel*>(QStringLiteral("alertTitle")));
-  click(overlayButton(QStringLiteral("Cancel")));
   pumpEvents();
-  EXPECT_EQ(removes, 0);
-  EXPECT_EQ(row->offset(), 0);
+  EXPECT_FALSE(topOverlay(window.get()));
+  EXPECT_EQ(choices, (std::vector<bool>{false, false}));  // from the card's inputs: kept, so left out
+  EXPECT_EQ(row->offset(), 0) << "the card springs back";
 
-  // A short drag springs back without asking.
+  // A short drag changes nothing.
   row->dragTo(20);
   row->release();
-  EXPECT_FALSE(topOverlay(window.get()));
+  EXPECT_EQ(choices.size(), 2u);
   EXPECT_EQ(row->offset(), 0);
 
-  // The other direction, confirmed.
+  // Left out: the box clear, the card faded; the other direction takes it back.
+  in.selected = false;
+  card->setInputs(in);
+  EXPECT_FALSE(card->selectBox()->isChecked());
   row->dragTo(row->width() / 2);
   row->release();
-  click(overlayButton(QStringLiteral("Remove")));
   pumpEvents();
-  EXPECT_EQ(removes, 1);
-
-  // The button asks the same way.
-  click(card->removeButton());
-  click(overlayButton(QStringLiteral("Cancel")));
-  pumpEvents();
-  EXPECT_EQ(removes, 1);
+  EXPECT_EQ(choices.back(), true);
 }
 
 // ---- the page --------------------------------------------------------------
+
+// The lead says what is so: an interview imported nothing, so it found nothing.
+TEST_F(ClarificationStepTest, TheLeadSaysWhatTheImportFound) {
+  seed({}, {});
+  ClarificationStep* step = show();
+  auto* intro = step->findChild<QLabel*>(QStringLiteral("clarificationIntro"));
+  ASSERT_NE(intro, nullptr);
+  EXPECT_TRUE(intro->text().startsWith(QStringLiteral("Nothing was imported"))) << intro->text().toStdString();
+  EXPECT_FALSE(intro->text().contains(QStringLiteral("Tap a card")));
+  window.reset();
+  seed({subscription(QStringLiteral("Stream"), 9.99, 3)}, {pattern("s", "subscription", "Stream - $9.99/monthly", {0})});
+  step = show();
+  intro = step->findChild<QLabel*>(QStringLiteral("clarificationIntro"));
+  ASSERT_NE(intro, nullptr);
+  EXPECT_TRUE(intro->text().startsWith(QStringLiteral("I found recurring items"))) << intro->text().toStdString();
+}
 
 TEST_F(ClarificationStepTest, SectionsQuestionsAndRecurringIncome) {
   seed({subscription(QStringLiteral("Stream"), 9.99, 3), income(QStringLiteral("Acme"), 2000, "2025-01-15")},
@@ -313,13 +332,17 @@ TEST_F(ClarificationStepTest, ToggleMovesBetweenSectionsAndExpenseOnlyPatternsHa
   EXPECT_EQ(s.detectedPatterns[1].kind, QStringLiteral("utility"));
   EXPECT_EQ(step->sectionCount(QStringLiteral("utility")), 1);
 
-  click(step->card("p")->removeButton());
-  ASSERT_TRUE(overlayButton(QStringLiteral("Remove")));
-  EXPECT_EQ(topOverlay(window.get())->findChild<QLabel*>(QStringLiteral("alertTitle"))->text(),
-            QStringLiteral("Remove Subscription?"));
-  click(overlayButton(QStringLiteral("Remove")));
+  // Left out in one click, without a question; removed as the user continues.
+  click(step->card("p")->selectBox());
+  pumpEvents();
+  EXPECT_FALSE(topOverlay(window.get()));
+  EXPECT_FALSE(step->isSelected("p"));
+  EXPECT_TRUE(removed.isEmpty());
+  EXPECT_EQ(child<QLabel>(step, "patternsSelectedCount")->text(), QStringLiteral("1 of 2 patterns kept"));
+  click(step->continueButton());
   pumpEvents();
   EXPECT_EQ(removed, QStringList{"p"});
+  EXPECT_EQ(continued, 1);
   EXPECT_FALSE(step->card("p"));
   ASSERT_TRUE(step->card("g"));
   EXPECT_EQ(step->card("g"), gym);
@@ -328,10 +351,22 @@ TEST_F(ClarificationStepTest, ToggleMovesBetweenSectionsAndExpenseOnlyPatternsHa
   EXPECT_EQ(gym->detailTexts(), (QStringList{"Jan 11, 2025 (day 11)", "Feb 11, 2025 (day 11)"}));
   EXPECT_EQ(notifications > 0, true);
 
-  click(gym->removeButton());
-  click(overlayButton(QStringLiteral("Remove")));
+  // "Deselect all", then back with "Select all".
+  QPushButton* all = step->selectAllButton();
+  EXPECT_EQ(all->text(), QStringLiteral("Deselect all"));
+  click(all);
+  pumpEvents();
+  EXPECT_FALSE(step->isSelected("g"));
+  EXPECT_EQ(all->text(), QStringLiteral("Select all"));
+  click(all);
+  pumpEvents();
+  EXPECT_TRUE(step->isSelected("g"));
+  click(all);
+  pumpEvents();
+  click(step->continueButton());
   pumpEvents();
   EXPECT_TRUE(provider.session()->detectedPatterns.empty());
+  EXPECT_EQ(removed, (QStringList{"p", "g"}));
 }
 
 TEST_F(ClarificationStepTest, CancelledAddsAddNothingAndSavedAddsAppendAPattern) {

@@ -4,6 +4,8 @@
 // drops only the skipped and unresolved actions.
 #include <QLabel>
 #include <QPushButton>
+#include <QListView>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "core/database/tables/all_tables.h"
@@ -92,29 +94,46 @@ class DbDuplicateReviewTest : public FinanceBuilderTest {
     return host->content();
   }
   BuilderSession& session() { return *host->provider().session(); }
+  // The candidate list's rows, read through its model.
+  static QListView* listOf(QWidget* review) { return qobject_cast<DbDuplicateReviewStep*>(review)->candidateList(); }
+  static std::vector<QModelIndex> rowsOf(QWidget* review, int kind) {
+    std::vector<QModelIndex> out;
+    QAbstractItemModel* m = listOf(review)->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+      if (m->index(r, 0).data(duplicate_rows::Kind).toInt() == kind) out.push_back(m->index(r, 0));
+    return out;
+  }
   QStringList groupHeaders(QWidget* review) {
     QStringList out;
-    for (QWidget* h : review->findChildren<QWidget*>(QStringLiteral("duplicateGroupHeader")))
-      out << h->property("groupLabel").toString();
+    for (const QModelIndex& h : rowsOf(review, duplicate_rows::header))
+      out << h.data(duplicate_rows::GroupLabel).toString();
     return out;
   }
   // The candidate positions in shown order.
   std::vector<int> shownPositions(QWidget* review) {
     std::vector<int> out;
-    for (QWidget* c : review->findChildren<QWidget*>(QStringLiteral("duplicateCandidateCard")))
-      out.push_back(c->property("position").toInt());
+    for (const QModelIndex& c : rowsOf(review, duplicate_rows::candidate))
+      out.push_back(c.data(duplicate_rows::Position).toInt());
     return out;
   }
-  QWidget* cardAt(QWidget* review, int position) {
-    for (QWidget* c : review->findChildren<QWidget*>(QStringLiteral("duplicateCandidateCard")))
-      if (c->property("position").toInt() == position) return c;
-    return nullptr;
+  QModelIndex cardAt(QWidget* review, int position) {
+    for (const QModelIndex& c : rowsOf(review, duplicate_rows::candidate))
+      if (c.data(duplicate_rows::Position).toInt() == position) return c;
+    return {};
   }
-  QWidget* groupHeader(QWidget* review, const QString& label) {
-    for (QWidget* h : review->findChildren<QWidget*>(QStringLiteral("duplicateGroupHeader")))
-      if (h->property("groupLabel").toString() == label) return h;
-    return nullptr;
+  QModelIndex groupHeader(QWidget* review, const QString& label) {
+    for (const QModelIndex& h : rowsOf(review, duplicate_rows::header))
+      if (h.data(duplicate_rows::GroupLabel).toString() == label) return h;
+    return {};
   }
+  // A click on one of a row's buttons, where the row draws it.
+  static void clickIn(QWidget* review, const QModelIndex& row, QRect (*button)(const QRect&)) {
+    ASSERT_TRUE(row.isValid());
+    QListView* list = listOf(review);
+    list->scrollTo(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button(list->visualRect(row)).center());
+  }
+  static QColor borderOf(const QModelIndex& row) { return row.data(duplicate_rows::BorderColor).value<QColor>(); }
   QStringList mergedMerchants() {
     QStringList out;
     for (const ParsedActionPtr& a : session().mergedActions) {
@@ -139,30 +158,29 @@ TEST_F(DbDuplicateReviewTest, GroupsDecisionsAndContinuingDropOnlyWhatIsNotImpor
   // The two "Blue Card" charges are not adjacent, yet share the first header.
   EXPECT_EQ(groupHeaders(review), (QStringList{"Blue Card", "Main Checking", "Blue Card payment"}));
   EXPECT_EQ(shownPositions(review), (std::vector<int>{0, 3, 1, 2}));
-  EXPECT_EQ(child<QLabel>(cardAt(review, 0), "incomingText")->text(), QStringLiteral("Corner Cafe  $4.50  2024-02-03"));
-  EXPECT_EQ(child<QLabel>(cardAt(review, 2), "incomingText")->text(), QStringLiteral("Payment  $200.00  2024-02-20"));
+  EXPECT_EQ(cardAt(review, 0).data(duplicate_rows::Incoming).toString(), QStringLiteral("Corner Cafe  $4.50  2024-02-03"));
+  EXPECT_EQ(cardAt(review, 2).data(duplicate_rows::Incoming).toString(), QStringLiteral("Payment  $200.00  2024-02-20"));
 
   // "Skip group" takes the exact label only: not "Blue Card payment".
-  click(child(groupHeader(review, QStringLiteral("Blue Card")), "skipGroup"));
+  clickIn(review, groupHeader(review, QStringLiteral("Blue Card")), duplicate_rows::groupSkipButton);
   pumpEvents();
   review = host->content();
   EXPECT_EQ(session().dbDuplicates[0].decision, DbDuplicateDecision::skipIt);
   EXPECT_EQ(session().dbDuplicates[3].decision, DbDuplicateDecision::skipIt);
   EXPECT_EQ(session().dbDuplicates[2].decision, DbDuplicateDecision::unresolved);
-  EXPECT_EQ(cardAt(review, 0)->property("borderColor").value<QColor>().rgba(),
-            withAlphaRgba(appColors().error, 0.4));
+  EXPECT_EQ(borderOf(cardAt(review, 0)).rgba(), withAlphaRgba(appColors().error, 0.4));
 
-  click(child(cardAt(review, 1), "importCandidate"));
+  clickIn(review, cardAt(review, 1), duplicate_rows::importButton);
   pumpEvents();
   review = host->content();
-  const QColor imported = cardAt(review, 1)->property("borderColor").value<QColor>();
+  const QColor imported = borderOf(cardAt(review, 1));
   EXPECT_EQ(imported.rgba(), withAlphaRgba(appColors().primary, 0.4));
-  click(child(cardAt(review, 1), "importCandidate"));  // again: no change
+  clickIn(review, cardAt(review, 1), duplicate_rows::importButton);  // again: no change
   pumpEvents();
   review = host->content();
   EXPECT_EQ(session().dbDuplicates[1].decision, DbDuplicateDecision::importIt);
   EXPECT_EQ(child(review, "duplicatesContinue")->text(), QStringLiteral("Continue (1 unresolved will be skipped)"));
-  click(child(cardAt(review, 2), "importCandidate"));
+  clickIn(review, cardAt(review, 2), duplicate_rows::importButton);
   pumpEvents();
   review = host->content();
   EXPECT_EQ(child<QLabel>(review, "unresolvedCount"), nullptr);
@@ -216,9 +234,10 @@ TEST_F(DbDuplicateReviewTest, AFailedCheckIsReportedAndTheQueueStays) {
 TEST_F(DbDuplicateReviewTest, Gallery) {
   for (const auto& [width, suffix] : {std::pair{420, "narrow"}, std::pair{1100, "wide"}}) {
     QWidget* review = openReview(width);
-    click(child(cardAt(review, 1), "importCandidate"));
+    clickIn(review, cardAt(review, 1), duplicate_rows::importButton);
     pumpEvents();
-    click(child(cardAt(host->content(), 0), "skipCandidate"));
+    clickIn(host->content(), cardAt(host->content(), 0), duplicate_rows::skipButton);
+    listOf(host->content())->scrollToTop();
     pumpEvents();
     saveGalleryShot(window.get(), QStringLiteral("fb_db_duplicates_") + suffix);
     window.reset();

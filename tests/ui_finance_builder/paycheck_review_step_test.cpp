@@ -74,6 +74,17 @@ TEST_F(PaycheckReviewStepTest, TheHeadingCountsTheSourcesAndBothButtonsStayEnabl
   }
 }
 
+// The hint names Full Setup as what a checked card offers, not as a button already there.
+TEST_F(PaycheckReviewStepTest, TheHintSpeaksOfFullSetupOnlyAsACheckedCardsButton) {
+  seed({candidate(QStringLiteral("Acme Payroll"))});
+  open();
+  QString hint;
+  for (QLabel* l : step->findChildren<QLabel*>())
+    if (l->text().contains(QStringLiteral("Full Setup"))) hint = l->text();
+  EXPECT_FALSE(hint.contains(QStringLiteral("Use Full Setup"))) << hint.toStdString();
+  EXPECT_TRUE(hint.contains(QStringLiteral("checked paycheck offers Full Setup"))) << hint.toStdString();
+}
+
 TEST_F(PaycheckReviewStepTest, SummaryLines) {
   struct Case {
     int count;

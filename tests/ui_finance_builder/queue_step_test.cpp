@@ -197,7 +197,8 @@ TEST_F(QueueStepTest, TheButtonWaitsForEveryDocumentAndAnErrorCountsAsFinished) 
   pumpEvents();
   EXPECT_EQ(session().documents[0]->status, DocParseStatus::done);
   EXPECT_TRUE(continueButton()->isEnabled());
-  EXPECT_EQ(continueButton()->text(), QStringLiteral("Review All (2 documents)"));
+  // The refused file is not one of the documents to review.
+  EXPECT_EQ(continueButton()->text(), QStringLiteral("Review All (1 document)"));
   ASSERT_NE(summary(), nullptr) << "every document finished and one has an issue";
   EXPECT_EQ(child<QLabel>(summary(), "summaryTitle")->text(), QStringLiteral("1 issue detected"));
 

@@ -15,6 +15,7 @@
 #include "features/ai/finance_builder/components/review_step/ui/account_review_section.h"
 #include "features/ai/finance_builder/components/review_step/ui/duplicate_pair_card.h"
 #include "features/ai/finance_builder/components/review_step/ui/review_step.h"
+#include "features/ai/finance_builder/data/finance_builder_analysis.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/document_queue_item.h"
 #include "ui_controls/ui_test_helpers.h"
@@ -157,6 +158,34 @@ TEST_F(ReviewStepTest, TheLoadFillsIdsFromTheGroupsNamesTheStoredRecordsAndAddsE
   EXPECT_EQ(s.documents[0]->validationIssues.size(), 1u);
   EXPECT_EQ(again.issuesAdded, 0);
   EXPECT_EQ(notifications, 0);
+}
+
+TEST_F(ReviewStepTest, OnlyHintsOfNoSessionOrStoredAccountWarnAndRefusedFilesAreNotCounted) {
+  bankAccount(QStringLiteral("harbor"), QStringLiteral("Harbor Checking"));
+  auto onAccount = [](const QString& name, const QString& hint) {
+    auto s = std::static_pointer_cast<AddSubscriptionAction>(subscription(name, 20, 3));
+    s->accountHint = hint;
+    return ParsedActionPtr(s);
+  };
+  const QString created = QStringLiteral("Maple Bank Checking ....4821");
+  const ParsedActionPtr internet = onAccount(QStringLiteral("Gridline Internet"), created);
+  const ParsedActionPtr power = onAccount(QStringLiteral("City Power"), QStringLiteral("Harbor Checking ....1111"));
+  const ParsedActionPtr gym = onAccount(QStringLiteral("Gym"), QStringLiteral("Nowhere Credit Union"));
+  BuilderSession& s = documents({plan(QStringLiteral("bank_statement"),
+                                      {internet, power, gym, expense(QStringLiteral("Cafe"), 4, "2026-01-02", created),
+                                       expense(QStringLiteral("Deli"), 6, "2026-01-03", QStringLiteral("Nowhere Credit Union"))})});
+  s.documents.push_back(std::make_shared<QueuedDocument>(QStringLiteral("photo.heic"), newSessionRecordId(),
+                                                         DocParseStatus::error));
+  s.discoveredAccounts = {discovered(QStringLiteral("Maple Bank Checking"), QStringLiteral("bank"))};
+  stripIndividualTransactions(s);  // as the way into the review does
+  ASSERT_EQ(s.mergedActions.size(), 3u);
+
+  ReviewStep* step = show();
+  std::vector<int> warned;
+  for (const ValidationIssue& issue : s.documents[0]->validationIssues)
+    if (issue.category() == ValidationCategory::accountNotMatched) warned.push_back(issue.actionIndex());
+  EXPECT_EQ(warned, std::vector<int>{2}) << "only the gym's account is neither created nor stored";
+  EXPECT_EQ(only(step->texts(QStringLiteral("reviewHeaderLine"))), QStringLiteral("1 document | 3 actions"));
 }
 
 TEST_F(ReviewStepTest, AFailedLoadShowsItsErrorInsteadOfTheSpinner) {
@@ -337,7 +366,7 @@ TEST_F(ReviewStepTest, TheInterviewBodyCountsAccountsAndSubscriptionsInItsBlocks
   ReviewStep* step = show();
   ASSERT_EQ(step->body(), ReviewStep::Body::interview);
   EXPECT_EQ(only(step->texts(QStringLiteral("interviewSubtitle"))),
-            QStringLiteral("2 accounts will be created when you tap Finish Setup."));
+            QStringLiteral("2 accounts will be created when you tap Go to Dashboard."));
   QStringList headers;
   for (QWidget* h : step->findChildren<QWidget*>(QStringLiteral("interviewGroupHeader")))
     headers << h->property("headerText").toString();
@@ -348,7 +377,7 @@ TEST_F(ReviewStepTest, TheInterviewBodyCountsAccountsAndSubscriptionsInItsBlocks
     values << c->property("cellValue").toString();
   }
   EXPECT_EQ(cells, QStringList({"Accounts", "Bank Balance", "Subscriptions"}));
-  EXPECT_EQ(values, QStringList({"2", "$0", "2"}));
+  EXPECT_EQ(values, QStringList({"2", "$0.00", "2"}));
   EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Go to Dashboard"));
 }
 
@@ -357,7 +386,8 @@ TEST(ReviewLogic, InterviewCellsAndBlocksFollowTheAccountTypes) {
   s.discoveredAccounts = {discovered(QStringLiteral("Odd"), QStringLiteral("crypto_wallet")),
                           discovered(QStringLiteral("Car"), QStringLiteral("loan"), 8000.4),
                           discovered(QStringLiteral("Chk"), QStringLiteral("bank"), 1234.6),
-                          discovered(QStringLiteral("IRA"), QStringLiteral("investment"), 50000)};
+                          discovered(QStringLiteral("IRA"), QStringLiteral("investment"), 50000),
+                          discovered(QStringLiteral("Visa"), QStringLiteral("credit_card"), 620)};
   QStringList labels, values;
   for (const auto& c : review::interviewCells(s)) {
     labels << c.label;
@@ -365,13 +395,14 @@ TEST(ReviewLogic, InterviewCellsAndBlocksFollowTheAccountTypes) {
   }
   EXPECT_EQ(labels, QStringList({"Accounts", "Bank Balance", "Investments", "Debt", "Subscriptions"}));
   // No row is made for an account of another type: it is not counted.
-  EXPECT_EQ(values, QStringList({"3", "$1235", "$50000", "$8000", "0"}));
+  // Debt is what the loan and the card owe: 8,000.40 + 620.
+  EXPECT_EQ(values, QStringList({"4", "$1,234.60", "$50,000.00", "$8,620.40", "0"}));
   QStringList blocks;
   for (const auto& b : review::interviewBlocks(s)) blocks << b.label;
-  EXPECT_EQ(blocks, QStringList({"Bank Accounts", "Loans", "Investment Accounts", "Accounts"}));
+  EXPECT_EQ(blocks, QStringList({"Bank Accounts", "Credit Cards", "Loans", "Investment Accounts", "Accounts"}));
   DiscoveredAccount a = discovered(QStringLiteral("Chk"), QStringLiteral("bank"), 99.5);
   a.institution = QStringLiteral("Acme Bank");
-  EXPECT_EQ(review::interviewAccountDetail(a), QStringLiteral("Acme Bank -- $100"));
+  EXPECT_EQ(review::interviewAccountDetail(a), QStringLiteral("Acme Bank -- $99.50"));
 }
 
 // --- Small texts ------------------------------------------------------------------

@@ -1,10 +1,12 @@
 #include <QComboBox>
 #include <QListView>
 #include <QScrollArea>
+#include <cmath>
 
 #include "features/accounts/ui/account_page/components/card_ledger_parts.h"
 #include "features/accounts/ui/account_page/components/info_panel_parts.h"
 #include "features/goals/goal_page_provider.h"
+#include "features/goals/ui/components/compound_interest_card.h"
 #include "features/goals/ui/components/goal_activity_detail.h"
 #include "features/goals/ui/components/goal_activity_list.h"
 #include "features/goals/ui/components/goal_header_card.h"
@@ -12,6 +14,7 @@
 #include "features/goals/ui/components/goal_progress_tab.h"
 #include "features/goals/ui/goal_detail_screen.h"
 #include "goals_list_fixture.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/segmented_button.h"
 
 namespace cw::test {
@@ -90,6 +93,38 @@ TEST_F(GoalPageTest, WideFromNineHundredAndTabsFollowTheApy) {
   const QString plain = goal("Plain", 100);
   GoalDetailScreen* q = page(plain, 1200);
   EXPECT_EQ(named<SegmentedButton>(q, "goalTabs")->findChildren<QAbstractButton*>().size(), 2);
+}
+
+// The goal page built from its route: the Projection tab's estimate lands on
+// the same day of the month that many calendar months on. From 31 January
+// 2025, 500 at 4 % APY with 200 a month reaches 2,000 in 8 months (the
+// balance after n months is (B + K)(1 + r)^n − K, K = 200(1 + r)/r): 30
+// September, where 8 × 30.44 days would say 2 October.
+TEST_F(GoalPageTest, TheRoutedProjectionDatesTheGoalByCalendarMonths) {
+  clock->set(QDateTime(QDate(2025, 1, 31), QTime(8, 0)).toMSecsSinceEpoch());
+  bankWithBalance("hy", "High-Yield", 500);
+  db().customStatement("UPDATE bank_accounts SET apy = 4.0 WHERE id = 'hy'", {}, {});
+  const QString id = goal("Fund", 2000, std::nullopt, QString("hy"));
+  transfer("t", "hy", 200, 15);
+  const double r = std::pow(1.04, 1.0 / 12) - 1, k = 200 * (1 + r) / r;
+  const int months = int(std::ceil(std::log((2000 + k) / (500 + k)) / std::log1p(r)));
+  ASSERT_EQ(months, 8);
+  registerGoalDetailScreen();
+  const PageRoute route = AppRouter::onGenerateRoute({QStringLiteral("/savings/goals/detail"), id});
+  ASSERT_NE(route.page, nullptr);
+  auto* p = host(route.page, 1280)->findChild<GoalDetailScreen*>();
+  if (!p) p = qobject_cast<GoalDetailScreen*>(route.page);
+  ASSERT_NE(p, nullptr);
+  settle();
+  ASSERT_DOUBLE_EQ(p->provider()->current(), 500);
+  ASSERT_DOUBLE_EQ(p->provider()->pacePerMonth(), 200);
+  p->setTab(GoalTab::projection);
+  settle();
+  auto* card = p->findChild<CompoundInterestCard*>();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->estimateText(), "Est. goal in 8 months -- by Sep 30, 2025");
+  saveGalleryShot(window.get(), "goal_page_projection_calendar_months_1280");
+  ScreenRegistry::unregisterScreen(QStringLiteral("GoalDetailScreen"));
 }
 
 TEST_F(GoalPageTest, SelectionOpensBesideTheLedgerOnlyWhenWideAndASecondTapCloses) {

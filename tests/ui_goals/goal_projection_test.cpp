@@ -22,6 +22,37 @@ using namespace cw::test;
 
 namespace {
 
+// The monthly rate of an APY: twelve months of it compound to the year's growth.
+double apyMonthly(double apyPercent) { return std::pow(1 + apyPercent / 100, 1.0 / 12) - 1; }
+
+// Months of adding `c` at each month's start, the month's interest on top,
+// until `target` is reached: the balance after n months is
+// (B + K)(1 + r)^n − K with K = c(1 + r)/r (B + c·n at 0 %). None when 600
+// months do not reach it.
+std::optional<int> goalMonths(double apyPercent, double balance, double c, double target) {
+  if (balance >= target) return 0;
+  const double r = apyMonthly(apyPercent);
+  double n = 0;
+  if (r == 0) {
+    if (!(c > 0)) return std::nullopt;
+    n = std::ceil((target - balance) / c);
+  } else {
+    const double k = c * (1 + r) / r;
+    if (!(balance + k > 0)) return std::nullopt;
+    n = std::ceil(std::log((target + k) / (balance + k)) / std::log1p(r));
+  }
+  if (n > 600) return std::nullopt;
+  return int(n);
+}
+
+// `months` calendar months after `from`, counted by hand: the month index
+// moves on and a day the month lacks becomes its last day.
+QDate calendarMonthsOn(const QDate& from, int months) {
+  const int index = from.year() * 12 + (from.month() - 1) + months;
+  const int year = index / 12, month = index % 12 + 1;
+  return QDate(year, month, std::min(from.day(), QDate(year, month, 1).daysInMonth()));
+}
+
 qint64 todayMidnight() { return QDateTime::fromMSecsSinceEpoch(kJune10).date().startOfDay().toMSecsSinceEpoch(); }
 BankSnapshotEntry snap(const QString& id, double balance, qint64 date) { return {id, balance, date}; }
 BankSnapshotEntry snapDaysAgo(const QString& id, double balance, double days) {
@@ -33,15 +64,31 @@ BankSnapshotEntry snapDaysAgo(const QString& id, double balance, double days) {
 // --- Twelve-month projection -------------------------------------------------
 
 TEST(GoalProjectionLogic, ProjectionEarnsOnStartBalanceOnly) {
+  const double r = apyMonthly(4.5);
   const auto m = buildProjections(4.5, 500, 10000, QDate(2024, 6, 10));
   ASSERT_EQ(m.size(), 12u);
   EXPECT_EQ(m[0].label, "Jul 2024");
-  EXPECT_DOUBLE_EQ(m[0].interest, 37.5);
-  EXPECT_DOUBLE_EQ(m[0].balance, 10537.5);
-  EXPECT_DOUBLE_EQ(m[1].interest, 39.515625);  // not cut to cents
-  EXPECT_DOUBLE_EQ(m[1].balance, 11077.015625);
-  EXPECT_EQ(formatCurrency(m[1].interest), "$39.52");
+  EXPECT_DOUBLE_EQ(m[0].interest, 10000 * r);
+  EXPECT_DOUBLE_EQ(m[0].balance, 10500 + 10000 * r);
+  EXPECT_DOUBLE_EQ(m[1].interest, m[0].balance * r);  // not cut to cents
+  EXPECT_DOUBLE_EQ(m[1].balance, m[0].balance + 500 + m[0].balance * r);
+  EXPECT_EQ(formatCurrency(m[0].interest), "$36.75");
   for (const auto& p : m) EXPECT_DOUBLE_EQ(p.contribution, 500);
+}
+
+// An APY is what a year earns: 5 % on 10,000 is 500, whatever the months do.
+TEST(GoalProjectionLogic, AYearOfTheApyEarnsTheApy) {
+  for (double apy : {0.0, 0.5, 4.5, 5.0, 24.99}) {
+    const auto m = buildProjections(apy, 0, 10000, QDate(2024, 6, 10));
+    double interest = 0;
+    for (const auto& p : m) interest += p.interest;
+    EXPECT_NEAR(m.back().balance, 10000 * (1 + apy / 100), 1e-8) << apy;
+    EXPECT_NEAR(interest, 10000 * apy / 100, 1e-8) << apy;
+  }
+  const auto five = buildProjections(5, 0, 10000, QDate(2024, 6, 10));
+  double interest = 0;
+  for (const auto& p : five) interest += p.interest;
+  EXPECT_EQ(formatCurrency(interest), "$500.00");
 }
 
 TEST(GoalProjectionLogic, ProjectionMonthsRollIntoNextYear) {
@@ -62,8 +109,8 @@ TEST(GoalProjectionLogic, ProjectionMonthsRollIntoNextYear) {
 TEST(GoalProjectionLogic, ZeroContributionCompoundsAlone) {
   const auto m = buildProjections(6, 0, 1000, QDate(2024, 6, 10));
   EXPECT_DOUBLE_EQ(m[0].contribution, 0);
-  EXPECT_DOUBLE_EQ(m[0].balance, 1005);
-  EXPECT_NEAR(m[11].balance, 1000 * std::pow(1.005, 12), 1e-9);
+  EXPECT_DOUBLE_EQ(m[0].balance, 1000 * (1 + apyMonthly(6)));
+  EXPECT_NEAR(m[11].balance, 1060, 1e-9);
 }
 
 TEST(GoalProjectionLogic, TimeToDoubleByRuleOf72) {
@@ -83,7 +130,8 @@ TEST(GoalProjectionLogic, FirstGoalMonthNeedsPositiveTarget) {
 // --- Projected interest of a recorded month ---------------------------------
 
 TEST(GoalProjectionLogic, ProjectedInterestPicksRecordedBalance) {
-  // APY 12 gives 1 % a month, so the interest is the picked balance / 100.
+  // The interest is the picked balance at the monthly rate of a 12 % APY.
+  const double r = apyMonthly(12);
   const std::vector<BankSnapshotEntry> list = {
       snap("a", 1000, localMs(2024, 3, 1)),  snap("b", 2000, localMs(2024, 3, 1)),
       snap("c", 3000, localMs(2024, 4, 15)), snap("d", 4000, localMs(2024, 2, 10)),
@@ -94,10 +142,10 @@ TEST(GoalProjectionLogic, ProjectedInterestPicksRecordedBalance) {
     double interest;
     const char* why;
   } cases[] = {
-      {2024, 3, 10, "at the month's first day; the first found of equal dates"},
-      {2024, 4, 10, "latest at or before the 1st; the 15th is later"},
-      {2024, 5, 30, "latest before"},
-      {2024, 1, 50, "before every snapshot: the earliest, the later found of equal dates"},
+      {2024, 3, 1000 * r, "at the month's first day; the first found of equal dates"},
+      {2024, 4, 1000 * r, "latest at or before the 1st; the 15th is later"},
+      {2024, 5, 3000 * r, "latest before"},
+      {2024, 1, 5000 * r, "before every snapshot: the earliest, the later found of equal dates"},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(projectedInterestForMonth(list, c.year, c.month, 12), c.interest) << c.why;
@@ -119,32 +167,48 @@ TEST(GoalProjectionLogic, RecentInterestKeepsLastSix) {
 TEST(GoalProjectionLogic, CompoundGrowthCases) {
   struct Case {
     double apy, balance, contribution, target;
-    int months;
-    std::optional<int> saved;
     const char* why;
   } cases[] = {
-      {5, 10000, 100, 20000, 62, 38, "interest saves 38 of 100 months"},
-      {6, 1000, 100, 2000, 10, std::nullopt, "as fast as without interest"},
-      {5, 10000, 0, 20000, 167, std::nullopt, "no comparison without a contribution"},
-      {5, 0, 0, 1000, 600, std::nullopt, "never grows: stops at the bound"},
-      {3, 5000, 200, 5200, 1, std::nullopt, "one contribution away"},
-      {0, 0, 1, 1000, 600, 400, "bound passed with a contribution: n - 600"},
-      {5, 2000, 100, 1000, 0, std::nullopt, "already there"},
-      {5, 1000, 100, std::nan(""), 0, std::nullopt, "a NaN target ends the loop"},
+      {5, 10000, 100, 20000, "ordinary"},
+      {0, 1000, 100, 2000, "0 %: ten contributions"},
+      {6, 1000, 100, 2000, "as fast as without interest"},
+      {5, 10000, 0, 20000, "no comparison without a contribution"},
+      {3, 5000, 200, 5200, "one contribution away"},
+      {4, 0, 500, 343000, "about 30 years"},
+      {4, 0, 100, 186000, "about 50 years"},
+      {4, 0, 100, 200000, "a little past 50 years: not reached"},
+      {24.99, 1000, 50, 5000, "24.99 %"},
+      {5, 0, 0, 1000, "never grows"},
+      {0, 0, 1, 1000, "1,000 months of 1: not reached"},
+      {5, 2000, 100, 1000, "already there"},
   };
   for (const Case& c : cases) {
     const auto r = calculateCompoundGrowth(c.apy, c.balance, c.contribution, c.target);
-    EXPECT_EQ(r.months, c.months) << c.why;
-    EXPECT_EQ(r.monthsSaved, c.saved) << c.why;
+    const std::optional<int> months = goalMonths(c.apy, c.balance, c.contribution, c.target);
+    EXPECT_EQ(r.reached, months.has_value()) << c.why;
+    EXPECT_EQ(r.months, months.value_or(600)) << c.why;
+    // Without interest the same contributions take ceil((target − balance) / c).
+    std::optional<int> saved;
+    if (months && c.contribution > 0) {
+      const int without = int(std::ceil((c.target - c.balance) / c.contribution));
+      if (without > *months) saved = without - *months;
+    }
+    EXPECT_EQ(r.monthsSaved, saved) << c.why;
+    EXPECT_DOUBLE_EQ(r.currentMonthlyInterest, c.balance * apyMonthly(c.apy)) << c.why;
   }
-  EXPECT_EQ(formatCurrency(calculateCompoundGrowth(5, 10000, 100, 20000).currentMonthlyInterest), "$41.67");
+  EXPECT_EQ(goalMonths(5, 10000, 100, 20000), 63);  // 62.37: one month more than a plain 5 % / 12 gave
+  EXPECT_EQ(goalMonths(0, 1000, 100, 2000), 10);
+  EXPECT_EQ(goalMonths(4, 0, 500, 343000), 360);
+  EXPECT_EQ(goalMonths(4, 0, 100, 186000), 599);
+  // A NaN target ends the loop at once and reaches nothing.
+  const auto nan = calculateCompoundGrowth(5, 1000, 100, std::nan(""));
+  EXPECT_EQ(nan.months, 0);
+  EXPECT_FALSE(nan.reached);
+  EXPECT_EQ(nan.monthsSaved, std::nullopt);
+  EXPECT_EQ(formatCurrency(calculateCompoundGrowth(5, 10000, 100, 20000).currentMonthlyInterest), "$40.74");
 }
 
-TEST(GoalProjectionLogic, FinishDaysAndMonthWords) {
-  EXPECT_EQ(compoundFinishDays(600), 18264);
-  EXPECT_EQ(compoundFinishDays(1), 30);
-  EXPECT_EQ(compoundFinishDays(62), 1887);
-  EXPECT_EQ(compoundFinishDays(25), 761);  // 761.0 exactly
+TEST(GoalProjectionLogic, MonthWords) {
   EXPECT_EQ(monthCountText(1), "1 month");
   EXPECT_EQ(monthCountText(62), "62 months");
   EXPECT_EQ(monthCountText(0), "0 months");
@@ -199,7 +263,7 @@ TEST_F(HysaChartLogic, ProjectionStepsFromOldestPoint) {
   for (double x = -170; x <= 190; x += 30) want.push_back(x);
   EXPECT_EQ(xs(d.projected), want);
   for (size_t i = 0; i < d.projected.size(); ++i)
-    EXPECT_NEAR(d.projected[i].y, 10000 * std::pow(1.005, double(i)), 1e-6) << i;
+    EXPECT_NEAR(d.projected[i].y, 10000 * std::pow(1.06, double(i) / 12), 1e-6) << i;
   EXPECT_DOUBLE_EQ(d.minY, 0.92 * 10000);
   EXPECT_DOUBLE_EQ(d.maxY, 1.05 * d.projected.back().y);
 }
@@ -244,17 +308,58 @@ class GoalProjectionViews : public GoalFormsTest {
 
 TEST_F(GoalProjectionViews, CompoundCardTexts) {
   CompoundInterestCard card(10000, 20000, 5, 100);
+  const int months = *goalMonths(5, 10000, 100, 20000);
   EXPECT_EQ(card.estimateText(),
-            "Est. goal in 62 months -- by " + formatDate(QDateTime::fromMSecsSinceEpoch(kJune10).addDays(1887)
-                                                             .toMSecsSinceEpoch()));
-  EXPECT_EQ(card.interestText(), "~$41.67/mo in interest at current balance");
-  EXPECT_EQ(card.savesText(), "Interest saves you ~38 months vs no APY");
+            QString("Est. goal in %1 months -- by ").arg(months) +
+                formatDate(QDateTime(calendarMonthsOn(QDate(2024, 6, 10), months), QTime(8, 0)).toMSecsSinceEpoch()));
+  EXPECT_EQ(card.interestText(), "~" + formatCurrency(10000 * apyMonthly(5)) + "/mo in interest at current balance");
+  EXPECT_EQ(card.savesText(), QString("Interest saves you ~%1 months vs no APY").arg(100 - months));
 
   CompoundInterestCard one(5000, 5200, 3, 200);
-  EXPECT_EQ(one.estimateText(), "Est. goal in 1 month -- by " + formatDate(kJune10 + 30 * kDayMs));
+  EXPECT_EQ(one.estimateText(), "Est. goal in 1 month -- by Jul 10, 2024");
   EXPECT_TRUE(one.savesText().isEmpty());
   EXPECT_TRUE(CompoundInterestCard(1000, 2000, 6, 100).savesText().isEmpty());
   EXPECT_TRUE(CompoundInterestCard(10000, 20000, 5, 0).savesText().isEmpty());
+
+  // A goal that never grows, or grows too slowly, has no date.
+  for (const auto& [balance, contribution, target] :
+       std::vector<std::tuple<double, double, double>>{{0, 0, 1000}, {0, 100, 200000}}) {
+    CompoundInterestCard never(balance, target, balance > 0 ? 5 : 4, contribution);
+    EXPECT_EQ(never.estimateText(), "At this pace the goal is not reached within 50 years.");
+    EXPECT_TRUE(never.savesText().isEmpty());
+  }
+}
+
+// The finish date is the same day that many calendar months on, as the loans'
+// payoff dates count (30.44-day months would put a month after 31 January on
+// 1 or 2 March and drift days off over decades).
+TEST_F(GoalProjectionViews, TheFinishDateCountsCalendarMonths) {
+  struct Case {
+    const char* name;
+    QDate today;
+    double apy, balance, contribution, target;
+    int months;    // by the closed form above
+    QDate finish;  // by hand
+  } cases[] = {
+      {"one month from 31 January, leap year", {2024, 1, 31}, 3, 5000, 200, 5200, 1, {2024, 2, 29}},
+      {"one month from 31 January", {2025, 1, 31}, 3, 5000, 200, 5200, 1, {2025, 2, 28}},
+      {"the ordinary case", {2024, 6, 10}, 5, 10000, 100, 20000, 63, {2029, 9, 10}},
+      {"interest alone", {2024, 8, 31}, 5, 10000, 0, 20000, 171, {2038, 11, 30}},
+      {"0 %: 30 years from 29 February", {2024, 2, 29}, 0, 1000, 10, 4600, 360, {2054, 2, 28}},
+      {"0 %: 50 years to the month", {2024, 3, 31}, 0, 0, 10, 6000, 600, {2074, 3, 31}},
+      {"24.99 % doubling", {2024, 11, 30}, 24.99, 1000, 0, 2000, 38, {2028, 1, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(goalMonths(c.apy, c.balance, c.contribution, c.target), c.months);
+    ASSERT_EQ(calendarMonthsOn(c.today, c.months), c.finish);
+    clock->set(QDateTime(c.today, QTime(8, 0)).toMSecsSinceEpoch());
+    CompoundInterestCard card(c.balance, c.target, c.apy, c.contribution);
+    EXPECT_EQ(card.estimateText(), QStringLiteral("Est. goal in %1 -- by %2")
+                                       .arg(monthCountText(c.months),
+                                            formatDate(QDateTime(c.finish, QTime(8, 0)).toMSecsSinceEpoch())));
+  }
+  clock->set(kJune10);
 }
 
 TEST_F(GoalProjectionViews, TableBadgeAndColours) {
@@ -277,14 +382,16 @@ TEST_F(GoalProjectionViews, TableBadgeAndColours) {
     EXPECT_EQ(t.balanceColor(0), primary);
     EXPECT_EQ(t.balanceColor(1), tertiary);
     EXPECT_EQ(t.balanceColor(11), tertiary);
-    EXPECT_EQ(t.balanceLabel(1)->text(), "$11,077.02");
+    const double r = apyMonthly(4.5);
+    const double first = 10000 + 500 + 10000 * r;
+    EXPECT_EQ(t.balanceLabel(1)->text(), formatCurrency(first + 500 + first * r));
   }
 }
 
 TEST_F(GoalProjectionViews, SummaryStripValues) {
   const auto months = buildProjections(4.5, 0, 10000, QDate(2024, 6, 10));
   HysaSummaryStrip strip(4.5, 0, months);
-  EXPECT_EQ(strip.valueOf("Monthly Interest"), "$37.50");
+  EXPECT_EQ(strip.valueOf("Monthly Interest"), formatCurrency(10000 * apyMonthly(4.5)));
   EXPECT_EQ(strip.valueOf("Time to Double"), "~16.0 yrs");
   EXPECT_EQ(strip.valueOf("Year Contributions"), "$0.00");
   EXPECT_EQ(HysaSummaryStrip(4.5, 0, {}).valueOf("Monthly Interest"), "--");
@@ -302,7 +409,7 @@ TEST_F(GoalProjectionViews, ActualVsProjectedShowsLastSix) {
   ASSERT_EQ(earned.size(), 6);
   EXPECT_EQ(earned.front()->text(), "earned: $30.00");
   const auto projected = panel.actualVsProjected()->findChildren<QLabel*>("projectedInterest");
-  EXPECT_EQ(projected.front()->text(), "projected: $120.00");
+  EXPECT_EQ(projected.front()->text(), "projected: " + formatCurrency(12000 * apyMonthly(12)));
 
   HysaProjectionPanel bare(12000, 20000, 12, 100, {}, {});
   EXPECT_FALSE(bare.actualVsProjected());
@@ -342,7 +449,7 @@ TEST_F(GoalProjectionViews, TabShowsCardWhileOpenAndSentenceWhenReached) {
   GoalProjectionTab tab(*reached);
   EXPECT_FALSE(tab.compoundCard());
   EXPECT_EQ(tab.reachedText(),
-            "Goal reached. At 4.50% APY it earns about " + formatCurrency(reached->current() * 4.5 / 1200) +
+            "Goal reached. At 4.50% APY it earns about " + formatCurrency(reached->current() * apyMonthly(4.5)) +
                 " a month.");
   EXPECT_TRUE(tab.panel()->table()) << "the rest of the tab is unchanged";
 }

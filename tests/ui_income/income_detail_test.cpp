@@ -109,7 +109,7 @@ TEST_F(IncomeDetailTest, MoneyReceivedShowsItsAccountTypeAndTransferSource) {
   EXPECT_EQ(s->detailValue("Account"), "Checking");
 }
 
-TEST_F(IncomeDetailTest, PaycheckPageShowsWithheldDatesAndTheTwoWeekBreakdown) {
+TEST_F(IncomeDetailTest, PaycheckPageShowsWithheldDatesAndThePaychecksBreakdown) {
   IncomePeriod p = paycheck("p1", 1500, 1500, "other");
   auto* s = show<IncomePeriodDetailScreen>(p);
   EXPECT_EQ(s->findChild<QLabel*>("incomeDetailTitle")->text(), "Paycheck");
@@ -126,7 +126,11 @@ TEST_F(IncomeDetailTest, PaycheckPageShowsWithheldDatesAndTheTwoWeekBreakdown) {
   pumpEvents();
   auto* dialog = window->findChild<PaycheckBreakdownDialog*>();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->nextExpectedDate(), now() + 14 * 86400000LL);
+  // No next pay date: a month on from the pay date, as safe to spend counts it.
+  const QDate today = QDateTime::fromMSecsSinceEpoch(now()).date();
+  const QDate monthOn(today.month() == 12 ? today.year() + 1 : today.year(), today.month() % 12 + 1, 1);
+  EXPECT_EQ(dialog->span(), (PaySpan{today, QDate(monthOn.year(), monthOn.month(),
+                                                  std::min(today.day(), monthOn.daysInMonth()))}));
   for (ModalOverlay* o : ModalOverlay::openOverlays(window.get())) o->finish();
 
   // Set dates show, and the breakdown runs to the next expected one.
@@ -142,7 +146,7 @@ TEST_F(IncomeDetailTest, PaycheckPageShowsWithheldDatesAndTheTwoWeekBreakdown) {
   for (const char* set : {"Period Start", "Period End", "Next Expected"}) EXPECT_NE(s->detailValue(set), "") << set;
   s->showBreakdown();
   pumpEvents();
-  EXPECT_EQ(window->findChild<PaycheckBreakdownDialog*>()->nextExpectedDate(), *p.nextExpectedDate);
+  EXPECT_EQ(window->findChild<PaycheckBreakdownDialog*>()->span(), (PaySpan{today, today.addDays(7)}));
 }
 
 TEST_F(IncomeDetailTest, ArchiveDialogsAskTheirOwnQuestionAndCancelKeepsTheRow) {

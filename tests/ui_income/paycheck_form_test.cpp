@@ -125,6 +125,9 @@ TEST_F(PaycheckFormTest, SavingShowsTheBreakdownAndClosesAfterIt) {
   auto* full = breakdown()->findChild<QLabel*>("breakdownFull");
   ASSERT_NE(full, nullptr);
   EXPECT_EQ(full->text(), "Your full $2,000.00 is available.");
+  // It looks at the saved paycheck's own span, as safe to spend does.
+  const IncomePeriod saved = incomeDao(db()).getAllIncomePeriodsForPrediction().front();
+  EXPECT_EQ(breakdown()->span(), paySpanOf(saved.payDate, saved.nextExpectedDate));
   // A press outside does not close it.
   pressOutside(topOverlay(window.get()));
   pumpEvents();
@@ -198,7 +201,8 @@ TEST_F(PaycheckFormTest, AnEditSavesOnlyItsRowAndShowsNoBreakdown) {
 
 TEST_F(PaycheckFormTest, BreakdownShowsRemainderAndDueColours) {
   QWidget* w = makeShownWindow(1280, 800);
-  showPaycheckBreakdownDialog(w, clock.now() + 14 * 86'400'000LL, 500);
+  const QDate payDay = QDateTime::fromMSecsSinceEpoch(clock.now()).date();
+  showPaycheckBreakdownDialog(w, PaySpan{payDay, payDay.addDays(14)}, 500);
   ASSERT_TRUE(waitFor([&] { return breakdown() && !breakdown()->isLoading(); }));
   EXPECT_NE(breakdown()->findChild<QLabel*>("breakdownEmpty"), nullptr);
 

@@ -1,6 +1,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/utils/currency_formatter.h"
 #include "features/income/safe_zone_logic.h"
 #include "features/income/ui/prediction_card.h"
 #include "features/income/ui/spending_safe_zone_screen.h"
@@ -110,6 +111,42 @@ TEST_F(SafeZoneTest, BillsAndTargetUsingUpTheIncomeShowTheBanner) {
   EXPECT_EQ(safeRow->findChild<QToolButton*>("breakdownInfo")->toolTip(),
             "What is yours to spend freely: income minus bills minus savings target. Never shown as negative.");
   EXPECT_EQ(s->findChild<QWidget*>("rowBills")->findChild<QLabel*>("breakdownAmount")->text(), "$600.00");
+}
+
+// The bi-weekly paycheck: 2,000 paid Friday 3 January 2025, the next
+// on the 17th; rent 1,500 on the 1st, a gym 50 every Monday, insurance 1,200 on
+// 10 March, a 300 monthly target. Against every bill's face value nothing was
+// safe; over its own span the pay meets the gym on 6 and 13 January and 14 of
+// January's 31 days of the target.
+TEST_F(SafeZoneTest, ThePaycheckIsSetAgainstWhatFallsDueBeforeTheNextOne) {
+  ScopedClockOverride monday(QDateTime(QDate(2025, 1, 6), QTime(9, 0)).toMSecsSinceEpoch());
+  auto pay = IncomePeriodsCompanion::insert("pay", 2400, 2000, "salary",
+                                            QDateTime(QDate(2025, 1, 3), QTime(8, 0)).toMSecsSinceEpoch(), now());
+  pay.nextExpectedDate = std::optional<qint64>(QDateTime(QDate(2025, 1, 17), QTime(8, 0)).toMSecsSinceEpoch());
+  db().insert(pay);
+  addBill("rent", 1500);
+  db().customStatement("UPDATE recurring_bills SET due_day_of_month = 1 WHERE id = 'rent'", {}, {"recurring_bills"});
+  auto gym = RecurringBillsCompanion::insert("gym", "Gym", 50, 1, "debit", now(), now());
+  gym.frequency = QStringLiteral("weekly");
+  gym.dayOfWeek = std::optional<qint64>(1);
+  db().insert(gym);
+  auto insurance = RecurringBillsCompanion::insert("insurance", "Insurance", 1200, 10, "debit", now(), now());
+  insurance.frequency = QStringLiteral("yearly");
+  insurance.monthOfYear = std::optional<qint64>(3);
+  db().insert(insurance);
+  appConfigDao(db()).setValue("savings_transfer_target", QString("300"));
+  SpendingSafeZoneScreen* s = openScreen();
+  const auto amount = [&](const char* row) {
+    return s->findChild<QWidget*>(row)->findChild<QLabel*>("breakdownAmount")->text();
+  };
+  const double target = 300.0 * 14 / 31;
+  EXPECT_EQ(amount("rowIncome"), formatCurrency(2000));
+  EXPECT_EQ(amount("rowBills"), formatCurrency(2 * 50));
+  EXPECT_EQ(amount("rowSavings"), formatCurrency(target));
+  EXPECT_EQ(amount("rowSafe"), formatCurrency(2000 - 100 - target));
+  EXPECT_EQ(amount("rowSafe"), "$1,764.52");
+  EXPECT_EQ(s->findChild<QWidget*>("safeZoneWarning"), nullptr);
+  saveGalleryShot(window.get(), "safe_zone_03_bi_weekly");
 }
 
 TEST_F(SafeZoneTest, NoIncomeShowsTheExplainerAloneThenTheEmptyState) {

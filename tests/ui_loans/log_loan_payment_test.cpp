@@ -200,7 +200,7 @@ TEST_F(LogLoanPaymentTest, PredictionAndSecondPaymentNoteFromThePayments) {
   picker->finish(true);
   pumpEvents();
   EXPECT_EQ(s->estimate().periodDays, 1);
-  EXPECT_EQ(card->valueLabel("period")->text(), "1 days");
+  EXPECT_EQ(card->valueLabel("period")->text(), "1 day");
 
   // Nine days back still shows the note, ten do not.
   s->setPaymentDay(today.addDays(4));

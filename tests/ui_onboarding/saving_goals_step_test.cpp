@@ -36,10 +36,10 @@ TEST(GoalSubtitle, ReadsTargetDateAndFoundAccount) {
     const char* expected;
   };
   const Case cases[] = {
-      {500, dayMs(2027, 3, 7), QStringLiteral("acc-1"), "$500 target · by 3/7/2027 · Savings"},
-      {1234.56, std::nullopt, std::nullopt, "$1235 target"},
-      {2.5, std::nullopt, QStringLiteral("gone"), "$3 target"},
-      {1000000, dayMs(2030, 12, 25), std::nullopt, "$1000000 target · by 12/25/2030"}};
+      {500, dayMs(2027, 3, 7), QStringLiteral("acc-1"), "$500.00 target · by 3/7/2027 · Savings"},
+      {1234.56, std::nullopt, std::nullopt, "$1,234.56 target"},
+      {2.5, std::nullopt, QStringLiteral("gone"), "$2.50 target"},
+      {1000000, dayMs(2030, 12, 25), std::nullopt, "$1,000,000.00 target · by 12/25/2030"}};
   for (const Case& c : cases) {
     GoalDraft d;
     d.targetAmount = c.target;
@@ -141,7 +141,7 @@ TEST_F(SavingGoalsStep, AnUnchangedEditStoresTheWholeDollarTarget) {
   const QString id = goal(QStringLiteral("trip to rome"), 1234.56);
   open();
   ASSERT_EQ(screen()->tiles().size(), 1u);
-  EXPECT_EQ(screen()->tiles()[0]->subtitle(), QStringLiteral("$1235 target"));
+  EXPECT_EQ(screen()->tiles()[0]->subtitle(), QStringLiteral("$1,234.56 target"));
   screen()->showEditSheet(0);
   pumpEvents();
   ASSERT_NE(sheet(), nullptr);
@@ -229,7 +229,7 @@ TEST_F(SavingGoalsStep, TheSheetLinksTheFirstAccountWhenOpenedAndDatesWithinTwen
   s->submitButton()->click();
   pumpEvents();
   ASSERT_EQ(screen()->tiles().size(), 1u);
-  EXPECT_EQ(screen()->tiles()[0]->subtitle(), QStringLiteral("$500 target · by 3/7/2027 · Savings"));
+  EXPECT_EQ(screen()->tiles()[0]->subtitle(), QStringLiteral("$500.00 target · by 3/7/2027 · Savings"));
   const QueryRow r = row("finance_goals", *screen()->goals()[0].id);
   EXPECT_EQ(r.textOrNull(QStringLiteral("goal_account_id")), first);
   EXPECT_EQ(r.integerOrNull(QStringLiteral("target_date")), dayMs(2027, 3, 7));

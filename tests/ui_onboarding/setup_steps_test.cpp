@@ -206,7 +206,7 @@ class SyncFolderStep : public OnboardingUiTest {
  protected:
   SyncFolderStep() {
     EXPECT_EQ(provider.initializeAccount(), std::nullopt);
-    wait(provider.checkpointToFidb());
+    wait(provider.keeper().checkpoint());
     db().dao<AppConfigDao>().setValue(QStringLiteral("custom_db_location_enabled"), QStringLiteral("1"));
   }
   Step10SyncFolderScreen* step() const { return top<Step10SyncFolderScreen>(); }
@@ -319,7 +319,7 @@ TEST_F(HandOff, TheFirstUnlockOfTheSyncedBundleMarksTheAccountSetUp) {
   // Another machine's data, synced into a folder.
   const QString key = QStringLiteral("ABCD-EFGH-JKLM-NPQR");
   ASSERT_EQ(provider.completeRecoverySetup(key), std::nullopt);
-  wait(provider.checkpointToFidb());
+  wait(provider.keeper().checkpoint());
   const QString synced = dir.path() + QStringLiteral("/synced");
   QDir().mkpath(synced);
   ASSERT_TRUE(QFile::copy(bundlePath(), synced + QStringLiteral("/coinwren.fidb")));

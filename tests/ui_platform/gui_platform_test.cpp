@@ -24,6 +24,12 @@
 #include "support/temp_dir.h"
 #include "support/qt_printers.h"
 
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using namespace cw;
 
 namespace {
@@ -306,6 +312,53 @@ TEST(PickedFile, APipeIsReadWhileItGivesBytesAndGivenUpWhenItStaysQuiet) {
     EXPECT_EQ(read.bytes, c.problem == PickedFileProblem::none ? c.given : QByteArray());
   }
 }
+
+#if defined(Q_OS_UNIX)
+// The path is opened once and read from that descriptor: a file swapped for
+// a pipe nobody writes to right after the look at the path is still read as
+// the file it was, at once, and never holds the worker.
+TEST(PickedFile, AFileSwappedForAPipeAfterItWasOpenedIsReadAsTheFile) {
+  test::TempDir dir;
+  const QString picked = writeIn(dir, QStringLiteral("statement.pdf"), "%PDF-1.4 the statement");
+  const QString pipe = dir.file(QStringLiteral("swap.pipe"));
+  int swaps = 0;
+  setPickedFileOpenedHook([&](const QString& path) {
+    // The same name now stands for a pipe without a writer.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(pipe).constData(), QFile::encodeName(path).constData()), 0);
+    ++swaps;
+  });
+  QFuture<PickedFileRead> reading = readPickedFileInBackground(picked, 1024);
+  const bool finished = QTest::qWaitFor([&] { return reading.isFinished(); }, 5000);
+  setPickedFileOpenedHook({});
+  if (!finished) {
+    // Let the stuck reader go before failing: a writer opens and closes the pipe.
+    const int fd = ::open(QFile::encodeName(picked).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
+  ASSERT_TRUE(finished) << "the read waited on the pipe";
+  EXPECT_EQ(swaps, 1);
+  EXPECT_EQ(reading.result().problem, PickedFileProblem::none);
+  EXPECT_EQ(reading.result().bytes, QByteArray("%PDF-1.4 the statement"));
+  EXPECT_TRUE(QFileInfo(picked).isFile() == false) << "the name is the pipe now";
+
+  // The quick look at a file's start reads what it opened the same way.
+  const QString second = writeIn(dir, QStringLiteral("second.pdf"), "%PDF-1.7 second");
+  setPickedFileOpenedHook([&](const QString& path) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(pipe).constData(), QFile::encodeName(path).constData()), 0);
+  });
+  QFuture<PickedFileRead> start = readPickedFileStartInBackground(second, 8);
+  const bool startFinished = QTest::qWaitFor([&] { return start.isFinished(); }, 5000);
+  setPickedFileOpenedHook({});
+  if (!startFinished) {
+    const int fd = ::open(QFile::encodeName(second).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
+  ASSERT_TRUE(startFinished);
+  EXPECT_EQ(start.result().bytes, QByteArray("%PDF-1.7"));
+}
+#endif
 
 // The picture dialog reads and decodes off the window's thread; a file that
 // is no usable picture answers nothing and says why over the asking screen.

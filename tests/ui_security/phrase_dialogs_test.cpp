@@ -159,7 +159,7 @@ TEST_F(MasterPhrase, RandomPhraseVerifiedByLastFourThenPinMismatchAndSave) {
   enterPin(screen->pinPad(), "13572468");
   ASSERT_TRUE(waitFor([&] { return closed == 1; }));
   EXPECT_EQ(Snackbar::current(&window)->text(), MasterPhraseScreen::kDone);
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_EQ(provider.unlock("13572468"), std::nullopt);
 }
 
@@ -212,7 +212,7 @@ TEST_F(MasterPhrase, SkippingThePinNeverRemovesTheOnlyWayIn) {
   ASSERT_TRUE(waitFor([&] { return screen->flow() == MasterPhraseScreen::Flow::pinEnter; }));
   click("masterPhraseSkipPin");
   ASSERT_TRUE(waitFor([&] { return closed == 1; }));
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   KeyBytes raw = provider.keys().loadRawMasterKey();
   ASSERT_TRUE(raw);
   EXPECT_EQ(provider.unlockWithKey(std::move(raw)), std::nullopt);
@@ -258,7 +258,7 @@ TEST_F(MasterPhrase, TheQuickPinIsStoredBeforeTheUnwrappedKeyGoes) {
   ASSERT_TRUE(waitFor([&] { return closed == 1; }));
   EXPECT_EQ(watching.rawKeyRemovedWithPinStored, std::vector<bool>{true});
   EXPECT_FALSE(provider.keys().hasRawMasterKey());
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_EQ(provider.unlock("13572468"), std::nullopt);
 }
 

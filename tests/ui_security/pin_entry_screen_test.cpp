@@ -55,7 +55,7 @@ class LockScreen : public OnboardingTest {
     if (!pin.isEmpty()) {
       ASSERT_EQ(provider.completePinSetup(pin), std::nullopt);
     }
-    wait(provider.lockSession());
+    wait(provider.keeper().closeSession());
     ASSERT_FALSE(AppSession::isUnlocked());
   }
 
@@ -166,7 +166,7 @@ TEST_F(LockScreen, PostUnlockRoutes) {
   for (const Case& c : cases) {
     ASSERT_EQ(provider.unlock("123456"), std::nullopt);
     c.prepare();
-    wait(provider.lockSession());
+    wait(provider.keeper().closeSession());
     routed.clear();
     show();
     ASSERT_TRUE(waitFor([&] { return padShown(); }));
@@ -180,7 +180,7 @@ TEST_F(LockScreen, PostUnlockRoutes) {
 
 TEST_F(LockScreen, AccountWithoutSecurityUnlocksByItself) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   show();
   ASSERT_TRUE(waitFor([&] { return !routed.isEmpty(); }));
   EXPECT_EQ(routed, "/onboarding/financial-situation");

@@ -62,7 +62,7 @@ class Recovery : public OnboardingTest {
     EXPECT_EQ(provider.completeRecoverySetup(key), std::nullopt);
     AppSession::current()->database().dao<AppConfigDao>().setValue("marker", marker);
     EXPECT_EQ(provider.completePinSetup("123456"), std::nullopt);
-    wait(provider.lockSession());
+    wait(provider.keeper().closeSession());
     EXPECT_FALSE(AppSession::isUnlocked());
     return key;
   }
@@ -140,7 +140,7 @@ TEST_F(Recovery, RecoveryKeyUnlocksAndSetsANewPin) {
   EXPECT_EQ(routed, "/onboarding/financial-situation");
   EXPECT_EQ(PinLockout(store).remainingSeconds(), 0);
 
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_EQ(provider.unlock("123456"), OnboardingProvider::kIncorrectPin);
   EXPECT_EQ(provider.unlock("86420864"), std::nullopt);
   EXPECT_EQ(marker(), "mine");
@@ -156,7 +156,7 @@ TEST_F(Recovery, WrongBackupFileThenTheRightOneKeepsEveryGoodCopy) {
     InMemoryPreferences otherPrefs;
     OnboardingProvider other({otherStore, otherPrefs, otherFolders, fs}, options());
     ASSERT_EQ(other.completeRecoverySetup(generateRecoveryKey()), std::nullopt);
-    wait(other.lockSession());
+    wait(other.keeper().closeSession());
     ASSERT_TRUE(QFile::copy(other.paths().getLocalDbPath(), wrongFile));
   }
   const QString key = lockedAccount("mine");

@@ -123,7 +123,7 @@ TEST_F(PinSetup, ConfirmationRulesAndCommonPinWarning) {
   EXPECT_EQ(config("welcome_quiz_completed"), std::nullopt);
 
   // The key is now wrapped under the new PIN.
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_EQ(provider.unlock("975318642"), std::nullopt);
 }
 

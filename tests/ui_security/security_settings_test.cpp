@@ -141,10 +141,10 @@ TEST_F(SecuritySettings, ChangePinRewrapsTheKeyAndOnlyTheNewPinUnlocks) {
   ASSERT_TRUE(waitFor([&] { return closed == 1; }));
   EXPECT_EQ(snackbarText(screen.get()), "PIN changed successfully.");
 
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_EQ(provider.unlock("123456"), std::optional<QString>("Incorrect PIN. Please try again."));
   EXPECT_EQ(provider.unlock("654321"), std::nullopt);
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_EQ(provider.unlockWithRecoveryKey(recoveryKey), std::nullopt) << "the recovery key is untouched";
   for (int i = 0; i < 4; ++i) PinLockout(store).recordFailure();
   EXPECT_EQ(PinLockout(store).remainingSeconds(), 0) << "the right current PIN reset the count";
@@ -197,7 +197,7 @@ TEST_F(SecuritySettings, ChangeAndRemovePinWaitLikeTheLockScreen) {
     ASSERT_TRUE(waitFor([&] { return !busy() && error().isEmpty(); }));
     EXPECT_EQ(PinLockout(store).remainingSeconds(), 0);
   }
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   for (int i = 0; i < 5; ++i) PinLockout(store).recordFailure();
   EXPECT_EQ(provider.unlock("123456"), std::optional<QString>(wait30)) << "the lock screen's wait is the same";
 }
@@ -248,7 +248,7 @@ TEST_F(SecuritySettings, RemovePinAfterThePinAndTheAcknowledgement) {
   EXPECT_TRUE(keys.hasMasterPhraseSet());
   EXPECT_EQ(config().getValue("encryption_enabled"), std::optional<QString>("0"));
   EXPECT_EQ(config().getValue("biometric_enabled"), std::optional<QString>("0"));
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_EQ(provider.unlockWithRecoveryKey(recoveryKey), std::nullopt);
 }
 
@@ -323,12 +323,12 @@ TEST_F(SecuritySettings, BiometricUnlockEnrolsAndDisablesOnlyAfterThePinUnderThe
 TEST_F(SecuritySettings, ACopiedSecretGoesAtLock) {
   pinAccount("123456");
   clipboard.setSecretText(recoveryKey);
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_TRUE(clipboard.text().isEmpty());
   ASSERT_EQ(provider.unlock("123456"), std::nullopt);
   clipboard.setSecretText(recoveryKey);
   clipboard.setText(QStringLiteral("my own note"));
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_EQ(clipboard.text(), QStringLiteral("my own note"));
 }
 
@@ -492,10 +492,10 @@ TEST_F(SecurityUpgrade, ReKeysTheDatabaseUnderTheRecoveryKeyAndSetsAPin) {
 
   EXPECT_FALSE(provider.keys().hasRawMasterKey());
   EXPECT_EQ(config().getValue("encryption_enabled"), std::optional<QString>("1"));
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_EQ(provider.unlock("123456"), std::nullopt);
   EXPECT_TRUE(accountStillThere());
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_EQ(provider.unlockWithRecoveryKey(key), std::nullopt);
   EXPECT_TRUE(accountStillThere());
 }
@@ -510,7 +510,7 @@ TEST_F(SecurityUpgrade, SkippingThePinLeavesOnlyTheRecoveryKey) {
   EXPECT_FALSE(provider.keys().hasRawMasterKey());
   EXPECT_FALSE(provider.keys().hasWrappedMasterKey());
   EXPECT_EQ(config().getValue("encryption_enabled"), std::nullopt);
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_EQ(provider.unlockWithRecoveryKey(key), std::nullopt);
   EXPECT_TRUE(accountStillThere());
 }
@@ -532,7 +532,7 @@ TEST_F(SecurityUpgrade, FailedRecoveryWiringLeavesAStoredKeyThatOpensTheNextStar
   EXPECT_TRUE(accountStillThere());
 
   // The next start: the lock removed the working file, so the bundle is what opens.
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   ASSERT_FALSE(QFile::exists(workingPath()));
   OnboardingProvider nextStart({store, prefs, folders, fs}, options());
   EXPECT_EQ(nextStart.unlockWithKey(nextStart.keys().loadRawMasterKey()), std::nullopt);
@@ -554,7 +554,7 @@ TEST_F(SecurityUpgrade, RefusedPendingKeyWriteLeavesTheStoredKeyAndTheFileAsThey
   EXPECT_TRUE(opensWith(oldKey));
   EXPECT_TRUE(accountStillThere());
   EXPECT_FALSE(provider.keys().hasMasterPhraseSet());
-  wait(provider.lockSession());
+  wait(provider.keeper().closeSession());
   EXPECT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_TRUE(accountStillThere());
 }
@@ -587,12 +587,12 @@ TEST_F(SecurityUpgrade, RefusedStoredKeyReplacementKeepsTheNewKeyPendingAndNothi
 
   // The next start with the store working again: the stored key fails, the
   // pending one opens, and its checkpoint settles the change.
-  wait(refusingProvider.lockSession());
+  wait(refusingProvider.keeper().closeSession());
   OnboardingProvider nextStart({store, prefs, folders, fs}, options());
   ASSERT_EQ(nextStart.unlockWithKey(nextStart.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_TRUE(accountStillThere());
   EXPECT_TRUE(bankAccountsDao(db()).getAccountById(laterId).has_value());
-  while (nextStart.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (nextStart.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(nextStart.keys().loadRawMasterKey()->toByteArray(), newKey);
   EXPECT_FALSE(nextStart.keys().loadPendingMasterKey());
 }

@@ -56,6 +56,7 @@ class AiConnectionTests : public AiSettingsTest {
     if (kind == Kind::list) return HttpTestResponse::json(R"({"models":[],"data":[]})");
     const QString text = QString::fromUtf8(kind == Kind::chat ? kChatAnswer : kPlan);
     if (r.path == "/v1/ai") return HttpTestResponse::json(compact({{"result", text}}));
+    if (r.path == "/api/generate") return HttpTestResponse::json(compact({{"response", text}}));
     if (r.path.endsWith(":generateContent"))
       return HttpTestResponse::json(compact(
           {{"candidates", QJsonArray{QJsonObject{{"content", QJsonObject{{"parts", QJsonArray{QJsonObject{{"text", text}}}}}}}}}}));
@@ -100,9 +101,12 @@ TEST_F(AiConnectionTests, ThePanelFollowsTheRolesAndTheirTests) {
     EXPECT_FALSE(shown("connectionHint"));
   }
   {
-    // One local server for both: the chat row's Test runs the vision test and both turn connected.
+    // One local server for both: each row turns connected by the request its role makes,
+    // a chat for the chat and the test statement's picture for vision.
     freshSession();
     set("vision_provider", "ollama");
+    set("ollama_port", QString::number(server.port()));
+    set("assistant_ollama_port", QString::number(server.port()));
     AiSettingsScreen* page = openPage();
     ASSERT_TRUE(page->state().sameProvider);
     EXPECT_TRUE(shown("chatStatus"));
@@ -111,22 +115,30 @@ TEST_F(AiConnectionTests, ThePanelFollowsTheRolesAndTheirTests) {
     EXPECT_EQ(label("connectionHint"), QStringLiteral("Test all connections to enable Save."));
     button("testChat")->click();
     ASSERT_TRUE(waitIdle(page));
-    EXPECT_EQ(count(Kind::list), 1);
-    EXPECT_EQ(server.requests().front().path, QByteArray("/api/tags"));
-    EXPECT_EQ(label("visionStatus"), QStringLiteral("Vision: Connected"));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(count(Kind::chat), 1);
+    EXPECT_EQ(server.requests().front().path, QByteArray("/api/generate"));
+    EXPECT_EQ(label("visionStatus"), QStringLiteral("Vision: Not tested"));
     EXPECT_EQ(label("chatStatus"), QStringLiteral("AI Chat: Connected"));
-    EXPECT_EQ(page->state().visionTestStage, 1);
-    EXPECT_EQ(snackbarText(), QStringLiteral("Vision connected - Ollama (Local)"));
+    EXPECT_EQ(snackbarText(), QStringLiteral("Chat connected - Ollama (Local)"));
     EXPECT_TRUE(snackColour().contains(QStringLiteral("#388E3C")));
-    EXPECT_EQ(stored("ai_vision_test_passed_provider"), QStringLiteral("ollama"));
+    EXPECT_EQ(stored("ai_vision_test_passed_provider"), std::nullopt);
     EXPECT_EQ(stored("ai_assistant_test_passed_provider"), QStringLiteral("ollama"));
-    EXPECT_FALSE(shown("connectionHint"));
-    EXPECT_TRUE(page->saveButton()->isEnabled());
-    // "Test All" in same mode runs the one test.
+    EXPECT_TRUE(shown("connectionHint"));
+    EXPECT_FALSE(page->saveButton()->isEnabled());
+    // "Test All" runs both roles' requests.
     const size_t before = server.requests().size();
     button("testAll")->click();
     ASSERT_TRUE(waitIdle(page));
-    EXPECT_EQ(server.requests().size(), before + 1);
+    EXPECT_EQ(server.requests().size(), before + 2);
+    EXPECT_TRUE(server.requests()[before].body.contains("\"images\""));  // the picture, to the vision model
+    EXPECT_TRUE(server.requests()[before].body.contains("\"llava\""));
+    EXPECT_EQ(label("visionStatus"), QStringLiteral("Vision: Connected"));
+    EXPECT_EQ(label("chatStatus"), QStringLiteral("AI Chat: Connected"));
+    EXPECT_EQ(page->state().visionTestStage, 1);
+    EXPECT_EQ(stored("ai_vision_test_passed_provider"), QStringLiteral("ollama"));
+    EXPECT_FALSE(shown("connectionHint"));
+    EXPECT_TRUE(page->saveButton()->isEnabled());
   }
   {
     // A cloud key not yet verified: two idle badges and no Test.
@@ -184,7 +196,13 @@ TEST_F(AiConnectionTests, CloudVisionRunsPictureThenDocument) {
   EXPECT_EQ(page->state().visionTestStage, 2);
   EXPECT_EQ(snackbarText(), QStringLiteral("Vision connected - OpenAI (2/2 pass)"));
   EXPECT_EQ(stored("ai_vision_test_passed_provider"), QStringLiteral("openai"));
-  EXPECT_EQ(stored("ai_assistant_test_passed_provider"), QStringLiteral("openai"));  // same mode
+  // Same mode: the chat still passes its own request before Save.
+  EXPECT_EQ(stored("ai_assistant_test_passed_provider"), std::nullopt);
+  EXPECT_FALSE(page->saveButton()->isEnabled());
+  button("testChat")->click();
+  ASSERT_TRUE(waitIdle(page));
+  EXPECT_EQ(count(Kind::chat), 1);
+  EXPECT_EQ(stored("ai_assistant_test_passed_provider"), QStringLiteral("openai"));
   EXPECT_TRUE(page->saveButton()->isEnabled());
 }
 
@@ -260,7 +278,7 @@ TEST_F(AiConnectionTests, ChatKeysAndLocalServers) {
        "Blocked: this address is a cloud metadata server. Use localhost or a LAN IP instead.", false},
       {"ollama", "http://169.254.169.254", "11434", 200,
        "Blocked: this address is a cloud metadata server. Use localhost or a LAN IP instead.", false},
-      {"lmstudio", "http://localhost", "", 404, "Chat failed - HTTP 404", true},
+      {"lmstudio", "http://localhost", "", 404, "Chat failed - lmstudio returned HTTP 404.", true},
       {"jan", "http://localhost", "", 200, "Chat connected - Jan AI (Local)", true},
   };
   for (const Local& c : locals) {
@@ -268,9 +286,10 @@ TEST_F(AiConnectionTests, ChatKeysAndLocalServers) {
     freshSession();
     const size_t before = server.requests().size();
     statuses.clear();
-    if (c.status != 200) statuses[Kind::list] = c.status;
+    if (c.status != 200) statuses[Kind::chat] = c.status;
     set("ai_same_provider", "0");
     set("assistant_provider", c.provider);
+    set("assistant_" + c.provider + "_model", "chat-model");
     // The loopback server stands in for the local one.
     set("assistant_" + c.provider + "_url", c.url);
     set("assistant_" + c.provider + "_port", c.port.isEmpty() ? QString::number(server.port()) : c.port);
@@ -279,6 +298,12 @@ TEST_F(AiConnectionTests, ChatKeysAndLocalServers) {
     ASSERT_TRUE(waitIdle(page));
     EXPECT_EQ(snackbarText(), c.shown);
     EXPECT_EQ(server.requests().size() > before, c.sent);
+    if (c.sent) {
+      // The chat's own request, with the chosen model.
+      EXPECT_EQ(server.requests().back().path, c.provider == "ollama" ? "/api/generate" : "/v1/chat/completions");
+      EXPECT_EQ(kindOf(server.requests().back()), Kind::chat);
+      EXPECT_TRUE(server.requests().back().body.contains("\"chat-model\""));
+    }
     EXPECT_FALSE(page->state().testingAssistant);
   }
 }
@@ -343,8 +368,8 @@ TEST_F(AiConnectionTests, TheBuiltInCardHandsBothRolesOverAndBack) {
   EXPECT_TRUE(all.result()) << snackbarText().toStdString();
   EXPECT_EQ(count(Kind::picture), 1);
   EXPECT_EQ(count(Kind::document), 1);
-  EXPECT_EQ(count(Kind::chat), 0);  // same mode: the vision test settles both
-  EXPECT_EQ(snackbarText(), QStringLiteral("Vision connected - Coinwren AI (2/2 pass)"));
+  EXPECT_EQ(count(Kind::chat), 1);  // the chat passes its own request
+  EXPECT_EQ(snackbarText(), QStringLiteral("Chat connected - Coinwren AI"));
   EXPECT_TRUE(page->saveButton()->isEnabled());
 
   // Back to the own API: stage kept, tests cleared, the panel gone.

@@ -117,7 +117,7 @@ TEST_F(AiSettingsLoad, StoredKeyShowsTheMaskAndCountsAsVerified) {
   EXPECT_EQ(s.vision.models, QStringList({"gpt-4o", "gpt-4o-mini"}));
   EXPECT_EQ(s.vision.model, "gpt-4o");
   EXPECT_EQ(s.assistant.ollama.url, "http://10.0.0.8");
-  EXPECT_EQ(s.ollamaModels.selected, "llama3.1:8b");
+  EXPECT_EQ(s.assistant.ollamaModels.selected, "llama3.1:8b");
   EXPECT_TRUE(s.canTestVision());
   EXPECT_TRUE(s.canTestAssistant());
 
@@ -129,12 +129,14 @@ TEST_F(AiSettingsLoad, StoredKeyShowsTheMaskAndCountsAsVerified) {
   EXPECT_EQ(field->statusText(), "API key verified");
   EXPECT_EQ(page->visionTile()->title(), "Vision Parser");
   EXPECT_EQ(page->visionTile()->summary(), "OpenAI \u00b7 gpt-4o");
-  EXPECT_EQ(page->assistantTile()->summary(), "Ollama (Local)");
+  // A local server's role names its chosen model as a cloud one does.
+  EXPECT_EQ(page->assistantTile()->summary(), "Ollama (Local) \u00b7 llama3.1:8b");
 }
 
 TEST_F(AiSettingsSave, StoredKeySurvivesAndOtherProvidersKeysOfTheRoleGo) {
   set("vision_provider", "openai");
   set("ai_vision_test_passed_provider", "openai");
+  set("ai_assistant_test_passed_provider", "openai");  // one provider, both roles tested
   set("vision_openai_model", "gpt-4o");
   for (const char* p : {"gemini", "claude", "jan", "lmstudio", "ollama"})
     store.write(QString("vision_api_key_") + p, "old");
@@ -331,7 +333,10 @@ TEST_F(AiKeyCheck, RejectedKeyStaysSilentAndUnverified) {
   chooseProvider(page, AiRole::Assistant, "claude");
   typeKey(page, AiRole::Assistant, "sk-ant-wrong");
   const QString warning = snackbarText();
-  EXPECT_EQ(warning, "This API key will send financial data to an external cloud service.");
+  // The warning names the host the key and the data go to.
+  EXPECT_EQ(warning, "This API key will send financial data to Claude at " +
+                         QUrl(AiProviderEnvironment::current().endpoints.anthropicBase).host() +
+                         ", an external cloud service.");
   ASSERT_TRUE(waitFor([&] { return !server.requests().empty(); }, 3000));
   settle(300);
   EXPECT_EQ(server.requests().size(), 1u);
@@ -408,27 +413,27 @@ TEST_F(AiModelLists, LocalListClearsAnUnlistedChoiceAndNamesTheUnreachableServer
   AiOllamaModelPicker* picker = section(page, AiRole::Assistant)->localPicker();
   ASSERT_FALSE(picker->isHidden());
   click(picker->fetchButton());
-  ASSERT_TRUE(waitFor([&] { return !page->state().ollamaModels.models.isEmpty(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return !page->state().assistant.ollamaModels.models.isEmpty(); }, 5000));
   pumpEvents();
-  EXPECT_EQ(page->state().ollamaModels.selected, std::nullopt);
+  EXPECT_EQ(page->state().assistant.ollamaModels.selected, std::nullopt);
   EXPECT_EQ(server.requests().back().path, "/api/tags");
   EXPECT_EQ(transport.requested().back(), QUrl("http://localhost:11434/api/tags"));
   picker->combo()->setCurrentIndex(1);
   Q_EMIT picker->combo()->activated(1);
   settle(50);
-  EXPECT_EQ(page->state().ollamaModels.selected, "mistral:7b");
+  EXPECT_EQ(page->state().assistant.ollamaModels.selected, "mistral:7b");
   click(picker->fetchButton());  // a listed choice stays
   ASSERT_TRUE(waitFor(
-      [&] { return !page->state().ollamaModels.loading && !page->state().ollamaModels.models.isEmpty(); }, 5000));
-  EXPECT_EQ(page->state().ollamaModels.selected, "mistral:7b");
+      [&] { return !page->state().assistant.ollamaModels.loading && !page->state().assistant.ollamaModels.models.isEmpty(); }, 5000));
+  EXPECT_EQ(page->state().assistant.ollamaModels.selected, "mistral:7b");
 
   chooseProvider(page, AiRole::Assistant, "lmstudio");
   picker = section(page, AiRole::Assistant)->localPicker();
   click(picker->fetchButton());  // LM Studio answers 404
-  ASSERT_TRUE(waitFor([&] { return page->state().lmModels.error.has_value(); }, 5000));
+  ASSERT_TRUE(waitFor([&] { return page->state().assistant.lmModels.error.has_value(); }, 5000));
   pumpEvents();
   EXPECT_EQ(picker->errorLabel()->text(), "Could not reach LM Studio. Check URL and port.");
-  EXPECT_TRUE(page->state().lmModels.models.isEmpty());
+  EXPECT_TRUE(page->state().assistant.lmModels.models.isEmpty());
   EXPECT_EQ(transport.requested().back(), QUrl("http://localhost:1234/v1/models"));
 }
 
@@ -439,7 +444,7 @@ TEST_F(AiModelLists, RefusedLocalAddressSendsNothing) {
   AiSettingsScreen* page = openPage();
   click(section(page, AiRole::Assistant)->localPicker()->fetchButton());
   settle(100);
-  EXPECT_EQ(page->state().janModels.error,
+  EXPECT_EQ(page->state().assistant.janModels.error,
             "Blocked: this address is a cloud metadata server. Use localhost or a LAN IP instead.");
   EXPECT_TRUE(transport.requested().empty());
 }
@@ -475,10 +480,12 @@ TEST_F(AiSections, EachProviderShowsItsParts) {
     QString provider;
     bool key, models, address, guide;
   };
+  // A local server lists its own models in its picker (for either role);
+  // Jan and LM Studio keep a key field for a server that asks for one.
   const std::vector<Case> cases = {
       {"none", false, false, false, false},  {"gemini", true, true, false, true},   {"claude", true, true, false, true},
-      {"openai", true, true, false, true},   {"ollama", false, false, true, false}, {"jan", true, true, true, false},
-      {"lmstudio", true, true, true, false},
+      {"openai", true, true, false, true},   {"ollama", false, false, true, false}, {"jan", true, false, true, false},
+      {"lmstudio", true, false, true, false},
   };
   AiSettingsScreen* page = openPage();
   page->setSameProvider(false);
@@ -492,9 +499,7 @@ TEST_F(AiSections, EachProviderShowsItsParts) {
       EXPECT_EQ(!s->modelSection()->isHidden(), c.models);
       EXPECT_EQ(!s->addressFields()->isHidden(), c.address);
       EXPECT_EQ(s->guide()->hasContent() && !s->guide()->parentWidget()->isHidden(), c.guide);
-      if (role == AiRole::Assistant) {
-        EXPECT_EQ(!s->localPicker()->isHidden(), c.address);
-      }
+      EXPECT_EQ(!s->localPicker()->isHidden(), c.address);
     }
   }
   // Each local server keeps its own address and default port.
@@ -565,7 +570,9 @@ TEST_F(AiSections, ChangesClearTheTestsTheyTouch) {
   typeKey(page, AiRole::Vision, "s");
   Snackbar* first = Snackbar::current(nav.get());
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->text(), "This API key will send financial images to an external cloud service.");
+  EXPECT_EQ(first->text(), "This API key will send financial images to OpenAI at " +
+                               QUrl(AiProviderEnvironment::current().endpoints.openAiBase).host() +
+                               ", an external cloud service.");
   typeKey(page, AiRole::Vision, "k");
   EXPECT_EQ(Snackbar::current(nav.get()), first);
   chooseProvider(page, AiRole::Vision, "claude");
@@ -653,7 +660,9 @@ TEST(AiSettingsRules, SummaryKeyChangesAndGates) {
   EXPECT_EQ(typed.value, "sk-ant-new");
   EXPECT_FALSE(typed.remove.contains("vision_api_key_claude"));
   EXPECT_FALSE(aiKeyChanges(AiRole::Vision, "claude", kAiKeyMask).writeKey.has_value());
-  EXPECT_FALSE(aiKeyChanges(AiRole::Vision, "jan", "jan-key").writeKey.has_value());
+  // A Jan or LM Studio server may ask for a key: it is kept like a cloud one.
+  EXPECT_EQ(aiKeyChanges(AiRole::Vision, "jan", "jan-key").writeKey, "vision_api_key_jan");
+  EXPECT_FALSE(aiKeyChanges(AiRole::Vision, "ollama", "o-key").writeKey.has_value());
 
   // Same mode: the assistant is tested with the vision provider and fields.
   AiSettingsState s;
@@ -667,7 +676,10 @@ TEST(AiSettingsRules, SummaryKeyChangesAndGates) {
   EXPECT_TRUE(s.canTestAssistant());
   EXPECT_FALSE(s.canSave());
   s.vision.testPassed = true;
+  EXPECT_FALSE(s.canSave());  // the chat passes its own test, one provider or not
+  s.assistant.testPassed = true;
   EXPECT_TRUE(s.canSave());
+  s.assistant.testPassed = false;
   s.sameProvider = false;  // now the assistant's own "none" counts
   EXPECT_TRUE(s.canSave());
   EXPECT_FALSE(s.canTestAssistant());

@@ -80,12 +80,11 @@ class DataLocationTest : public SettingsTest {
     AppSession::initialize(db, makeKey(masterKey));
   }
   // What the app's checkpoint does: the working file (when there is one) into the bundle.
-  QFuture<void> checkpoint() {
+  QFuture<bool> checkpoint() {
     ++checkpoints;
     if (QFile::exists(paths->getWorkingDbPath()))
       bundle.checkpoint(paths->getWorkingDbPath(), paths->getLocalDbPath(), *keys);
-    AppSession::checkpointPending = false;
-    return QtFuture::makeReadyFuture();
+    return QtFuture::makeReadyFuture(true);
   }
   DataLocationServices locationServices() {
     DataLocationServices s;
@@ -105,7 +104,7 @@ class DataLocationTest : public SettingsTest {
     s.endSession = [this] {
       AppSession::clear();
       for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(paths->getWorkingDbPath() + suffix);
-      return QtFuture::makeReadyFuture();
+      return QtFuture::makeReadyFuture(true);
     };
     s.restart = {[this] {
                    ++starts;

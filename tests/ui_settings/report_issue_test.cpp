@@ -180,7 +180,7 @@ TEST_F(ReportIssueTest, TitleCountersAndScreenshotButton) {
 
 TEST_F(ReportIssueTest, LogTileShowsTheEntriesOrNone) {
   ReportIssueScreen* screen = open();
-  EXPECT_EQ(part<QLabel>(screen, "reportLogSubtitle")->text(), QStringLiteral("1 entries -- all redacted before sending"));
+  EXPECT_EQ(part<QLabel>(screen, "reportLogSubtitle")->text(), QStringLiteral("1 entry -- all redacted before sending"));
   EXPECT_EQ(part<QLabel>(screen, "reportLogBody")->text(), log.front().toString());
   log.clear();
   ReportIssueScreen* empty = open();

@@ -59,16 +59,13 @@ class SyncTest : public SettingsTest {
       done(phraseAnswer);
     };
     s.writeBundle = [this](const QString& working, const QString& to) { bundle.checkpoint(working, to, *keys); };
-    s.checkpoint = [this] {
+    // The keeper's close: the working file into the bundle, then the session ends and the file goes.
+    s.endSession = [this] {
       if (QFile::exists(paths->getWorkingDbPath()))
         bundle.checkpoint(paths->getWorkingDbPath(), paths->getLocalDbPath(), *keys);
-      AppSession::checkpointPending = false;
-      return QtFuture::makeReadyFuture();
-    };
-    s.endSession = [this] {
       AppSession::clear();
       QFile::remove(paths->getWorkingDbPath());
-      return QtFuture::makeReadyFuture();
+      return QtFuture::makeReadyFuture(true);
     };
     registerSyncStatusScreen(s);
     stubPinEntry();

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QLabel>
 #include <QPromise>
+#include <QSemaphore>
+#include <atomic>
 #include <QPushButton>
 
 #include "app/app_router.h"
@@ -14,6 +16,7 @@
 #include "app/coinwren_app.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
+#include "features/settings/ui/settings_services.h"
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
 #include "onboarding/onboarding_fixture.h"
@@ -350,11 +353,12 @@ TEST_F(AppLocks, TimerSlotPauseResumeAndDetach) {
   EXPECT_TRUE(ModalOverlay::openOverlays(app.get()).isEmpty());
   app->moveTo(AppLifecycle::resumed);
 
-  // Detach clears the session.
+  // Detach closes the session, once the bundle holds its last commit.
   ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
   AppSession::autoLockSeconds = 60;
   app->didChangeAppLifecycleState(AppLifecycle::detached);
-  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_TRUE(waitFor([] { return !AppSession::isUnlocked(); }));
+  EXPECT_FALSE(QFile::exists(workingPath()));
 }
 
 TEST_F(AppLocks, IdleLockArmsAtUnlockAndInputPostponesIt) {
@@ -461,16 +465,172 @@ TEST_F(AppLocks, ClosingDuringTheSavesQuietPeriodKeepsTheirWritesInTheBundle) {
   auto app = makeApp(quiet);
   ASSERT_EQ(quiet.initializeAccount(), std::nullopt);
   AppSession::autoLockSeconds = 300;
-  while (quiet.isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (quiet.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   AppConfigDao(AppSession::current()->database()).setValue("close_probe", QStringLiteral("saved in a burst"));
-  quiet.checkpointAfterSaves();
-  ASSERT_TRUE(quiet.isCheckpointDeferred());
+  quiet.keeper().checkpointAfterSaves();
+  ASSERT_TRUE(quiet.keeper().isCheckpointDeferred());
   app->close();
   ASSERT_TRUE(waitFor([&] { return app->closeFinished(); }, 20'000));
-  EXPECT_FALSE(quiet.isCheckpointDeferred());
+  EXPECT_FALSE(quiet.keeper().isCheckpointDeferred());
   EXPECT_FALSE(QFile::exists(workingPath())) << "clean-up removed the working file";
   ASSERT_EQ(quiet.unlockWithKey(quiet.keys().loadRawMasterKey()), std::nullopt);
   EXPECT_EQ(AppConfigDao(AppSession::current()->database()).getValue("close_probe"), QStringLiteral("saved in a burst"));
+}
+
+// The bundle's rename is held on its worker until the window's thread has
+// saved again (the screen stays live while a checkpoint packs): every way
+// out keeps that save, in the bundle, before the working file goes.
+class HeldRename {
+ public:
+  explicit HeldRename(test::LockableFileSystem& fs) : fs_(fs) {
+    fs_.beforeBundleRename = [this] {
+      if (!armed_.exchange(false)) return;
+      entered_.release();
+      release_.acquire();
+    };
+  }
+  ~HeldRename() {
+    release_.release(8);
+    fs_.beforeBundleRename = {};
+  }
+  // Holds the next rename onto the bundle.
+  void arm() { armed_ = true; }
+  // The held rename has been reached on its worker.
+  bool reached(int timeoutMs = 20'000) {
+    return waitFor([this] { return reached_ = reached_ || entered_.tryAcquire(1, 0); }, timeoutMs);
+  }
+  void letGo() {
+    reached_ = false;
+    release_.release();
+  }
+
+ private:
+  test::LockableFileSystem& fs_;
+  std::atomic<bool> armed_{false};
+  bool reached_ = false;
+  QSemaphore entered_;
+  QSemaphore release_;
+};
+
+void saveMarker(OnboardingProvider& over, const QString& value) {
+  AppConfigDao(AppSession::current()->database()).setValue(QStringLiteral("marker"), value);
+  over.keeper().checkpointAfterSaves();  // as the forms ask after a save
+}
+
+TEST_F(AppLocks, ASaveWhileTheLocksBundleIsPackedIsKeptByTheLock) {
+  auto app = makeApp();
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  saveMarker(provider, QStringLiteral("before the lock"));
+  HeldRename held(fs);
+  held.arm();
+  QFuture<void> locked = app->lockNow();
+  ASSERT_TRUE(held.reached()) << "the lock's checkpoint never renamed its bundle";
+  saveMarker(provider, QStringLiteral("saved while the lock's bundle was packed"));
+  held.letGo();
+  ASSERT_TRUE(waitFor([&] { return locked.isFinished(); }, 20'000));
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_EQ(bundleMarker(), QStringLiteral("saved while the lock's bundle was packed"));
+  EXPECT_FALSE(QFile::exists(workingPath())) << "the bundle holds its latest commit: the file went";
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  EXPECT_EQ(AppConfigDao(AppSession::current()->database()).getValue("marker"),
+            QStringLiteral("saved while the lock's bundle was packed"));
+}
+
+// Minimised with an auto-lock time (the window stays unlocked), saves ask
+// for their checkpoint after the program's own 2 s quiet period; one lands
+// while that checkpoint packs, and the window is closed within the next
+// quiet period.
+TEST_F(AppLocks, ASaveWhileAPausedWindowsCheckpointPacksIsKeptByTheClose) {
+  OnboardingProvider::Options own = options();
+  own.checkpointQuietMs = OnboardingProvider::kCheckpointQuietMs;
+  OnboardingProvider paused({store, prefs, folders, fs}, own);
+  auto app = makeApp(paused);
+  ASSERT_EQ(paused.initializeAccount(), std::nullopt);
+  AppSession::autoLockSeconds = 300;
+  app->moveTo(AppLifecycle::paused);
+  ASSERT_TRUE(AppSession::isUnlocked());
+  while (paused.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  HeldRename held(fs);
+  held.arm();
+  saveMarker(paused, QStringLiteral("first save"));
+  ASSERT_TRUE(held.reached(10'000)) << "the saves' checkpoint never renamed its bundle";
+  saveMarker(paused, QStringLiteral("saved while the saves' bundle was packed"));
+  held.letGo();
+  while (paused.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(paused.keeper().isCheckpointDeferred()) << "closed within the quiet period";
+  app->close();
+  ASSERT_TRUE(waitFor([&] { return app->closeFinished(); }, 20'000));
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_EQ(bundleMarker(), QStringLiteral("saved while the saves' bundle was packed"));
+  EXPECT_FALSE(QFile::exists(workingPath()));
+}
+
+// The update installer's exit (the settings' exit) runs the close sequence
+// before the event loop ends.
+TEST_F(AppLocks, ASaveWhileTheExitsBundleIsPackedIsKeptByTheUpdateInstallersExit) {
+  auto app = makeApp();
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  AppSession::autoLockSeconds = 300;
+  saveMarker(provider, QStringLiteral("before the exit"));
+  HeldRename held(fs);
+  held.arm();
+  ASSERT_TRUE(settingsServices().exitApp);
+  settingsServices().exitApp(0);  // what the update row calls once the installer started
+  ASSERT_TRUE(held.reached()) << "the exit ran no checkpoint";
+  saveMarker(provider, QStringLiteral("saved while the exit's bundle was packed"));
+  held.letGo();
+  ASSERT_TRUE(waitFor([&] { return app->closeFinished(); }, 20'000));
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_EQ(bundleMarker(), QStringLiteral("saved while the exit's bundle was packed"));
+  EXPECT_FALSE(QFile::exists(workingPath()));
+}
+
+// A checkpoint that cannot write keeps its notice over every screen, naming
+// the folder and the system's cause, until one lands; a working file set
+// aside at start is said once the data are open, until dismissed.
+TEST_F(AppLocks, TheStoredDataNoticesStayOverTheScreens) {
+  auto app = makeApp();
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  app->navigator()->pushNamed(QStringLiteral("/dashboard"));
+  fs.failWrites = [](const QString& path) { return path.endsWith(QStringLiteral(".fidb.new")); };
+  saveMarker(provider, QStringLiteral("kept on this computer"));
+  wait(provider.keeper().checkpoint());
+  pumpFor();
+  const QString folder = QDir::toNativeSeparators(provider.paths().getPrimaryDbDirectory());
+  EXPECT_EQ(app->noticeText(),
+            QStringLiteral("Your last changes are kept on this computer but could not be written to ") + folder +
+                QStringLiteral(": No space left on device. Free space or check the folder; Coinwren will try again."));
+  app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/checkpoint_notice.png"));
+  EXPECT_FALSE(app->findChild<QPushButton*>(QStringLiteral("storageNoticeDismiss"))->isVisible())
+      << "the failed checkpoint's notice cannot be dismissed";
+  fs.failWrites = {};
+  wait(provider.keeper().checkpoint());
+  pumpFor();
+  EXPECT_EQ(app->noticeText(), QString()) << "a checkpoint that lands takes the notice away";
+
+  // A crash, then noise in the working file's data: the next unlock opens the bundle and says so.
+  AppSession::clear();
+  {
+    QFile f(workingPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(f.size() / 4096 / 2 * 4096));
+    f.write(QByteArray(4096, '\x5a'));
+  }
+  QFuture<std::optional<QString>> unlocked = provider.unlockWithKeyInBackground(provider.keys().loadRawMasterKey());
+  ASSERT_TRUE(waitFor([&] { return unlocked.isFinished(); }, 20'000));
+  ASSERT_EQ(unlocked.result(), std::nullopt);
+  ASSERT_TRUE(waitFor([&] { return !app->noticeText().isEmpty(); }));
+  EXPECT_TRUE(app->noticeText().startsWith(QStringLiteral("The data file left by your last session was damaged")))
+      << app->noticeText().toStdString();
+  EXPECT_TRUE(app->noticeText().contains(QDir::toNativeSeparators(workingPath()) + QStringLiteral(".aside-")));
+  app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/set_aside_notice.png"));
+  auto* dismiss = app->findChild<QPushButton*>(QStringLiteral("storageNoticeDismiss"));
+  ASSERT_NE(dismiss, nullptr);
+  dismiss->click();
+  EXPECT_EQ(app->noticeText(), QString());
 }
 
 TEST_F(AppLocks, ShellScreenshotsAndLayouts) {

@@ -189,6 +189,9 @@ TEST_F(FinanceBuilderDocuments, ACardStatementReachesTheReviewWhoseIssueCountOpe
   click(queue->findChild<QPushButton*>(QStringLiteral("queueContinue")));
   pumpEvents();
   ASSERT_EQ(builder.step(), SessionStep::accountDiscovery);
+  // The user leaves the card out: its hint then names no account.
+  ASSERT_EQ(builder.session()->discoveredAccounts.size(), 1u);
+  builder.removeDiscoveredAccount(builder.session()->discoveredAccounts.front().discoveryId);
   builder.confirmDiscoveryAndProceed();
   pumpEvents();
   auto* clarification = qobject_cast<ClarificationStep*>(host->content());
@@ -202,15 +205,16 @@ TEST_F(FinanceBuilderDocuments, ACardStatementReachesTheReviewWhoseIssueCountOpe
   ASSERT_NE(patterns, nullptr);
   EXPECT_EQ(patterns->property("stepStatus").toInt(), static_cast<int>(SidebarStepStatus::done));
 
-  // The stored records match none of the card's hints: the review adds those
-  // issues, and the count opens them.
+  // Neither the stored records nor the session's accounts match the card's
+  // hint: the review adds that issue, and the count opens it.
   ASSERT_FALSE(doc->validationIssues.empty());
   QPushButton* pill = nullptr;
   for (QPushButton* p : review->findChildren<QPushButton*>(QStringLiteral("documentIssues")))
     if (p->isVisible()) pill = p;
   ASSERT_NE(pill, nullptr);
   const int count = int(doc->validationIssues.size());
-  EXPECT_EQ(pill->text(), QStringLiteral("%1 issues").arg(count));
+  EXPECT_EQ(count, 1) << "the subscription's card hint: the charges are not applied";
+  EXPECT_EQ(pill->text(), count == 1 ? QStringLiteral("1 issue") : QStringLiteral("%1 issues").arg(count));
   click(pill);
   pumpEvents();
   auto* sheet = shown<ValidationReportSheet>(QStringLiteral("ValidationReportSheet"));

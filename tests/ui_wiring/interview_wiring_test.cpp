@@ -79,7 +79,7 @@ TEST_F(InterviewWiring, TheRouteRestoresTheInterviewAndItsCardsOpenTheOwningForm
   ASSERT_NE(step, nullptr);
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardTitle"))->text(), QStringLiteral("Chase checking"));
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
-            QStringLiteral("Checking Account - $2300"));
+            QStringLiteral("Checking Account - $2,300.00"));
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("interviewDraftBannerText"))->text(),
             QStringLiteral("1 bank account ready -- tap Edit on any to make changes"));
 
@@ -108,7 +108,7 @@ TEST_F(InterviewWiring, TheRouteRestoresTheInterviewAndItsCardsOpenTheOwningForm
   step->tapChip(1);
   pumpEvents();
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
-            QStringLiteral("Chase - $10000 limit - 24.99% APR - 2 rewards"));
+            QStringLiteral("Chase - $10,000.00 limit - 24.99% APR - 2 rewards"));
   shownIn<QPushButton>(step, QStringLiteral("draftCardEdit"))->click();
   auto* card = openForm<AddEditCreditCardScreen>();
   ASSERT_NE(card, nullptr);
@@ -122,7 +122,7 @@ TEST_F(InterviewWiring, TheRouteRestoresTheInterviewAndItsCardsOpenTheOwningForm
   EXPECT_EQ(cleared.institution, QStringLiteral("Chase"));
   EXPECT_EQ(cleared.currentBalance, 1200.0);  // the form returns no balance
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
-            QStringLiteral("Chase - $10000 limit - 24.99% APR - no rewards"));
+            QStringLiteral("Chase - $10,000.00 limit - 24.99% APR - no rewards"));
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("interviewRewardsText"))->text(),
             QStringLiteral("No reward rates found for your cards"));
 

@@ -20,13 +20,6 @@ namespace {
 
 class LinkedFormsWiring : public WiredAppTest {
  protected:
-  QString addAccount(const QString& name) {
-    NewBankAccount a;
-    a.name = name;
-    a.accountTier = QStringLiteral("primary");
-    a.includeInTab = true;
-    return bankAccountsDao(db()).insertAccount(a);
-  }
   // The last shown form of that class, once one shows.
   template <class Form>
   Form* waitForForm() {
@@ -69,8 +62,8 @@ TEST_F(LinkedFormsWiring, TheQuestSheetsTargetsOpenTheFormsOfTheirFeatures) {
 }
 
 TEST_F(LinkedFormsWiring, APaycheckAddedFromAnAccountIsPaidIntoThatAccount) {
-  addAccount(QStringLiteral("Checking"));
-  const QString savings = addAccount(QStringLiteral("Savings"));
+  addBankAccount(QStringLiteral("Checking"));
+  const QString savings = addBankAccount(QStringLiteral("Savings"));
   showNavigator(QStringLiteral("/dashboard"));
   openNewPaycheckForm(nav->topPage(), savings);
   AddEditIncomePeriodScreen* form = waitForForm<AddEditIncomePeriodScreen>();
@@ -81,8 +74,8 @@ TEST_F(LinkedFormsWiring, APaycheckAddedFromAnAccountIsPaidIntoThatAccount) {
 // The add-income choices of the ledgers build the paycheck form by its
 // registered name with the account and the dialog flag they mean.
 TEST_F(LinkedFormsWiring, ThePaycheckFormBuiltByNameTakesItsAccountAndDialogFlag) {
-  addAccount(QStringLiteral("Checking"));
-  const QString savings = addAccount(QStringLiteral("Savings"));
+  addBankAccount(QStringLiteral("Checking"));
+  const QString savings = addBankAccount(QStringLiteral("Savings"));
   showNavigator(QStringLiteral("/dashboard"));
   struct Case {
     bool asDialog;
@@ -99,8 +92,8 @@ TEST_F(LinkedFormsWiring, ThePaycheckFormBuiltByNameTakesItsAccountAndDialogFlag
 }
 
 TEST_F(LinkedFormsWiring, AGoalsAutoTransferOpensThePlannedTransferFormLockedToItsAccount) {
-  addAccount(QStringLiteral("Checking"));
-  const QString savings = addAccount(QStringLiteral("Savings"));
+  addBankAccount(QStringLiteral("Checking"));
+  const QString savings = addBankAccount(QStringLiteral("Savings"));
   showNavigator(QStringLiteral("/dashboard"));
   openPlannedTransferForm(nav->topPage(), std::nullopt, savings, QStringLiteral("Savings"));
   AddEditRecurringTransferScreen* form = waitForForm<AddEditRecurringTransferScreen>();

@@ -23,6 +23,7 @@
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/pin_pad.h"
+#include "support/local_model_server.h"
 #include "support/shown_widgets.h"
 #include "wiring_fixture.h"
 
@@ -162,12 +163,9 @@ TEST_F(OnboardingPaths, ThePinPathLeadsFromTheAiSettingsToTheInterview) {
   AiSettingsScreen* settings = nullptr;
   ASSERT_TRUE(waitFor([&] { return (settings = qobject_cast<AiSettingsScreen*>(nav->topPage())) != nullptr; }));
   ASSERT_TRUE(settings->fromOnboarding());
-  // A local model server on loopback.
+  // A local model server on loopback that answers the roles' requests.
   LoopbackHttpServer local;
-  local.setHandler([](const HttpTestRequest& r) {
-    if (r.path == "/api/tags") return HttpTestResponse::json(R"({"models":[{"name":"llama3"}]})");
-    return HttpTestResponse::json("{}", 404);
-  });
+  local.setHandler([](const HttpTestRequest& r) { return localModelAnswer(r, {"llama3"}); });
   useLocalServer(settings, local);
   QFuture<bool> tested = settings->testAll();
   ASSERT_TRUE(waitFor(tested));
@@ -204,7 +202,7 @@ TEST_F(OnboardingPaths, ARestartBeforeTheInterviewOffersItAgainAndOneAfterResume
   auto unlock = [this] {
     nav.reset();
     pumpEvents();
-    ASSERT_TRUE(waitFor(provider().lockSession()));
+    ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
     showNavigator(QStringLiteral("/pin-entry"));
     PinEntryScreen* lock = nullptr;
     ASSERT_TRUE(waitFor([&] { return (lock = qobject_cast<PinEntryScreen*>(nav->topPage())) && lock->pinPad(); }));
@@ -250,8 +248,8 @@ class AiSetupStepPaths : public WiredAppTest {
   void SetUp() override {
     WiredAppTest::SetUp();
     local.setHandler([this](const HttpTestRequest& r) {
-      if (r.path == QByteArray(modelListPath)) return HttpTestResponse::json(R"({"models":[],"data":[]})", listStatus);
-      return HttpTestResponse::json("{}", 404);
+      if (r.method == "POST" && chatStatus != 200) return HttpTestResponse::json("{}", chatStatus);
+      return localModelAnswer(r);
     });
   }
   QWidget* shownOnTop(const char* name) { return shownChild(nav->topPage(), name); }
@@ -298,8 +296,7 @@ class AiSetupStepPaths : public WiredAppTest {
   }
 
   LoopbackHttpServer local;
-  const char* modelListPath = "/api/tags";
-  int listStatus = 200;
+  int chatStatus = 200;  // what the model requests get
 };
 
 TEST_F(AiSetupStepPaths, AServerSavedInTheSettingsIsShownTestedAndKept) {
@@ -329,8 +326,11 @@ TEST_F(AiSetupStepPaths, AServerSavedInTheSettingsIsShownTestedAndKept) {
   EXPECT_TRUE(step->state().visionPassed && step->state().chatPassed) << snackbarText().toStdString();
   EXPECT_EQ(labelText("visionStatus"), QStringLiteral("Vision: Connected"));
   EXPECT_EQ(labelText("chatStatus"), QStringLiteral("AI Chat: Connected"));
+  // Each role made its own request: the statement's picture, then the chat task.
   ASSERT_EQ(local.requests().size(), 2u);
-  for (const HttpTestRequest& r : local.requests()) EXPECT_EQ(r.path, QByteArray("/api/tags"));
+  for (const HttpTestRequest& r : local.requests()) EXPECT_EQ(r.path, QByteArray("/api/generate"));
+  EXPECT_TRUE(carriesPicture(local.requests()[0]));
+  EXPECT_TRUE(local.requests()[1].body.contains("banana"));
   screenshot(QStringLiteral("ai_setup_saved_local_server"));
 
   click("aiSetupContinue");
@@ -343,8 +343,7 @@ TEST_F(AiSetupStepPaths, AServerSavedInTheSettingsIsShownTestedAndKept) {
 }
 
 TEST_F(AiSetupStepPaths, ATypedLocalServerIsTestedAgainstItsAddressAndStoredForBothRoles) {
-  modelListPath = "/v1/models";
-  listStatus = 503;
+  chatStatus = 503;
   Step9AiSetupScreen* step = toTheAiSetupStep();
   ASSERT_NE(step, nullptr);
   auto* providers = qobject_cast<QComboBox*>(shownOnTop("aiProviderDropdown"));
@@ -361,8 +360,8 @@ TEST_F(AiSetupStepPaths, ATypedLocalServerIsTestedAgainstItsAddressAndStoredForB
 
   testAllAndWait(step);
   EXPECT_FALSE(step->state().chatPassed);
-  EXPECT_EQ(snackbarText(), QStringLiteral("Chat failed - HTTP 503"));
-  listStatus = 200;
+  EXPECT_EQ(snackbarText(), QStringLiteral("Chat failed - lmstudio returned HTTP 503."));
+  chatStatus = 200;
   testAllAndWait(step);
   EXPECT_TRUE(step->state().visionPassed && step->state().chatPassed) << snackbarText().toStdString();
   screenshot(QStringLiteral("ai_setup_typed_local_server"));

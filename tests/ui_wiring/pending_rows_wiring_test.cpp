@@ -13,34 +13,17 @@
 #include "core/database/daos/dashboard_dao.h"
 #include "features/expenses/ui/bank_transactions_tab.h"
 #include "features/expenses/ui/components/transactions_summary_strip.h"
-#include "figures/walk_fixture.h"
+#include "balance_screens_fixture.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/tx_ledger_list.h"
 #include "ui_controls/ui_test_helpers.h"
-#include "wiring_fixture.h"
 
 namespace cw::test {
 namespace {
 
-// "$1,234.50", "-$5.00" or "−$5.00" as a number.
-double moneyIn(QString text) {
-  const bool negative = text.startsWith(u'-') || text.startsWith(QChar(0x2212));
-  text.remove(QRegularExpression(QStringLiteral("[^0-9.]")));
-  return negative ? -text.toDouble() : text.toDouble();
-}
-
-template <class W = QWidget>
-QList<W*> shownIn(const QWidget* root, const QString& name = {}) {
-  QList<W*> out;
-  for (W* w : root->findChildren<W*>(name))
-    if (w->isVisibleTo(root) && w->width() > 0) out << w;
-  return out;
-}
-
-class PendingRowsWiring : public WiredAppTest, public Walk {
+class PendingRowsWiring : public BalanceScreensWiring {
  protected:
-  ScopedClockOverride clock{Walk::startMs()};
   static constexpr double kBuilderStart = 4000, kBuilderPending = 30;
   QString builder;
 
@@ -60,46 +43,6 @@ class PendingRowsWiring : public WiredAppTest, public Walk {
     pendingExpense(db(), kBuilderPending, builder, today(), QStringLiteral("Corner Grocer"));
   }
 
-  // Transactions as it opens: each account row's balance by name, and the
-  // "Bank TAB" of the strip above them.
-  struct TransactionsFigures {
-    QMap<QString, double> rows;
-    double bankTab = 0, rowsTotal = 0;
-  };
-  TransactionsFigures openTransactions(int accounts) {
-    TransactionsFigures out;
-    showNavigator(QStringLiteral("/expenses"), 1280, 800);
-    TransactionsSummaryStrip* strip = nullptr;
-    EXPECT_TRUE(waitFor([&] {
-      out.rows.clear();
-      for (BankTxRow* r : shownIn<BankTxRow>(nav.get()))
-        for (QLabel* l : r->findChildren<QLabel*>())
-          if (l->inherits("cw::ElidedLabel")) out.rows[l->text()] = moneyIn(r->amountText());
-      strip = nav->findChild<TransactionsSummaryStrip*>();
-      return out.rows.size() == accounts && strip && strip->values().size() == 4 && moneyIn(strip->values()[0]) != 0;
-    })) << QStringList(out.rows.keys()).join(u',').toStdString();
-    if (!strip || strip->values().isEmpty()) return out;
-    out.bankTab = moneyIn(strip->values()[0]);
-    for (double v : out.rows) out.rowsTotal += v;
-    return out;
-  }
-  // The available-balance breakdown's rows, added up as the sheet reads them.
-  double breakdownTotal() {
-    double total = 0;
-    for (const TabBreakdownEntry& e : dashboardDao(db()).getTabBreakdown())
-      total += e.type == TabEntryType::anchor || e.type == TabEntryType::income ? e.amount : -e.amount;
-    return total;
-  }
-  // Home's balance and its two chips.
-  std::pair<QString, QStringList> openHome() {
-    showNavigator(QStringLiteral("/dashboard"), 1280, 800);
-    EXPECT_TRUE(waitFor([&] { return !shownIn<QLabel>(nav.get(), QStringLiteral("tabAmount")).isEmpty(); }));
-    pumpEvents(5);
-    QStringList chips;
-    for (QLabel* l : shownIn<QLabel>(nav.get(), QStringLiteral("tabChip"))) chips << l->text();
-    const QList<QLabel*> tab = shownIn<QLabel>(nav.get(), QStringLiteral("tabAmount"));
-    return {tab.isEmpty() ? QString() : tab.front()->text(), chips};
-  }
 };
 
 TEST_F(PendingRowsWiring, TheAccountPagesTransactionsAndHomeCountThePendingRowsAlike) {
@@ -191,30 +134,10 @@ TEST_F(PendingRowsWiring, ACheckInAtTheBalanceShownHoldsTheRowsStillPending) {
   ASSERT_EQ(shown.size(), 3);
   ASSERT_NEAR(shown.value(checking), kChecking + kPaycheck - kExpense - kTransfer - kCardPayment, 0.005);
 
-  auto openCheckIn = [&](const QString& id) -> AddBankSnapshotScreen* {
-    showNavigator(QStringLiteral("/dashboard"), 1280, 800);
-    nav->pushNamed(QStringLiteral("/bank-snapshot/add"), QVariantMap{{QStringLiteral("accountId"), id}});
-    AddBankSnapshotScreen* screen = nullptr;
-    EXPECT_TRUE(waitFor([&] {
-      screen = nav->findChild<AddBankSnapshotScreen*>();
-      return screen && screen->hasForm() && screen->selectedAccountId() == id;
-    }));
-    return screen;
-  };
   // Later that morning, on the screen reached from the account's page.
   clock.set(startMs() + 30 * 60'000);
   for (const QString& id : {checking, builder}) {
-    AddBankSnapshotScreen* screen = openCheckIn(id);
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(screen->driftInputs());
-    EXPECT_NEAR(screen->driftInputs()->expected, shown.value(id), 0.005) << "the check-in expects the figure shown";
-    screen->balanceField()->setText(QString::number(shown.value(id), 'f', 2));
-    screen->debounceTimer()->setInterval(0);
-    pumpEvents(3);
-    auto* save = screen->findChild<QPushButton*>(QStringLiteral("saveSnapshot"));
-    ASSERT_TRUE(save && save->isVisible() && save->isEnabled());
-    save->click();
-    ASSERT_TRUE(waitFor([&] { return nav->depth() == 1; })) << "saved and closed: " << screen->balanceError().toStdString();
+    checkIn(id, shown.value(id), shown.value(id));
     // The same day's snapshot takes the figure: the account's only one.
     const auto stored = bankAccountsDao(db()).getAccountById(id);
     EXPECT_EQ(bankAccountsDao(db()).getSnapshotCount(id), 1);
@@ -259,8 +182,8 @@ TEST_F(PendingRowsWiring, ACheckInAtTheBalanceShownHoldsTheRowsStillPending) {
   const double charges = balanceDao(db()).getActiveCcChargesTotal();
   EXPECT_EQ(openHome().first, formatCurrency(total - charges));
   // The transfer's incoming side is no income there, and its outgoing side
-  // is held by the check-in.
-  EXPECT_NEAR(breakdownTotal(), total - charges - kTransfer, 0.005) << "the breakdown sheet adds up to all else";
+  // is held by the check-in: the sheet's line of transfers in carries it.
+  EXPECT_NEAR(breakdownTotal(), total - charges, 0.005) << "the breakdown sheet adds up to the balance";
 }
 
 }  // namespace

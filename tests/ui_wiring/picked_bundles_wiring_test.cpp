@@ -53,7 +53,7 @@ class PickedBundlesWiring : public WiredAppTest {
     setMarker(value);
     addFiller();
     EXPECT_EQ(provider().completePinSetup(QStringLiteral("123456")), std::nullopt);
-    EXPECT_TRUE(waitFor(provider().checkpointToFidb()));
+    EXPECT_TRUE(waitFor(provider().keeper().checkpoint()));
     return key;
   }
   // A copy of this session's data holding `value`, as another device's
@@ -156,7 +156,7 @@ TEST_F(PickedBundlesWiring, RestoreFromBackupFileOnTheLockScreenCopiesOffTheWind
   const QString carried = dir.file(QStringLiteral("carried.fidb"));
   ASSERT_TRUE(QFile::copy(bundle(), carried));
   setMarker(QStringLiteral("changed later"));
-  ASSERT_TRUE(waitFor(provider().lockSession()));
+  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
   const QByteArray bundleBefore = bytesOf(bundle());
 
   showNavigator(QStringLiteral("/pin-entry"));
@@ -204,7 +204,7 @@ TEST_F(PickedBundlesWiring, RestoreFromBackupFileOnTheLockScreenCopiesOffTheWind
 
 TEST_F(PickedBundlesWiring, TheOnboardingRestoreLooksAtAPickedFileOffTheWindowsThread) {
   const QString key = recoveryKeyAccount(QStringLiteral("carried over"));
-  ASSERT_TRUE(waitFor(provider().lockSession()));
+  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
   const QString carried = dir.file(QStringLiteral("carried.fidb"));
   ASSERT_TRUE(QFile::copy(bundle(), carried));
   provider().resetApp();  // a new machine

@@ -4,6 +4,7 @@
 // reaches the local model server. What a restore logs beside the backup is
 // the owner's alone.
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "features/ai/ui/picked_document.h"
@@ -16,11 +17,18 @@
 #include "features/export/backup_service.h"
 #include "features/export/ui/backup_screen.h"
 #include "platform/gui/image_picker.h"
+#include "platform/picked_file.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/error_snackbar.h"
 #include "support/file_modes.h"
 #include "ui_controls/ui_test_helpers.h"
 #include "wiring_fixture.h"
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace cw::test {
 namespace picked_files_wiring_test {
@@ -86,6 +94,41 @@ TEST_F(PickedFilesWiring, ProcessStatementSendsNoFileItRefusesAndSaysWhy) {
   EXPECT_EQ(vision.requests().front().path, "/api/generate");
   ASSERT_TRUE(waitFor([&] { return !screen->isBusy(); }, 20000));
 }
+
+#if defined(Q_OS_UNIX)
+// A picture swapped for a pipe nobody writes to, right as the picker opens
+// it, is read as the picture it was: the worker never waits on the pipe.
+TEST_F(PickedFilesWiring, AStatementPictureSwappedForAPipeAsItIsOpenedStillReachesTheModel) {
+  LoopbackHttpServer vision;
+  answerVisionWith(vision, QStringLiteral(R"({"document_type":"unknown","actions":[]})"));
+  appConfigDao(db()).setValue(QStringLiteral("ai_statement_tier"), QStringLiteral("3"));
+  showNavigator(QStringLiteral("/ai/process-statement"));
+  auto* screen = qobject_cast<ProcessStatementScreen*>(nav->topPage());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_TRUE(waitFor([&] { return screen->isLoaded(); }));
+  const QByteArray png = pngOfSize(40, 30);
+  const QString shot = writeFile("shot.png", png);
+  const QString pipe = dir.file(QStringLiteral("swap.pipe"));
+  setPickedFileOpenedHook([&](const QString& path) {
+    if (path != shot || QFileInfo::exists(pipe)) return;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(pipe).constData(), QFile::encodeName(path).constData()), 0);
+  });
+  dialogs.answer(shot);
+  tap(screen->findChild<CardFrame*>(QStringLiteral("sourceImage")));
+  const bool sent = waitFor([&] { return !vision.requests().empty(); }, 10000);
+  setPickedFileOpenedHook({});
+  if (!sent) {
+    // A reader stuck on the pipe is let go before the test fails.
+    const int fd = ::open(QFile::encodeName(shot).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
+  ASSERT_TRUE(sent) << "the picture did not reach the model";
+  EXPECT_TRUE(vision.requests().front().body.contains("\"images\"")) << "the picture went with the request";
+  EXPECT_FALSE(QFileInfo(shot).isFile()) << "the name was a pipe by then";
+  ASSERT_TRUE(waitFor([&] { return !screen->isBusy(); }, 20000));
+}
+#endif
 
 TEST_F(PickedFilesWiring, BatchCardChargesScanOnlyAReceiptPictureThatCanBeRead) {
   LoopbackHttpServer vision;

@@ -7,6 +7,7 @@
 
 #include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/bank_accounts_dao.h"
+#include "core/security/recovery_key.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/security/ui/pin_entry_screen.h"
 #include "features/shell/shell_tabs.h"
@@ -27,7 +28,7 @@ TEST_F(UnlockWiring, TheLockScreenUnlocksIntoHomeWithItsDataAndTheAutomaticBacku
   const QString id = bankAccountsDao(db()).insertAccount(account);
   bankAccountsDao(db()).insertSnapshot(id, 4321.09, nowMs());
   provider().markAllStepsComplete();
-  ASSERT_TRUE(waitFor(provider().lockSession()));
+  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
   ASSERT_FALSE(AppSession::isUnlocked());
   ASSERT_FALSE(QFile::exists(provider().paths().getWorkingDbPath())) << "the unlock has to extract the bundle";
   for (const QString& file : provider().autoBackupFiles()) ASSERT_TRUE(QFile::remove(file));
@@ -87,7 +88,7 @@ TEST_F(UnlockWiring, HomesBalanceAfterTheLockScreenComesFromRowsTheUnlockReadAhe
   for (int i = 0; i < 40; ++i)
     expensesDao(db()).insertExpense(3.07 + i, id, std::nullopt, nowMs() - i * 3'600'000LL, QStringLiteral("Shop"));
   provider().markAllStepsComplete();
-  ASSERT_TRUE(waitFor(provider().lockSession()));
+  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
 
   showNavigator(QStringLiteral("/pin-entry"));
   DashboardScreen* home = nullptr;
@@ -113,6 +114,40 @@ TEST_F(UnlockWiring, HomesBalanceAfterTheLockScreenComesFromRowsTheUnlockReadAhe
   EXPECT_TRUE(waitFor([&] { return shows(expected - 100); }, 10000));
   EXPECT_EQ(balanceDao(db()).trueAvailableBalance(), balanceDao(db()).trueAvailableBalanceFromRows());
   EXPECT_EQ(ledger.tableLoads(), 0);
+}
+
+// The unlocks that do not go through the lock screen's PIN read the
+// balances' rows on their worker too: the recovery key's unlock (a forgotten
+// PIN) and the onboarding restore from a bundle; the first balance after
+// them reads no table on the window's thread.
+TEST_F(UnlockWiring, TheRecoveryKeyUnlockAndTheBundleRestoreReadTheBalancesRowsOnTheirWorker) {
+  const QString recoveryKey = generateRecoveryKey();
+  ASSERT_EQ(provider().completeRecoverySetup(recoveryKey), std::nullopt);
+  NewBankAccount account;
+  account.name = QStringLiteral("Checking");
+  const QString id = bankAccountsDao(db()).insertAccount(account);
+  bankAccountsDao(db()).insertSnapshot(id, 812.5, nowMs() - 2 * 86'400'000LL);  // before every expense
+  for (int i = 0; i < 30; ++i)
+    expensesDao(db()).insertExpense(2.25, id, std::nullopt, nowMs() - i * 3'600'000LL, QStringLiteral("Shop"));
+  const double expected = 812.5 - 30 * 2.25;
+  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
+
+  QFuture<std::optional<QString>> unlocked = provider().unlockWithRecoveryKeyInBackground(recoveryKey);
+  ASSERT_TRUE(waitFor([&] { return unlocked.isFinished(); }, 20000));
+  ASSERT_EQ(unlocked.result(), std::nullopt);
+  EXPECT_NEAR(balanceDao(db()).trueAvailableBalance(), expected, 1e-9);
+  EXPECT_EQ(db().dao<BalanceLedger>().tableLoads(), 0) << "the recovery key's unlock read no rows ahead";
+  ASSERT_TRUE(waitCheckpoint());
+
+  // The bundle restored into a fresh machine's onboarding.
+  const QString picked = dir.file(QStringLiteral("picked.fidb"));
+  ASSERT_TRUE(QFile::copy(provider().paths().getLocalDbPath(), picked));
+  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
+  QFuture<std::optional<QString>> restored = provider().restoreFromBackupInBackground(picked, recoveryKey);
+  ASSERT_TRUE(waitFor([&] { return restored.isFinished(); }, 20000));
+  ASSERT_EQ(restored.result(), std::nullopt);
+  EXPECT_NEAR(balanceDao(db()).trueAvailableBalance(), expected, 1e-9);
+  EXPECT_EQ(db().dao<BalanceLedger>().tableLoads(), 0) << "the restore read no rows ahead";
 }
 
 }  // namespace

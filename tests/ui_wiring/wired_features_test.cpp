@@ -150,15 +150,19 @@ TEST_F(WiredFeatures, CardChargeSavesAskForOneCheckpointOnceTheSavesPause) {
     type(form->fields()->merchantEdit(), merchant);
     type(form->fields()->amountEdit(), QStringLiteral("12"));
     // On a slow machine the first save's quiet period may end while the second form is filled in.
-    ASSERT_TRUE(waitFor([&] { return !provider().isCheckpointRunning(); }, 20'000));
+    ASSERT_TRUE(waitFor([&] { return !provider().keeper().isCheckpointRunning(); }, 20'000));
     form->save();
     ASSERT_TRUE(waitFor([&] { return openForm<LogCcChargeScreen>() == nullptr; })) << "the form closed after its save";
-    EXPECT_FALSE(provider().isCheckpointRunning()) << "the save started a checkpoint";
-    EXPECT_TRUE(provider().isCheckpointDeferred());
-    EXPECT_TRUE(AppSession::checkpointPending);
+    EXPECT_FALSE(provider().keeper().isCheckpointRunning()) << "the save started a checkpoint";
+    EXPECT_TRUE(provider().keeper().isCheckpointDeferred());
+    EXPECT_FALSE(provider().keeper().bundleHoldsWorkingFile());
   }
+  // The saves' own checkpoint runs once they pause.
+  ASSERT_TRUE(waitFor([&] {
+    return !provider().keeper().isCheckpointDeferred() && !provider().keeper().isCheckpointRunning();
+  }, 20'000));
   ASSERT_TRUE(waitCheckpoint());
-  EXPECT_FALSE(provider().isCheckpointDeferred());
+  EXPECT_FALSE(provider().keeper().isCheckpointDeferred());
   const QString copy = dir.file(QStringLiteral("after-the-charges.db"));
   FidbBundle().extractDb(provider().paths().getLocalDbPath(), copy);
   KeyBytes key = provider().keys().loadRawMasterKey();
@@ -186,20 +190,20 @@ TEST_F(WiredFeatures, TheSyncPageAndItsExportHoldTheSavesMadeBeforeThem) {
   AppConfigDao& config = appConfigDao(db());
   config.setValue(QStringLiteral("master_phrase_set"), QStringLiteral("1"));  // the export asks for no phrase
   config.setValue(QStringLiteral("marker"), QStringLiteral("saved before the page"));
-  provider().checkpointAfterSaves();
-  ASSERT_TRUE(provider().isCheckpointDeferred());
+  provider().keeper().checkpointAfterSaves();
+  ASSERT_TRUE(provider().keeper().isCheckpointDeferred());
   showNavigator(QStringLiteral("/dashboard"));
   auto* page = new SyncStatusScreen(false);
-  EXPECT_FALSE(provider().isCheckpointDeferred()) << "the page waited for the saves to pause";
-  EXPECT_TRUE(provider().isCheckpointRunning());
+  EXPECT_FALSE(provider().keeper().isCheckpointDeferred()) << "the page waited for the saves to pause";
+  EXPECT_TRUE(provider().keeper().isCheckpointRunning());
   nav->push(page);
   pumpEvents();
   ASSERT_TRUE(waitCheckpoint());
   EXPECT_EQ(markerIn(provider().paths().getLocalDbPath()), QStringLiteral("saved before the page"));
 
   config.setValue(QStringLiteral("marker"), QStringLiteral("saved before the export"));
-  provider().checkpointAfterSaves();
-  ASSERT_TRUE(provider().isCheckpointDeferred());
+  provider().keeper().checkpointAfterSaves();
+  ASSERT_TRUE(provider().keeper().isCheckpointDeferred());
   QDir().mkpath(dir.file(QStringLiteral("cloud")));
   const QString target = dir.file(QStringLiteral("cloud/exported.fidb"));
   dialogs.answer(target);
@@ -336,7 +340,7 @@ TEST_F(WiredFeatures, ARestoreFromBackupAndRestoreIsInTheBundleWithoutALock) {
   db().customStatement(QStringLiteral("DELETE FROM tags"), {}, {QStringLiteral("tags")});
   db().customStatement(QStringLiteral("INSERT INTO tags (id, name, last_modified) VALUES ('t-live', 'Live', 1)"), {},
                        {QStringLiteral("tags")});
-  (void)provider().checkpointToFidb();
+  (void)provider().keeper().checkpoint();
   ASSERT_TRUE(waitCheckpoint());
 
   appConfigDao(db()).setDeveloperMode(true);
@@ -368,7 +372,7 @@ TEST_F(WiredFeatures, ARestoreFromBackupAndRestoreIsInTheBundleWithoutALock) {
   // The rows show before the window's thread has taken the commit's answer
   // and started the checkpoint; the page leaves "Restoring..." after that.
   ASSERT_TRUE(waitFor([&] { return !screen->restoring(); }, 20000));
-  ASSERT_TRUE(waitFor([&] { return !provider().isCheckpointRunning() && !AppSession::checkpointPending; }, 20000));
+  ASSERT_TRUE(waitCheckpoint());
 
   // No lock: the session ends without one and the working file goes; the
   // next start reads only the bundle.

@@ -18,6 +18,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/db_location_boot.h"
 #include "core/database/db_paths.h"
 #include "core/database/location_pointer.h"
@@ -72,6 +73,8 @@ class WiredAppTest : public ::testing::Test {
                                     .available = [this] { return userManager; }}};
   std::unique_ptr<AppWiring> wiring;
   std::unique_ptr<AppNavigator> nav;
+  // The files of the stored data, when a test puts its own in.
+  FileSystemPort* fileSystem = nullptr;
 
   void SetUp() override {
     DbPaths::primaryDbDirectory.reset();
@@ -92,7 +95,8 @@ class WiredAppTest : public ::testing::Test {
                                                      .camera = camera,
                                                      .transport = transport,
                                                      .backgroundRun = backgroundRun,
-                                                     .keyDerivationIterations = 10});
+                                                     .keyDerivationIterations = 10,
+                                                     .fileSystem = fileSystem});
     bootstrapDbLocation(provider().paths(), LocationPointer(store));
     const std::optional<QString> failed = provider().initializeAccount();
     ASSERT_FALSE(failed) << failed->toStdString();
@@ -134,8 +138,22 @@ class WiredAppTest : public ::testing::Test {
 
   AppDatabase& db() { return AppSession::current()->database(); }
 
+  // A primary bank account counted in the TAB.
+  QString addBankAccount(const QString& name) {
+    NewBankAccount a;
+    a.name = name;
+    a.accountTier = QStringLiteral("primary");
+    a.includeInTab = true;
+    return bankAccountsDao(db()).insertAccount(a);
+  }
+
+  // Checkpoints until the bundle holds the working file's latest commit (the
+  // screens' own writes after a save included); false when it cannot.
   bool waitCheckpoint() {
-    return waitFor([this] { return !provider().isCheckpointRunning() && !AppSession::checkpointPending; }, 20000);
+    if (!AppSession::isUnlocked())
+      return waitFor([this] { return !provider().keeper().isCheckpointRunning(); }, 20000);
+    QFuture<bool> held = provider().keeper().checkpointUntilHeld();
+    return waitFor([&] { return held.isFinished(); }, 20000) && held.result();
   }
 
   // The root navigator as the window holds it, with `route` as its first page.

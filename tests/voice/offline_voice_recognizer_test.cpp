@@ -303,6 +303,40 @@ TEST(VoicePreparation, UnsafeArchiveEntriesAreRejectedAndNothingIsWrittenOutside
   }
 }
 
+// The archive unpacks into a fresh folder of its own: entries beside the
+// model folder never touch what "voice_models" already holds, and only the
+// model folder, whole, moves into place.
+TEST(VoicePreparation, EntriesBesideTheModelNeverReachTheFilesAlreadyThere) {
+  VoiceRig rig;
+  writeFileAt(rig.modelsDir() + QStringLiteral("/notes.txt"), "mine");
+  rig.archive = makeZip({{modelPath(QStringLiteral("am/final.mdl")), "model"},
+                         {QStringLiteral("notes.txt"), "overwritten"},
+                         {QStringLiteral("other-model/am/final.mdl"), "stray"}});
+  rig.serve(rig.archive);
+  auto r = rig.make();
+  const Prepared p = prepare(*r);
+  ASSERT_TRUE(p.done);
+  EXPECT_FALSE(p.error) << p.error->toStdString();
+  EXPECT_TRUE(r->isReady());
+  EXPECT_EQ(filesBelow(rig.modelsDir()), (QStringList{"notes.txt", "vosk-model-small-en-us-0.15/am/final.mdl"}));
+  QFile notes(rig.modelsDir() + QStringLiteral("/notes.txt"));
+  ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+  EXPECT_EQ(notes.readAll(), QByteArray("mine"));
+  EXPECT_TRUE(QDir(rig.modelsDir()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot) ==
+              QStringList{"vosk-model-small-en-us-0.15"})
+      << "no unpacking folder is left";
+
+  // An archive without the model folder leaves nothing at all.
+  VoiceRig empty;
+  empty.archive = makeZip({{QStringLiteral("readme.txt"), "no model here"}});
+  empty.serve(empty.archive);
+  auto e = empty.make();
+  const Prepared q = prepare(*e);
+  ASSERT_TRUE(q.done);
+  EXPECT_EQ(q.error, QStringLiteral("Failed to load model"));
+  EXPECT_TRUE(filesBelow(empty.dir.path()).isEmpty()) << filesBelow(empty.dir.path()).join(u',').toStdString();
+}
+
 TEST(SafeZipArchive, EntryNamesAreJudged) {
   struct Case {
     const char* name;

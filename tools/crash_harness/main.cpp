@@ -30,8 +30,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +48,7 @@
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
 #include "core/database/location_migrator.h"
+#include "core/database/lent_connection.h"
 #include "core/database/location_pointer.h"
 #include "core/database/migrations.h"
 #include "core/database/sqlcipher_connection.h"
@@ -116,8 +119,56 @@ struct PowerChild {
 PowerChild* gPower = nullptr;
 bool gKeepTrials = false;
 
+// While set, the data folder is full: every write through the port fails
+// as the disk would (ENOSPC), a write already under way included.
+std::atomic<bool> gDiskFull{false};
+
+class FillingFileSystem : public FileSystemPort {
+ public:
+  explicit FillingFileSystem(FileSystemPort& base) : base_(base) {}
+  bool isFile(const QString& p) const override { return base_.isFile(p); }
+  bool isDir(const QString& p) const override { return base_.isDir(p); }
+  qint64 fileSize(const QString& p) const override { return base_.fileSize(p); }
+  qint64 lastModifiedMs(const QString& p) const override { return base_.lastModifiedMs(p); }
+  QStringList fileNames(const QString& d) const override { return base_.fileNames(d); }
+  void makeDirs(const QString& d) override { base_.makeDirs(d); }
+  std::unique_ptr<FileReadStream> openRead(const QString& p) override { return base_.openRead(p); }
+  std::unique_ptr<FileWriteStream> openWrite(const QString& p) override {
+    refuseWhenFull(p);
+    return std::make_unique<Write>(base_.openWrite(p), p);
+  }
+  void rename(const QString& from, const QString& to) override { base_.rename(from, to); }
+  void remove(const QString& p) override { base_.remove(p); }
+  void syncDir(const QString& d) override { base_.syncDir(d); }
+
+ private:
+  static void refuseWhenFull(const QString& path) {
+    if (gDiskFull)
+      throw FileSystemError(QStringLiteral("Write failed, path = '") + path + QStringLiteral("': No space left on device"),
+                            ENOSPC);
+  }
+  class Write : public FileWriteStream {
+   public:
+    Write(std::unique_ptr<FileWriteStream> inner, QString path) : inner_(std::move(inner)), path_(std::move(path)) {}
+    void write(const char* data, qint64 size) override {
+      refuseWhenFull(path_);
+      inner_->write(data, size);
+    }
+    void finish() override {
+      refuseWhenFull(path_);
+      inner_->finish();
+    }
+
+   private:
+    std::unique_ptr<FileWriteStream> inner_;
+    QString path_;
+  };
+  FileSystemPort& base_;
+};
+
 FileSystemPort& childFileSystem() {
-  return gPower ? static_cast<FileSystemPort&>(gPower->fs) : FileSystemPort::local();
+  static FillingFileSystem filling(gPower ? static_cast<FileSystemPort&>(gPower->fs) : FileSystemPort::local());
+  return filling;
 }
 
 // One data root with the app's real services on it.
@@ -156,7 +207,7 @@ BackupService backupService(Env& env, bool commitAck = false) {
   o.keyDerivationIterations = kIterations;
   o.afterCommit = [&env, commitAck] {
     if (commitAck) ack(env.root, QStringLiteral("R 1"));
-    (void)env.provider.checkpointToFidb();
+    (void)env.provider.keeper().checkpoint();
   };
   o.hasWrappedMasterKey = [&env] { return env.provider.keys().hasWrappedMasterKey(); };
   return BackupService(env.folders, o);
@@ -166,13 +217,14 @@ BackupService backupService(Env& env, bool commitAck = false) {
 bool waitCheckpoint(OnboardingProvider& provider, int timeoutMs = 20'000) {
   QElapsedTimer timer;
   timer.start();
-  while (provider.isCheckpointRunning() || AppSession::checkpointPending) {
+  while (provider.keeper().isCheckpointRunning() || provider.keeper().isCheckpointDeferred()) {
     if (timer.elapsed() > timeoutMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QThread::usleep(500);
   }
   QCoreApplication::processEvents();
-  return true;
+  // The last one landed (a failure leaves its notice).
+  return !provider.keeper().checkpointNotice();
 }
 
 QStringList acks(const QString& root);
@@ -404,13 +456,13 @@ void checkStart(const QString& root, const std::vector<Outcome>& allowed, const 
   }
   // The start's own checkpoint (the working file outlived the kill) must
   // succeed, or the bundle stays behind the data.
-  if (!waitCheckpoint(env.provider, 5000)) {
+  if (!answerOf(env.provider.keeper().checkpointUntilHeld())) {
     ++v.corrupt;
     v.notes << where + QStringLiteral(": the start's checkpoint into the bundle failed");
   }
-  if (lockAfter) {
-    (void)env.provider.lockSession();
-    waitCheckpoint(env.provider, 5000);
+  if (lockAfter && !answerOf(env.provider.keeper().closeSession())) {
+    ++v.corrupt;
+    v.notes << where + QStringLiteral(": the lock kept the working file (the bundle lacks its last commit)");
   }
   AppSession::clear();
 }
@@ -474,19 +526,21 @@ void liveAccount(const QString& root, int batches, bool lockAfter) {
   Env env(root);
   if (const auto failed = env.provider.initializeAccount()) throw Error(QStringLiteral("account: ") + *failed);
   for (int b = 1; b <= batches; ++b) writeBatch(sessionDb(), kLive, b);
-  (void)env.provider.checkpointToFidb();
+  (void)env.provider.keeper().checkpoint();
   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
   if (gReferenceTables.isEmpty()) gReferenceTables = readSeen(sessionDb()).tables;
-  if (lockAfter) {
-    (void)env.provider.lockSession();
-    waitCheckpoint(env.provider);
-  }
+  if (lockAfter && !answerOf(env.provider.keeper().closeSession()))
+    throw Error(QStringLiteral("fixture lock kept the working file"));
   AppSession::clear();
 }
 
 void childUnlock(Env& env) {
   if (const auto failed = unlock(env)) throw Error(QStringLiteral("child unlock: ") + *failed);
-  if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("child checkpoint did not finish"));
+  if (!waitCheckpoint(env.provider)) {
+    const auto& notice = env.provider.keeper().checkpointNotice();
+    throw Error(QStringLiteral("child checkpoint did not finish") +
+                (notice ? QStringLiteral(": ") + *notice : QStringLiteral(" (no failure)")));
+  }
 }
 
 // Three starts: from the bundle alone as the kill left it (`bundleOnly`),
@@ -602,7 +656,7 @@ void protectedAccount(const QString& root, Protection protection) {
   if (!file.open(QIODevice::WriteOnly) || file.write(recoveryKey.toUtf8()) <= 0) throw Error(QStringLiteral("recovery key not kept"));
   file.close();
   for (int b = 1; b <= kFixtureBatches; ++b) writeBatch(sessionDb(), kLive, b);
-  (void)env.provider.checkpointToFidb();
+  (void)env.provider.keeper().checkpoint();
   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
   if (gReferenceTables.isEmpty()) gReferenceTables = readSeen(sessionDb()).tables;
   AppSession::clear();
@@ -645,7 +699,7 @@ void runSecurityUpgrade(Env& env) {
   ack(env.root, QStringLiteral("K ") + recoveryKey);
   SecurityUpgradeSteps steps;
   steps.keys = &env.provider.keys();
-  steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
+  steps.checkpointToFidb = [&env] { return env.provider.keeper().checkpoint(); };
   steps.wireRecoveryKey = [&env](const QString& key, const SecureBytes& masterKey, const SecureBytes& phraseKey) {
     const int during = kFixtureBatches + kSavesBeforeKeyChange + 1;
     writeBatch(sessionDb(), kLive, during);
@@ -680,18 +734,116 @@ void runSecurityUpgradeWithSaves(Env& env) {
   saves.start();
   SecurityUpgradeSteps steps;
   steps.keys = &env.provider.keys();
-  steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
+  steps.checkpointToFidb = [&env] { return env.provider.keeper().checkpoint(); };
   steps.wireRecoveryKey = [&env](const QString& key, const SecureBytes& masterKey, const SecureBytes& phraseKey) {
     env.provider.wireRecoveryKey(key, masterKey, phraseKey);
   };
   const KeyBytes newKey = answerOf(rekeySessionToRecoveryKey(steps, recoveryKey));
   saves.stop();
-  (void)env.provider.checkpointToFidb();
+  (void)env.provider.keeper().checkpoint();
   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
   ack(env.root, QStringLiteral("C %1").arg(next - 1));
   // How many tries the re-key refused (for a kept trial's reader).
   ack(env.root, QStringLiteral("X %1").arg(refused));
   completeSecurityUpgrade(env.provider.keys(), sessionDb(), *newKey, kNewPin);
+}
+
+// The ways out after saves: each ends in the keeper's close.
+enum class WayOut { lock, pausedThenClosed, exit };
+
+// A screen that stays live: a batch saved every few milliseconds on the
+// window's thread, each acknowledged once its save returned and followed by
+// the saves' checkpoint request; none once the session has ended.
+class LiveSaves {
+ public:
+  LiveSaves(Env& env, int first, int intervalMs) : env_(env), next_(first) {
+    timer_.setInterval(intervalMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (!AppSession::isUnlocked()) return;
+      try {
+        writeBatch(sessionDb(), kLive, next_);
+      } catch (const std::exception&) {
+        return;  // refused (the session ending, a lent connection): not acknowledged
+      }
+      ack(env_.root, QStringLiteral("B %1").arg(next_++));
+      env_.provider.keeper().checkpointAfterSaves();
+    });
+    timer_.start();
+  }
+  void stop() { timer_.stop(); }
+
+ private:
+  Env& env_;
+  int next_;
+  QTimer timer_;
+};
+
+void pumpFor(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+Operation savesThenOut(const QString& name, WayOut way) {
+  return {name, [](const QString& root) { liveAccount(root, 0, false); },
+          [way](Env& env) {
+            childUnlock(env);
+            ack(env.root, QStringLiteral("ready"));
+            // Saves at a pace that lands some inside a checkpoint and lets others finish between them.
+            const int intervalMs = 2 + int(QRandomGenerator::global()->bounded(18));
+            LiveSaves saves(env, 1, intervalMs);
+            for (int i = 0; i < 4; ++i) {
+              pumpFor(30);
+              (void)env.provider.keeper().checkpoint();
+            }
+            bool removed = false;
+            switch (way) {
+              case WayOut::lock:
+                removed = answerOf(env.provider.keeper().closeSession());
+                break;
+              case WayOut::pausedThenClosed:
+                // The pause's checkpoint runs on; the saves' quiet period runs while the window closes.
+                (void)env.provider.keeper().checkpoint();
+                pumpFor(5);
+                removed = answerOf(env.provider.keeper().closeSession());
+                break;
+              case WayOut::exit:
+                env.provider.keeper().closeSessionNow();
+                waitForLentConnections();
+                removed = !QFile::exists(env.provider.paths().getWorkingDbPath());
+                break;
+            }
+            saves.stop();
+            ack(env.root, QStringLiteral("R %1").arg(removed ? 1 : 0));
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false,
+          [](const QString& root, const QStringList& a, Verdict& v) {
+            const int saved = lastAck(a, QStringLiteral("B"));
+            // One more batch may have committed just before a cut took its acknowledgement.
+            const std::vector<Outcome> working{only(kLive, saved, saved + 1)};
+            const bool removed = lastAck(a, QStringLiteral("R")) > 0;
+            verifyStarts(root, working, removed ? working : std::vector<Outcome>{only(kLive, 0, saved + 1)}, {}, v);
+          }};
+}
+
+// Noise at two random pages of the fixture's working file (the bundle untouched).
+void damageWorkingFile(const QString& root) {
+  QFile f(dataDir(root) + QLatin1Char('/') + QLatin1String(kWorkingDbFileName));
+  if (!f.open(QIODevice::ReadWrite)) throw Error(QStringLiteral("working file missing"));
+  const qint64 pages = f.size() / 4096;
+  for (int i = 0; i < 2; ++i) {
+    QByteArray noise(4096, '\0');
+    for (char& c : noise) c = char(QRandomGenerator::global()->bounded(256));
+    f.seek(qint64(QRandomGenerator::global()->bounded(int(std::max<qint64>(pages, 1)))) * 4096);
+    f.write(noise);
+  }
+}
+
+int asideCopiesIn(const QString& root) {
+  return int(QDir(dataDir(root)).entryList({QLatin1String(kWorkingDbFileName) + QStringLiteral(".aside-*")},
+                                           QDir::Files | QDir::Hidden)
+                 .size());
 }
 
 void requireNoMessage(const std::optional<QString>& failure, const char* what) {
@@ -710,7 +862,7 @@ std::vector<Operation> operations() {
                      writeBatch(sessionDb(), kLive, b);
                      ack(env.root, QStringLiteral("B %1").arg(b));
                      if (b % kCheckpointEvery == 0) {
-                       (void)env.provider.checkpointToFidb();
+                       (void)env.provider.keeper().checkpoint();
                        if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
                        ack(env.root, QStringLiteral("C %1").arg(b));
                      }
@@ -732,12 +884,12 @@ std::vector<Operation> operations() {
                      writeBatch(sessionDb(), kLive, b);
                      ack(env.root, QStringLiteral("B %1").arg(b));
                      if (b % 2 == 0) {
-                       (void)env.provider.checkpointToFidb();
+                       (void)env.provider.keeper().checkpoint();
                        if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
                        ack(env.root, QStringLiteral("C %1").arg(b));
                      }
                    }
-                   QFuture<void> locked = env.provider.lockSession();
+                   QFuture<bool> locked = env.provider.keeper().closeSession();
                    while (!locked.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                    if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("lock checkpoint did not finish"));
                    ack(env.root, QStringLiteral("C %1").arg(kCheckpointBatches));
@@ -760,14 +912,14 @@ std::vector<Operation> operations() {
                    ack(env.root, QStringLiteral("ready"));
                    for (int b = 1; b <= kCheckpointBatches; ++b) {
                      writeBatch(sessionDb(), kLive, b);
-                     env.provider.checkpointAfterSaves();
+                     env.provider.keeper().checkpointAfterSaves();
                      ack(env.root, QStringLiteral("B %1").arg(b));
                      if (b % 3 == 0) {
                        if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
                        ack(env.root, QStringLiteral("C %1").arg(b));
                      }
                    }
-                   QFuture<void> locked = env.provider.lockSession();
+                   QFuture<bool> locked = env.provider.keeper().closeSession();
                    while (!locked.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                    ack(env.root, QStringLiteral("D 1"));
                  },
@@ -851,10 +1003,9 @@ std::vector<Operation> operations() {
                                                             copyOfKey(*AppSession::current()->key()), nowMs()));
                    (void)SyncService(sessionDb(), SyncPaths{working, env.folders.temporary()}, {}, childFileSystem())
                        .importFromFile(staged.path);
-                   (void)env.provider.checkpointToFidb();
-                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
-                   AppSession::clear();
-                   waitDone(env.provider.deleteWorkingDb());
+                   // The page's end: the keeper's close checkpoints, then removes the file.
+                   if (!answerOf(env.provider.keeper().closeSession()))
+                     throw Error(QStringLiteral("the import did not reach the bundle"));
                    ack(env.root, QStringLiteral("D 1"));
                  },
                  false,
@@ -868,9 +1019,8 @@ std::vector<Operation> operations() {
                    accountBundleFixture(root);
                    Env env(root);
                    childUnlock(env);
-                   (void)env.provider.lockSession();
-                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("lock checkpoint did not finish"));
-                   AppSession::clear();
+                   if (!answerOf(env.provider.keeper().closeSession()))
+                     throw Error(QStringLiteral("lock checkpoint did not finish"));
                  },
                  [](Env& env) {
                    FileSystemPort& fs = childFileSystem();
@@ -892,10 +1042,7 @@ std::vector<Operation> operations() {
                    LocationPointer pointer(env.store);
                    LocationMigrator migrator(
                        env.provider.paths(), pointer,
-                       [&env] {
-                         (void)env.provider.checkpointToFidb();
-                         waitCheckpoint(env.provider);
-                       },
+                       [&env] { return answerOf(env.provider.keeper().checkpointUntilHeld()); },
                        childFileSystem(), {}, 64 * 1024);
                    MoveStage last = MoveStage::idle;
                    ack(env.root, QStringLiteral("ready"));
@@ -923,7 +1070,7 @@ std::vector<Operation> operations() {
                    childUnlock(env);
                    SecurityUpgradeSteps steps;
                    steps.keys = &env.provider.keys();
-                   steps.checkpointToFidb = [&env] { return env.provider.checkpointToFidb(); };
+                   steps.checkpointToFidb = [&env] { return env.provider.keeper().checkpoint(); };
                    steps.wireRecoveryKey = [&env](const QString& recoveryKey, const SecureBytes& masterKey,
                                                   const SecureBytes& phraseKey) {
                      env.provider.wireRecoveryKey(recoveryKey, masterKey, phraseKey);
@@ -943,6 +1090,71 @@ std::vector<Operation> operations() {
                    const QString templ = QFileInfo(root).dir().filePath(QStringLiteral("template"));
                    const std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
                    verifyStarts(root, allowed, allowed, {}, v, storedKeyOf(templ));
+                 }});
+
+  // Saves landing through every phase of the checkpoints (the copy, its
+  // check, the packing, the rename), then each way out: the lock, the close
+  // of a paused window (its checkpoint started, the saves' quiet period
+  // running) and the exit. The screen stays live until the session ends.
+  ops.push_back(savesThenOut(QStringLiteral("saves+lock"), WayOut::lock));
+  ops.push_back(savesThenOut(QStringLiteral("saves+detach"), WayOut::pausedThenClosed));
+  ops.push_back(savesThenOut(QStringLiteral("saves+exit"), WayOut::exit));
+
+  // A working file left by a crash, damaged between runs (noise at random
+  // pages): the start opens the bundle's data or the file's, never a
+  // damaged copy; the bundle stays readable; a copy set aside stays.
+  ops.push_back({QStringLiteral("damaged file"),
+                 [](const QString& root) {
+                   liveAccount(root, kFixtureBatches, false);
+                   damageWorkingFile(root);
+                 },
+                 [](Env& env) {
+                   ack(env.root, QStringLiteral("ready"));
+                   childUnlock(env);
+                   if (env.provider.keeper().takeSetAside()) ack(env.root, QStringLiteral("A 1"));
+                   for (int b = kFixtureBatches + 1; b <= kFixtureBatches + 3; ++b) {
+                     writeBatch(sessionDb(), kLive, b);
+                     ack(env.root, QStringLiteral("B %1").arg(b));
+                     env.provider.keeper().checkpointAfterSaves();
+                   }
+                   (void)answerOf(env.provider.keeper().closeSession());
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList& a, Verdict& v) {
+                   const int saved = std::max(kFixtureBatches, lastAck(a, QStringLiteral("B")));
+                   const std::vector<Outcome> allowed{only(kLive, saved, kFixtureBatches + 3)};
+                   verifyStarts(root, allowed, {only(kLive, kFixtureBatches, kFixtureBatches + 3)}, {}, v);
+                   if (lastAck(a, QStringLiteral("A")) > 0 && asideCopiesIn(root) == 0) {
+                     ++v.losses;
+                     v.notes << QStringLiteral("the damaged copy set aside is gone");
+                   }
+                 }});
+
+  // The data folder fills up: the checkpoints fail, the lock keeps the
+  // working file, and every save that returned opens at the next start.
+  ops.push_back({QStringLiteral("full disk"), [](const QString& root) { liveAccount(root, 0, false); },
+                 [](Env& env) {
+                   childUnlock(env);
+                   ack(env.root, QStringLiteral("ready"));
+                   for (int b = 1; b <= kCheckpointBatches; ++b) {
+                     if (b == kCheckpointBatches / 2) gDiskFull = true;
+                     writeBatch(sessionDb(), kLive, b);
+                     ack(env.root, QStringLiteral("B %1").arg(b));
+                     env.provider.keeper().checkpointAfterSaves();
+                   }
+                   if (answerOf(env.provider.keeper().checkpointUntilHeld()))
+                     throw Error(QStringLiteral("a checkpoint landed on a full disk"));
+                   if (!env.provider.keeper().checkpointNotice()) throw Error(QStringLiteral("no notice of the failure"));
+                   if (answerOf(env.provider.keeper().closeSession()))
+                     throw Error(QStringLiteral("the lock removed a working file the bundle lacks"));
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 [](const QString& root, const QStringList& a, Verdict& v) {
+                   const int saved = lastAck(a, QStringLiteral("B"));
+                   verifyStarts(root, {only(kLive, saved, kCheckpointBatches)}, {only(kLive, 0, kCheckpointBatches)}, {},
+                                v);
                  }});
 
   ops.push_back(keyChangeOperation(QStringLiteral("saves+upgrade"), Protection::none, true, runSecurityUpgrade, 1));

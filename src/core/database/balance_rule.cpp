@@ -41,6 +41,22 @@ QString balanceRecordedSql(BalanceRow row, const QString& p) {
   return QStringLiteral("COALESCE(") + p + QStringLiteral("created_ts, ") + p + QStringLiteral("last_modified)");
 }
 
+QString balanceHeldSql(BalanceRow row, const QString& p, const BalanceWindow& w) {
+  const QString pending = balancePendingSql(row, p);
+  if (pending == u"0") return pending;
+  return u'(' + pending + QStringLiteral(" AND ") + p + balanceDateColumn(row) + QStringLiteral(" < ") + w.lo +
+         QStringLiteral(" AND ") + balanceRecordedSql(row, p) + QStringLiteral(" < ") + w.recorded + u')';
+}
+
+BalanceWindow accountFirstSnapshotWindow() {
+  const QString first =
+      QStringLiteral("(SELECT MIN(snapshot_date) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0)");
+  return {first, {},
+          QStringLiteral("(SELECT MAX(last_modified) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
+                         "AND snapshot_date = ") +
+              first + u')'};
+}
+
 BalanceWindow accountBalanceWindow() {
   return {QStringLiteral("?2"), QStringLiteral("?3"),
           QStringLiteral("(SELECT MAX(last_modified) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "

@@ -26,6 +26,16 @@ namespace cw::sql {
 
 enum class BalanceRow { expense, cardPayment, paycheck, moneyReceived };
 
+// A balance's window: from `lo` to `hi` (no upper bound when empty), started
+// by a snapshot recorded at `recorded`; all three are SQL expressions.
+// `late`: the window starts at a latest snapshot, so nearly every row is
+// dated before it; the rows outside it are then found by their status, not
+// by a walk of their dates.
+struct BalanceWindow {
+  QString lo, hi, recorded;
+  bool late = false;
+};
+
 // The row's date column ("date", "payment_date", "pay_date", "received_date").
 QString balanceDateColumn(BalanceRow row);
 // A row of the kind (columns under `prefix`) that counts when dated in the
@@ -37,15 +47,15 @@ QString balancePendingSql(BalanceRow row, const QString& prefix = {});
 // When a row was recorded (its creation, else its last change).
 QString balanceRecordedSql(BalanceRow row, const QString& prefix = {});
 
-// A balance's window: from `lo` to `hi` (no upper bound when empty), started
-// by a snapshot recorded at `recorded`; all three are SQL expressions.
-// `late`: the window starts at a latest snapshot, so nearly every row is
-// dated before it; the rows outside it are then found by their status, not
-// by a walk of their dates.
-struct BalanceWindow {
-  QString lo, hi, recorded;
-  bool late = false;
-};
+// A row of the kind, not yet posted, that a balance over the window leaves
+// to the snapshot starting it: dated before the window and recorded before
+// that snapshot was. "0" for a kind that never counts before it posts.
+QString balanceHeldSql(BalanceRow row, const QString& prefix, const BalanceWindow& window);
+
+// The window of bank account ?1 from its first snapshot on, with no upper
+// bound: the window its estimate counts in.
+BalanceWindow accountFirstSnapshotWindow();
+
 // The window [?2, ?3] of bank account ?1, started by its snapshot dated ?2
 // (the last recorded of those that day).
 BalanceWindow accountBalanceWindow();

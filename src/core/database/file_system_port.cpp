@@ -25,8 +25,17 @@ namespace cw {
 
 namespace {
 
-[[noreturn]] void fail(const QString& what, const QString& path, const QString& reason) {
-  throw FileSystemError(what + QStringLiteral(" failed, path = '") + path + QStringLiteral("': ") + reason);
+[[noreturn]] void fail(const QString& what, const QString& path, const QString& reason, int osError = 0) {
+  throw FileSystemError(what + QStringLiteral(" failed, path = '") + path + QStringLiteral("': ") + reason, osError);
+}
+
+// A failure of the call just made: its error number travels with the error,
+// and a reason the toolkit could not name is the system's own text.
+[[noreturn]] void failNow(const QString& what, const QString& path, QString reason) {
+  const int osError = errno;
+  if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && osError != 0)
+    reason = QString::fromLocal8Bit(std::strerror(osError));
+  fail(what, path, reason, osError);
 }
 
 // The folders mkpath(dir) would create, outermost first.
@@ -45,11 +54,11 @@ QStringList missingFolders(const QString& dir) {
 class LocalReadStream : public FileReadStream {
  public:
   explicit LocalReadStream(const QString& path) : file_(path) {
-    if (!file_.open(QIODevice::ReadOnly)) fail(QStringLiteral("Cannot open file"), path, file_.errorString());
+    if (!file_.open(QIODevice::ReadOnly)) failNow(QStringLiteral("Cannot open file"), path, file_.errorString());
   }
   qint64 read(char* data, qint64 max) override {
     const qint64 n = file_.read(data, max);
-    if (n < 0) fail(QStringLiteral("Read"), file_.fileName(), file_.errorString());
+    if (n < 0) failNow(QStringLiteral("Read"), file_.fileName(), file_.errorString());
     return n;
   }
 
@@ -62,16 +71,16 @@ class LocalWriteStream : public FileWriteStream {
   explicit LocalWriteStream(const QString& path) : file_(path) {
     // Owner-only when created, and an older file written over becomes so.
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnlyFile))
-      fail(QStringLiteral("Cannot open file"), path, file_.errorString());
+      failNow(QStringLiteral("Cannot open file"), path, file_.errorString());
     restrictToOwner(path);
   }
   void write(const char* data, qint64 size) override {
-    if (file_.write(data, size) != size) fail(QStringLiteral("Write"), file_.fileName(), file_.errorString());
+    if (file_.write(data, size) != size) failNow(QStringLiteral("Write"), file_.fileName(), file_.errorString());
   }
   void finish() override {
-    if (!file_.flush()) fail(QStringLiteral("Flush"), file_.fileName(), file_.errorString());
+    if (!file_.flush()) failNow(QStringLiteral("Flush"), file_.fileName(), file_.errorString());
 #if !defined(Q_OS_WIN)
-    if (::fsync(file_.handle()) != 0) fail(QStringLiteral("Flush"), file_.fileName(), QStringLiteral("fsync"));
+    if (::fsync(file_.handle()) != 0) failNow(QStringLiteral("Flush"), file_.fileName(), QString());
 #endif
     file_.close();
   }
@@ -86,17 +95,17 @@ class LocalFileSystem : public FileSystemPort {
   bool isDir(const QString& path) const override { return QFileInfo(path).isDir(); }
   qint64 fileSize(const QString& path) const override {
     QFileInfo info(path);
-    if (!info.isFile()) fail(QStringLiteral("Stat"), path, QStringLiteral("no such file"));
+    if (!info.isFile()) fail(QStringLiteral("Stat"), path, QStringLiteral("no such file"), ENOENT);
     return info.size();
   }
   qint64 lastModifiedMs(const QString& path) const override {
     QFileInfo info(path);
-    if (!info.exists()) fail(QStringLiteral("Stat"), path, QStringLiteral("no such file"));
+    if (!info.exists()) fail(QStringLiteral("Stat"), path, QStringLiteral("no such file"), ENOENT);
     return info.lastModified().toMSecsSinceEpoch();
   }
   QStringList fileNames(const QString& dir) const override {
     QDir d(dir);
-    if (!d.exists()) fail(QStringLiteral("Directory listing"), dir, QStringLiteral("no such folder"));
+    if (!d.exists()) fail(QStringLiteral("Directory listing"), dir, QStringLiteral("no such folder"), ENOENT);
     return d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
   }
   void makeDirs(const QString& dir) override {
@@ -118,7 +127,7 @@ class LocalFileSystem : public FileSystemPort {
       fail(QStringLiteral("Rename"), from, QStringLiteral("refused"));
 #else
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-      fail(QStringLiteral("Rename"), from, QString::fromLocal8Bit(std::strerror(errno)));
+      failNow(QStringLiteral("Rename"), from, QString());
 #endif
     // The step after a rename counts on it: it must outlive a power cut.
     syncDir(parentFolder(to));
@@ -127,7 +136,7 @@ class LocalFileSystem : public FileSystemPort {
   void remove(const QString& path) override {
     QFile f(path);
     if (!f.exists() && !QFileInfo(path).isSymLink()) return;
-    if (!f.remove()) fail(QStringLiteral("Deletion"), path, f.errorString());
+    if (!f.remove()) failNow(QStringLiteral("Deletion"), path, f.errorString());
     syncDir(parentFolder(path));
   }
 };
@@ -139,13 +148,13 @@ void FileSystemPort::syncDir(const QString& dir) { syncFolder(dir); }
 void syncFolder(const QString& dir) {
 #if !defined(Q_OS_WIN)
   const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) fail(QStringLiteral("Folder sync"), dir, QString::fromLocal8Bit(std::strerror(errno)));
+  if (fd < 0) failNow(QStringLiteral("Folder sync"), dir, QString());
   const int rc = ::fsync(fd);
   const int error = errno;
   ::close(fd);
   // Some file systems cannot sync a folder at all; nothing more can be done there.
   if (rc != 0 && error != EINVAL && error != ENOTSUP && error != EROFS)
-    fail(QStringLiteral("Folder sync"), dir, QString::fromLocal8Bit(std::strerror(error)));
+    fail(QStringLiteral("Folder sync"), dir, QString::fromLocal8Bit(std::strerror(error)), error);
 #else
   Q_UNUSED(dir);  // no folder handle to sync there: the rename asks for write-through instead
 #endif

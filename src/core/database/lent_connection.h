@@ -18,4 +18,10 @@ class DatabaseExecutor;
 void runOnLentConnection(std::shared_ptr<AppDatabase> db, std::function<void(DatabaseExecutor&)> job,
                          std::function<void(std::exception_ptr)> then);
 
+// Loans made by runOnLentConnection and not yet given back.
+int lentConnectionsOut();
+// Delivers the loans' answers until every one is back: the program does not
+// end while a worker holds a connection.
+void waitForLentConnections();
+
 }  // namespace cw

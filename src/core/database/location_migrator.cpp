@@ -97,14 +97,14 @@ class MoveRun {
     report(MoveStage::checkpointingSource);
     const QString context = QStringLiteral("location_move: checkpointingSource failed");
     const QString message = QStringLiteral("Could not finalize current data before moving.");
+    bool held = false;
     try {
-      checkpoint_();
+      held = checkpoint_();
     } catch (const std::exception& e) {
       failLogged(context, e, message);
     }
-    // A checkpoint that did not reach the bundle would make us copy stale data.
-    if (AppSession::checkpointPending)
-      failLogged(context, StateError(QStringLiteral("The checkpoint did not complete")), message);
+    // A bundle behind the working file would make us copy stale data.
+    if (!held) failLogged(context, StateError(QStringLiteral("The checkpoint did not complete")), message);
   }
 
   void copyBundle() {

@@ -47,10 +47,10 @@ struct MoveProgress {
 // logger that is safe there.
 class LocationMigrator {
  public:
-  // The onboarding checkpoint of the working database into the current
-  // bundle. A throw, or AppSession::checkpointPending still set afterwards,
-  // fails the move.
-  using Checkpoint = std::function<void()>;
+  // The keeper's checkpoint of the working database into the current
+  // bundle; answers whether the bundle then holds the working file's latest
+  // commit. A throw or a false answer fails the move.
+  using Checkpoint = std::function<bool()>;
   using Logger = std::function<void(const QString& context, const std::exception& error)>;
   using EventSink = std::function<void(const MoveProgress&)>;
 

@@ -143,10 +143,19 @@ QString spendAmountRowsSql(const PeriodCondition& period) {
 
 QString cardCreditRowsSql() {
   return QStringLiteral(
-      "\n    SELECT charge_date AS d, -amount AS amount, category_id\n"
-      "    FROM cc_charges\n"
-      "    WHERE is_hidden = 0 AND +status IN ('billed', 'paid') AND amount < 0\n"
-      "      AND charge_date >= ?1 AND charge_date < ?2\n");
+             "\n    SELECT charge_date AS d, -amount AS amount, category_id\n"
+             "    FROM cc_charges\n"
+             "    WHERE is_hidden = 0 AND +status IN ('billed', 'paid') AND amount < 0 AND ") +
+         notPaymentCreditSql() + QStringLiteral("\n      AND charge_date >= ?1 AND charge_date < ?2\n");
+}
+
+QString chargeOpenAmountSql(const QString& prefix) {
+  return u'(' + prefix + QStringLiteral("amount - COALESCE(") + prefix + QStringLiteral("paid_amount, 0.0))");
+}
+
+QString notPaymentCreditSql(const QString& prefix) {
+  return QStringLiteral("COALESCE(") + prefix + QStringLiteral("charge_type, '') <> '") +
+         QLatin1String(kPaymentCreditType) + u'\'';
 }
 
 QString expenseLowersSumSql() {

@@ -53,4 +53,12 @@ QString cardCreditRowsSql();
 // plain number (a text's leading digits can read as one below zero).
 QString expenseLowersSumSql();
 
+// What an open card charge (columns under `prefix`) still counts for on its
+// card: its amount less what payments have already placed on it. A credit
+// (a refund, or money a payment left over) counts with its negative amount.
+QString chargeOpenAmountSql(const QString& prefix = {});
+// Not the credit a payment left on its card (money of the payment, not a
+// refund or cashback).
+QString notPaymentCreditSql(const QString& prefix = {});
+
 }  // namespace cw::sql

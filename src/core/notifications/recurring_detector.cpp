@@ -29,14 +29,14 @@ std::optional<RecurringMatch> RecurringDetector::detect(const QDateTime& date,
 QString recurringPayload(const QString& merchant) { return merchant.trimmed().toLower(); }
 
 QString recurringNotificationBody(const RecurringMatch& match) {
-  return QStringLiteral("We've seen ") + match.name + QStringLiteral(" appear ") + QString::number(match.count) +
-         QStringLiteral(" times before at a similar amount.");
+  return QStringLiteral("We've seen ") + match.name + QStringLiteral(" appear ") + pluralCount(match.count, QStringLiteral("time")) +
+         QStringLiteral(" before at a similar amount.");
 }
 
 QString recurringSheetText(const RecurringMatch& match) {
   return QStringLiteral("We've seen ") + match.name + QStringLiteral(" ~") + formatCurrency(match.amount) +
-         QLatin1Char(' ') + QString::number(match.count) +
-         QStringLiteral(" times before. Would you like to add it as a recurring bill?");
+         QLatin1Char(' ') + pluralCount(match.count, QStringLiteral("time")) +
+         QStringLiteral(" before. Would you like to add it as a recurring bill?");
 }
 
 }  // namespace cw

@@ -94,9 +94,6 @@ void appendBills(QList<ScheduleItem>& out, const QList<BillInput>& bills, const 
     else if (*b.paymentStatus == u"skipped") status = ScheduleStatus::skipped;
     else if (*b.paymentStatus == u"pending") status = ScheduleStatus::pending;
     else status = ScheduleStatus::paid;
-    // Created on or after this month's due day: the first due date is still ahead.
-    if (status == ScheduleStatus::overdue && first == createdMonth && created.day() >= b.dueDay)
-      status = ScheduleStatus::upcoming;
     const bool paidRow = status == ScheduleStatus::paid || status == ScheduleStatus::pending;
     ScheduleItem item =
         makeScheduleItem(b.id, ScheduleKind::bill, b.name, due, paidRow && b.paidAmount ? *b.paidAmount : b.amount);
@@ -346,6 +343,9 @@ ScheduleGroup groupOf(const ScheduleItem& item) {
     case ScheduleStatus::expected:
     case ScheduleStatus::awaiting:
       return ScheduleGroup::stillToCome;
+    case ScheduleStatus::passed:
+      // Due before missed transfers were tracked, and nothing recorded for it.
+      return ScheduleGroup::notLogged;
     default:
       return ScheduleGroup::done;
   }

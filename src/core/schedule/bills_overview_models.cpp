@@ -31,7 +31,6 @@ bool ScheduleItem::isDone() const {
     case ScheduleStatus::pending:
     case ScheduleStatus::skipped:
     case ScheduleStatus::received:
-    case ScheduleStatus::passed:
       return true;
     default:
       return false;

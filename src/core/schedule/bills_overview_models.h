@@ -41,7 +41,9 @@ struct ScheduleItem {
   std::optional<QString> note;      // bills: the payment-method label
   std::optional<QString> presetId;  // paychecks only
 
-  // paid, pending, skipped, received and passed.
+  // paid, pending, skipped and received: a planned transfer only once a
+  // transfer was recorded for it (one due before missed transfers were
+  // tracked is not).
   bool isDone() const;
   // The id that actions, skips and look-ups use: the preset for a paycheck
   // (none for one logged without a preset), the source row otherwise.

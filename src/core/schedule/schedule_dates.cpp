@@ -78,6 +78,10 @@ QDateTime localDateTime(const QDate& date, const QTime& time) {
   return QDateTime::fromMSecsSinceEpoch(wallMs - qint64(localMidnight(date).offsetFromUtc()) * 1000);
 }
 
+QDate calendarMonthsAhead(const QDate& from, int months) { return from.addMonths(months); }
+
+QDateTime calendarMonthsAhead(const QDateTime& from, int months) { return from.addMonths(months); }
+
 QDate localToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
 }  // namespace cw

@@ -49,6 +49,12 @@ QDateTime localMidnight(const QDate& date);
 // change skips moves on by the length of the gap (02:30 becomes 03:30).
 QDateTime localDateTime(const QDate& date, const QTime& time);
 
+// The one calendar-month rule for dates whole months ahead (payoff dates, goal
+// finish dates): the same day `months` months on, a day the month lacks
+// becoming its last day (31 May + 1 month is 30 June), at the same time of day.
+QDate calendarMonthsAhead(const QDate& from, int months);
+QDateTime calendarMonthsAhead(const QDateTime& from, int months);
+
 // Today's local calendar date by the application clock.
 QDate localToday();
 

@@ -90,4 +90,13 @@ QString formatCount(qint64 count) {
   return formatWithCommas(QString::number(count));
 }
 
+QString pluralNoun(qint64 count, const QString& singular, const QString& plural) {
+  if (count == 1) return singular;
+  return plural.isEmpty() ? singular + u's' : plural;
+}
+
+QString pluralCount(qint64 count, const QString& singular, const QString& plural) {
+  return formatCount(count) + u' ' + pluralNoun(count, singular, plural);
+}
+
 }  // namespace cw

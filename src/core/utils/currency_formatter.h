@@ -12,6 +12,11 @@ QString formatCurrency(double value);
 QString formatCurrencyCompact(double value);
 // "1,234,567".
 QString formatCount(qint64 count);
+// "1 card", "2 cards", "1,204 transactions": the count and the noun, the
+// plural unless the count is 1 (the noun and "s" when no plural is given).
+QString pluralCount(qint64 count, const QString& singular, const QString& plural = QString());
+// The noun alone, as it goes with the count: "card" or "cards".
+QString pluralNoun(qint64 count, const QString& singular, const QString& plural = QString());
 
 // The magnitude of the value with exactly `decimals` decimals (no sign, no
 // grouping): the exact binary value rounded to the nearest unit of the last

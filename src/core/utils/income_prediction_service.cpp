@@ -1,8 +1,8 @@
 #include "core/utils/income_prediction_service.h"
 
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "core/clock.h"
 #include "core/utils/day_ms.h"
@@ -11,7 +11,7 @@ namespace cw {
 namespace {
 
 constexpr qint64 kGigLookbackMs = 90 * kDayMs;
-constexpr qint64 kGigHalfRangeMs = 5 * kDayMs;
+constexpr qint64 kGigHalfRangeDays = 5;
 constexpr qint64 kSeasonalMinGapDays = 45;
 
 // The work runs on epoch milliseconds: every QDateTime comparison or
@@ -29,11 +29,39 @@ std::vector<qint64> toMs(const QList<QDateTime>& dates) {
   return ms;
 }
 
-// Whole 24-hour periods between neighbours, the remainder dropped.
-std::vector<qint64> gapsInDays(const std::vector<qint64>& ascending) {
+// The instants (ascending) as local calendar dates. The system zone's offset
+// changes are read once for the whole span and the dates placed by them: a
+// local-time conversion of each of thousands of paychecks would ask the C
+// library to check the zone file again every time.
+std::vector<QDate> localDates(const std::vector<qint64>& ascending) {
+  std::vector<QDate> out;
+  if (ascending.empty()) return out;
+  out.reserve(ascending.size());
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  if (!zone.isValid() || !zone.hasTransitions()) {
+    for (qint64 ms : ascending) out.push_back(QDateTime::fromMSecsSinceEpoch(ms).date());
+    return out;
+  }
+  const QDateTime first = QDateTime::fromMSecsSinceEpoch(ascending.front(), zone);
+  const QTimeZone::OffsetDataList changes =
+      zone.transitions(first, QDateTime::fromMSecsSinceEpoch(ascending.back(), zone));
+  const QDate epoch(1970, 1, 1);
+  qint64 offsetMs = qint64(first.offsetFromUtc()) * 1000;
+  qsizetype next = 0;
+  for (qint64 ms : ascending) {
+    for (; next < changes.size() && changes[next].atUtc.toMSecsSinceEpoch() <= ms; ++next)
+      offsetMs = qint64(changes[next].offsetFromUtc) * 1000;
+    const qint64 local = ms + offsetMs;
+    out.push_back(epoch.addDays(local >= 0 ? local / kDayMs : -((-local + kDayMs - 1) / kDayMs)));
+  }
+  return out;
+}
+
+// Calendar days between neighbours: a day across a clock change is one day.
+std::vector<qint64> gapsInDays(const std::vector<QDate>& ascending) {
   std::vector<qint64> gaps;
   if (ascending.size() > 1) gaps.reserve(ascending.size() - 1);
-  for (size_t i = 1; i < ascending.size(); ++i) gaps.push_back((ascending[i] - ascending[i - 1]) / kDayMs);
+  for (size_t i = 1; i < ascending.size(); ++i) gaps.push_back(ascending[i - 1].daysTo(ascending[i]));
   return gaps;
 }
 
@@ -43,12 +71,90 @@ double mean(const std::vector<qint64>& values) {
   return sum / static_cast<double>(values.size());
 }
 
-// std::round takes halves away from zero.
-qint64 plusRoundedDays(qint64 ms, double days) { return ms + static_cast<qint64>(std::round(days)) * kDayMs; }
+// The same wall-clock time `days` calendar days on (std::round takes halves
+// away from zero).
+qint64 plusCalendarDays(qint64 ms, qint64 days) {
+  return QDateTime::fromMSecsSinceEpoch(ms).addDays(days).toMSecsSinceEpoch();
+}
+qint64 plusRoundedDays(qint64 ms, double days) { return plusCalendarDays(ms, static_cast<qint64>(std::round(days))); }
+
+int monthIndex(const QDate& d) { return d.year() * 12 + d.month() - 1; }
+bool lastDayOfMonth(const QDate& d) { return d.day() == d.daysInMonth(); }
+
+// Day `day` of the month, or its last day when it is shorter.
+QDate clampedDayIn(int year, int month, int day) {
+  const QDate first(year, month, 1);
+  return QDate(year, month, std::min(day, first.daysInMonth()));
+}
+
+// The day of the month a set of dates keeps: 31 (the last day) when every one
+// is its month's last day, else the latest day seen; each date must then be on
+// that day, or on its month's last day when the month is shorter.
+std::optional<int> keptDay(const std::vector<QDate>& dates) {
+  if (dates.empty()) return std::nullopt;
+  bool monthEnds = true;
+  int day = 0;
+  for (const QDate& d : dates) {
+    monthEnds = monthEnds && lastDayOfMonth(d);
+    day = std::max(day, d.day());
+  }
+  if (monthEnds) day = 31;
+  for (const QDate& d : dates)
+    if (d.day() != std::min(day, d.daysInMonth())) return std::nullopt;
+  return day;
+}
+
+// Paid once a month on a fixed day (or the last day): every date in the month
+// after the one before, on the same day.
+std::optional<QDate> monthlyNext(const std::vector<QDate>& dates) {
+  for (size_t i = 1; i < dates.size(); ++i)
+    if (monthIndex(dates[i]) != monthIndex(dates[i - 1]) + 1) return std::nullopt;
+  const std::optional<int> day = keptDay(dates);
+  if (!day) return std::nullopt;
+  const QDate next = QDate(dates.back().year(), dates.back().month(), 1).addMonths(1);
+  return clampedDayIn(next.year(), next.month(), *day);
+}
+
+// Paid on two days of every month (the 1st and 15th, the 15th and the last
+// day): the dates take turns between the earlier day and the later one, the
+// later one moving to the next month's earlier day. Three dates at least, so
+// that a month's turn has been seen.
+std::optional<QDate> twiceMonthlyNext(const std::vector<QDate>& dates) {
+  if (dates.size() < 3) return std::nullopt;
+  int first = 31;
+  for (const QDate& d : dates) first = std::min(first, d.day());
+  std::vector<QDate> later;
+  for (const QDate& d : dates)
+    if (d.day() != first) later.push_back(d);
+  const std::optional<int> second = keptDay(later);
+  if (!second) return std::nullopt;
+  const auto onFirst = [&](const QDate& d) { return d.day() == first; };
+  const auto secondIn = [&](const QDate& d) { return clampedDayIn(d.year(), d.month(), *second); };
+  const auto after = [&](const QDate& d) -> std::optional<QDate> {
+    if (!onFirst(d)) {
+      const QDate next = QDate(d.year(), d.month(), 1).addMonths(1);
+      if (first >= secondIn(next).day()) return std::nullopt;
+      return QDate(next.year(), next.month(), first);
+    }
+    if (first >= secondIn(d).day()) return std::nullopt;
+    return secondIn(d);
+  };
+  for (size_t i = 1; i < dates.size(); ++i)
+    if (after(dates[i - 1]) != dates[i]) return std::nullopt;
+  return after(dates.back());
+}
 
 std::optional<qint64> salaryMs(const std::vector<qint64>& ascending) {
   if (ascending.size() < 2) return std::nullopt;
-  const std::vector<qint64> gaps = gapsInDays(ascending);
+  const std::vector<QDate> dates = localDates(ascending);
+  // Calendar cycles first: their gaps vary with the months' lengths. Only
+  // February lets pay every 14 days look like two days a month (21 February,
+  // 7 and 21 March); gaps of exactly 14 days stay bi-weekly pay.
+  const std::vector<qint64> gaps = gapsInDays(dates);
+  const bool fortnightly = std::all_of(gaps.begin(), gaps.end(), [](qint64 g) { return g == 14; });
+  std::optional<QDate> next = monthlyNext(dates);
+  if (!next && !fortnightly) next = twiceMonthlyNext(dates);
+  if (next) return plusCalendarDays(ascending.back(), dates.back().daysTo(*next));
   const double average = mean(gaps);
   for (qint64 gap : gaps) {
     if (std::fabs(static_cast<double>(gap) - average) > 2) return std::nullopt;  // irregular cycle
@@ -63,39 +169,42 @@ std::optional<qint64> gigMs(const std::vector<qint64>& ascending) {
   const auto first = std::upper_bound(ascending.begin(), ascending.end(), cutoff);
   const std::vector<qint64> recent(first, ascending.end());
   if (recent.size() < 2) return std::nullopt;
-  return plusRoundedDays(recent.back(), mean(gapsInDays(recent)));
+  return plusRoundedDays(recent.back(), mean(gapsInDays(localDates(recent))));
 }
 
 std::optional<qint64> seasonalMs(const std::vector<qint64>& ascending) {
   if (ascending.size() < 2) return std::nullopt;
   std::vector<qint64> longGaps;
-  for (qint64 gap : gapsInDays(ascending)) {
+  for (qint64 gap : gapsInDays(localDates(ascending))) {
     if (gap > kSeasonalMinGapDays) longGaps.push_back(gap);
   }
   if (longGaps.empty()) return std::nullopt;
   return plusRoundedDays(ascending.back(), mean(longGaps));
 }
 
-// One fixed day of the month, or two neighbouring days (a deposit shifted
-// over a weekend); once the days seen break that, more dates cannot mend it.
-bool stillOneDayOfMonth(const std::set<int>& days) {
-  return days.size() == 1 || (days.size() == 2 && *days.rbegin() - *days.begin() <= 1);
+// The day of the month a monthly deposit keeps: one fixed day (or the last
+// day), a day the month lacks falling on its last day; else two neighbouring
+// days (a deposit shifted over a weekend), which keep the earlier one.
+std::optional<int> depositDay(const std::vector<QDate>& dates) {
+  if (const std::optional<int> day = keptDay(dates)) return day;
+  const auto onOrAfter = [&](int day) {
+    return std::all_of(dates.begin(), dates.end(), [&](const QDate& d) {
+      const int due = std::min(day, d.daysInMonth());
+      return d.day() == due || d.day() == due + 1;
+    });
+  };
+  for (int day = 1; day <= 31; ++day)
+    if (onOrAfter(day)) return day;
+  return std::nullopt;
 }
 
 std::optional<QDateTime> retirementFromMs(const std::vector<qint64>& ascending) {
   if (ascending.size() < 2) return std::nullopt;
-  std::set<int> days;
-  for (size_t i = 0; i < ascending.size(); ++i) {
-    if (i > 0 && ascending[i] == ascending[i - 1]) continue;  // each instant read in local time once
-    days.insert(QDateTime::fromMSecsSinceEpoch(ascending[i]).date().day());
-    if (!stillOneDayOfMonth(days)) return std::nullopt;
-  }
-  const int day = *days.begin();
-  // Day d of the next month, a day beyond that month's end running over into
-  // the month after (31 April is 1 May).
-  const QDate latestDay = QDateTime::fromMSecsSinceEpoch(ascending.back()).date();
-  const QDate nextMonth = QDate(latestDay.year(), latestDay.month(), 1).addMonths(1);
-  return nextMonth.addDays(day - 1).startOfDay();
+  const std::vector<QDate> dates = localDates(ascending);
+  const std::optional<int> day = depositDay(dates);
+  if (!day) return std::nullopt;
+  const QDate next = QDate(dates.back().year(), dates.back().month(), 1).addMonths(1);
+  return clampedDayIn(next.year(), next.month(), *day).startOfDay();
 }
 
 // The result as the latest input date moved on, so it keeps that date's time
@@ -143,8 +252,9 @@ std::optional<IncomePredictionResult> IncomePredictionService::predictFromMs(con
   if (incomeType == u"gig") {
     const std::optional<qint64> next = gigMs(ascending);
     if (!next) return std::nullopt;
-    return IncomePredictionResult{QDateTime::fromMSecsSinceEpoch(*next - kGigHalfRangeMs),
-                                  QDateTime::fromMSecsSinceEpoch(*next + kGigHalfRangeMs), kGigConfidence};
+    const QDateTime middle = QDateTime::fromMSecsSinceEpoch(*next);
+    return IncomePredictionResult{middle.addDays(-kGigHalfRangeDays), middle.addDays(kGigHalfRangeDays),
+                                  kGigConfidence};
   }
   if (incomeType == u"retirement") return single(retirementFromMs(ascending), kRetirementConfidence);
   if (incomeType == u"seasonal") return single(localFromMs(seasonalMs(ascending)), kSeasonalConfidence);
@@ -160,7 +270,7 @@ std::optional<std::pair<QDateTime, QDateTime>> IncomePredictionService::predictG
   const std::vector<qint64> ms = toMs(dates);
   const std::optional<QDateTime> next = movedFromLatest(dates, ms, gigMs(sortedMs(ms)));
   if (!next) return std::nullopt;
-  return std::pair{next->addMSecs(-kGigHalfRangeMs), next->addMSecs(kGigHalfRangeMs)};
+  return std::pair{next->addDays(-kGigHalfRangeDays), next->addDays(kGigHalfRangeDays)};
 }
 
 std::optional<QDateTime> IncomePredictionService::predictRetirementDate(const QList<QDateTime>& dates) {

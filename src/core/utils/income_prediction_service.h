@@ -17,8 +17,13 @@ struct IncomePredictionResult {
 };
 
 // When the next income of a type ("salary", "gig", "retirement", "seasonal")
-// is due, from the dates of earlier ones. Gaps count whole 24-hour periods and
-// adding d days adds d * 24 hours. Input lists are never changed.
+// is due, from the dates of earlier ones. Gaps count local calendar days and
+// adding d days keeps the wall-clock time d calendar days on, whatever the
+// clock changes. A salary paid on days of the month (a fixed day, the last
+// day, or two days a month) is recognised before a cycle of days. A
+// retirement deposit keeps a day of the month (the last day too, a day a
+// month lacks falling on its last day), or two neighbouring days. Input lists
+// are never changed.
 class IncomePredictionService {
  public:
   IncomePredictionService() = delete;

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "features/accounts/account_lists_logic.h"
-#include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
+#include "features/accounts/account_lists_logic.h"
+#include "shared/finance/card_groups_logic.h"
+#include "shared/utils/color_parser.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw {
@@ -292,6 +293,10 @@ AccountHeaderView accountHeaderView(const AccountPageData& p) {
       v.name = c->name;
       v.subtitle = c->issuer;
       v.headline = c->pendingBilledTotal;
+      if (cardHoldsCredit(c->pendingBilledTotal)) {
+        v.headlineText = cardOwedText(c->pendingBilledTotal);
+        v.caption = QStringLiteral("Nothing owed");
+      }
     }
   }
   v.initials = accountInitials(v.subtitle ? *v.subtitle : v.name);

@@ -41,6 +41,7 @@ struct AccountHeaderView {
   QString badge;  // "BANK" or "CREDIT CARD"
   double headline = 0;
   QString caption;  // "Available now" / "Owed now"
+  std::optional<QString> headlineText;  // written instead of the amount (a card's "Credit $X")
 };
 // Requires the account's record (estimate or card stats).
 AccountHeaderView accountHeaderView(const AccountPageData& p);

@@ -17,7 +17,7 @@ std::function<void(const std::exception&)> logAccountPageError(const char* what)
 double sumWithStatus(const std::vector<CcChargeRow>& charges, QLatin1String status) {
   double sum = 0.0;
   for (const CcChargeRow& c : charges)
-    if (c.status == status) sum += c.amount;
+    if (c.status == status) sum += c.openAmount();
   return sum;
 }
 

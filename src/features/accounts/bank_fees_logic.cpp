@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/finance/apy_rate.h"
 #include "shared/utils/amount_parser.h"
 #include "core/utils/date_formatter.h"
 
@@ -98,7 +99,7 @@ bool monitorHasEnoughActivity(const AccountSnapshotSummary& s) {
   return s.snapshotDateMs > 0 && s.txCountSinceSnapshot >= 3;
 }
 
-double expectedMonthlyInterest(double balance, double apyPercent) { return balance * (apyPercent / 100.0) / 12.0; }
+double expectedMonthlyInterest(double balance, double apyPercent) { return balance * monthlyRateOf(apyPercent); }
 
 std::optional<InterestLookup> interestLookupFor(std::optional<double> apy, std::optional<int> statementDay,
                                                 double balance, const QDateTime& now) {
@@ -118,7 +119,7 @@ bool interestDeviates(double received, double expected) {
 
 double impliedApyPercent(double received, double balance) {
   if (!(balance > 0)) return 0.0;
-  return std::round(received * 12.0 / balance * 100.0 * 100.0) / 100.0;
+  return std::round(apyPercentOf(received / balance) * 100.0) / 100.0;
 }
 
 std::optional<QDateTime> feeDueDate(const BankAccountFee& fee, const QDateTime& now) {

@@ -53,6 +53,7 @@ qint64 wholeDaysBetween(const QDateTime& from, const QDateTime& to);
 double monitorBalance(const AccountSnapshotSummary& summary);
 // A snapshot and at least three entries since it.
 bool monitorHasEnoughActivity(const AccountSnapshotSummary& summary);
+// A month's interest at the APY: the balance × the APY's monthly rate.
 double expectedMonthlyInterest(double balance, double apyPercent);
 
 // The interest lookup runs only from the last statement date to ten days after.
@@ -65,7 +66,8 @@ std::optional<InterestLookup> interestLookupFor(std::optional<double> apyPercent
                                                 double balance, const QDateTime& now);
 // |received − expected| / expected (0 when nothing is expected) above 10 %.
 bool interestDeviates(double received, double expected);
-// received × 12 / balance as a percent, to two decimals (halves away from zero).
+// The APY that earns `received` a month on the balance, in percent to two
+// decimals (halves away from zero); 0 for a balance not above 0.
 double impliedApyPercent(double received, double balance);
 
 // The next date the fee is charged, at midnight (none without a billing day);

@@ -32,9 +32,11 @@ DriftComputation computeDrift(AppDatabase& db, const std::optional<BankAccountWi
     if (account->anchorBalance) baseline = *account->anchorBalance;
     sinceMs = account->anchorSnapshotDate.value_or(0);
   }
-  const double linked = expensesDao(db).getAccountLinkedExpensesTotal(account->id, sinceMs, nowMs);
-  const double income = incomeDao(db).getAccountIncomeSinceSnapshot(account->id, sinceMs, nowMs);
-  const double payments = creditCardsDao(db).getCcPaymentsForAccount(account->id, sinceMs, nowMs);
+  // Rows dated today count whatever their time, as in the account's estimate.
+  const qint64 until = BalanceDao::countedUntil(nowMs);
+  const double linked = expensesDao(db).getAccountLinkedExpensesTotal(account->id, sinceMs, until);
+  const double income = incomeDao(db).getAccountIncomeSinceSnapshot(account->id, sinceMs, until);
+  const double payments = creditCardsDao(db).getCcPaymentsForAccount(account->id, sinceMs, until);
   DriftComputation out;
   out.inputs = DriftInputs{baseline + income - linked - payments, baseline, sinceMs};
   const std::optional<double> entered = tryParseAmount(balanceText);

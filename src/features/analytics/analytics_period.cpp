@@ -1,4 +1,5 @@
 #include "features/analytics/analytics_period.h"
+#include "core/utils/currency_formatter.h"
 
 
 #include "core/utils/date_formatter.h"
@@ -109,7 +110,7 @@ QString AnalyticsPeriod::priorLabel() const {
     case PeriodKind::year:
       return QString::number(start_.date().year() - 1);
     case PeriodKind::custom:
-      return QStringLiteral("the ") + QString::number(dayCount()) + QStringLiteral(" days before");
+      return QStringLiteral("the ") + pluralCount(dayCount(), QStringLiteral("day")) + QStringLiteral(" before");
   }
   return {};
 }

@@ -130,6 +130,7 @@ RowPresentation presentRow(const ScheduleItem& item, const QDateTime& now) {
         r.tag = filled(d == 0 ? QStringLiteral("TODAY") : QStringLiteral("EXPECTED"), ScheduleTone::payGreen);
       break;
     case ScheduleStatus::passed:
+      r.tag = filled(QStringLiteral("NOT LOGGED"), ScheduleTone::amber);
       break;
     case ScheduleStatus::awaiting:
       r.avatar = RowAvatar::clock;

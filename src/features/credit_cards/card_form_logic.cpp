@@ -1,8 +1,12 @@
 #include "features/credit_cards/card_form_logic.h"
 
+#include <cmath>
+
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "features/accounts/bank_account_form_logic.h"
+#include "core/utils/currency_formatter.h"
+#include "shared/finance/payoff_math.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/text_values.h"
 #include "shared/utils/thousands_input_formatter.h"
@@ -168,8 +172,33 @@ std::optional<InterestEstimate> estimateInterest(const QString& balanceText, con
   bool ok = false;
   const int months = monthsText.trimmed().toInt(&ok);
   if (!balance || !apr || !ok) return std::nullopt;
-  const double interest = *apr / 100.0 / 12.0 * *balance * months;
+  const double interest = compoundInterest(*balance, *apr / 100.0 / 12.0, months);
   return InterestEstimate{interest, *balance + interest};
+}
+
+QString minimumPaymentTrapText() {
+  constexpr double kBalance = 1000;
+  constexpr double kAprPercent = 24;
+  constexpr double kMinimum = 25;
+  constexpr double kLarger = 100;
+  const auto payoff = [](double payment) { return runPayoff(kBalance, kAprPercent / 100 / 12, payment); };
+  const auto duration = [](int months) -> QString {
+    if (months < 24) return QStringLiteral("about %1 months").arg(months);
+    return QStringLiteral("about %1 years").arg(std::lround(months / 12.0));
+  };
+  const auto interest = [](double amount) -> QString {
+    return QStringLiteral("~$") + formatCount(std::llround(amount / 10) * 10) + QStringLiteral(" in interest");
+  };
+  const PayoffRun minimum = payoff(kMinimum);
+  const PayoffRun larger = payoff(kLarger);
+  const auto dollars = [](double amount) -> QString { return QStringLiteral("$") + formatCount(std::llround(amount)); };
+  return QStringLiteral("Example: %1 balance at %2% APR. Minimum payment = %3.\n\n")
+             .arg(dollars(kBalance), QString::number(kAprPercent), dollars(kMinimum)) +
+         QStringLiteral("- Paying only the minimum: takes ") + duration(minimum.months) +
+         QStringLiteral(" to pay off, costs ") + interest(minimum.totalInterest) + QStringLiteral(".\n") +
+         QStringLiteral("- Paying %1/month: paid off in ").arg(dollars(kLarger)) + duration(larger.months) +
+         QStringLiteral(", costs ") + interest(larger.totalInterest) +
+         QStringLiteral(".\n\nLarger payments dramatically reduce total cost.");
 }
 
 QString aprPercentText(double fraction) { return QString::number(fraction * 100.0, 'f', 2); }

@@ -83,14 +83,22 @@ ConfiguredCard configuredCardFrom(const CardFormInput& input, const std::optiona
 // amount is not above 0.
 std::optional<QString> fixedAutoPayRefusal(const CardFormInput& input);
 
-// Simple interest on a balance: APR / 100 / 12 × balance × months. None
-// when any text is not a number (months must be whole).
+// The interest `months` months add to a balance nothing is paid on, the
+// monthly rate APR / 100 / 12 charged each month on what is then owed:
+// balance × ((1 + rate)^months − 1). None when any text is not a number
+// (months must be whole).
 struct InterestEstimate {
   double interest = 0.0;
   double total = 0.0;
 };
 std::optional<InterestEstimate> estimateInterest(const QString& balanceText, const QString& aprText,
                                                  const QString& monthsText);
+
+// The interest screen's example of paying a card down: $1,000 at 24 % APR
+// paid $25 a month, then $100 a month, with the time and the interest the
+// payoff arithmetic gives (time in months under two years, else in years;
+// interest to the nearest $10).
+QString minimumPaymentTrapText();
 // The APR field's text for a fraction: 0.2499 -> "24.99", 0.2 -> "20.00".
 QString aprPercentText(double fraction);
 

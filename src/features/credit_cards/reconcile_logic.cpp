@@ -4,6 +4,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/amount_parser.h"
 
 namespace cw {
@@ -12,13 +13,20 @@ namespace {
 
 const QString kCcPaymentsCategory = QStringLiteral("cc-payments");
 
-double sumOf(const std::vector<CcChargeRow>& charges) {
+}  // namespace
+
+double billedOpenSum(const std::vector<CcChargeRow>& charges) {
   double sum = 0.0;
-  for (const CcChargeRow& c : charges) sum += c.amount;
+  for (const CcChargeRow& c : charges) sum += c.openAmount();
   return sum;
 }
 
-}  // namespace
+QString reconcileDoneText(const QString& cardName, double owedAfter) {
+  if (owedAfter > 0.005)
+    return QStringLiteral("Payment recorded. ") + cardName + QStringLiteral(" still owes ") +
+           formatCurrency(owedAfter) + QStringLiteral(".");
+  return QStringLiteral("Payment reconciled. ") + cardName + QStringLiteral(" balance cleared.");
+}
 
 ReconcileLoad loadReconcile(AppDatabase& db, const QString& cardId) {
   ReconcileLoad load;
@@ -50,7 +58,7 @@ std::optional<double> reconcileBalance(const BankAccountWithSnapshot& account,
   return it != estimates.end() ? it->second : *account.lastBalance;
 }
 
-double ReconcileGate::chargesSum() const { return sumOf(charges) + adjustment.value_or(0.0); }
+double ReconcileGate::chargesSum() const { return billedOpenSum(charges) + adjustment.value_or(0.0); }
 
 const BankAccountWithSnapshot* ReconcileGate::selectedAccount() const {
   if (!selectedAccountId) return nullptr;
@@ -104,7 +112,8 @@ ReconcileResult confirmReconcilePayment(AppDatabase& db, const ReconcilePayment&
     if (p.interest && *p.interest > 0)
       addCharge(*p.interest, QStringLiteral("Interest charge"), QStringLiteral("Logged during reconciliation"));
     ReconcileResult result;
-    result.paymentAmount = sumOf(cards.getBilledChargesForCard(p.cardId));
+    const double interest = p.interest && *p.interest > 0 ? *p.interest : 0.0;
+    result.paymentAmount = p.amount ? *p.amount + interest : billedOpenSum(cards.getBilledChargesForCard(p.cardId));
     result.batchId = cards.confirmPayment(p.cardId, p.pending, p.paymentDateMs, result.paymentAmount);
     if (p.bankAccountId) {
       NewExpenseOptions o;
@@ -116,6 +125,7 @@ ReconcileResult confirmReconcilePayment(AppDatabase& db, const ReconcilePayment&
                                     QStringLiteral("CC Payment - ") + p.cardName, o);
     }
     if (saveAttachments) saveAttachments(result.batchId);
+    if (const auto card = cards.getCardWithStatsById(p.cardId)) result.owedAfter = card->pendingBilledTotal;
     return result;
   });
 }

@@ -58,6 +58,9 @@ struct ReconcileGate {
   bool canConfirm() const;
 };
 
+// What the billed charges still count for: each less what was paid on it.
+double billedOpenSum(const std::vector<CcChargeRow>& charges);
+
 // Below a cent either way the statement matches the logged charges.
 bool reconcileAmountsMatch(double difference);
 
@@ -65,6 +68,9 @@ struct ReconcilePayment {
   QString cardId;
   QString cardName;
   std::optional<double> adjustment;
+  // What the user confirmed paying (the statement amount on the screen); the
+  // billed charges' open sum when not given. Interest charged now is paid on top.
+  std::optional<double> amount;
   std::optional<double> interest;
   bool pending = false;
   qint64 paymentDateMs = 0;
@@ -75,12 +81,16 @@ struct ReconcilePayment {
 struct ReconcileResult {
   QString batchId;
   double paymentAmount = 0.0;
+  double owedAfter = 0.0;  // what the card owes once paid (below zero: its credit)
 };
 
-// Writes the adjustment and interest charges, the payment batch over every
-// billed charge, the bank-side expense and (through `saveAttachments`, last)
-// the receipts, in one transaction: a failure leaves nothing behind, so
-// confirming again writes everything once.
+// The snack bar after confirming: the balance cleared, or what the card still owes.
+QString reconcileDoneText(const QString& cardName, double owedAfter);
+
+// Writes the adjustment and interest charges, the payment batch of the
+// confirmed amount (placed on the billed charges as the preview shows), the bank-side expense and (through
+// `saveAttachments`, last) the receipts, in one transaction: a failure leaves nothing behind, so confirming again
+// writes everything once.
 ReconcileResult confirmReconcilePayment(AppDatabase& db, const ReconcilePayment& payment,
                                         const std::function<void(const QString& batchId)>& saveAttachments = {});
 

@@ -99,11 +99,12 @@ CardStripSummary cardStripSummary(const std::vector<CreditCardWithStats>& cards)
 }
 
 QString owedLine(const CardStripSummary& summary) {
-  return QStringLiteral("owed on %1 of %2 cards").arg(summary.owed.size()).arg(summary.cardCount);
+  return QStringLiteral("owed on %1 of ").arg(summary.owed.size()) + pluralCount(summary.cardCount, QStringLiteral("card"));
 }
 
 QString zeroRowText(int count, bool afterCardRows) {
-  return afterCardRows ? QStringLiteral("+%1 more cards").arg(count) : QStringLiteral("%1 cards").arg(count);
+  return afterCardRows ? QStringLiteral("+%1 more ").arg(count) + pluralNoun(count, QStringLiteral("card"))
+                       : pluralCount(count, QStringLiteral("card"));
 }
 
 std::optional<double> cardUtilisation(const CreditCardWithStats& card) {
@@ -121,7 +122,9 @@ quint32 cardSwatchColor(const CreditCardWithStats& card) {
   return parseCategoryColor(card.cardColor ? card.cardColor : card.institutionPrimaryColor, kSwatchRed);
 }
 
-bool addsToBalance(TabEntryType type) { return type == TabEntryType::anchor || type == TabEntryType::income; }
+bool addsToBalance(TabEntryType type) {
+  return type == TabEntryType::anchor || type == TabEntryType::income || type == TabEntryType::transferIn;
+}
 
 double tabBreakdownTotal(const std::vector<TabBreakdownEntry>& entries) {
   double total = 0;

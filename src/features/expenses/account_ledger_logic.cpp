@@ -69,6 +69,14 @@ double predictedSnapshotBalance(const AccountSnapshotSummary& s) {
   return *s.priorSnapshotBalance + s.incomeSincePrior - s.expensesSincePrior;
 }
 
+std::optional<double> predictedFromFirstSnapshot(const AccountSnapshotSummary& s) {
+  if (!s.firstSnapshotBalance || !s.priorSnapshotBalance || s.firstSnapshotDateMs >= s.priorSnapshotDateMs)
+    return std::nullopt;
+  const double predicted = *s.firstSnapshotBalance + s.incomeSinceFirst - s.expensesSinceFirst;
+  if (std::abs(s.snapshotBalance - predicted) <= 0.005) return std::nullopt;
+  return predicted;
+}
+
 SnapshotStatusKind snapshotStatusKind(const AccountSnapshotSummary& s, const QDate& today) {
   if (!s.priorSnapshotBalance) return SnapshotStatusKind::awaitingNext;
   if (QDateTime::fromMSecsSinceEpoch(s.snapshotDateMs).date() != today) return SnapshotStatusKind::needsUpdate;
@@ -134,24 +142,21 @@ CheckLine snapshotCheckLine(const AccountSnapshotSummary& s, const std::optional
   const double predicted = predictedSnapshotBalance(s);
   const double gap = s.snapshotBalance - predicted;
   auto& out = line.spans;
-  if (snapshotGapMatches(s)) {
-    line.kind = CheckLineKind::matches;
-    out.push_back(plain(QStringLiteral("Snapshot check: your transactions since ") +
-                        formatShortDate(s.priorSnapshotDateMs) + QStringLiteral(" add up to the bank balance on ") +
-                        formatShortDate(s.snapshotDateMs) + QStringLiteral(" (")));
-    out.push_back(bold(formatCurrency(s.snapshotBalance)));
-    out.push_back(plain(QStringLiteral(").")));
-  } else if (!result || result->verdict != ReconVerdict::timing) {
+  // "Your transactions since the <from> snapshot predict <predicted>, but the
+  // bank said ...", with what likely explains the gap.
+  const auto mismatch = [&](qint64 fromMs, double predictedThen, bool withHints) {
+    const double missing = s.snapshotBalance - predictedThen;
     line.kind = CheckLineKind::mismatch;
-    out.push_back(plain(QStringLiteral("Snapshot check: your transactions since the ") +
-                        formatShortDate(s.priorSnapshotDateMs) + QStringLiteral(" snapshot predict ")));
-    out.push_back(bold(formatCurrency(predicted)));
+    out.push_back(plain(QStringLiteral("Snapshot check: your transactions since the ") + formatShortDate(fromMs) +
+                        QStringLiteral(" snapshot predict ")));
+    out.push_back(bold(formatCurrency(predictedThen)));
     out.push_back(plain(QStringLiteral(", but the bank said ")));
     out.push_back(bold(formatCurrency(s.snapshotBalance)));
     out.push_back(plain(QStringLiteral(" on ") + formatShortDate(s.snapshotDateMs) + QStringLiteral(". ")));
-    out.push_back(bold(formatCurrency(std::abs(gap)) + QStringLiteral(" to find"), Tone::accent));
-    out.push_back(plain(gap > 0 ? QStringLiteral(" (likely missing money in, or an expense entered twice).")
-                                : QStringLiteral(" (likely a missing expense, or money in entered twice).")));
+    out.push_back(bold(formatCurrency(std::abs(missing)) + QStringLiteral(" to find"), Tone::accent));
+    out.push_back(plain(missing > 0 ? QStringLiteral(" (likely missing money in, or an expense entered twice).")
+                                    : QStringLiteral(" (likely a missing expense, or money in entered twice).")));
+    if (!withHints) return;
     if (result && !result->duplicates.empty()) {
       const ReconTx& d = result->duplicates.front();
       out.push_back(plain(QStringLiteral(" Possible duplicate: ")));
@@ -165,6 +170,23 @@ CheckLine snapshotCheckLine(const AccountSnapshotSummary& s, const std::optional
       out.push_back(bold(reconMovementList(m.movements)));
       out.push_back(plain(QStringLiteral(".")));
     }
+  };
+  if (snapshotGapMatches(s)) {
+    // The last two snapshots agree; the account's balance counts from its
+    // first, so the line says so when the movements since the first do not
+    // come to the latest.
+    if (const auto fromFirst = predictedFromFirstSnapshot(s)) {
+      mismatch(s.firstSnapshotDateMs, *fromFirst, false);
+    } else {
+      line.kind = CheckLineKind::matches;
+      out.push_back(plain(QStringLiteral("Snapshot check: your transactions since ") +
+                          formatShortDate(s.priorSnapshotDateMs) + QStringLiteral(" add up to the bank balance on ") +
+                          formatShortDate(s.snapshotDateMs) + QStringLiteral(" (")));
+      out.push_back(bold(formatCurrency(s.snapshotBalance)));
+      out.push_back(plain(QStringLiteral(").")));
+    }
+  } else if (!result || result->verdict != ReconVerdict::timing) {
+    mismatch(s.priorSnapshotDateMs, predicted, true);
   } else {
     line.kind = CheckLineKind::timing;
     out.push_back(plain(QStringLiteral("Snapshot check: the last 30 days add up, so the ")));

@@ -61,6 +61,10 @@ inline bool hasSnapshot(const AccountSnapshotSummary& s) { return s.snapshotDate
 // The balance the latest snapshot should show: the prior one plus what was
 // recorded since it, or the latest balance without a prior one.
 double predictedSnapshotBalance(const AccountSnapshotSummary& s);
+// What the movements since the first snapshot predict for the latest, when
+// the first comes before the last two and the prediction misses the latest
+// by more than half a cent.
+std::optional<double> predictedFromFirstSnapshot(const AccountSnapshotSummary& s);
 // Positive: the bank holds more than the records explain.
 inline double snapshotGap(const AccountSnapshotSummary& s) { return s.snapshotBalance - predictedSnapshotBalance(s); }
 inline bool snapshotGapMatches(const AccountSnapshotSummary& s) { return recon::isZero(snapshotGap(s)); }

@@ -194,6 +194,10 @@ const std::vector<DumpFile>& financialDumpFiles() {
        "id,account_id,account_name,window_start_ms,snapshot_a_balance,window_end_ms,snapshot_b_balance,"
        "predicted_balance,discrepancy_amount,error_type,user_notes,status,submitted_at,resolved_at,recovered_amount,"
        "resolution_notes,currency,last_modified,is_hidden,hidden_at"},
+      // The months already charged, so a restored file's next start does not
+      // charge them again; last, so an older reader skips it by name.
+      {SubscriptionCharge::tableInfo(),
+       "id,subscription_id,billing_month,transaction_link_id,currency,last_modified,is_hidden,hidden_at"},
   });
   return files;
 }
@@ -216,6 +220,7 @@ const DumpFile* dumpFileNamed(const QString& fileName) {
 
 const std::vector<const TableInfo*>& restorePurgeOrder() {
   static const std::vector<const TableInfo*> order = {
+      &SubscriptionCharge::tableInfo(),
       &TransactionTag::tableInfo(),
       &GoalAllocation::tableInfo(),
       &CcRewardRate::tableInfo(),

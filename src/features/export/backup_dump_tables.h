@@ -30,7 +30,7 @@ struct DumpFile {
   const DumpColumn* columnByKey(const QString& key) const;
 };
 
-// The 37 financial tables in dump order.
+// The 38 financial tables in dump order.
 const std::vector<DumpFile>& financialDumpFiles();
 // The document vault's rows, carried after the financial files so restored
 // attachments stay readable; files an older reader skips by name.

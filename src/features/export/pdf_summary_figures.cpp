@@ -37,6 +37,7 @@ std::map<QString, double> fetchCardCharges(AppDatabase& db, const std::vector<Cr
   const QueryRows rows = db.customSelect(
       QStringLiteral("SELECT card_id, COALESCE(SUM(amount), 0.0) AS total FROM cc_charges\n"
                      "WHERE is_hidden = 0 AND status IN ('billed', 'paid') AND charge_date >= ?1 AND charge_date < ?2\n"
+                     "AND COALESCE(charge_type, '') <> 'payment_credit'\n"
                      "GROUP BY card_id"),
       {startMs, endMs});
   for (const QueryRow& r : rows) {

@@ -161,20 +161,23 @@ void sortNewestFirst(std::vector<GoalActivityItem>& rows) {
 }
 
 GoalLedger buildGoalLedger(std::vector<GoalActivityItem> past, std::vector<GoalActivityItem> upcoming, double start,
-                           double target) {
+                           double target, const std::function<double(double)>& shareOf) {
+  const auto shown = [&shareOf](double balance) { return shareOf ? shareOf(balance) : balance; };
   GoalLedger ledger;
   sortNewestFirst(past);
   ledger.history.reserve(past.size());
   double after = start;  // balance after the row at hand
   for (GoalActivityItem& row : past) {
     const double before = after - row.amount;
+    const double shownAfter = shown(after);
     if (target > 0) {
+      const double shownBefore = shown(before);
       for (double f : kGoalMilestones) {
         const double m = f * target;
-        if (before < m && after >= m) ledger.history.push_back({row, std::nullopt, f, m});
+        if (shownBefore < m && shownAfter >= m) ledger.history.push_back({row, std::nullopt, f, m});
       }
     }
-    ledger.history.push_back({std::move(row), after, std::nullopt, std::nullopt});
+    ledger.history.push_back({std::move(row), shownAfter, std::nullopt, std::nullopt});
     after = before;
   }
   std::stable_sort(upcoming.begin(), upcoming.end(),
@@ -182,7 +185,7 @@ GoalLedger buildGoalLedger(std::vector<GoalActivityItem> past, std::vector<GoalA
   double projected = start;
   for (GoalActivityItem& row : upcoming) {
     projected += row.amount;
-    ledger.upcoming.push_back({std::move(row), projected, std::nullopt, std::nullopt});
+    ledger.upcoming.push_back({std::move(row), shown(projected), std::nullopt, std::nullopt});
   }
   return ledger;
 }

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -90,12 +91,15 @@ GoalActivityItem itemFromScheduledTransfer(const RecurringBill& b, const QString
 // date descending: entry order decides within a day, never the time alone.
 void sortNewestFirst(std::vector<GoalActivityItem>& rows);
 
-// History: running balances walk back from `start` (the goal's balance now);
+// History: running balances walk back from `start` (the balance now);
 // a milestone line stands above each row that lifted the balance from below
 // M to M or more (again after a fall). A target of 0 or less gives none.
-// Upcoming: sorted by date and projected forward from `start`.
+// Upcoming: sorted by date and projected forward from `start`. With
+// `shareOf`, `start` is the account's balance and each line shows the goal's
+// share of the account's balance after its row (the split of the account's
+// money the goal's header shows); milestones follow that share.
 GoalLedger buildGoalLedger(std::vector<GoalActivityItem> past, std::vector<GoalActivityItem> upcoming, double start,
-                           double target);
+                           double target, const std::function<double(double)>& shareOf = {});
 
 // This month's non-scheduled amounts over the month's income; none for an
 // income of 0 or less.

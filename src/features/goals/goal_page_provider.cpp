@@ -112,6 +112,7 @@ void GoalPageProvider::bind() {
   monthlyInterest_.clear();
   snapshots_.clear();
   accountOfGoal_.clear();
+  completedOnAccount_.clear();
   goalsOnAccount_ = 1;
 
   const auto linked = linkedId();
@@ -135,6 +136,13 @@ void GoalPageProvider::bind() {
         notify();
       },
       logGoalPageError("goals on account")));
+  bound_.push_back(db_.watch<std::vector<FinanceGoal>>(
+      {QStringLiteral("finance_goals")}, [this, id] { return savingsDao(db_).completedGoalsForAccount(id); },
+      [this](const std::vector<FinanceGoal>& goals) {
+        completedOnAccount_ = goals;
+        notify();
+      },
+      logGoalPageError("completed goals on account")));
   if (isInvestment()) {
     bound_.push_back(expensesDao(db_).watchExpensesForInvestmentAccount(
         id,
@@ -321,17 +329,28 @@ GoalLedger GoalPageProvider::ledger() const {
       if (const auto it = balances_.find(*t.fromAccountId); it != balances_.end()) source = it->second.account.name;
     upcoming.push_back(itemFromScheduledTransfer(t, name, source, at));
   }
-  double start = 0;
-  double goalTarget = 0;
-  if (goalsOnAccount_ == 1) {
-    start = current();
-    goalTarget = target();
-  } else {
+  if (goalsOnAccount_ != 1)
     // Several goals share the account: the ledger is the account's, and no
     // goal's milestones apply to it.
-    start = accountBalance();
-  }
-  return buildGoalLedger(items(), std::move(upcoming), start, goalTarget);
+    return buildGoalLedger(items(), std::move(upcoming), accountBalance(), 0);
+  if (!hasAccount()) return buildGoalLedger(items(), std::move(upcoming), current(), target());
+  // The account's balance walks back through its rows; each line shows the
+  // goal's part of it, as the header does.
+  return buildGoalLedger(items(), std::move(upcoming), accountBalance(), target(),
+                         [this](double balance) { return shareOf(balance); });
+}
+
+double GoalPageProvider::shareOf(double accountBalance) const {
+  if (!goal_) return 0;
+  const QString mode =
+      isInvestment() ? QStringLiteral("sequential")
+                     : (account() ? account()->goalDistributionMode : QStringLiteral("sequential"));
+  std::vector<GoalShareInput> completed;
+  if (mode == u"sequential")
+    for (const FinanceGoal& g : completedOnAccount_) completed.push_back(goalShareInput(g, 0));
+  const GoalAmounts split = distributeGoalBalance({goalShareInput(*goal_, progress_ ? progress_->earmarkedAmount : 0)},
+                                                  completed, mode, accountBalance);
+  return split.empty() ? 0.0 : split.front().second;
 }
 
 double GoalPageProvider::pendingAmount() const {

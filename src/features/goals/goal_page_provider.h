@@ -67,6 +67,9 @@ class GoalPageProvider : public QObject {
   std::map<QString, QString> goalsHere() const;  // open goals on the account: id -> name
   std::vector<GoalActivityItem> items() const;   // source order, tags filled in
   GoalLedger ledger() const;
+  // The goal's share of its account holding `accountBalance`, split by the
+  // account's mode as the goal's progress is.
+  double shareOf(double accountBalance) const;
   double pendingAmount() const;
   double current() const;  // the progress's amount, else the goal's, else 0
   double target() const;   // 0 without a goal
@@ -118,6 +121,7 @@ class GoalPageProvider : public QObject {
   std::optional<FinanceGoal> goal_;
   std::optional<GoalWithProgress> progress_;
   int goalsOnAccount_ = 1;
+  std::vector<FinanceGoal> completedOnAccount_;
   std::vector<RecurringBill> transfers_;
   std::vector<MonthlyNet> monthlyInterest_;
   std::vector<BankSnapshotEntry> snapshots_;

@@ -16,8 +16,6 @@ QString monthLabel(const QDate& d) {
 }
 }  // namespace
 
-double monthlyRateOf(double apyPercent) { return apyPercent / 100.0 / 12.0; }
-
 std::vector<MonthProjection> buildProjections(double apyPercent, double monthlyContribution, double startBalance,
                                               const QDate& today) {
   const double rate = monthlyRateOf(apyPercent);
@@ -73,15 +71,14 @@ CompoundGrowthResult calculateCompoundGrowth(double apyPercent, double balance, 
     b = funded + funded * rate;
     ++r.months;
   }
-  if (contribution > 0) {
+  r.reached = b >= target;
+  if (r.reached && contribution > 0) {
     const double without = std::ceil((target - balance) / contribution);
     if (std::isfinite(without) && without > r.months) r.monthsSaved = static_cast<int>(without) - r.months;
   }
   r.currentMonthlyInterest = balance * rate;
   return r;
 }
-
-int compoundFinishDays(int months) { return static_cast<int>(std::lround(months * 30.44)); }
 
 QString monthCountText(int months) {
   return QStringLiteral("%1 month%2").arg(months).arg(months == 1 ? QString() : QStringLiteral("s"));

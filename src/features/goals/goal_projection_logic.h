@@ -9,12 +9,11 @@
 
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/models/monthly_net.h"
+#include "shared/finance/apy_rate.h"
 
-// The arithmetic of a goal on an interest-bearing bank account. The APY in
-// percent / 100 / 12 is used as a plain monthly rate throughout.
+// The arithmetic of a goal on an interest-bearing bank account. An APY's
+// monthly rate is monthlyRateOf's, (1 + APY)^(1/12) − 1, throughout.
 namespace cw {
-
-double monthlyRateOf(double apyPercent);
 
 // One projected calendar month.
 struct MonthProjection {
@@ -47,6 +46,7 @@ std::vector<MonthlyNet> recentInterestMonths(const std::vector<MonthlyNet>& mont
 
 struct CompoundGrowthResult {
   int months = 0;                    // at most 600
+  bool reached = true;               // false when 600 months do not reach the target
   std::optional<int> monthsSaved;    // against the same contributions without interest
   double currentMonthlyInterest = 0;
   bool operator==(const CompoundGrowthResult&) const = default;
@@ -57,9 +57,6 @@ inline constexpr int kMaxCompoundMonths = 600;
 // Here the contribution comes first and earns in its own month (unlike the
 // twelve-month projection).
 CompoundGrowthResult calculateCompoundGrowth(double apyPercent, double balance, double contribution, double target);
-
-// Days until the compound finish: months × 30.44, halves away from zero.
-int compoundFinishDays(int months);
 
 // "1 month", "62 months".
 QString monthCountText(int months);

@@ -42,9 +42,4 @@ QString paycheckTitle(const std::optional<QString>& incomeSource) {
   return source.isEmpty() ? QStringLiteral("Paycheck") : source;
 }
 
-qint64 paycheckBreakdownEnd(const std::optional<qint64>& nextExpectedDate, qint64 nowMs) {
-  constexpr qint64 kTwoWeeksMs = 1'209'600'000;
-  return nextExpectedDate ? *nextExpectedDate : nowMs + kTwoWeeksMs;
-}
-
 }  // namespace cw::income

@@ -32,9 +32,5 @@ QString incomeTypeDetailLabel(const QString& incomeType);
 // A paycheck's title: its income source, or "Paycheck" when it has none.
 QString paycheckTitle(const std::optional<QString>& incomeSource);
 
-// The end of the breakdown window: the next expected pay date, else two
-// weeks from now.
-qint64 paycheckBreakdownEnd(const std::optional<qint64>& nextExpectedDate, qint64 nowMs);
-
 }  // namespace income
 }  // namespace cw

@@ -1,18 +1,11 @@
 #include "features/income/paycheck_save_service.h"
 
-#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/text_values.h"
 
 namespace cw {
-
-qint64 computeWindowEnd(const QString& incomeType, qint64 payDateMs) {
-  if (incomeType == QLatin1String("salary")) return payDateMs + kPaycheckWindowMs;
-  if (incomeType == QLatin1String("retirement")) return payDateMs + kRetirementWindowMs;
-  return nowMs() + kPaycheckWindowMs;
-}
 
 std::optional<QString> deductionAccountFor(const PaycheckFormState& form) {
   if (form.splits.empty() || !form.bankAccountId) return form.bankAccountId;
@@ -125,6 +118,12 @@ QString PaycheckSaveService::saveNew(const PaycheckSavePlan& plan) {
     }
     return id;
   });
+}
+
+PaySpan PaycheckSaveService::spanOfSaved(const QString& id, qint64 payDate) {
+  if (const std::optional<IncomePeriod> saved = incomeDao(db_).getIncomePeriodById(id))
+    return paySpanOf(saved->payDate, saved->nextExpectedDate);
+  return paySpanOf(payDate, std::nullopt);
 }
 
 void PaycheckSaveService::saveEdit(const QString& id, const IncomePeriodInput& period) {

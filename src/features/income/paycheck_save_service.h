@@ -14,14 +14,6 @@ namespace cw {
 
 class AppDatabase;
 
-inline constexpr qint64 kPaycheckWindowMs = 1'209'600'000;     // 14 days
-inline constexpr qint64 kRetirementWindowMs = 2'592'000'000;   // 30 days
-
-// Where the breakdown after a new paycheck looks until: two weeks after a
-// salary, thirty days after a retirement payment, two weeks from now for
-// irregular income (its pay date says little about the next one).
-qint64 computeWindowEnd(const QString& incomeType, qint64 payDateMs);
-
 struct PaycheckTransferPlan {
   double amount = 0;
   QString fromAccountId;
@@ -67,6 +59,10 @@ class PaycheckSaveService {
   // transaction: a failure leaves nothing, so saving again cannot write a
   // second paycheck. Returns the new paycheck's id.
   QString saveNew(const PaycheckSavePlan& plan);
+  // The span the breakdown after a save looks at: the saved paycheck's, from
+  // its pay date to the next one its save predicted (a month on when none
+  // was), as safe to spend sets it; `payDate`'s when the row cannot be read.
+  PaySpan spanOfSaved(const QString& id, qint64 payDate);
   // Only the paycheck's own row changes.
   void saveEdit(const QString& id, const IncomePeriodInput& period);
   void saveDefaultIncomeType(const QString& type);

@@ -40,13 +40,22 @@ InvestmentPerformanceData InvestmentPerformanceData::compute(const std::vector<E
   for (size_t i = 1; i < sorted.size(); ++i) {
     const InvestmentSnapshot& prev = sorted[i - 1];
     const InvestmentSnapshot& cur = sorted[i];
+    // Modified Dietz: each flow counts for the part of the period it was
+    // invested, so money put in early earns its share of the gain.
     double netFlow = 0.0;
+    double weightedFlow = 0.0;
+    const double span = double(cur.snapshotDate - prev.snapshotDate);
     if (cur.snapshotDate > prev.snapshotDate)
-      for (auto it = after(prev.snapshotDate), end = after(cur.snapshotDate); it != end; ++it) netFlow += it->amount;
+      for (auto it = after(prev.snapshotDate), end = after(cur.snapshotDate); it != end; ++it) {
+        netFlow += it->amount;
+        weightedFlow += it->amount * double(cur.snapshotDate - it->dateMs) / span;
+      }
     double pct = 0.0;
-    if (prev.balance > 0) {
-      pct = (cur.balance - prev.balance - netFlow) / prev.balance * 100;
-      factor *= (cur.balance - netFlow) / prev.balance;
+    const double invested = prev.balance + weightedFlow;
+    if (prev.balance > 0 && invested > 0) {
+      const double periodReturn = (cur.balance - prev.balance - netFlow) / invested;
+      pct = periodReturn * 100;
+      factor *= 1 + periodReturn;
       validPeriod = true;
     }
     d.monthly.push_back({QDateTime::fromMSecsSinceEpoch(cur.snapshotDate), pct});

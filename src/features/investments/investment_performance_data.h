@@ -16,8 +16,9 @@ struct MonthlyReturn {
   double pct = 0;
 };
 
-// One account's period-by-period performance. Every flow of a period counts
-// as made at its end, so the chained factor is a time-weighted return.
+// One account's period-by-period performance. A period's return is its
+// Modified Dietz return (each flow weighted by the part of the period it was
+// invested), and the chained factor approximates a time-weighted return.
 struct InvestmentPerformanceData {
   double netPutIn = 0;
   double marketGain = 0;

@@ -43,12 +43,15 @@ PaydownFigures paydownFigures(const Loan& loan) {
   PaydownFigures f;
   const double m = loan.minPayment.value_or(0);
   if (!(m > 0)) return f;
+  const double rate = loan.apr.value_or(0) / 12;
+  const auto run = [&](double payment) { return runPayoff(loan.currentBalance, rate, payment); };
   const auto months = [&](double payment) { return monthsToPayoff(loan.currentBalance, loan.apr, payment).value_or(0); };
   f.m0 = months(m);
   f.m50 = months(m + 50);
   f.m100 = months(m + 100);
   f.s50 = f.m0 >= 1 && f.m50 >= 1 ? f.m0 - f.m50 : 0;
   f.s100 = f.m0 >= 1 && f.m100 >= 1 ? f.m0 - f.m100 : 0;
+  if (f.s50 > 0) f.interestSaved50 = run(m).totalInterest - run(m + 50).totalInterest;
   return f;
 }
 
@@ -61,9 +64,12 @@ QStringList paydownTips(const Loan& loan) {
   tips << QStringLiteral("Interest costs you ") + formatCurrency(cost30) +
               QStringLiteral("/month -- every extra dollar paid reduces future interest.");
   const PaydownFigures f = paydownFigures(loan);
-  if (f.s50 > 0)
+  // What the extra saves is interest; a loan without interest saves only payments.
+  if (f.s50 > 0 && f.interestSaved50 >= 0.005)
     tips << QStringLiteral("Adding $50/month saves ~") + QString::number(f.s50) + QStringLiteral(" payments and ") +
-                formatCurrency(f.s50 * 50.0) + QStringLiteral(" total.");
+                formatCurrency(f.interestSaved50) + QStringLiteral(" total.");
+  else if (f.s50 > 0)
+    tips << QStringLiteral("Adding $50/month saves ~") + QString::number(f.s50) + QStringLiteral(" payments.");
   if (f.s100 > 0) tips << QStringLiteral("Adding $100/month knocks off ~") + QString::number(f.s100) + QStringLiteral(" payments.");
   if (f.m0 > 0)
     tips << QStringLiteral("At ") + formatCurrency(loan.minPayment.value_or(0)) + QStringLiteral("/month, payoff is in ~") +

@@ -34,13 +34,16 @@ int overriddenPeriodDays(const QString& text, int current);
 // "DPR: 0.017808% per day" for an APR of 0.065.
 QString dailyPeriodicRateText(std::optional<double> apr);
 
-// The payoff counts behind the tips; 0 where the payment cannot pay off.
+// The payoff counts behind the tips; 0 where the payment does not pay the
+// loan off within the payoff limit. interestSaved50 is the interest at the
+// minimum less the interest at the minimum + 50, 0 without a saving in months.
 struct PaydownFigures {
   int m0 = 0;
   int m50 = 0;
   int m100 = 0;
   int s50 = 0;
   int s100 = 0;
+  double interestSaved50 = 0;
 };
 PaydownFigures paydownFigures(const Loan& loan);
 

@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/schedule/schedule_dates.h"
+#include "features/loans/loans_logic.h"
+
 namespace cw {
 
 namespace {
-constexpr int kMaxSteps = 360;
-constexpr qint64 kProjectedPaymentStepMs = 2'592'000'000LL;
+// The chart's own stop threshold.
+constexpr double kProjectionPaidOff = 0.01;
 }  // namespace
 
-std::vector<AmortPoint> buildPayoffProjection(const Loan& loan, const std::vector<LoanPayment>& newestFirst,
-                                              qint64 nowMs) {
-  std::vector<AmortPoint> points;
+PayoffProjection buildPayoffProjection(const Loan& loan, const std::vector<LoanPayment>& newestFirst, qint64 nowMs) {
+  PayoffProjection out;
+  std::vector<AmortPoint>& points = out.points;
   for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
     const LoanPayment& p = *it;
     std::optional<double> principal = p.principalPortion;
@@ -22,19 +25,25 @@ std::vector<AmortPoint> buildPayoffProjection(const Loan& loan, const std::vecto
     points.push_back({p.paymentDate, p.newBalance.value_or(loan.currentBalance), principal.value_or(0),
                       interest.value_or(0), p.amount, false});
   }
-  if (!loan.apr || !loan.minPayment || !(*loan.minPayment > 0) || !(loan.currentBalance > 0)) return points;
+  if (!loan.apr || !loan.minPayment || !(*loan.minPayment > 0) || !(loan.currentBalance > 0)) return out;
   const double r = *loan.apr / 12;
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs);
+  const size_t actual = points.size();
   double b = loan.currentBalance;
-  qint64 d = nowMs;
-  for (int i = 0; i < kMaxSteps && b > 0.01; ++i) {
+  for (int month = 1; month <= kPayoffMonthLimit && b > kProjectionPaidOff; ++month) {
     const double interest = r * b;
     const double payment = std::min(*loan.minPayment, b + interest);
     const double principal = payment - interest;
+    // A month that pays no principal is followed only by such months.
+    if (!(principal > 0)) break;
     b = std::max(0.0, b - principal);
-    d += kProjectedPaymentStepMs;
-    points.push_back({d, b, principal, interest, payment, true});
+    points.push_back({calendarMonthsAhead(now, month).toMSecsSinceEpoch(), b, principal, interest, payment, true});
   }
-  return points;
+  if (b > kProjectionPaidOff) {
+    points.resize(actual);
+    out.neverPaysOff = true;
+  }
+  return out;
 }
 
 PayoffSchedule payoffSchedule(const Loan& loan, double extra) {
@@ -44,21 +53,17 @@ PayoffSchedule payoffSchedule(const Loan& loan, double extra) {
   if (!(payment > 0)) return out;
   const double r = loan.apr.value_or(0) / 12;
   if (r > 0 && !(payment > loan.currentBalance * r)) return out;
-  double b = loan.currentBalance;
-  for (int month = 1; month <= kMaxSteps && b > 0.005; ++month) {
-    const double interest = r * b;
-    const double principal = std::clamp(payment - interest, 0.0, b);
-    b -= principal;
-    if (b < 0.005) b = 0;
-    out.rows.push_back({month, principal + interest, interest, principal, b});
-    out.totalInterest += interest;
-  }
+  const PayoffRun run = runPayoff(loan.currentBalance, r, payment, kPayoffMonthLimit, [&](const PayoffMonth& m) {
+    out.rows.push_back({m.month, m.payment, m.interest, m.principal, m.balance});
+  });
+  if (!run.paidOff) return {{}, 0, true};
+  out.totalInterest = run.totalInterest;
   return out;
 }
 
 std::optional<QDateTime> debtFreeDate(int months, const QDateTime& now) {
   if (months < 1) return std::nullopt;
-  return now.addDays(std::llround(months * 30.44));
+  return calendarMonthsAhead(now, months);
 }
 
 double payoffSliderMax(std::optional<double> minPayment) { return std::max(1000.0, 3 * minPayment.value_or(0)); }

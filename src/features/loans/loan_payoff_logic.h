@@ -25,11 +25,15 @@ struct AmortPoint {
 };
 
 // The recorded payments oldest first, then (with an APR, a minimum above 0
-// and a balance above 0) 30-day steps at the minimum from the current
-// balance while it is above 0.01, at most 360; the payment may exceed the
-// month's interest by nothing, so a balance can grow.
-std::vector<AmortPoint> buildPayoffProjection(const Loan& loan, const std::vector<LoanPayment>& newestFirst,
-                                              qint64 nowMs);
+// and a balance above 0) one point a calendar month at the minimum from the
+// current balance while it is above 0.01. A minimum that does not pay the
+// loan off within the payoff limit projects nothing and says so: such a loan
+// has no payoff date and no finite interest to come.
+struct PayoffProjection {
+  std::vector<AmortPoint> points;
+  bool neverPaysOff = false;
+};
+PayoffProjection buildPayoffProjection(const Loan& loan, const std::vector<LoanPayment>& newestFirst, qint64 nowMs);
 
 // One month of the tab's schedule.
 struct AmortRow {
@@ -43,14 +47,19 @@ struct AmortRow {
 struct PayoffSchedule {
   std::vector<AmortRow> rows;
   double totalInterest = 0;
+  // The payment covers the interest but leaves a balance after the payoff
+  // limit; the schedule is then empty.
+  bool pastLimit = false;
 };
 
-// The minimum plus `extra` (when the sum is above 0) each month, at most 360
-// rows; empty when that payment is not above 0 or does not cover the first
-// month's interest.
+// The minimum plus `extra` (when the sum is above 0) each month until the
+// loan is paid off; empty when that payment is not above 0, does not cover
+// the first month's interest or does not pay the loan off within the payoff
+// limit.
 PayoffSchedule payoffSchedule(const Loan& loan, double extra);
 
-// now + round(months × 30.44) days; none for no months.
+// The day of the last of `months` monthly payments from now; none for no
+// months.
 std::optional<QDateTime> debtFreeDate(int months, const QDateTime& now);
 // The extra-payment slider: 0 to max(1000, 3 × minimum), in 100 divisions,
 // its values rounded to 10.

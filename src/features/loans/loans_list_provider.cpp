@@ -4,6 +4,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/schedule/schedule_dates.h"
 #include "features/loans/loans_logic.h"
 #include "shared/models/option_labels.h"
 #include "core/utils/currency_formatter.h"
@@ -27,9 +28,7 @@ LoansSummary LoansSummary::of(const std::vector<Loan>& loans, const QDate& today
     if (!months) allPayOff = false;
     else longest = std::max(longest, *months);
   }
-  // The day carries past the month's end (31 May + 1 month is 1 July).
-  if (open && allPayOff)
-    s.debtFreeDate = QDate(today.year(), today.month(), 1).addMonths(longest).addDays(today.day() - 1);
+  if (open && allPayOff) s.debtFreeDate = calendarMonthsAhead(today, longest);
   return s;
 }
 

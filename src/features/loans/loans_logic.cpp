@@ -28,13 +28,9 @@ std::optional<QDateTime> nextLoanDueDate(std::optional<qint64> dueDay, const QDa
 std::optional<int> monthsToPayoff(double balance, std::optional<double> apr, double payment) {
   const double rate = apr.value_or(0.0) / 12;
   if (!(payment > 0) || payment <= balance * rate) return std::nullopt;
-  double b = balance;
-  int months = 0;
-  while (b > kLoanPaidOffBalance && months < kMaxPayoffMonths) {
-    b = std::max(0.0, b - (payment - b * rate));
-    ++months;
-  }
-  return months;
+  const PayoffRun run = runPayoff(balance, rate, payment);
+  if (!run.paidOff) return std::nullopt;
+  return run.months;
 }
 
 LoanGivenTotals LoanGivenTotals::of(const LoansGivenData& loanGiven) {

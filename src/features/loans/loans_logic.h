@@ -6,13 +6,12 @@
 #include "core/database/tables/loan_payments_table.h"
 #include "core/database/tables/loans_given_table.h"
 #include "core/database/tables/loans_table.h"
+#include "shared/finance/payoff_math.h"
 
 namespace cw {
 
 // A loan owed whose balance is at or below this counts as paid off.
-inline constexpr double kLoanPaidOffBalance = 0.005;
-// The payoff count stops here (50 years).
-inline constexpr int kMaxPayoffMonths = 600;
+inline constexpr double kLoanPaidOffBalance = kPaidOffBalance;
 
 // The share of the principal paid off, in [0, 1]; 0 for a principal that is
 // not above 0 (or not a number).
@@ -23,9 +22,9 @@ double loanPaidFraction(const Loan& loan);
 // month's length (a day of 0 or less acts as 1). None without a day.
 std::optional<QDateTime> nextLoanDueDate(std::optional<qint64> dueDay, const QDateTime& now);
 
-// Months of paying `payment` until the balance is gone, at most 600; none
-// when the payment is not above 0 or does not exceed the first month's
-// interest (apr missing counts as 0).
+// Months of paying `payment` until the balance is gone; none when the
+// payment is not above 0, does not exceed the first month's interest (apr
+// missing counts as 0) or has not paid the loan off within the payoff limit.
 std::optional<int> monthsToPayoff(double balance, std::optional<double> apr, double payment);
 
 // Money lent: the outstanding balance clamped to [0, lent].

@@ -19,6 +19,7 @@
 #include "base/errors.h"
 #include "core/security/key_derivation.h"
 #include "core/security/secure_bytes.h"
+#include "core/storage/storage_problem.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
@@ -38,8 +39,6 @@ const QString OnboardingProvider::kPinTooShort = QStringLiteral("PIN must be at 
 const QString OnboardingProvider::kPinSetupFailed = QStringLiteral("PIN setup failed. Please try again.");
 const QString OnboardingProvider::kPinNeedsSecurity =
     QStringLiteral("This account has no security yet. Set up a recovery key before adding a PIN.");
-const QString OnboardingProvider::kCheckpointDeferredContext =
-    QStringLiteral("checkpoint_deferred: reason=target_locked attempts=3");
 
 SetupMode OnboardingProvider::pendingSetupMode = SetupMode::manual;
 QString OnboardingProvider::pendingQuizSetupChoice;
@@ -49,10 +48,6 @@ namespace {
 const QString kAccountInitialized = QStringLiteral("account_initialized");
 const QString kPinInitialized = QStringLiteral("pin_initialized");
 const QString kTrue = QStringLiteral("true");
-const QString kJournalSuffix = QStringLiteral("-journal");
-const QString kAsideInfix = QStringLiteral(".aside-");
-const QStringList kWorkingSuffixes{QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
-                                   QStringLiteral("-shm")};
 
 QString withoutDashes(const QString& text) {
   QString out = text;
@@ -68,15 +63,13 @@ OnboardingProvider::OnboardingProvider(Services services, Options options)
       keys_(services.secureStorage, nullptr, options_.keyDerivationIterations),
       lockout_(services.secureStorage),
       bundle_(services.fileSystem),
-      pointer_(services.secureStorage) {
-  retryTimer_.setSingleShot(true);
-  QObject::connect(&retryTimer_, &QTimer::timeout, &context_, [this] { runCheckpointAttempt(); });
-  quietTimer_.setSingleShot(true);
-  QObject::connect(&quietTimer_, &QTimer::timeout, &context_, [this] {
-    // A restore on a worker holds the session: the saves' checkpoint waits for it.
-    if (restoreRunning_) return quietTimer_.start(options_.checkpointQuietMs);
-    (void)checkpointToFidb();
-  });
+      pointer_(services.secureStorage),
+      keeper_({services.knownFolders, services.fileSystem, keys_, paths_},
+              {options_.checkpointRetryDelayMs, options_.checkpointQuietMs}) {
+  // A background unlock's extraction ends before the keeper changes the files.
+  keeper_.setBeforeFilesChange([this](std::function<void()> then) { cancelBackgroundUnlock(std::move(then)); });
+  // A restore on a worker holds the session: the saves' checkpoint waits for it.
+  keeper_.setSessionHeldElsewhere([this] { return restoreRunning_; });
 }
 
 OnboardingProvider::~OnboardingProvider() {
@@ -87,8 +80,7 @@ OnboardingProvider::~OnboardingProvider() {
     // Its answer has no one left to go to.
   }
   cancelBackgroundUnlockNow();
-  destroying_ = true;
-  abortCheckpoints();
+  keeper_.abortCheckpoints();
 }
 
 // Start-up ---------------------------------------------------------------------
@@ -135,12 +127,10 @@ StartupProbe OnboardingProvider::hasDataFile() {
 
 void OnboardingProvider::clearForNewAccount() {
   cancelBackgroundUnlockNow();
-  abortCheckpoints();
-  removeWorkingFiles();
+  keeper_.abortCheckpoints();
+  keeper_.removeWorkingFiles();
   // A new account never destroys an old bundle: it stays restorable beside the new one.
-  const QString bundlePath = paths_.getLocalDbPath();
-  if (services_.fileSystem.isFile(bundlePath))
-    services_.fileSystem.rename(bundlePath, bundlePath + QStringLiteral(".replaced-") + QString::number(nowMs()));
+  keeper_.setBundleAside(paths_.getLocalDbPath());
 }
 
 std::shared_ptr<AppDatabase> OnboardingProvider::createFreshDatabase(const QByteArray& rawKey) {
@@ -171,7 +161,7 @@ std::optional<QString> OnboardingProvider::initializeAccount() {
     steps.markComplete(QStringLiteral("recovery_key_shown"));
     steps.markComplete(QStringLiteral("pin_setup"));
     db->dao<AppConfigDao>().setValue(QStringLiteral("security_onboarding_enabled"), QStringLiteral("0"));
-    checkpointToFidb();
+    (void)keeper_.checkpoint();
     return std::nullopt;
   } catch (const std::exception& e) {
     // The key may have reached the store before its write timed out.
@@ -208,12 +198,11 @@ QString OnboardingProvider::failAccountCreation(const std::exception& error, con
   // Nothing half made stays: no key without its database, no database
   // (working file or bundle) without its key, no marker of an account.
   if (installing) {
-    abortCheckpoints();
+    keeper_.abortCheckpoints();
     try {
-      removeWorkingFiles();
+      keeper_.removeWorkingFiles();
       // Any earlier bundle was set aside before this account was made: one here is this attempt's.
-      const QString bundlePath = paths_.getLocalDbPath();
-      if (services_.fileSystem.isFile(bundlePath)) services_.fileSystem.remove(bundlePath);
+      keeper_.removeBundle();
     } catch (const std::exception& e) {
       AppErrorLogger::log(QStringLiteral("Removing the files of a failed account creation failed"), e);
     }
@@ -238,7 +227,7 @@ void OnboardingProvider::wireRecoveryKey(const QString& recoveryKey, const Secur
                                          const SecureBytes& phraseKey) {
   keys_.saveMasterPhraseWrappedKey(masterKey, phraseKey);
   keys_.saveAutoBackupPassphrase(withoutDashes(recoveryKey), masterKey);
-  checkpointToFidb();
+  (void)keeper_.checkpoint();
 }
 
 void OnboardingProvider::markAccountInitialized() {
@@ -283,6 +272,7 @@ OnboardingProvider::Attempt OnboardingProvider::attemptUnlock(const QByteArray& 
     db->customSelect(QStringLiteral("SELECT 1"));
     opened = true;
     AppSession::initialize(db, makeKey(rawKey));
+    keeper_.sessionOpened();
     lockout_.resetOnSuccess();
     markAccountInitialized();
     ensureAutoBackupPassphrase(*AppSession::current()->key());
@@ -293,6 +283,16 @@ OnboardingProvider::Attempt OnboardingProvider::attemptUnlock(const QByteArray& 
     // Whatever was installed goes, key wiped, so no half-unlocked state remains.
     AppSession::clear();
     if (db) db->close();
+    // A folder or disk that refuses is said as such, never as a wrong PIN.
+    QString folder;
+    try {
+      folder = paths_.getDefaultDbDirectory();
+    } catch (const std::exception&) {
+    }
+    if (const auto problem = storageProblemOf(e, folder)) {
+      surroundings_ = problem->message();
+      return Attempt::surroundings;
+    }
     return opened ? Attempt::failedAfter : Attempt::refused;
   }
 }
@@ -306,10 +306,59 @@ std::optional<QString> OnboardingProvider::unlockWithKey(KeyBytes masterKey) {
   if (AppSession::isUnlocked()) AppSession::clear();
 
   const QString workingPath = paths_.getWorkingDbPath();
+  if (const auto problem = surroundingsProblem(services_.fileSystem, paths_.getDefaultDbDirectory(), workingPath,
+                                               paths_.getLocalDbPath()))
+    return problem;
   // A working file that outlived a lock holds writes the bundle may lack.
   const bool reusedWorkingFile = services_.fileSystem.isFile(workingPath);
-  ensureWorkingDb();
-  return finishUnlockWithKey(raw.bytes, reusedWorkingFile);
+  FoundFileCheck found;
+  if (reusedWorkingFile) {
+    const KeyBytes pending = storedPendingKey();
+    WipedBytes pendingRaw{pending ? pending->toByteArray() : QByteArray()};
+    found = checkFoundFile(workingPath, raw.bytes, pendingRaw.bytes);
+  }
+  try {
+    ensureWorkingDb();
+  } catch (const std::exception& e) {
+    if (const auto problem = storageProblemOf(e, paths_.getDefaultDbDirectory())) return problem->message();
+    throw;
+  }
+  return finishUnlockWithKey(raw.bytes, reusedWorkingFile, found);
+}
+
+OnboardingProvider::FoundFileCheck OnboardingProvider::checkFoundFile(const QString& workingPath,
+                                                                      const QByteArray& rawKey,
+                                                                      const QByteArray& pendingRaw) {
+  FoundFileCheck found;
+  found.checked = true;
+  found.check = DataKeeper::checkFile(workingPath, rawKey);
+  if (!found.check.opens && !pendingRaw.isEmpty() && pendingRaw != rawKey)
+    found.check = DataKeeper::checkFile(workingPath, pendingRaw);
+  return found;
+}
+
+std::optional<QString> OnboardingProvider::surroundingsProblem(FileSystemPort& fs, const QString& folder,
+                                                               const QString& workingPath,
+                                                               const QString& bundlePath) {
+  try {
+    // The folder the bundle lives in (a chosen one may be on a drive that is
+    // gone): a working file opened without it would be an empty database.
+    const QString primary = parentFolder(bundlePath);
+    if (canonicalFolderPath(primary) != canonicalFolderPath(folder)) {
+      if (const auto problem = probeStorage(fs, primary, 0)) return problem->message();
+    }
+    // Room for the working file when it is taken from the bundle, and for a journal.
+    qint64 needed = 1 << 20;
+    if (!fs.isFile(workingPath) && fs.isFile(bundlePath)) needed += fs.fileSize(bundlePath);
+    if (const auto problem = probeStorage(fs, folder, needed)) return problem->message();
+  } catch (const std::exception&) {
+    // The open says what it meets.
+  }
+  return std::nullopt;
+}
+
+void OnboardingProvider::storeRecoverySalt(const QString& salt) {
+  AppSecureStorage(services_.secureStorage).write(SecureKey::recoverySalt, salt);
 }
 
 KeyBytes OnboardingProvider::storedPendingKey() const noexcept {
@@ -321,7 +370,8 @@ KeyBytes OnboardingProvider::storedPendingKey() const noexcept {
   }
 }
 
-std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile) {
+std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile,
+                                                               const FoundFileCheck& found) {
   // A preload holds for the file it was read from: the first attempt only.
   struct DropPreload {
     std::shared_ptr<ledger::Rows>& rows;
@@ -340,33 +390,66 @@ std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray&
     openedWithPending = second == Attempt::opened;
     return second;
   };
-  const Attempt onWorkingFile = attemptEither();
-  if (onWorkingFile == Attempt::opened) {
-    // A reused file may hold writes the bundle lacks; one under the pending
-    // key settles the key change once it is in the bundle.
-    if (reusedWorkingFile || openedWithPending) checkpointToFidb();
-    return std::nullopt;
+  // A working file left by a crash that opens but reads back damaged never
+  // becomes the data: it is set aside like one that does not open, and the
+  // bundle stays.
+  const bool damaged = found.checked && found.check.opens && !found.check.sound;
+  Attempt onWorkingFile = Attempt::refused;
+  if (!damaged) {
+    onWorkingFile = attemptEither();
+    if (onWorkingFile == Attempt::opened) {
+      // A reused file may hold writes the bundle lacks; one under the pending
+      // key settles the key change once it is in the bundle.
+      if (reusedWorkingFile || openedWithPending) (void)keeper_.checkpoint();
+      return std::nullopt;
+    }
+    if (onWorkingFile == Attempt::surroundings) return surroundings_;
+    // The file opens under a stored key: the bundle, which may lack its last
+    // saves, never takes its place over a later step's failure.
+    if (onWorkingFile == Attempt::failedAfter) return kOpenFailed;
+  } else {
+    balancePreload_.reset();
   }
-  // The file opens under a stored key: the bundle, which may lack its last
-  // saves, never takes its place over a later step's failure.
-  if (onWorkingFile == Attempt::failedAfter) return kOpenFailed;
   // Second chance from the bundle; the current file is kept aside, not destroyed.
   std::optional<QString> aside;
   try {
-    aside = moveWorkingAside();
+    aside = keeper_.moveWorkingAside();
   } catch (const std::exception& e) {
     // A file that cannot be moved aside is never replaced.
     AppErrorLogger::log(QStringLiteral("Setting the working database aside failed"), e);
     return kOpenFailed;
   }
-  if (recoverWorkingDbFromBundle() && attemptEither() == Attempt::opened) {
-    if (openedWithPending) checkpointToFidb();
-    return std::nullopt;
+  if (keeper_.recoverWorkingDbFromBundle([this](const QString& salt) { storeRecoverySalt(salt); })) {
+    const Attempt fromBundle = attemptEither();
+    if (fromBundle == Attempt::opened) {
+      if (aside && reusedWorkingFile) {
+        // The user is told what was opened, from when, and where the other copy is kept.
+        qint64 writtenMs = 0;
+        try {
+          writtenMs = services_.fileSystem.lastModifiedMs(paths_.getLocalDbPath());
+        } catch (const std::exception&) {
+        }
+        const QString problem = damaged ? found.check.problem : QStringLiteral("it did not open");
+        keeper_.noteSetAside({*aside, problem, writtenMs});
+        AppErrorLogger::log(QStringLiteral("The working database found at start was set aside"),
+                            QStringLiteral("IntegrityError"), *aside + QStringLiteral(": ") + problem);
+      }
+      if (openedWithPending) (void)keeper_.checkpoint();
+      return std::nullopt;
+    }
+    if (fromBundle == Attempt::surroundings) {
+      keeper_.removeWorkingFiles();
+      if (aside) keeper_.restoreAside(*aside);
+      return surroundings_;
+    }
   }
   if (aside) {
-    removeWorkingFiles();
-    restoreAside(*aside);
+    keeper_.removeWorkingFiles();
+    keeper_.restoreAside(*aside);
   }
+  // Without a bundle to fall back on, what the damaged file still holds is
+  // the user's data; no checkpoint packs it over anything (its copy fails the same check).
+  if (damaged && attemptEither() == Attempt::opened) return std::nullopt;
   return kOpenFailed;
 }
 
@@ -448,27 +531,49 @@ void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::
     if (AppSession::isUnlocked()) AppSession::clear();
     const QString workingPath = paths_.getWorkingDbPath();
     const QString bundlePath = paths_.getLocalDbPath();
+    const QString folder = paths_.getDefaultDbDirectory();
     // A working file that outlived a lock holds writes the bundle may lack.
     const bool reusedWorkingFile = services_.fileSystem.isFile(workingPath);
+    const KeyBytes pending = reusedWorkingFile ? storedPendingKey() : nullptr;
+    auto pendingRaw = std::make_shared<WipedBytes>();
+    if (pending) pendingRaw->bytes = pending->toByteArray();
     auto salt = std::make_shared<std::optional<QString>>();
     auto balances = std::make_shared<std::shared_ptr<ledger::Rows>>();
+    auto found = std::make_shared<FoundFileCheck>();
+    auto problem = std::make_shared<std::optional<QString>>();
     FileSystemPort* fs = &services_.fileSystem;
     runUnlockStep(
         answer,
         // A bundle still being packed lands before its ".new" is looked at.
-        // The balances' rows are read here too, so Home's first figures wait
-        // on no read on the window's thread.
-        [fs, bundle = bundle_, workingPath, bundlePath, packing = packing_, salt, balances, rawKey]() mutable {
+        // The found file's check and the balances' rows are read here too, so
+        // the window waits on no read of the whole file.
+        [fs, bundle = bundle_, workingPath, bundlePath, folder, packing = keeper_.packingInFlight(), salt, balances,
+         rawKey, pendingRaw, reusedWorkingFile, found, problem, keeper = &keeper_]() mutable {
           packing.waitForFinished();
-          *salt = placeWorkingDb(*fs, bundle, workingPath, bundlePath);
-          *balances = BalanceLedger::preload(rawKey->bytes, workingPath);
+          if ((*problem = surroundingsProblem(*fs, folder, workingPath, bundlePath))) return;
+          if (reusedWorkingFile) *found = checkFoundFile(workingPath, rawKey->bytes, pendingRaw->bytes);
+          try {
+            bool extracted = false;
+            *salt = DataKeeper::placeWorkingDb(*fs, bundle, workingPath, bundlePath, &extracted);
+            // Noted before the answer is heard, even when the unlock was called off meanwhile.
+            if (extracted) keeper->noteExtractedFromWorker();
+          } catch (const std::exception& e) {
+            if (const auto met = storageProblemOf(e, folder)) {
+              *problem = met->message();
+              return;
+            }
+            throw;
+          }
+          if (!(found->checked && found->check.opens && !found->check.sound))
+            *balances = BalanceLedger::preload(rawKey->bytes, workingPath);
         },
-        [this, answer, rawKey, reusedWorkingFile, salt, balances](std::exception_ptr failure) {
+        [this, answer, rawKey, reusedWorkingFile, salt, balances, found, problem](std::exception_ptr failure) {
           try {
             if (failure) std::rethrow_exception(failure);
-            if (*salt) AppSecureStorage(services_.secureStorage).write(SecureKey::recoverySalt, **salt);
+            if (*problem) return giveUnlockAnswer(answer, *problem);
+            if (*salt) storeRecoverySalt(**salt);
             balancePreload_ = std::move(*balances);
-            giveUnlockAnswer(answer, finishUnlockWithKey(rawKey->bytes, reusedWorkingFile));
+            giveUnlockAnswer(answer, finishUnlockWithKey(rawKey->bytes, reusedWorkingFile, *found));
           } catch (...) {
             failUnlockAnswer(answer, std::current_exception());
           }
@@ -563,6 +668,104 @@ std::optional<QString> OnboardingProvider::unlockWithRecoveryKey(const QString& 
   }
 }
 
+QFuture<std::optional<QString>> OnboardingProvider::unlockWithRecoveryKeyInBackground(const QString& recoveryKey) {
+  UnlockAnswer answer = newUnlockAnswer();
+  QFuture<std::optional<QString>> future = answer->future();
+  if (AppSession::isUnlocked()) AppSession::clear();
+  // A salt taken from a bundle stays only when it opens the data (as in unlockWithRecoveryKey).
+  auto previousSalt = std::make_shared<std::optional<QString>>();
+  try {
+    *previousSalt = AppSecureStorage(services_.secureStorage).read(SecureKey::recoverySalt);
+  } catch (const std::exception&) {
+    giveUnlockAnswer(answer, kRecoveryDeriveFailed);
+    return future;
+  }
+  auto keepPreviousSalt = [this, previousSalt] {
+    try {
+      AppSecureStorage salts(services_.secureStorage);
+      if (*previousSalt) salts.write(SecureKey::recoverySalt, **previousSalt);
+      else salts.remove(SecureKey::recoverySalt);
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("Recovery salt not put back"), e);
+    }
+  };
+  auto failed = [answer, keepPreviousSalt] {
+    AppSession::clear();
+    keepPreviousSalt();
+    giveUnlockAnswer(answer, kRecoveryDeriveFailed);
+  };
+  QString bundlePath;
+  try {
+    bundlePath = paths_.getLocalDbPath();
+  } catch (const std::exception&) {
+    failed();
+    return future;
+  }
+  auto bundleSalt = std::make_shared<std::optional<QString>>();
+  runUnlockStep(
+      answer,
+      // On a machine reached by hand-off the bundle's salt is the one the key was made with.
+      [bundle = bundle_, bundlePath, bundleSalt] {
+        if (bundle.isZipBundle(bundlePath)) *bundleSalt = bundle.readRecoverySalt(bundlePath);
+      },
+      [this, answer, recoveryKey, bundleSalt, keepPreviousSalt, failed](std::exception_ptr failure) {
+        QFuture<KeyBytes> derived;
+        try {
+          if (failure) std::rethrow_exception(failure);
+          if (*bundleSalt) storeRecoverySalt(**bundleSalt);
+          derived = keys_.deriveRecoveryKeyInBackground(recoveryKey);
+        } catch (const std::exception&) {
+          return failed();
+        }
+        const int generation = unlockGeneration_;
+        ++unlockSteps_;
+        derived.then(&context_, [this, answer, recoveryKey, generation, keepPreviousSalt, failed](QFuture<KeyBytes> d) {
+          auto stepDone = [this] {
+            if (--unlockSteps_ > 0) return;
+            auto waiters = std::move(unlockWaiters_);
+            unlockWaiters_.clear();
+            for (auto& waiter : waiters) waiter();
+          };
+          KeyBytes key;
+          try {
+            key = d.result();
+          } catch (const std::exception&) {
+            failed();
+            return stepDone();
+          }
+          // A lock or a close meanwhile: nothing opens.
+          if (generation != unlockGeneration_) {
+            keepPreviousSalt();
+            giveUnlockAnswer(answer, kOpenFailed);
+            return stepDone();
+          }
+          auto opened = newUnlockAnswer();
+          auto raw = std::make_shared<WipedBytes>();
+          raw->bytes = key->toByteArray();
+          key->wipe();
+          continueUnlockWithKey(opened, raw);
+          stepDone();
+          opened->future().then(&context_, [this, answer, recoveryKey, keepPreviousSalt,
+                                            failed](QFuture<std::optional<QString>> done) {
+            try {
+              const std::optional<QString> result = done.result();
+              if (!result) {
+                const SecureBytes& sessionKey = *AppSession::current()->key();
+                if (!keys_.loadAutoBackupPassphrase(sessionKey))
+                  keys_.saveAutoBackupPassphrase(withoutDashes(recoveryKey), sessionKey);
+              } else {
+                keepPreviousSalt();
+              }
+              giveUnlockAnswer(answer, result);
+            } catch (const std::exception&) {
+              failed();
+            }
+          });
+        });
+      });
+  return future;
+}
+
 void OnboardingProvider::ensureAutoBackupPassphrase(const SecureBytes& masterKey) {
   if (keys_.migrateLegacyAutoBackupPassphrase(masterKey)) return;
   if (keys_.loadAutoBackupPassphrase(masterKey)) return;
@@ -640,467 +843,7 @@ void OnboardingProvider::startPostUnlockJobs() {
 // Working file --------------------------------------------------------------------------
 
 void OnboardingProvider::ensureWorkingDb() {
-  // A bundle still being packed must land before its ".new" is looked at.
-  waitForPacking();
-  if (const auto salt =
-          placeWorkingDb(services_.fileSystem, bundle_, paths_.getWorkingDbPath(), paths_.getLocalDbPath()))
-    AppSecureStorage(services_.secureStorage).write(SecureKey::recoverySalt, *salt);
-}
-
-std::optional<QString> OnboardingProvider::placeWorkingDb(FileSystemPort& fs, const FidbBundle& bundle,
-                                                          const QString& workingPath, const QString& bundlePath) {
-  const QString newPath = FidbBundle::newFilePath(bundlePath);
-  try {
-    // Only a complete copy may replace the bundle; a cut-short one is ignored.
-    if (fs.isFile(newPath) && bundle.isCompleteBundle(newPath)) fs.rename(newPath, bundlePath);
-  } catch (const std::exception&) {
-    // The bundle stays as it is.
-  }
-  if (fs.isFile(workingPath) || !fs.isFile(bundlePath)) return std::nullopt;
-  // Side files of an older working file must never be played onto the fresh copy.
-  for (const QString& suffix : kWorkingSuffixes.mid(1)) fs.remove(workingPath + suffix);
-  if (bundle.isZipBundle(bundlePath)) return bundle.extractDbAndMeta(bundlePath, workingPath);
-  fs.copyFile(bundlePath, workingPath);
-  return std::nullopt;
-}
-
-bool OnboardingProvider::keyChangeInPlay() const noexcept {
-  try {
-    return keys_.storage().contains(SecureKey::pendingMasterKey);
-  } catch (const std::exception&) {
-    return true;  // unknown: the copy is proven anyway
-  }
-}
-
-bool OnboardingProvider::recoverWorkingDbFromBundle() {
-  try {
-    removeWorkingFiles();
-    ensureWorkingDb();
-    return services_.fileSystem.isFile(paths_.getWorkingDbPath());
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-void OnboardingProvider::removeWorkingFiles() {
-  QString workingPath;
-  try {
-    workingPath = paths_.getWorkingDbPath();
-  } catch (const std::exception&) {
-    return;
-  }
-  for (const QString& suffix : kWorkingSuffixes) services_.fileSystem.removeQuietly(workingPath + suffix);
-}
-
-std::optional<QString> OnboardingProvider::moveWorkingAside() {
-  FileSystemPort& fs = services_.fileSystem;
-  const QString workingPath = paths_.getWorkingDbPath();
-  if (!fs.isFile(workingPath)) return std::nullopt;
-  const QString aside = workingPath + kAsideInfix + QString::number(nowMs());
-  // The journal travels with its file: it belongs to that file only.
-  const bool journal = fs.isFile(workingPath + kJournalSuffix);
-  if (journal) fs.rename(workingPath + kJournalSuffix, aside + kJournalSuffix);
-  try {
-    fs.rename(workingPath, aside);
-  } catch (...) {
-    if (journal) {
-      try {
-        fs.rename(aside + kJournalSuffix, workingPath + kJournalSuffix);
-      } catch (const std::exception& e) {
-        AppErrorLogger::log(QStringLiteral("Putting the working database's journal back failed"), e);
-      }
-    }
-    throw;
-  }
-  return aside;
-}
-
-void OnboardingProvider::restoreAside(const QString& asidePath) {
-  FileSystemPort& fs = services_.fileSystem;
-  try {
-    const QString workingPath = paths_.getWorkingDbPath();
-    fs.rename(asidePath, workingPath);
-    if (fs.isFile(asidePath + kJournalSuffix)) fs.rename(asidePath + kJournalSuffix, workingPath + kJournalSuffix);
-  } catch (const std::exception&) {
-    // The aside copy stays where it is, untouched.
-  }
-}
-
-void OnboardingProvider::removeAsideCopies() {
-  FileSystemPort& fs = services_.fileSystem;
-  try {
-    const QFileInfo working(paths_.getWorkingDbPath());
-    const QString prefix = working.fileName() + kAsideInfix;
-    for (const QString& name : fs.fileNames(working.absolutePath()))
-      if (name.startsWith(prefix)) fs.removeQuietly(joinPath(working.absolutePath(), name));
-  } catch (const std::exception&) {
-    // Removed after a later checkpoint.
-  }
-}
-
-QFuture<void> OnboardingProvider::deleteWorkingDb() {
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
-  QFuture<void> future = promise->future();
-  cancelBackgroundUnlock([this, promise] {
-    whenCheckpointIdle([this, promise] {
-      removeWorkingFiles();
-      promise->finish();
-    });
-  });
-  return future;
-}
-
-QFuture<void> OnboardingProvider::lockSession() {
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
-  QFuture<void> future = promise->future();
-  auto finishLock = [this, promise] {
-    // Read before clear() resets it: a failed checkpoint keeps the file.
-    const bool keep = AppSession::checkpointPending || lastCheckpointFailed_;
-    AppSession::clear();
-    if (!keep) removeWorkingFiles();
-    promise->finish();
-  };
-  // An unlock in flight opens nothing; its extraction ends before the files go.
-  cancelBackgroundUnlock([this, finishLock] {
-    if (AppSession::isUnlocked()) checkpointToFidb();
-    whenCheckpointIdle(finishLock);
-  });
-  return future;
-}
-
-QFuture<void> OnboardingProvider::detachSession() {
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
-  QFuture<void> future = promise->future();
-  auto detach = [this, promise] {
-    const bool pendingBefore = AppSession::checkpointPending && !running_;
-    // The saves' checkpoint was for the session that ends here; their writes stay in the kept file.
-    stopQuietTimer();
-    AppSession::clear();
-    cancelBackgroundUnlock([this, promise, pendingBefore] {
-      whenCheckpointIdle([this, promise, pendingBefore] {
-        if (!pendingBefore && !lastCheckpointFailed_) removeWorkingFiles();
-        promise->finish();
-      });
-    });
-  };
-  // A worker holding the session's connection (a re-key) ends first; the
-  // close would otherwise wait for it here, holding the window.
-  AppSession* session = AppSession::current();
-  if (session && session->database().connectionLent())
-    session->database().whenConnectionBack(&context_, detach);
-  else
-    detach();
-  return future;
-}
-
-// Checkpoint ------------------------------------------------------------------------------
-
-void OnboardingProvider::checkpointAfterSaves() {
-  if (destroying_) return;
-  AppSession::checkpointPending = true;
-  // Every save starts the quiet period again: a burst ends in one checkpoint.
-  if (QThread::currentThread() == quietTimer_.thread()) {
-    quietTimer_.start(options_.checkpointQuietMs);
-    return;
-  }
-  QMetaObject::invokeMethod(&context_, [this] { checkpointAfterSaves(); }, Qt::QueuedConnection);
-}
-
-void OnboardingProvider::stopQuietTimer() {
-  if (QThread::currentThread() == quietTimer_.thread()) quietTimer_.stop();
-  else QMetaObject::invokeMethod(&context_, [this] { quietTimer_.stop(); }, Qt::QueuedConnection);
-}
-
-bool OnboardingProvider::bundleHoldsWorkingFile(const QString& workingPath, const QString& bundlePath,
-                                                const std::optional<QByteArray>& salt, AppDatabase* writer) const {
-  if (!bundled_ || !writer || !bundled_->copiedAt.hasWriter || bundled_->bundlePath != bundlePath ||
-      bundled_->recoverySalt != salt)
-    return false;
-  FileSystemPort& fs = services_.fileSystem;
-  // The bundle must still be the file written then (a sync client may have replaced it).
-  if (!fs.isFile(bundlePath) || fs.isFile(FidbBundle::newFilePath(bundlePath)) ||
-      fs.fileSize(bundlePath) != bundled_->bundleBytes || fs.lastModifiedMs(bundlePath) != bundled_->bundleModifiedMs)
-    return false;
-  return DatabaseSnapshot::unchangedSince(bundled_->copiedAt, fs, workingPath, writer);
-}
-
-QFuture<void> OnboardingProvider::checkpointToFidb() {
-  // Asked for by a continuation of the destructor's abort: nothing may start.
-  if (destroying_) return QtFuture::makeReadyFuture();
-  // This run covers what the saves asked for.
-  stopQuietTimer();
-  AppSession::checkpointPending = true;
-  if (running_) {
-    if (!queued_) {
-      queued_ = std::make_shared<QPromise<void>>();
-      queued_->start();
-    }
-    return queued_->future();
-  }
-  running_ = std::make_shared<QPromise<void>>();
-  running_->start();
-  QFuture<void> future = running_->future();
-  attempt_ = 0;
-  copyTries_ = 0;
-  runCheckpointAttempt();
-  return future;
-}
-
-void OnboardingProvider::runCheckpointAttempt() {
-  AppSession* session = AppSession::current();
-  if (session && session->database().inTransaction()) {
-    // Only a database between transactions is copied; try again next turn.
-    scheduleCheckpointRetry(0);
-    return;
-  }
-  if (session && session->database().connectionLent()) {
-    // A worker holds the connection (a re-key) and may be writing the file.
-    scheduleCheckpointRetry(AppDatabase::kLentConnectionPollMs);
-    return;
-  }
-  // The working file is copied on a worker and the copy kept only when no
-  // transaction ended meanwhile (else copied again; the last try copies here,
-  // between transactions); packing, flush and rename run on a worker.
-  QString workingPath;
-  QByteArray meta;
-  QString bundlePath;
-  std::shared_ptr<AppDatabase> writer;
-  DatabaseSnapshot::CommitPoint point;
-  KeyBytes provenKey;
-  const bool onThisThread = QThread::currentThread() != context_.thread() || copyTries_ >= kCheckpointCopyTries;
-  QByteArray data;
-  std::optional<QByteArray> salt;
-  bool nothingNew = false;
-  try {
-    workingPath = paths_.getWorkingDbPath();
-    if (!services_.fileSystem.isFile(workingPath)) {
-      bundled_.reset();
-      settleCheckpointAttempt(nullptr);
-      return;
-    }
-    if (session && !session->database().isClosed()) writer = session->databasePtr();
-    // Around a key change the copy must prove it opens under the session's key before it is packed.
-    if (writer && session->key() && keyChangeInPlay()) provenKey = copyOfKey(*session->key());
-    meta = bundle_.checkpointMeta(keys_);
-    salt = keys_.storage().readBytes(SecureKey::recoverySalt);
-    bundlePath = paths_.getLocalDbPath();
-    // A lock right after the saves' checkpoint, or a pause and its lock, rewrite nothing.
-    nothingNew = !provenKey && bundleHoldsWorkingFile(workingPath, bundlePath, salt, writer.get());
-    if (!nothingNew) {
-      point = DatabaseSnapshot::commitPoint(services_.fileSystem, workingPath, writer.get());
-      if (onThisThread) data = services_.fileSystem.readAll(workingPath);
-    }
-  } catch (...) {
-    settleCheckpointAttempt(std::current_exception());
-    return;
-  }
-  if (nothingNew) return settleCheckpointAttempt(nullptr);
-  if (onThisThread) return packCheckpoint(std::move(data), std::move(meta), provenKey, Bundled{point, bundlePath, salt});
-  const int generation = checkpointGeneration_;
-  std::weak_ptr<AppDatabase> weakWriter = writer;
-  // Like the packing below, the answer is always posted.
-  packing_ = QtConcurrent::run([this, generation, workingPath, point, meta, bundlePath, salt, weakWriter, provenKey]() {
-    std::exception_ptr failure;
-    QByteArray copy;
-    try {
-      copy = services_.fileSystem.readAll(workingPath);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    QMetaObject::invokeMethod(
-        &context_,
-        [this, generation, workingPath, point, meta, bundlePath, salt, weakWriter, provenKey, failure,
-         copy = std::move(copy)]() mutable {
-          if (generation != checkpointGeneration_) return;
-          if (failure) return settleCheckpointAttempt(failure);
-          bool unchanged = false;
-          try {
-            const std::shared_ptr<AppDatabase> now = weakWriter.lock();
-            // Lent since: copied again once it is back, without counting a try.
-            if (now && !now->isClosed() && now->connectionLent())
-              return scheduleCheckpointRetry(AppDatabase::kLentConnectionPollMs);
-            unchanged = DatabaseSnapshot::unchangedSince(point, services_.fileSystem, workingPath,
-                                                         now && !now->isClosed() ? now.get() : nullptr);
-          } catch (...) {
-            return settleCheckpointAttempt(std::current_exception());
-          }
-          if (!unchanged) {
-            // Written while it was read: copied again once the writes pause.
-            return scheduleCheckpointRetry(DatabaseSnapshot::retryDelayMs(copyTries_++));
-          }
-          packCheckpoint(std::move(copy), std::move(meta), provenKey, Bundled{point, bundlePath, salt});
-        },
-        Qt::QueuedConnection);
-    return std::exception_ptr();
-  });
-}
-
-void OnboardingProvider::packCheckpoint(QByteArray data, QByteArray meta, KeyBytes provenKey, Bundled target) {
-  copyTries_ = 0;
-  packedUnder_ = provenKey;
-  const QString bundlePath = target.bundlePath;
-  auto landed = std::make_shared<Bundled>(std::move(target));
-  landing_ = landed;
-  auto pack = [bundle = bundle_, data = std::move(data), meta = std::move(meta), bundlePath,
-               provenKey = std::move(provenKey), tempRoot = services_.knownFolders.temporary(),
-               fs = &services_.fileSystem, landed]() -> std::exception_ptr {
-    try {
-      // A copy that does not open under its key never replaces the bundle.
-      if (provenKey) DatabaseSnapshot::proveOpens(data, *provenKey, tempRoot);
-      bundle.writeBundle(data, meta, bundlePath);
-      try {
-        landed->bundleBytes = fs->fileSize(bundlePath);
-        landed->bundleModifiedMs = fs->lastModifiedMs(bundlePath);
-      } catch (const std::exception&) {
-        landed->bundleBytes = -1;  // unknown: the next checkpoint rewrites it
-      }
-      return nullptr;
-    } catch (...) {
-      return std::current_exception();
-    }
-  };
-  if (QThread::currentThread() != context_.thread()) {
-    // Already off the window's thread (a restore's worker): packed here.
-    settleCheckpointAttempt(pack());
-    return;
-  }
-  const int generation = checkpointGeneration_;
-  // The answer is always posted, never run inside this call: a pack that ends
-  // before a continuation is attached would otherwise settle here, and the
-  // next checkpoint it starts would replace `packing_` under our feet. The
-  // destructor and every abort wait for the worker before `context_` goes.
-  packing_ = QtConcurrent::run([this, generation, pack = std::move(pack)]() {
-    std::exception_ptr failure = pack();
-    QMetaObject::invokeMethod(
-        &context_,
-        [this, generation, failure] {
-          // An abort in the meantime already ended this checkpoint.
-          if (generation == checkpointGeneration_) settleCheckpointAttempt(failure);
-        },
-        Qt::QueuedConnection);
-    return failure;
-  });
-}
-
-void OnboardingProvider::settleCheckpointAttempt(std::exception_ptr failure) {
-  if (!failure) {
-    finishCheckpoint(true);
-    return;
-  }
-  // What that attempt was packing never landed, nor was its key proven in a bundle.
-  landing_.reset();
-  packedUnder_.reset();
-  try {
-    std::rethrow_exception(failure);
-  } catch (const FileSystemError& e) {
-    if (attempt_ >= kCheckpointAttempts - 1) {
-      AppErrorLogger::log(kCheckpointDeferredContext, e);
-      finishCheckpoint(false);
-    } else {
-      ++attempt_;
-      scheduleCheckpointRetry(options_.checkpointRetryDelayMs);
-    }
-  } catch (...) {
-    finishCheckpoint(false);
-  }
-}
-
-void OnboardingProvider::waitForPacking() { packing_.waitForFinished(); }
-
-void OnboardingProvider::scheduleCheckpointRetry(int delayMs) {
-  if (QThread::currentThread() == retryTimer_.thread()) {
-    retryTimer_.start(delayMs);
-    return;
-  }
-  QMetaObject::invokeMethod(&context_, [this, delayMs] { retryTimer_.start(delayMs); }, Qt::QueuedConnection);
-}
-
-void OnboardingProvider::finishCheckpoint(bool succeeded) {
-  lastCheckpointFailed_ = !succeeded;
-  KeyBytes provenKey = std::move(packedUnder_);
-  const std::shared_ptr<Bundled> landed = std::move(landing_);
-  if (succeeded) {
-    AppSession::checkpointPending = false;
-    // Kept only when it can be recognised again; a run that packed nothing leaves it as it was.
-    if (landed && landed->copiedAt.hasWriter && landed->bundleBytes >= 0) bundled_ = *landed;
-    else if (landed) bundled_.reset();
-    // Before the waiters hear of it: a key change waits for this.
-    settlePendingKey(provenKey);
-  } else {
-    bundled_.reset();
-  }
-  // The queued run takes over before anyone hears of the end: a
-  // continuation runs inside finish() and may ask for a checkpoint, which
-  // must queue behind it rather than start beside it.
-  std::shared_ptr<QPromise<void>> done = std::move(running_);
-  std::shared_ptr<QPromise<void>> next = std::move(queued_);
-  if (next) {
-    running_ = next;
-    attempt_ = 0;
-    copyTries_ = 0;
-    AppSession::checkpointPending = true;
-  }
-  if (done) done->finish();
-  if (next) {
-    // An abort meanwhile ended it already.
-    if (running_ == next) runCheckpointAttempt();
-    return;
-  }
-  // One asked for while this one was answered: the waiters wait for it.
-  if (running_) return;
-  auto waiters = std::move(idleWaiters_);
-  idleWaiters_.clear();
-  for (auto& waiter : waiters) waiter();
-}
-
-void OnboardingProvider::settlePendingKey(const KeyBytes& provenKey) {
-  // Without a key change in play at the copy, nothing was proven.
-  if (!provenKey) return;
-  AppSession* session = AppSession::current();
-  // The key changed after the copy was taken: the bundle is not the file now.
-  if (!session || !session->key() || !sameKeyBytes(*session->key(), *provenKey)) return;
-  try {
-    const KeyBytes pending = keys_.loadPendingMasterKey();
-    if (!pending) return;
-    if (sameKeyBytes(*pending, *provenKey)) {
-      // Without an unwrapped key to replace it stays: it may be the only stored way in.
-      if (!keys_.hasRawMasterKey()) return;
-      // The re-keyed file is in a bundle that opens: the new key becomes the stored one.
-      keys_.saveRawMasterKey(*pending);
-    }
-    // Else the file and the bundle are under the session's key: one the re-key never reached opens neither.
-    keys_.deletePendingMasterKey();
-  } catch (const std::exception& e) {
-    // Tried again after the next checkpoint; until then both keys are tried at a start.
-    AppErrorLogger::log(QStringLiteral("Settling the database key failed"), e);
-  }
-}
-
-void OnboardingProvider::abortCheckpoints() {
-  retryTimer_.stop();
-  stopQuietTimer();
-  bundled_.reset();
-  landing_.reset();
-  // A bundle packed for the ended checkpoint must not land after the abort.
-  ++checkpointGeneration_;
-  waitForPacking();
-  packedUnder_.reset();
-  // Everything ends before anyone hears of it (continuations run inside finish()).
-  std::shared_ptr<QPromise<void>> queued = std::move(queued_);
-  std::shared_ptr<QPromise<void>> running = std::move(running_);
-  auto waiters = std::move(idleWaiters_);
-  idleWaiters_.clear();
-  if (queued) queued->finish();
-  if (running) running->finish();
-  for (auto& waiter : waiters) waiter();
-}
-
-void OnboardingProvider::whenCheckpointIdle(std::function<void()> then) {
-  if (running_) idleWaiters_.push_back(std::move(then));
-  else then();
+  keeper_.ensureWorkingDb([this](const QString& salt) { storeRecoverySalt(salt); });
 }
 
 void OnboardingProvider::importLegacyLocationPointer() {
@@ -1262,8 +1005,7 @@ void OnboardingProvider::moveDataFolderTo(const QString& folder) {
   FileSystemPort& fs = services_.fileSystem;
   if (!fs.isDir(folder)) fs.makeDirs(folder);
   if (canonicalFolderPath(folder) != canonicalFolderPath(paths_.getPrimaryDbDirectory())) {
-    const QString existing = folder + QStringLiteral("/") + QLatin1String(kBundleFileName);
-    if (fs.isFile(existing)) fs.rename(existing, existing + QStringLiteral(".replaced-") + QString::number(nowMs()));
+    keeper_.setBundleAside(folder + QStringLiteral("/") + QLatin1String(kBundleFileName));
   }
   useDataFolder(folder);
 }
@@ -1306,12 +1048,11 @@ void OnboardingProvider::markAllStepsComplete() { sessionDatabase().dao<Onboardi
 void OnboardingProvider::resetApp() {
   AppSession::clear();
   cancelBackgroundUnlockNow();
-  abortCheckpoints();
+  keeper_.abortCheckpoints();
   try {
-    removeWorkingFiles();
-    removeAsideCopies();
-    const QString bundlePath = paths_.getLocalDbPath();
-    if (services_.fileSystem.isFile(bundlePath)) services_.fileSystem.remove(bundlePath);
+    keeper_.removeWorkingFiles();
+    keeper_.removeAsideCopies();
+    keeper_.removeBundle();
   } catch (const std::exception&) {
     // File errors do not stop the reset.
   }

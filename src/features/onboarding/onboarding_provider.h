@@ -18,6 +18,7 @@
 #include "core/database/location_pointer.h"
 #include "core/security/key_manager.h"
 #include "core/security/pin_lockout.h"
+#include "core/storage/data_keeper.h"
 
 namespace cw {
 
@@ -63,11 +64,13 @@ struct CwBackupRestoreResult {
 
 using StepRoutes = QHash<QString, QString>;
 
-// Account creation, the one unlock sequence, the working database file and
-// its checkpoint into the bundle, the routing after unlock, the setup steps'
-// completions and the reset. Built once by the composition root; everything
-// runs on the UI thread. Operations answer nothing on success or a message
-// to show; store and file errors the caller must see are thrown.
+// The flow of onboarding and unlock: account creation, the one unlock
+// sequence, the restores, the routing after unlock, the setup steps'
+// completions and the reset. The stored data themselves (the working file,
+// its checks and checkpoints into the bundle, every close) belong to its
+// keeper, which it asks. Built once by the composition root; everything runs
+// on the UI thread. Operations answer nothing on success or a message to
+// show; store and file errors the caller must see are thrown.
 class OnboardingProvider {
  public:
   struct Services {
@@ -82,14 +85,14 @@ class OnboardingProvider {
     int keyDerivationIterations = kKeyDerivationIterations;  // lowered only by tests
     int checkpointRetryDelayMs = 500;
     // How long the saves must pause before the checkpoint they asked for runs.
-    int checkpointQuietMs = kCheckpointQuietMs;
+    int checkpointQuietMs = DataKeeper::kCheckpointQuietMs;
     // After an unlock, until the planner's statistics are measured again.
     int statisticsRefreshDelayMs = 3000;
     BackupHook autoBackup;
   };
 
-  static constexpr int kCheckpointAttempts = 4;
-  static constexpr int kCheckpointQuietMs = 2000;
+  static constexpr int kCheckpointAttempts = DataKeeper::kCheckpointAttempts;
+  static constexpr int kCheckpointQuietMs = DataKeeper::kCheckpointQuietMs;
   // Copies of the working file taken on a worker before one is taken on the
   // window's thread (each found written meanwhile is taken again).
   static constexpr int kCheckpointCopyTries = DatabaseSnapshot::kWorkerCopyTries;
@@ -102,7 +105,7 @@ class OnboardingProvider {
   static const QString kPinTooShort;
   static const QString kPinSetupFailed;
   static const QString kPinNeedsSecurity;
-  static const QString kCheckpointDeferredContext;
+  static inline const QString& kCheckpointDeferredContext = DataKeeper::kCheckpointDeferredContext;
 
   OnboardingProvider(Services services, Options options);
   explicit OnboardingProvider(Services services) : OnboardingProvider(services, Options{}) {}
@@ -140,34 +143,19 @@ class OnboardingProvider {
   // opens nothing and answers kOpenFailed.
   QFuture<std::optional<QString>> unlockInBackground(const QString& pin);
   QFuture<std::optional<QString>> unlockWithKeyInBackground(KeyBytes masterKey);
+  // The recovery key's unlock as unlockWithRecoveryKey, with the bundle's
+  // salt read, the key stretched, the working file placed and the balances'
+  // rows read on workers; only the open and the session's install run here.
+  QFuture<std::optional<QString>> unlockWithRecoveryKeyInBackground(const QString& recoveryKey);
   bool unlockRunning() const { return unlockSteps_ > 0; }
   using UnlockAnswer = std::shared_ptr<QPromise<std::optional<QString>>>;
   static QString lockoutMessage(int secondsLeft);
 
-  // Working file and bundle ------------------------------------------------------
-  // Finishes an interrupted bundle write and extracts the working file when missing.
+  // The keeper of the stored data ------------------------------------------------
+  DataKeeper& keeper() { return keeper_; }
+  const DataKeeper& keeper() const { return keeper_; }
+  // The keeper's placing of the working file, with the salt it extracts stored.
   void ensureWorkingDb();
-  // Never fails to its caller. A request while one runs is queued behind it
-  // (one more run that picks up the latest writes); the future finishes when
-  // the run that covers this request has ended.
-  QFuture<void> checkpointToFidb();
-  // The checkpoint a save asks for: it runs once no save has asked for one
-  // for `checkpointQuietMs`, so a burst of saves costs one checkpoint after
-  // it. Never waits; marks the bundle as behind at once. Any direct
-  // checkpointToFidb (lock, pause, the sync page, a key change) takes it up.
-  void checkpointAfterSaves();
-  bool isCheckpointRunning() const { return static_cast<bool>(running_); }
-  // A save's checkpoint is waiting for the saves to pause.
-  bool isCheckpointDeferred() const { return quietTimer_.isActive(); }
-  // Deletes the working file with its journal and side files, after a
-  // checkpoint in flight has ended. Never fails.
-  QFuture<void> deleteWorkingDb();
-  // The lock's file handling: checkpoint (when unlocked), clear the session,
-  // then delete the working file unless that checkpoint failed.
-  QFuture<void> lockSession();
-  // The detach's: clear the session and delete the working file unless the
-  // last checkpoint failed or the one in flight fails.
-  QFuture<void> detachSession();
   void importLegacyLocationPointer();
   // The sync-folder step's choice: creates the folder and, unless it already
   // is the data folder, sets a bundle found there aside (another device's
@@ -236,17 +224,29 @@ class OnboardingProvider {
 
  private:
   void ensureAutoBackupPassphrase(const SecureBytes& masterKey);
-  bool recoverWorkingDbFromBundle();
+  void storeRecoverySalt(const QString& salt);
   // How one open-check-install attempt ended.
   enum class Attempt {
     opened,
     refused,      // the file did not open or check under the key
     failedAfter,  // it opened under the key, then a later step failed (the credential store)
+    surroundings, // the folder or disk refused (full, read-only, gone, held): `surroundings_` says which
   };
   // One open-check-install attempt; clears the session on failure.
   Attempt attemptUnlock(const QByteArray& rawKey);
+  // What the look at a working file found at start answered, under either stored key.
+  struct FoundFileCheck {
+    bool checked = false;
+    DataKeeper::FileCheck check;
+  };
+  static FoundFileCheck checkFoundFile(const QString& workingPath, const QByteArray& rawKey,
+                                       const QByteArray& pendingRaw);
+  // Why the data folder cannot take the unlock's files, or none. File work only, safe on a worker.
+  static std::optional<QString> surroundingsProblem(FileSystemPort& fs, const QString& folder,
+                                                    const QString& workingPath, const QString& bundlePath);
   // The unlock once the working file is in place.
-  std::optional<QString> finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile);
+  std::optional<QString> finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile,
+                                             const FoundFileCheck& found);
   // Ends a background unlock's wait: no later answer opens a session, and the
   // worker in flight has ended when `then` runs.
   void cancelBackgroundUnlock(std::function<void()> then);
@@ -275,53 +275,17 @@ class OnboardingProvider {
   std::optional<QString> setPin(const QString& pin, bool replacingRawKey);
   static AppDatabase& sessionDatabase();
 
-  void runCheckpointAttempt();
-  struct Bundled;
-  // Packs `data` (the working file's copy) into the bundle at `target` on a
-  // worker; with `provenKey`, only once the copy is proven to open under it.
-  void packCheckpoint(QByteArray data, QByteArray meta, KeyBytes provenKey, Bundled target);
-  // A pending key is stored (or the store cannot tell).
-  bool keyChangeInPlay() const noexcept;
   // The stored pending key, or none (a store error is logged and answers none).
   KeyBytes storedPendingKey() const noexcept;
-  // After a checkpoint whose copy opened under `provenKey`, still the
-  // session's key: a pending key equal to it replaces the unwrapped key; one
-  // the file never reached is dropped. Store errors are logged.
-  void settlePendingKey(const KeyBytes& provenKey);
-  // The retry timer lives on the provider's thread (a restore's checkpoint may start on a worker).
-  void scheduleCheckpointRetry(int delayMs);
-  void stopQuietTimer();
-  // The bundle on disk is the one the last checkpoint wrote and the working
-  // file has not been written since its copy: there is nothing to pack.
-  bool bundleHoldsWorkingFile(const QString& workingPath, const QString& bundlePath,
-                              const std::optional<QByteArray>& salt, AppDatabase* writer) const;
   template <class T>
   QFuture<T> runRestoreInBackground(std::function<T()> work);
-  // Opens the session's database again on this thread, with the same key.
-  void reopenSessionHere();
-  // Ends an attempt: none is success; a file error is tried again.
-  void settleCheckpointAttempt(std::exception_ptr failure);
-  // Blocks until a bundle being packed on a worker has landed (or failed).
-  void waitForPacking();
-  void finishCheckpoint(bool succeeded);
-  void abortCheckpoints();
-  void whenCheckpointIdle(std::function<void()> then);
-
-  void removeWorkingFiles();
-  // Finishes an interrupted bundle write and extracts the working file when
-  // missing; file work only, safe on a worker. Answers the bundle's recovery
-  // salt when it extracted one.
-  static std::optional<QString> placeWorkingDb(FileSystemPort& fs, const FidbBundle& bundle,
-                                               const QString& workingPath, const QString& bundlePath);
-  // Replaces the working file with a proven temporary database file.
-  void replaceWorkingFile(const QString& fromPath);
+  // Opens the session's database again on this thread, with the same key
+  // (and the balance rows the worker read, when it read them).
+  void reopenSessionHere(std::shared_ptr<ledger::Rows> balances);
+  // The restores' balance rows, read on their worker from the restored file.
+  std::shared_ptr<ledger::Rows> restoredBalances_;
   BackupService backupService() const;
   void finishRestoredAccount(const QString& saltText, const std::shared_ptr<AppDatabase>& db, KeyBytes key);
-  // Moves the working file (with its journal) aside; none when there is no
-  // working file. Throws when the file could not be moved: it stays as it was.
-  std::optional<QString> moveWorkingAside();
-  void restoreAside(const QString& asidePath);
-  void removeAsideCopies();
 
   Services services_;
   Options options_;
@@ -331,35 +295,9 @@ class OnboardingProvider {
   FidbBundle bundle_;
   LocationPointer pointer_;
   QObject context_;
-  QTimer retryTimer_;
-  QTimer quietTimer_;
-
-  std::shared_ptr<QPromise<void>> running_;
-  std::shared_ptr<QPromise<void>> queued_;
-  int attempt_ = 0;
-  // The working file's copies of this attempt found written meanwhile.
-  int copyTries_ = 0;
-  // The packing on a worker; its answer is ignored once an abort raised the generation.
-  QFuture<std::exception_ptr> packing_;
-  // The key the copy being packed was proven to open under (key changes only).
-  KeyBytes packedUnder_;
-  // What a bundle written by a checkpoint holds: the working file as of the
-  // copy's commit point and the recovery salt then, and the bundle file as it
-  // was right after its rename.
-  struct Bundled {
-    DatabaseSnapshot::CommitPoint copiedAt;
-    QString bundlePath;
-    std::optional<QByteArray> recoverySalt;
-    qint64 bundleBytes = -1;
-    qint64 bundleModifiedMs = 0;
-  };
-  // The last checkpoint's (none once one failed or was aborted), and the one being packed.
-  std::optional<Bundled> bundled_;
-  std::shared_ptr<Bundled> landing_;
-  int checkpointGeneration_ = 0;
-  bool lastCheckpointFailed_ = false;
-  bool destroying_ = false;
-  std::vector<std::function<void()>> idleWaiters_;
+  DataKeeper keeper_;
+  // Why the last attempt met its surroundings, in the user's words.
+  QString surroundings_;
   bool restoreRunning_ = false;
   // The background unlock's worker (derivation or extraction); raised
   // `unlockGeneration_` discards its answer.

@@ -8,6 +8,7 @@
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/onboarding_dao.h"
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/file_system_port.h"
@@ -95,12 +96,6 @@ std::variant<RestoreResult, TempImportFailure> importIntoTemporary(const KeyByte
 
 }  // namespace
 
-void OnboardingProvider::replaceWorkingFile(const QString& fromPath) {
-  abortCheckpoints();
-  removeWorkingFiles();
-  services_.fileSystem.copyFile(fromPath, paths_.getWorkingDbPath());
-}
-
 void OnboardingProvider::finishRestoredAccount(const QString& saltText, const std::shared_ptr<AppDatabase>& db,
                                                KeyBytes key) {
   AppSecureStorage store(services_.secureStorage);
@@ -148,7 +143,7 @@ std::optional<QString> OnboardingProvider::restoreFromBackup(const QString& bund
     removeRestoreDbFiles(tempPath);
     return QStringLiteral("Recovery key is incorrect or the backup is corrupted.");
   }
-  replaceWorkingFile(tempPath);
+  keeper_.replaceWorkingFile(tempPath);
   removeRestoreDbFiles(tempPath);
   std::shared_ptr<AppDatabase> db;
   try {
@@ -206,7 +201,7 @@ CwBackupRestoreResult OnboardingProvider::restoreFromCwBackup(const QString& bac
     return result;
   }
   const RestoreResult restored = std::get<RestoreResult>(imported);
-  replaceWorkingFile(tempPath);
+  keeper_.replaceWorkingFile(tempPath);
   removeRestoreDbFiles(tempPath);
 
   std::shared_ptr<AppDatabase> db;
@@ -269,7 +264,7 @@ std::optional<QString> OnboardingProvider::autoRestoreAndUnlock(const QString& r
     if (failure->formatError) return QStringLiteral("Backup file is invalid or corrupted: ") + failure->message;
     return QStringLiteral("Restore failed: ") + failure->message;
   }
-  replaceWorkingFile(tempPath);
+  keeper_.replaceWorkingFile(tempPath);
   removeRestoreDbFiles(tempPath);
   return unlockWithKey(std::move(key));
 }
@@ -277,26 +272,42 @@ std::optional<QString> OnboardingProvider::autoRestoreAndUnlock(const QString& r
 template <class T>
 QFuture<T> OnboardingProvider::runRestoreInBackground(std::function<T()> work) {
   restoreRunning_ = true;
-  QFuture<T> done = QtConcurrent::run(std::move(work));
+  auto balances = std::make_shared<std::shared_ptr<ledger::Rows>>();
+  QFuture<T> done = QtConcurrent::run([this, work = std::move(work), balances] {
+    T result = work();
+    // The restored file's balance rows are read here, so the first balance
+    // after the restore reads nothing on the window's thread.
+    if (AppSession* session = AppSession::current()) {
+      WipedBytes raw{session->key()->toByteArray()};
+      *balances = BalanceLedger::preload(raw.bytes, paths_.getWorkingDbPath());
+    }
+    return result;
+  });
   backgroundRestore_ = QFuture<void>(done);
-  return done.then(&context_, [this](QFuture<T> finished) {
+  return done.then(&context_, [this, balances](QFuture<T> finished) {
     restoreRunning_ = false;
-    reopenSessionHere();
+    reopenSessionHere(std::move(*balances));
     return finished.result();  // rethrows what the restore raised
   });
 }
 
-void OnboardingProvider::reopenSessionHere() {
+void OnboardingProvider::reopenSessionHere(std::shared_ptr<ledger::Rows> balances) {
   AppSession* session = AppSession::current();
   if (!session) return;
   // A database opened on the worker would deliver its live queries there.
   KeyBytes key = makeKey(session->key()->toByteArray());
-  const bool checkpointPending = AppSession::checkpointPending;
   const int autoLockSeconds = AppSession::autoLockSeconds;
   AppSession::clear();
-  std::shared_ptr<AppDatabase> db = openProven(key, paths_.getWorkingDbPath());
+  auto db = std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(key->toByteArray(), paths_.getWorkingDbPath()));
+  // Before the open, so every write from its first statement on is followed.
+  if (balances) db->dao<BalanceLedger>().adopt(std::move(balances));
+  try {
+    db->customSelect(QStringLiteral("SELECT 1"));
+  } catch (...) {
+    db->close();
+    throw;
+  }
   AppSession::initialize(std::move(db), std::move(key));
-  AppSession::checkpointPending = checkpointPending;
   AppSession::autoLockSeconds = autoLockSeconds;
 }
 

@@ -24,7 +24,12 @@ const QString kSyncStep = QStringLiteral("sync_folder_setup");
 // the sync folder unless a custom location was chosen.
 QSet<QString> storedHiddenSteps(AppDatabase& db) {
   auto& config = db.dao<AppConfigDao>();
-  QSet<QString> hidden = stepsHiddenByOptionalSteps(config.getValue(QStringLiteral("onboarding_optional_steps")));
+  const std::optional<QString> optional = config.getValue(QStringLiteral("onboarding_optional_steps"));
+  QSet<QString> hidden = stepsHiddenByOptionalSteps(optional);
+  // "Not for me" at the welcome: the AI step is not on the way, even before
+  // the situation step stores the choices.
+  if (!optional && config.getValue(QStringLiteral("welcome_quiz_setup_choice")) == QStringLiteral("manual"))
+    hidden.insert(QStringLiteral("ai_setup"));
   if (config.getValue(QStringLiteral("custom_db_location_enabled")) != QStringLiteral("1")) hidden.insert(kSyncStep);
   return hidden;
 }

@@ -15,8 +15,16 @@ const QString kProviderCoinwren = QStringLiteral("coinwren");
 
 bool canTestRole(const QString& provider, const AiRoleSettings& fields) {
   if (provider == kProviderNone) return false;
-  if (!isCloudAiProvider(provider)) return true;  // local servers and the managed service
+  // Jan and LM Studio have no usable default model: the one chosen is what
+  // the test asks and what the role is saved with.
+  if (provider == kProviderJan || provider == kProviderLmStudio) return fields.activeLocalModels().selected.has_value();
+  if (!isCloudAiProvider(provider)) return true;  // Ollama and the managed service
   return fields.keyVerified && fields.hasChosenModel();
+}
+
+// Jan and LM Studio may ask for a key; the page stores it like a cloud one.
+bool takesApiKey(const QString& provider) {
+  return isCloudAiProvider(provider) || provider == kProviderJan || provider == kProviderLmStudio;
 }
 
 // A stored text, or nothing for an absent or empty entry.
@@ -73,7 +81,22 @@ const LocalServerAddress& AiRoleSettings::activeAddress() const {
   return const_cast<AiRoleSettings*>(this)->activeAddress();
 }
 
+LocalModelChoice& AiRoleSettings::localModels(const QString& providerId) {
+  if (providerId == kProviderJan) return janModels;
+  if (providerId == kProviderLmStudio) return lmModels;
+  return ollamaModels;
+}
+
+const LocalModelChoice& AiRoleSettings::localModels(const QString& providerId) const {
+  return const_cast<AiRoleSettings*>(this)->localModels(providerId);
+}
+
+const LocalModelChoice& AiRoleSettings::activeLocalModels() const {
+  return const_cast<AiRoleSettings*>(this)->activeLocalModels();
+}
+
 std::optional<QString> AiRoleSettings::chosenModel() const {
+  if (isLocalAiProvider(provider)) return activeLocalModels().selected;
   return provider == kProviderGemini ? geminiPrimary : model;
 }
 
@@ -90,8 +113,8 @@ bool AiSettingsState::canSave() const {
   const QString assistantProvider = effectiveAssistantProvider();
   if (vision.provider == kProviderNone && assistantProvider == kProviderNone) return false;
   const bool visionOk = vision.provider == kProviderNone || vision.testPassed;
-  const bool assistantOk =
-      assistantProvider == kProviderNone || (sameProvider ? vision.testPassed : assistant.testPassed);
+  // Each role passes its own request, one provider for both or not.
+  const bool assistantOk = assistantProvider == kProviderNone || assistant.testPassed;
   return visionOk && assistantOk;
 }
 
@@ -99,18 +122,6 @@ bool AiSettingsState::canTestVision() const { return canTestRole(vision.provider
 
 bool AiSettingsState::canTestAssistant() const {
   return canTestRole(effectiveAssistantProvider(), effectiveAssistant());
-}
-
-LocalModelChoice& AiSettingsState::localModels(const QString& providerId) {
-  if (providerId == kProviderJan) return janModels;
-  if (providerId == kProviderLmStudio) return lmModels;
-  return ollamaModels;
-}
-
-LocalModelChoice& AiSettingsState::activeLocalModels() { return localModels(assistant.provider); }
-
-const LocalModelChoice& AiSettingsState::activeLocalModels() const {
-  return const_cast<AiSettingsState*>(this)->activeLocalModels();
 }
 
 void AiSettingsState::changeProvider(AiRole r, const QString& id) {
@@ -125,13 +136,14 @@ void AiSettingsState::changeProvider(AiRole r, const QString& id) {
   f.geminiTertiary.reset();
   f.model.reset();
   f.testPassed = false;
+  // The new provider's server starts with no list and no choice.
+  LocalModelChoice& local = f.localModels(id);
+  local.models.clear();
+  local.error.reset();
+  local.selected.reset();
   if (r == AiRole::Vision) {
     visionTestStage = 0;
     if (sameProvider) assistant.testPassed = false;
-  } else {
-    ollamaModels.models.clear();
-    ollamaModels.error.reset();
-    ollamaModels.selected.reset();
   }
 }
 
@@ -155,15 +167,40 @@ void AiSettingsState::changePrimary(AiRole r, const std::optional<QString>& id) 
 void AiSettingsState::changeSingleModel(AiRole r, const std::optional<QString>& id) {
   AiRoleSettings& f = role(r);
   f.model = id;
-  f.testPassed = false;
+  forgetTest(r);
+}
+
+void AiSettingsState::forgetTest(AiRole r) {
+  role(r).testPassed = false;
   if (r == AiRole::Vision) {
     visionTestStage = 0;
     if (sameProvider) assistant.testPassed = false;
   }
 }
 
+void AiSettingsState::changeLocalModel(AiRole r, const QString& id) {
+  AiRoleSettings& f = role(r);
+  LocalModelChoice& local = f.activeLocalModels();
+  if (local.selected == id) return;
+  local.selected = id;
+  forgetTest(r);
+}
+
+void AiSettingsState::takeLocalModels(AiRole r, const QString& providerId, QStringList models) {
+  AiRoleSettings& f = role(r);
+  LocalModelChoice& local = f.localModels(providerId);
+  local.loading = false;
+  local.models = std::move(models);
+  const std::optional<QString> before = local.selected;
+  if (local.selected && !local.models.contains(*local.selected)) local.selected.reset();
+  if (f.provider == providerId && local.selected != before) {
+    forgetTest(r);
+  }
+}
+
 void AiSettingsState::syncAssistantToVision() {
   assistant.provider = vision.provider;
+  assistant.testPassed = false;  // its pass was for other fields
   assistant.keySaved = vision.keySaved;
   assistant.cloudWarned = vision.cloudWarned;
   assistant.models = vision.models;
@@ -211,7 +248,10 @@ const QStringList& aiSettingsLoadKeys() {
                                 "assistant_lmstudio_port",
                                 "assistant_lmstudio_model",
                                 "ai_vision_test_passed_provider",
-                                "ai_assistant_test_passed_provider"};
+                                "ai_assistant_test_passed_provider",
+                                "vision_ollama_model",
+                                "vision_jan_model",
+                                "vision_lmstudio_model"};
   return keys;
 }
 
@@ -223,7 +263,7 @@ void loadAiSettings(AiSettingsState& state, const AiSettingsStore& store) {
 
   // Keys are read only to learn whether one is stored.
   const auto keyStored = [&](AiRole r, const QString& provider) {
-    if (!isCloudAiProvider(provider)) return false;
+    if (!takesApiKey(provider)) return false;
     const std::optional<QString> key = store.readSecret(aiKeyEntry(r, provider));
     return key.has_value() && !key->isEmpty();
   };
@@ -269,9 +309,12 @@ void loadAiSettings(AiSettingsState& state, const AiSettingsStore& store) {
   take(state.vision.lmStudio.port, "lmstudio_port");
   take(state.assistant.lmStudio.url, "assistant_lmstudio_url");
   take(state.assistant.lmStudio.port, "assistant_lmstudio_port");
-  state.ollamaModels.selected = storedChoice(v.value("assistant_ollama_model"));
-  state.janModels.selected = storedChoice(v.value("assistant_jan_model"));
-  state.lmModels.selected = storedChoice(v.value("assistant_lmstudio_model"));
+  for (AiRoleSettings* f : {&state.vision, &state.assistant}) {
+    const QString roleName = f == &state.vision ? QStringLiteral("vision_") : QStringLiteral("assistant_");
+    f->ollamaModels.selected = storedChoice(v.value(roleName + QStringLiteral("ollama_model")));
+    f->janModels.selected = storedChoice(v.value(roleName + QStringLiteral("jan_model")));
+    f->lmModels.selected = storedChoice(v.value(roleName + QStringLiteral("lmstudio_model")));
+  }
   bool tierOk = false;
   const int tier = v.value("ai_statement_tier").value_or(QString()).trimmed().toInt(&tierOk);
   state.statementTier = tierOk ? tier : 1;
@@ -289,8 +332,10 @@ void loadAiSettings(AiSettingsState& state, const AiSettingsStore& store) {
   state.sameProvider = v.value("ai_same_provider") != std::optional<QString>(QStringLiteral("0"));
   state.vision.testPassed =
       visionProvider != kProviderNone && v.value("ai_vision_test_passed_provider") == visionProvider;
+  // The chat's record is of the provider that serves it: the vision one in same mode.
+  const QString chatProvider = state.sameProvider ? visionProvider : assistantProvider;
   state.assistant.testPassed =
-      assistantProvider != kProviderNone && v.value("ai_assistant_test_passed_provider") == assistantProvider;
+      chatProvider != kProviderNone && v.value("ai_assistant_test_passed_provider") == chatProvider;
   state.loading = false;
 }
 
@@ -318,19 +363,22 @@ AiConfigWrites aiSettingsWrites(const AiSettingsState& s) {
   add("assistant_provider", assistantProvider);
   add("ai_access_level", aiAccessLevelName(s.statementTier));
   add("ai_statement_tier", QString::number(s.statementTier));
-  // In same mode the assistant's addresses are the vision ones it uses.
+  // In same mode the assistant's addresses and models are the vision ones it uses.
   const auto local = [&](const char* server, const LocalServerAddress& visionAddr,
-                         const LocalServerAddress& assistantAddr, const std::optional<QString>& model) {
+                         const LocalServerAddress& assistantAddr) {
     const QString name = QLatin1String(server);
     add(name + QStringLiteral("_url"), visionAddr.url.trimmed());
     add(name + QStringLiteral("_port"), visionAddr.port.trimmed());
     add(QStringLiteral("assistant_") + name + QStringLiteral("_url"), assistantAddr.url.trimmed());
     add(QStringLiteral("assistant_") + name + QStringLiteral("_port"), assistantAddr.port.trimmed());
-    add(QStringLiteral("assistant_") + name + QStringLiteral("_model"), model);
+    add(QStringLiteral("assistant_") + name + QStringLiteral("_model"), a.localModels(name).selected);
   };
-  local("ollama", s.vision.ollama, a.ollama, s.ollamaModels.selected);
-  local("jan", s.vision.jan, a.jan, s.janModels.selected);
-  local("lmstudio", s.vision.lmStudio, a.lmStudio, s.lmModels.selected);
+  local("ollama", s.vision.ollama, a.ollama);
+  local("jan", s.vision.jan, a.jan);
+  local("lmstudio", s.vision.lmStudio, a.lmStudio);
+  // The vision role's local model, where the requests and the model check read it.
+  if (isLocalAiProvider(s.vision.provider))
+    add(QStringLiteral("vision_") + s.vision.provider + QStringLiteral("_model"), s.vision.activeLocalModels().selected);
   addModelWrites(w, QStringLiteral("vision"), s.vision.provider, s.vision);
   addModelWrites(w, QStringLiteral("assistant"), assistantProvider, a);
   return w;
@@ -343,7 +391,7 @@ AiKeyChanges aiKeyChanges(AiRole role, const QString& providerId, const QString&
     out.remove << aiKeyEntry(role, c.id);
   }
   const QString key = keyText.trimmed();
-  if (isCloudAiProvider(providerId) && !key.isEmpty() && !key.startsWith(u'-')) {
+  if (takesApiKey(providerId) && !key.isEmpty() && !key.startsWith(u'-')) {
     out.writeKey = aiKeyEntry(role, providerId);
     out.value = key;
   }
@@ -392,14 +440,11 @@ void AiSettingsState::startVisionTest() {
   testingVision = true;
   vision.testPassed = false;
   visionTestStage = 0;
-  if (sameProvider) assistant.testPassed = false;
 }
 
 void AiSettingsState::finishVisionTest(int stage, bool passed) {
   visionTestStage = stage;
-  if (!passed) return;
-  vision.testPassed = true;
-  if (sameProvider) assistant.testPassed = true;
+  if (passed) vision.testPassed = true;
 }
 
 }  // namespace cw

@@ -42,7 +42,7 @@ struct LocalServerAddress {
   QString port;
 };
 
-// The model list a local server reported for the assistant, and its choice.
+// The model list a local server reported for a role, and the role's choice.
 struct LocalModelChoice {
   QStringList models;
   bool loading = false;
@@ -69,26 +69,33 @@ struct AiRoleSettings {
   bool keyVerified = false;
   bool keyVerifying = false;
   bool testPassed = false;
+  // The models each local server reported for this role, and its choice.
+  LocalModelChoice ollamaModels, janModels, lmModels;
 
   // The address fields of the role's local server (Ollama for any provider
   // but Jan and LM Studio).
   LocalServerAddress& activeAddress();
   const LocalServerAddress& activeAddress() const;
+  // The local model list of a server ("ollama" for any provider but Jan and
+  // LM Studio), and that of the role's provider.
+  LocalModelChoice& localModels(const QString& providerId);
+  const LocalModelChoice& localModels(const QString& providerId) const;
+  LocalModelChoice& activeLocalModels() { return localModels(provider); }
+  const LocalModelChoice& activeLocalModels() const;
   // The Gemini primary slot for Gemini, else the single model.
   std::optional<QString> chosenModel() const;
   bool hasChosenModel() const;
 };
 
-// The AI Setup page's state: both roles, the assistant's local model lists,
-// the test flags and the switches. The page's operations change it; the
-// rules below read it.
+// The AI Setup page's state: both roles with their local model lists, the
+// test flags and the switches. The page's operations change it; the rules
+// below read it.
 struct AiSettingsState {
   bool loading = true;
   bool saving = false;
   int statementTier = 1;
   AiRoleSettings vision;
   AiRoleSettings assistant;
-  LocalModelChoice ollamaModels, janModels, lmModels;  // the assistant's
   bool testingVision = false;
   bool testingAssistant = false;
   int visionTestStage = 0;
@@ -104,16 +111,17 @@ struct AiSettingsState {
   bool canTestVision() const;
   bool canTestAssistant() const;
 
-  // The assistant's local model list of its current provider.
-  LocalModelChoice& activeLocalModels();
-  const LocalModelChoice& activeLocalModels() const;
-  LocalModelChoice& localModels(const QString& providerId);
-
   // What the section callbacks do to the state.
   void changeProvider(AiRole r, const QString& id);
   void changeKey(AiRole r, const QString& text);
   void changePrimary(AiRole r, const std::optional<QString>& id);
   void changeSingleModel(AiRole r, const std::optional<QString>& id);
+  // The role's test no longer holds (nor, in same mode, the chat's).
+  void forgetTest(AiRole r);
+  // The model of the role's local server; a new one needs a new test.
+  void changeLocalModel(AiRole r, const QString& id);
+  // A local server's list arrived for the role: a choice it does not hold goes.
+  void takeLocalModels(AiRole r, const QString& providerId, QStringList models);
   // Copies the vision role into the assistant role (same mode turned on).
   void syncAssistantToVision();
   // A passed key check: the first listed model becomes the choice when the
@@ -124,8 +132,8 @@ struct AiSettingsState {
   // tests start over, the stage is reset only on the way in.
   void switchToBuiltIn();
   void switchToCustomApi();
-  // The vision test passed (or the picture stage did, at stage 1): in
-  // same mode the assistant follows.
+  // The vision test started, and ended at `stage` (the picture stage alone
+  // is stage 1). The chat passes only its own test, also in same mode.
   void startVisionTest();
   void finishVisionTest(int stage, bool passed);
 };

@@ -1,11 +1,14 @@
 #include "features/settings/seed_cc_charges.h"
 
+#include <QDateTime>
 #include <array>
+#include <optional>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/system_categories.h"
+#include "features/credit_cards/per_card_logic.h"
 #include "features/settings/seed_data_service.h"
 
 namespace cw {
@@ -428,31 +431,68 @@ void flagCitiSubscriptions(AppDatabase& db, const SeedIds& ids) {
                      {nowMs(), ids.citiId}, {QStringLiteral("cc_charges")});
 }
 
+// Days since the card's due day this month, when that day has gone by
+// (the card page calls a card with billed charges overdue after it).
+std::optional<int> daysSinceDueDay(AppDatabase& db, const QString& card) {
+  const QueryRows rows =
+      db.customSelect(QStringLiteral("SELECT due_day FROM credit_cards WHERE id = ?1"), {card});
+  if (rows.empty()) return std::nullopt;
+  const std::optional<qint64> dueDay = rows.front().integerOrNull(QStringLiteral("due_day"));
+  if (!dueDay) return std::nullopt;
+  const int today = QDateTime::fromMSecsSinceEpoch(nowMs()).date().day();
+  const int due = clampedDueDay(*dueDay);
+  if (today <= due) return std::nullopt;
+  return today - due;
+}
+
 }  // namespace
 
 int seedCcCharges(AppDatabase& db, const SeedIds& ids) {
   CreditCardsDao& cards = creditCardsDao(db);
   int count = 0;
   QStringList cycleIds;
+  // The billed cycle of a card whose due day this month has passed was paid
+  // on that day, as a well-kept card is: what was charged by then is paid,
+  // what came after waits for the next statement. Nothing is left overdue.
+  QStringList duePaidIds;
+  int duePaidCents = 0;
+  std::optional<Card> dueCard;
+  std::optional<int> dueDaysAgo;
   const size_t n = std::size(kCharges);
   for (size_t i = 0; i < n; ++i) {
     const Charge& c = kCharges[i];
+    if (c.cycle == 0 && dueCard != c.card) {
+      dueCard = c.card;
+      dueDaysAgo = daysSinceDueDay(db, cardId(ids, c.card));
+    }
+    const bool paidOnDueDay = c.cycle == 0 && dueDaysAgo && c.day >= *dueDaysAgo;
     NewCcCharge charge;
     charge.amount = c.cents / 100.0;
     charge.cardId = cardId(ids, c.card);
     charge.chargeDate = SeedDataService::ms(c.day);
     charge.merchant = QString::fromUtf8(c.merchant);
     charge.categoryId = categoryId(ids, c.category);
-    charge.status = QString::fromLatin1(statusOf(c.cycle));
+    charge.status = c.cycle == 0 && dueDaysAgo ? QStringLiteral("pending") : QString::fromLatin1(statusOf(c.cycle));
     const QString id = cards.insertCharge(charge);
     ++count;
     if (c.cycle > 0) cycleIds << id;
+    if (paidOnDueDay) {
+      duePaidIds << id;
+      duePaidCents += c.cents;
+    }
 
     const bool last = i + 1 == n;
     const bool cycleEnds = c.cycle > 0 && (last || kCharges[i + 1].card != c.card || kCharges[i + 1].cycle != c.cycle);
     if (cycleEnds) {
       payCycle(db, ids, paymentFor(c.card, c.cycle), cycleIds);
       cycleIds.clear();
+      ++count;
+    }
+    const bool billedEnds = c.cycle == 0 && (last || kCharges[i + 1].card != c.card || kCharges[i + 1].cycle != 0);
+    if (billedEnds && !duePaidIds.isEmpty()) {
+      payCycle(db, ids, {c.card, 0, *dueDaysAgo, duePaidCents, duePaidCents}, duePaidIds);
+      duePaidIds.clear();
+      duePaidCents = 0;
       ++count;
     }
     if (c.card == Card::citi && (last || kCharges[i + 1].card != Card::citi)) flagCitiSubscriptions(db, ids);

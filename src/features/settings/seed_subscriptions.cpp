@@ -7,13 +7,14 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/schedule/schedule_dates.h"
+#include "features/credit_cards/per_card_logic.h"
 
 namespace cw {
 
 namespace {
 
-// This month's charge, when its day has come, already on the card as billed
-// and recorded for the month, so nothing shows as late or waits to post.
+// This month's charge, when its day has come, already on the card and
+// recorded for the month, so nothing shows as late or waits to post.
 void chargeThisMonth(AppDatabase& db, const QString& subscriptionId, const QString& name, double amount, int day,
                      const QString& cardId) {
   const qint64 now = nowMs();
@@ -23,7 +24,12 @@ void chargeThisMonth(AppDatabase& db, const QString& subscriptionId, const QStri
   if (due >= now) return;
   const QString chargeId = dao::newId();
   auto charge = CcChargesCompanion::insert(chargeId, cardId, name, amount, due, now);
-  charge.status = QStringLiteral("billed");
+  // After the card's due day this month it is on the next statement: the
+  // card page would call billed charges past their due day overdue.
+  const QueryRows card = db.customSelect(QStringLiteral("SELECT due_day FROM credit_cards WHERE id = ?1"), {cardId});
+  const std::optional<qint64> dueDay = card.empty() ? std::nullopt : card.front().integerOrNull(QStringLiteral("due_day"));
+  const bool afterDueDay = dueDay && today.day() > clampedDueDay(*dueDay);
+  charge.status = afterDueDay ? QStringLiteral("pending") : QStringLiteral("billed");
   charge.subscriptionId = std::optional<QString>(subscriptionId);
   db.insert(charge);
   auto link = SubscriptionChargesCompanion::insert(dao::newId(), subscriptionId,

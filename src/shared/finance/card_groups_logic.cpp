@@ -68,6 +68,13 @@ QString cardDueAprLine(const CreditCardWithStats& card) {
   return parts.join(QStringLiteral("  ·  "));
 }
 
+bool cardHoldsCredit(double owed) { return owed < -0.005; }
+
+QString cardOwedText(double owed) {
+  if (cardHoldsCredit(owed)) return QStringLiteral("Credit ") + formatCurrency(-owed);
+  return formatCurrency(std::max(owed, 0.0));
+}
+
 QString cardCountText(size_t count) {
   return QString::number(count) + (count == 1 ? QStringLiteral(" card") : QStringLiteral(" cards"));
 }

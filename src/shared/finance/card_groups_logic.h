@@ -55,6 +55,11 @@ OwedTotalText cardOwedTotalText(double sum);
 // empty without either.
 QString cardDueAprLine(const CreditCardWithStats& card);
 
+// What a card owes as its page, tile and Home write it: "$12.00", or
+// "Credit $20.00" when payments left more than its charges.
+QString cardOwedText(double owed);
+bool cardHoldsCredit(double owed);
+
 // "1 card", "3 cards".
 QString cardCountText(size_t count);
 

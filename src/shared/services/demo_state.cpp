@@ -13,6 +13,7 @@ void DemoState::reset() {
   tourStep_ = 0;
   taskActive_ = false;
   taskId_.reset();
+  doneTasks_.clear();
   taskStep_ = 0;
   taskHighlightAt_.reset();
   tourHighlightAt_.reset();
@@ -65,6 +66,7 @@ void DemoState::setTaskStep(int step, std::optional<Qt::Alignment> at) {
 }
 
 void DemoState::setTaskCompleted() {
+  if (taskId_) doneTasks_.insert(*taskId_);
   taskHighlightAt_.reset();
   Q_EMIT changed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -35,6 +36,8 @@ class DemoState : public QObject {
                      std::optional<Qt::Alignment> highlightAt = std::nullopt);
   void setTaskStep(int step, std::optional<Qt::Alignment> at);
   void setTaskCompleted();
+  // A practice task finished in this demo session (the task list ticks it).
+  bool taskDone(const QString& id) const { return doneTasks_.contains(id); }
   // Entry forms take the prefill once; clearing it changes nothing on screen.
   void clearTourPrefill() { tourPrefill_.reset(); }
   void setTourPrefill(std::optional<QVariantMap> prefill);
@@ -57,6 +60,7 @@ class DemoState : public QObject {
   int tourStep_ = 0;
   bool taskActive_ = false;
   std::optional<QString> taskId_;
+  QSet<QString> doneTasks_;
   int taskStep_ = 0;
   std::optional<Qt::Alignment> taskHighlightAt_;
   std::optional<Qt::Alignment> tourHighlightAt_;

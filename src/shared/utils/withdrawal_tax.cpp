@@ -1,7 +1,6 @@
 #include "shared/utils/withdrawal_tax.h"
 
 #include "core/schedule/schedule_dates.h"
-#include "core/utils/day_ms.h"
 
 namespace cw {
 namespace {
@@ -9,9 +8,9 @@ namespace {
 constexpr double kRetirementAge = 59.5;
 constexpr double kHsaPenaltyFreeAge = 65;
 
-// Local midnight of (year, month, day) with an overflowing day running into
-// the next month.
-QDateTime normalizedDate(int year, int month, int day) { return localMidnight(QDate(year, month, 1).addDays(day - 1)); }
+// (year, month, day) with a month past December running into the next year
+// and a day past the month's end into the next month.
+QDate normalizedDate(int year, int month, int day) { return firstOfMonth(year, month).addDays(day - 1); }
 
 }  // namespace
 
@@ -51,17 +50,15 @@ WithdrawalTaxEstimate estimateWithdrawalTax(std::optional<double> age, bool qual
 std::optional<double> ageOn(const std::optional<QDateTime>& birth, const QDateTime& on) {
   if (!birth) return std::nullopt;
   const QDate b = birth->toLocalTime().date();
-  const QDateTime at = on.toLocalTime();
-  int years = at.date().year() - b.year();
-  QDateTime last = normalizedDate(at.date().year(), b.month(), b.day());
-  if (last > at) {
-    last = normalizedDate(at.date().year() - 1, b.month(), b.day());
-    --years;
-  }
-  const QDateTime next = normalizedDate(last.date().year() + 1, b.month(), b.day());
-  const qint64 elapsed = last.msecsTo(at) / kDayMs;
-  const qint64 span = last.msecsTo(next) / kDayMs;
-  return years + static_cast<double>(elapsed) / static_cast<double>(span);
+  const QDate at = on.toLocalTime().date();
+  const auto monthsOn = [&](int months) { return normalizedDate(b.year(), b.month() + months, b.day()); };
+  // The latest monthly anniversary on or before the day; a day running over
+  // into the next month can put this month's after it.
+  int months = (at.year() - b.year()) * 12 + (at.month() - b.month());
+  while (monthsOn(months) > at) --months;
+  const QDate last = monthsOn(months);
+  const double part = double(last.daysTo(at)) / double(last.daysTo(monthsOn(months + 1)));
+  return (months + part) / 12.0;
 }
 
 }  // namespace cw

@@ -22,9 +22,11 @@ struct WithdrawalTaxEstimate {
 WithdrawalTaxEstimate estimateWithdrawalTax(std::optional<double> age, bool qualifiedMedical, TaxAccountKind kind,
                                             double amount, double taxRatePercent);
 
-// Age in years with the fraction of the current birthday year (elapsed whole
-// 24-hour periods over the days between birthdays); nullopt without a birth
-// date. A 29 February birthday falls on 1 March in other years.
+// Age in years by the calendar: the whole months since birth plus the part of
+// the month under way (in local calendar days), over 12. So it reaches 59.5 on
+// the day six calendar months after the 59th birthday and 65 on the 65th
+// birthday. A day a month lacks runs into the next month: a 29 February
+// birthday falls on 1 March in other years. Nullopt without a birth date.
 std::optional<double> ageOn(const std::optional<QDateTime>& birth, const QDateTime& on);
 
 }  // namespace cw

@@ -62,6 +62,8 @@ void SelectField::showChoice(const std::optional<QString>& color, const std::opt
   clearLayoutLater(row);
   row->setSpacing(8);
   hasChoice_ = text.has_value();
+  // What a form compares to see whether the choice changed.
+  setProperty("cwFormValue", text.value_or(QString()));
   if (text) {
     row->addWidget(new CategoryColorCircle(color, 10));
     auto* l = new ElidedLabel(*text);

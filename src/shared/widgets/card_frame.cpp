@@ -60,7 +60,7 @@ constexpr qint64 kMaxCachedPixels = 1400 * 300;
 
 }  // namespace
 
-void CardFrame::paintCard(QPainter& p, const QColor& veil) const {
+void CardFrame::paintCard(QPainter& p, const QColor& veil, bool ring) const {
   p.setRenderHint(QPainter::Antialiasing);
   const qreal inset = borderWidth_ / 2.0;
   const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
@@ -79,6 +79,14 @@ void CardFrame::paintCard(QPainter& p, const QColor& veil) const {
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
   }
+  if (ring) {
+    // Reached by Tab (the card takes no click focus): a ring shows where.
+    QPainterPath inner;
+    inner.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius_, radius_);
+    p.setPen(QPen(appColors().primary, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(inner);
+  }
 }
 
 void CardFrame::paintEvent(QPaintEvent*) {
@@ -88,11 +96,12 @@ void CardFrame::paintEvent(QPaintEvent*) {
     veil = appColors().onSurface;
     veil.setAlphaF(pressed_ ? 0.10f : 0.06f);
   }
+  const bool ring = onTap_ && hasFocus();
   const qreal dpr = p.device()->devicePixelRatio();
   const QSize pixels(qCeil(width() * dpr), qCeil(height() * dpr));
   if (p.transform().type() > QTransform::TxTranslate || qint64(pixels.width()) * pixels.height() > kMaxCachedPixels ||
       pixels.isEmpty()) {
-    paintCard(p, veil);
+    paintCard(p, veil, ring);
     return;
   }
   auto rgba = [](const QColor& c) { return c.isValid() ? QString::number(c.rgba64(), 16) : QStringLiteral("-"); };
@@ -104,14 +113,14 @@ void CardFrame::paintEvent(QPaintEvent*) {
                           .arg(rgba(fill_), rgba(border_) + QLatin1Char('/') + QString::number(borderWidth_),
                                rgba(stripe_) + QLatin1Char('/') + QString::number(stripeWidth_) +
                                    (stripeOnTop_ ? QLatin1Char('t') : QLatin1Char('l')),
-                               rgba(veil));
+                               rgba(veil) + (ring ? QStringLiteral(":ring") : QString()));
   QPixmap card;
   if (!QPixmapCache::find(key, &card)) {
     card = QPixmap(pixels);
     card.setDevicePixelRatio(dpr);
     card.fill(Qt::transparent);
     QPainter into(&card);
-    paintCard(into, veil);
+    paintCard(into, veil, ring);
     into.end();
     QPixmapCache::insert(key, card);
   }

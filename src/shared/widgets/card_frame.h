@@ -40,7 +40,7 @@ class CardFrame : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  void paintCard(QPainter& p, const QColor& veil) const;
+  void paintCard(QPainter& p, const QColor& veil, bool ring) const;
 
   qreal radius_ = 12;
   QColor fill_;

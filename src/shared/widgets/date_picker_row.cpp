@@ -45,6 +45,7 @@ QString DatePickerRow::text() const { return text_->text(); }
 
 void DatePickerRow::refresh() {
   text_->setText(label_ + QStringLiteral(": ") + date_.date().toString(u"M/d/yyyy"));
+  setProperty("cwFormValue", text_->text());
 }
 
 void DatePickerRow::openPicker() {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "shared/utils/route_observers.h"
+#include "shared/widgets/form_guard.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/page_host.h"
 #include "shared/widgets/theme.h"
@@ -75,6 +76,7 @@ FormRoute* reportNamed(FormRoute* route) {
 FormRoute* openRoute(QWidget* context, const FormBuilder& builder, bool dialog, const FormFrameStyle& style,
                      const RouteSettings& settings) {
   QWidget* form = builder(dialog);
+  watchUnsavedInput(form);
   if (dialog || style.narrowAsSheet) {
     OverlayOptions options;
     if (dialog) {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_guard.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
@@ -35,9 +36,10 @@ FormDialogHeader::FormDialogHeader(const QString& title, std::function<void()> o
   row->addWidget(title_, 1);
   QToolButton* close = makeIconButton(MaterialIcon::Close, tr("Close"), true);
   close->setObjectName(QStringLiteral("formDialogClose"));
+  markDismissControl(close);
   connect(close, &QToolButton::clicked, this, [this] {
-    if (onClose_) onClose_();
-    else closeScreen(this);
+    if (onClose_) dismissThen(this, onClose_);
+    else dismissScreen(this);
   });
   row->addWidget(close, 0, Qt::AlignTop);
   column->addLayout(row);
@@ -119,7 +121,8 @@ FormScreenShell::FormScreenShell(const FormShellOptions& options, QWidget* paren
   barLayout->setContentsMargins(4, 8, 12, 8);
   QToolButton* back = makeIconButton(MaterialIcon::ArrowBack, tr("Back"), false, appColors().onSurface);
   back->setObjectName(QStringLiteral("formPageBack"));
-  connect(back, &QToolButton::clicked, this, [this] { closeScreen(this); });
+  markDismissControl(back);
+  connect(back, &QToolButton::clicked, this, [this] { dismissScreen(this); });
   barLayout->addWidget(back);
   auto* title = new QLabel(options.title);
   title->setObjectName(QStringLiteral("cwAppBarTitle"));
@@ -132,6 +135,7 @@ FormScreenShell::FormScreenShell(const FormShellOptions& options, QWidget* paren
   if (options.onSave) {
     save_ = makeButton(tr("Save"), ButtonVariant::Text);
     save_->setObjectName(QStringLiteral("formPageSave"));
+    save_->setDefault(true);
     connect(save_, &QPushButton::clicked, this, [this] {
       if (!saving_ && options_.onSave) options_.onSave();
     });
@@ -179,6 +183,8 @@ QSize FormScreenShell::sizeHint() const {
 
 void FormScreenShell::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  // Closing hands the values on: nothing typed is lost.
+  if (options_.onHandOver) stopWatchingUnsavedInput(this);
   if (watching_ || options_.asDialog || !options_.popWatch) return;
   if (FormRoute* route = FormRoute::of(this)) {
     watching_ = true;

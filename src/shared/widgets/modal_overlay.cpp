@@ -1,5 +1,6 @@
 #include "shared/widgets/modal_overlay.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QEasingCurve>
@@ -9,6 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "shared/widgets/form_guard.h"
+#include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {
@@ -48,6 +51,7 @@ ModalOverlay::ModalOverlay(QWidget* window, QWidget* content, const OverlayOptio
   layout->addWidget(content);
   content->installEventFilter(this);
   window->installEventFilter(this);
+  InputBehaviour::ensureInstalled();
 }
 
 ModalOverlay* ModalOverlay::open(QWidget* context, QWidget* content, const OverlayOptions& options) {
@@ -137,7 +141,11 @@ void ModalOverlay::layoutSurface() {
   int wanted = content_->hasHeightForWidth() ? content_->heightForWidth(width) : hint.height();
   if (QLayout* l = content_->layout(); l && l->hasHeightForWidth()) wanted = l->totalHeightForWidth(width);
   const int maxHeight = std::max(0, area.height() - options_.verticalMargin);
-  const int height = std::min(std::max(wanted, content_->minimumSizeHint().height()), maxHeight);
+  // A height the content was given (a fixed page size) holds over what its
+  // layout would ask for; a shorter surface would cut its lower part away.
+  wanted = std::min(std::max({wanted, content_->minimumSizeHint().height(), content_->minimumHeight()}),
+                    content_->maximumHeight());
+  const int height = std::min(wanted, maxHeight);
   if (options_.placement == OverlayPlacement::Center) {
     surface_->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width, height);
   } else {
@@ -188,11 +196,17 @@ void ModalOverlay::mousePressEvent(QMouseEvent* e) {
 }
 
 void ModalOverlay::keyPressEvent(QKeyEvent* e) {
+  const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   if (e->key() == Qt::Key_Escape) {
-    if (options_.escapeDismisses && !held_) finish();
+    // The surface's own close control knows what closing means here.
+    if (!held_) {
+      if (QAbstractButton* control = dismissControlIn(surface_)) control->click();
+      else if (options_.escapeDismisses) finish();
+    }
     e->accept();
     return;
   }
+  if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !held_) pressDefaultButton(surface_);
   // Keys the content left alone stop here instead of reaching the window.
   e->accept();
 }
@@ -206,15 +220,7 @@ void ModalOverlay::paintEvent(QPaintEvent*) {
 }
 
 bool ModalOverlay::focusNextPrevChild(bool next) {
-  QList<QWidget*> chain;
-  for (QWidget* w = surface_->nextInFocusChain(); w && w != surface_; w = w->nextInFocusChain()) {
-    if (surface_->isAncestorOf(w) && takesTabFocus(w)) chain.append(w);
-  }
-  if (chain.isEmpty()) return true;
-  const qsizetype at = chain.indexOf(QApplication::focusWidget());
-  const qsizetype n = chain.size();
-  const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : n - 1)) % n;
-  chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  moveFocusInReadingOrder(surface_, next);
   return true;
 }
 

@@ -99,6 +99,7 @@ class ModalOverlay : public QWidget {
   // While held, neither the scrim nor Escape closes it: its content's work
   // must answer first. finish() still closes it.
   void holdOpen(bool held) { held_ = held; }
+  bool isHeld() const { return held_; }
 
  Q_SIGNALS:
   void finished(const QVariant& result);

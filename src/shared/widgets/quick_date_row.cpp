@@ -10,6 +10,19 @@
 
 namespace cw {
 
+namespace {
+
+// A day outside this year shows its year: "Dec 23" alone would read as this one.
+QString chipLabel(const QDateTime& day, const QDate& today) {
+  const QDate date = day.toLocalTime().date();
+  if (date.year() == today.year()) return dayChipLabel(day);
+  const qint64 back = date.daysTo(today);
+  if (back == 0 || back == 1) return dayChipLabel(day);
+  return formatDayMonth(day) + QStringLiteral(", ") + QString::number(date.year());
+}
+
+}  // namespace
+
 QuickDateRow::QuickDateRow(const QDateTime& selectedDate, int dayCount, QWidget* parent)
     : QWidget(parent), selected_(selectedDate), dayCount_(dayCount) {
   auto* row = new QHBoxLayout(this);
@@ -47,7 +60,7 @@ void QuickDateRow::rebuild() {
   bool matched = false;
   for (int i = 0; i < dayCount_; ++i) {
     const QDateTime day = today.addDays(-i).startOfDay();
-    auto* chip = new ChipButton(dayChipLabel(day));
+    auto* chip = new ChipButton(chipLabel(day, today));
     const bool on = day.date() == selectedDay;
     matched = matched || on;
     chip->setHighlighted(on);
@@ -58,7 +71,7 @@ void QuickDateRow::rebuild() {
     chips_.push_back(chip);
   }
   if (!matched && selected_.isValid()) {
-    auto* extra = new ChipButton(formatDayMonth(selected_));
+    auto* extra = new ChipButton(chipLabel(selected_, today));
     extra->setHighlighted(true);
     extra->setObjectName(QStringLiteral("selectedDateChip"));
     flow_->addWidget(extra);

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_guard.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/page_host.h"
 #include "shared/widgets/widget_helpers.h"
@@ -34,7 +35,8 @@ QWidget* makeScreenAppBar(QWidget* page, const QString& title, bool withBack, co
   if (withBack) {
     QToolButton* back = makeIconButton(MaterialIcon::ArrowBack, QStringLiteral("Back"), false, appColors().onSurface);
     back->setObjectName(QStringLiteral("screenBack"));
-    QObject::connect(back, &QToolButton::clicked, page, [page] { closeScreen(page); });
+    markDismissControl(back);
+    QObject::connect(back, &QToolButton::clicked, page, [page] { dismissScreen(page); });
     row->addWidget(back);
   }
   auto* t = new QLabel(title);

@@ -18,6 +18,7 @@
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/wheel_guard.h"
 
 namespace cw {
@@ -236,6 +237,7 @@ QLineEdit[dense="true"]:focus { padding: 0px 7px; }
 QLineEdit[bare="true"], QLineEdit[bare="true"]:focus, QLineEdit[bare="true"]:hover,
 QComboBox[bare="true"], QComboBox[bare="true"]:focus, QComboBox[bare="true"]:hover,
 QAbstractSpinBox[bare="true"], QAbstractSpinBox[bare="true"]:focus { border: none; background: transparent; padding: 0px; min-height: 34px; }
+QComboBox { combobox-popup: 0; }
 QComboBox::drop-down { border: none; width: 32px; }
 QComboBox::down-arrow { image: url(:/cw/widgets/arrow_drop_down.svg); width: 24px; height: 24px; }
 QComboBox QAbstractItemView { background: {surfaceContainer}; border: none; selection-background-color: {secondaryContainer}; selection-color: {onSecondaryContainer}; outline: none; padding: 4px 0px; }
@@ -293,6 +295,11 @@ QFrame#cwSnackbar QPushButton { background: transparent; color: {inversePrimary}
 
 QWidget#cwAppBar { background: {surface}; }
 QLabel#cwAppBarTitle { font-size: 22px; color: {onSurface}; }
+
+QPushButton[keyFocus="true"], QToolButton[keyFocus="true"], QCheckBox[keyFocus="true"], QRadioButton[keyFocus="true"] {
+  border: 2px solid {onSurface};
+}
+QSlider[keyFocus="true"] { border: 2px solid {onSurface}; border-radius: 6px; }
 )CSS";
 
 }  // namespace
@@ -551,6 +558,7 @@ void applyTheme(QApplication& app) {
   app.setFont(textFont(TextRole::BodyMedium));
   app.setStyleSheet(appStyleSheet());
   WheelGuard::install(app);
+  InputBehaviour::install(app);
 }
 
 }  // namespace cw

@@ -22,7 +22,12 @@ void drawElided(QPainter& p, const QRect& r, const QString& text, int flags) {
 
 }  // namespace
 
+QString heldBySnapshotText(qint64 snapshotMs) {
+  return QStringLiteral("In the ") + formatShortDate(snapshotMs) + QStringLiteral(" snapshot");
+}
+
 QString txCategoryText(const TxRowData& row) {
+  if (row.isPending && row.heldBySnapshotMs) return heldBySnapshotText(*row.heldBySnapshotMs);
   if (row.isPending && row.isCcPayment) return QStringLiteral("Pending");
   if (row.categoryLabel) return *row.categoryLabel;
   if (row.isCcPayment) return QStringLiteral("CC Payment");

@@ -25,6 +25,8 @@ struct TxRowLook {
 };
 
 // Cell texts.
+// Why a row still pending is not in the balance: "In the 3/14 snapshot".
+QString heldBySnapshotText(qint64 snapshotMs);
 QString txCategoryText(const TxRowData& row);
 QString txAmountText(double amount);
 QColor txAmountColor(double amount);

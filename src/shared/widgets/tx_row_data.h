@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "shared/widgets/tx_leading_icon.h"
 
@@ -30,10 +31,24 @@ struct TxRowData {
   bool isInternalTransfer = false;
   std::optional<QString> loanColor;
   bool isPending = false;
+  // Not yet posted, and already in the account's snapshot of this date: the
+  // balance does not take it again.
+  std::optional<qint64> heldBySnapshotMs;
   bool isInterest = false;
   bool isIncome = false;
   std::function<void()> onTap;
   std::optional<qint64> enteredAtMs;
+
+  // Every field but the tap: the row reads the same.
+  bool showsSame(const TxRowData& o) const {
+    const auto fields = [](const TxRowData& r) {
+      return std::tie(r.id, r.dateMs, r.title, r.amount, r.categoryLabel, r.isCcPayment, r.isSavingsTransfer,
+                      r.isLoanPayment, r.isInvestment, r.cardColor, r.categoryColor, r.accountLabel,
+                      r.investmentAccountId, r.linkedAccountId, r.linkedAccountName, r.isInternalTransfer, r.loanColor,
+                      r.isPending, r.heldBySnapshotMs, r.isInterest, r.isIncome, r.enteredAtMs);
+    };
+    return fields(*this) == fields(o);
+  }
 
   TxLeadingIconSpec leadingIcon() const {
     return {categoryColor, cardColor,          loanColor,   std::nullopt,      isIncome,     isInterest,

@@ -5,6 +5,7 @@
 
 namespace cw {
 
+class Clipboard;
 class FileDialogs;
 class KnownFolders;
 class Launcher;
@@ -15,6 +16,8 @@ struct WidgetServices {
   FileDialogs* fileDialogs = nullptr;
   Launcher* launcher = nullptr;
   const KnownFolders* folders = nullptr;
+  // Where a copied figure goes; the system clipboard when unset.
+  Clipboard* clipboard = nullptr;
   // Hands a local file to the desktop's default program; false when refused.
   std::function<bool(const QString& path)> openLocalFile;
 };

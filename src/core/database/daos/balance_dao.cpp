@@ -1,12 +1,16 @@
 #include "core/database/daos/balance_dao.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <QDateTime>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/balance_rule.h"
 #include "core/database/daos/balance_ledger.h"
+#include "core/schedule/schedule_dates.h"
 
 namespace cw {
 
@@ -33,42 +37,47 @@ QString joinToAnchor(const QString& table, const QString& column) {
          QStringLiteral(" = an.id") + rest;
 }
 
-QString tabSql() {
-  using sql::BalanceRow;
+// One term of the True Available Balance: the rows of `table` (as `alias`)
+// that meet `visible`, by their account column.
+QString tabTerm(sql::BalanceRow row, const QString& table, const QString& alias, const QString& amount,
+                const QString& visible, const QString& account, const QString& unassigned = {}) {
   const sql::BalanceWindow fromStart{QStringLiteral("start.s"), {}, QStringLiteral("start.recorded")};
   const sql::BalanceWindow ownAnchor{QStringLiteral("an.snapshot_date"), {}, QStringLiteral("an.recorded")};
-  // The rows of `table` (as `alias`) that meet `visible`, by their account column.
-  const auto term = [&](BalanceRow row, const QString& table, const QString& alias, const QString& amount,
-                        const QString& visible, const QString& account, const QString& unassigned = {}) {
-    const QString p = alias + u'.';
-    return sql::balanceRowsTotalSql(
-        sql::balanceRowsSql(row, table + QStringLiteral(", start"), p, amount,
-                            visible + QStringLiteral(" AND ") + p + account + QStringLiteral(" IS NULL") + unassigned,
-                            fromStart) +
-        QStringLiteral("\n     UNION ALL ") +
-        sql::balanceRowsSql(row, joinToAnchor(table, p + account), p, amount, visible, ownAnchor));
-  };
+  const QString p = alias + u'.';
+  return sql::balanceRowsTotalSql(
+      sql::balanceRowsSql(row, table + QStringLiteral(", start"), p, amount,
+                          visible + QStringLiteral(" AND ") + p + account + QStringLiteral(" IS NULL") + unassigned,
+                          fromStart) +
+      QStringLiteral("\n     UNION ALL ") +
+      sql::balanceRowsSql(row, joinToAnchor(table, p + account), p, amount, visible, ownAnchor));
+}
+
+QString tabPaymentsTerm() {
+  return tabTerm(sql::BalanceRow::cardPayment, QStringLiteral("cc_payments p JOIN credit_cards c ON c.id = p.card_id"),
+                 QStringLiteral("p"), QStringLiteral("p.amount"), QStringLiteral("p.is_hidden = 0 AND c.is_hidden = 0"),
+                 QStringLiteral("source_bank_account_id"), QStringLiteral(" AND c.include_in_tab = 1"));
+}
+
+QString tabSql() {
+  using sql::BalanceRow;
   return QStringLiteral("\nWITH ") + sql::countedAnchorsSql() + QStringLiteral(R"(
 SELECT
   (SELECT COALESCE(exact_total(balance), 0.0) FROM anchor)
   + )") +
-         term(BalanceRow::paycheck, QStringLiteral("income_periods i"), QStringLiteral("i"), QStringLiteral("i.net"),
-              QStringLiteral("i.is_hidden = 0"), QStringLiteral("bank_account_id")) +
+         tabTerm(BalanceRow::paycheck, QStringLiteral("income_periods i"), QStringLiteral("i"), QStringLiteral("i.net"),
+                 QStringLiteral("i.is_hidden = 0"), QStringLiteral("bank_account_id")) +
          QStringLiteral("\n  + ") +
-         term(BalanceRow::moneyReceived, QStringLiteral("money_received r"), QStringLiteral("r"),
-              QStringLiteral("r.amount"), QStringLiteral("r.is_hidden = 0"), QStringLiteral("bank_account_id")) +
+         tabTerm(BalanceRow::moneyReceived, QStringLiteral("money_received r"), QStringLiteral("r"),
+                 QStringLiteral("r.amount"), QStringLiteral("r.is_hidden = 0"), QStringLiteral("bank_account_id")) +
          QStringLiteral("\n  - ") +
-         term(BalanceRow::expense, QStringLiteral("expenses e"), QStringLiteral("e"), QStringLiteral("e.amount"),
-              QStringLiteral("e.is_hidden = 0 AND e.cc_payment_id IS NULL"), QStringLiteral("bank_account_id")) +
-         QStringLiteral("\n  - ") +
-         term(BalanceRow::cardPayment, QStringLiteral("cc_payments p JOIN credit_cards c ON c.id = p.card_id"),
-              QStringLiteral("p"), QStringLiteral("p.amount"), QStringLiteral("p.is_hidden = 0 AND c.is_hidden = 0"),
-              QStringLiteral("source_bank_account_id"), QStringLiteral(" AND c.include_in_tab = 1")) +
-         QStringLiteral("\n  %1 AS %2");
+         tabTerm(BalanceRow::expense, QStringLiteral("expenses e"), QStringLiteral("e"), QStringLiteral("e.amount"),
+                 QStringLiteral("e.is_hidden = 0 AND e.cc_payment_id IS NULL"), QStringLiteral("bank_account_id")) +
+         QStringLiteral("\n  - ") + tabPaymentsTerm() + QStringLiteral("\n  %1 AS %2");
 }
 
 const char* const kChargesTerm = R"(
-  (SELECT COALESCE(exact_total(ch.amount), 0.0) FROM cc_charges ch JOIN credit_cards c ON c.id = ch.card_id
+  (SELECT COALESCE(exact_total(ch.amount - COALESCE(ch.paid_amount, 0.0)), 0.0) FROM cc_charges ch
+   JOIN credit_cards c ON c.id = ch.card_id
    WHERE ch.is_hidden = 0 AND ch.status IN ('pending','billed') AND c.is_hidden = 0 AND c.include_in_tab = 1))";
 
 // The sums of one account's estimate, read from the rows.
@@ -104,7 +113,7 @@ struct LedgerSums {
 // One account's estimate from its sums, whichever holds them.
 template <class Sums>
 AccountEstimatedBalance estimateWith(const BankAccountWithSnapshot& account, Sums&& sums) {
-  const qint64 now = nowMs();
+  const qint64 now = BalanceDao::countedUntil(nowMs());
   const qint64 from = account.anchorSnapshotDate.value_or(0);
   if (!account.anchorBalance) return {account, account.lastBalance.value_or(0.0), std::nullopt, false};
 
@@ -117,10 +126,15 @@ AccountEstimatedBalance estimateWith(const BankAccountWithSnapshot& account, Sum
 
   bool mismatch = std::abs(recorded - estimate) > kMismatchTolerance;
   if (mismatch) {
-    // Transfers recorded on one side only explain a difference in their direction.
+    // Transfers recorded on one side only explain a difference in their
+    // direction when they account for it: those since the latest snapshot,
+    // which it cannot hold yet. Months of transfers before it explain
+    // nothing of what it says, nor does a part of them.
+    const qint64 since = std::max(from, account.lastSnapshotDate.value_or(from));
     const double diff = estimate - recorded;
-    if (diff > 0 && diff <= sums.inflow(account.id, from, now) + kMismatchTolerance) mismatch = false;
-    if (mismatch && diff < 0 && -diff <= sums.outflow(account.id, from, now) + kMismatchTolerance) mismatch = false;
+    if (diff > 0 && std::abs(diff - sums.inflow(account.id, since, now)) <= kMismatchTolerance) mismatch = false;
+    if (mismatch && diff < 0 && std::abs(-diff - sums.outflow(account.id, since, now)) <= kMismatchTolerance)
+      mismatch = false;
   }
   return {account, estimate, mismatch ? std::optional<double>(recorded) : std::nullopt, mismatch};
 }
@@ -129,7 +143,7 @@ AccountEstimatedBalance estimateWith(const BankAccountWithSnapshot& account, Sum
 template <class Sums>
 std::optional<AccountBalanceTerms> termsWith(AppDatabase& db, const BankAccountWithSnapshot& account, Sums&& sums) {
   if (!account.anchorBalance || !account.anchorSnapshotDate) return std::nullopt;
-  const qint64 now = nowMs();
+  const qint64 now = BalanceDao::countedUntil(nowMs());
   const qint64 from = *account.anchorSnapshotDate;
   AccountBalanceTerms t;
   t.anchorBalance = *account.anchorBalance;
@@ -163,6 +177,11 @@ double tabOf(const BalanceLedger::TabTerms& t, bool withCharges) {
 }
 
 }  // namespace
+
+qint64 BalanceDao::countedUntil(qint64 now) {
+  const QDate day = QDateTime::fromMSecsSinceEpoch(now).date();
+  return localMidnight(day.addDays(1)).toMSecsSinceEpoch() - 1;
+}
 
 // What the estimates and their terms read: the accounts with their
 // snapshots and the money rows of each account. Card charges are not among
@@ -236,6 +255,13 @@ double BalanceDao::trueAvailableBalanceFromRows() {
 double BalanceDao::bankOnlyTabFromRows() {
   static const QString sql = tabSql().arg(QString(), QStringLiteral("bank_only_tab"));
   return db_.customSelect(sql).front().real("bank_only_tab");
+}
+
+double BalanceDao::tabCardPaymentsFromRows() {
+  static const QString sql =
+      QStringLiteral("WITH ") + sql::countedAnchorsSql() + QStringLiteral(" SELECT ") + tabPaymentsTerm() +
+      QStringLiteral(" AS total");
+  return db_.customSelect(sql).front().real("total");
 }
 
 double BalanceDao::activeCcChargesTotalFromRows() {

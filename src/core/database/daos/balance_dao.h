@@ -86,6 +86,12 @@ class BalanceDao {
  public:
   using ErrorHandler = std::function<void(const std::exception&)>;
 
+  // Where an account's estimate stops counting at `now`: the last moment of
+  // its local day. A row dated today counts today, whatever time it was
+  // stored with (the forms date a new entry after the day's latest one), as
+  // the True Available Balance counts it.
+  static qint64 countedUntil(qint64 now);
+
   explicit BalanceDao(AppDatabase& db) : db_(db) {}
 
   // First snapshots of counted accounts, plus income and money received
@@ -102,6 +108,8 @@ class BalanceDao {
   double trueAvailableBalanceFromRows();
   double bankOnlyTabFromRows();
   double activeCcChargesTotalFromRows();
+  // The card payments term of the True Available Balance, read from the rows.
+  double tabCardPaymentsFromRows();
   [[nodiscard]] Subscription watchActiveCcChargesTotal(dao::OnData<double> onData, ErrorHandler onError = {});
   [[nodiscard]] Subscription watchTrueAvailableBalance(dao::OnData<double> onData, ErrorHandler onError = {});
   [[nodiscard]] Subscription watchBankOnlyTAB(dao::OnData<double> onData, ErrorHandler onError = {});

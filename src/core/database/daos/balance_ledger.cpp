@@ -99,8 +99,10 @@ const Source& sourceOf(Table t) {
        columnsSql("source_bank_account_id", "card_id", "payment_date", "amount", QStringLiteral("1"),
                   QStringLiteral("0"), BalanceRow::cardPayment),
        QStringLiteral("is_hidden = 0")},
-      // Open charges count whatever their date.
-      {"cc_charges", QStringLiteral("rowid, NULL, card_id, 0, amount, %1, 0").arg(kFirst | kDated | kRegular),
+      // Open charges count whatever their date, each for what is still open on it.
+      {"cc_charges",
+       QStringLiteral("rowid, NULL, card_id, 0, amount - COALESCE(paid_amount, 0.0), %1, 0")
+           .arg(kFirst | kDated | kRegular),
        QStringLiteral("is_hidden = 0 AND status IN ('pending', 'billed')")},
   }};
   return sources[t];
@@ -568,6 +570,8 @@ std::optional<BalanceLedger::BreakdownTerms> BalanceLedger::breakdownTerms() con
   terms.paychecks = countedSum(ledger::paychecks, false).value();
   terms.received = withoutTransfers(ledger::received);
   terms.expenses = withoutTransfers(ledger::expenses);
+  terms.transfersIn = countedSum(ledger::received, true).value();
+  terms.transfersOut = countedSum(ledger::expenses, true).value();
   return terms;
 }
 

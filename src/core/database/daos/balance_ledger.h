@@ -157,13 +157,17 @@ class BalanceLedger {
   TabTerms tabTerms() const;
   double activeCharges() const;
   // The breakdown's paychecks, money received and expenses: the terms of
-  // the True Available Balance without their transfer rows. None while a
+  // the True Available Balance without their transfer rows, and those
+  // transfer rows (a side whose other side the balance does not count, as
+  // one held by another account's snapshot, moves it). None while a
   // transfer row is outside the first series (an expense that is also a
   // card payment): the breakdown then sums the rows.
   struct BreakdownTerms {
     double paychecks = 0.0;
     double received = 0.0;
     double expenses = 0.0;
+    double transfersIn = 0.0;
+    double transfersOut = 0.0;
   };
   std::optional<BreakdownTerms> breakdownTerms() const;
 

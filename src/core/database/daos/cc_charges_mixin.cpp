@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/database/sql_fragments.h"
 #include "core/database/system_categories.h"
 #include "core/schedule/schedule_dates.h"
 #include "core/utils/day_ms.h"
@@ -50,6 +51,8 @@ CcChargeRow toCharge(const QueryRow& r) {
   if (r.has("payment_batch_id")) c.paymentBatchId = r.textOrNull("payment_batch_id");
   c.rewardPercent = r.realOrNull("reward_percent");
   c.manualRewardPercent = r.realOrNull("manual_reward_percent");
+  c.paidAmount = r.realOrNull("paid_amount");
+  c.chargeType = r.textOrNull("charge_type");
   (void)r.text("currency");  // required on every charge row
   return c;
 }
@@ -95,7 +98,8 @@ std::vector<CcChargeRow> CreditCardsDao::chargeRows(const QString& where, const 
   QString sql = QStringLiteral(
       "SELECT ch.id, ch.card_id, cc.name AS card_name, ch.merchant, ch.amount, ch.category_id, "
       "cat.name AS category_name, cat.color AS category_color, cc.card_color AS card_color, ch.charge_date, "
-      "ch.status, ch.subscription_flag, ch.notes, ch.payment_id, ch.manual_reward_percent, ch.currency, ");
+      "ch.status, ch.subscription_flag, ch.notes, ch.payment_id, ch.manual_reward_percent, ch.currency, "
+      "ch.paid_amount, ch.charge_type, ");
   if (withBatch) sql += QStringLiteral("ch.payment_batch_id, ");
   sql += withRewards ? QStringLiteral("COALESCE(ch.manual_reward_percent, rr_cat.pct, rr_base.pct) AS reward_percent ")
                      : QStringLiteral("NULL AS reward_percent ");
@@ -145,34 +149,43 @@ std::vector<CcChargeRow> CreditCardsDao::getBilledChargesForCard(const QString& 
   return chargeRows("AND ch.card_id = ? AND ch.status = 'billed'", {cardId}, "ch.charge_date ASC", false, false);
 }
 
+// Every open charge: one a payment covered in part keeps that payment's id
+// and is still open for its remainder, and so is a payment's credit.
 std::vector<UnlinkedCharge> CreditCardsDao::getUnlinkedChargesForCard(const QString& cardId, qint64 cutoffMs) {
   std::vector<UnlinkedCharge> out;
   for (const QueryRow& r : db_.customSelect(
-           "SELECT id, amount FROM cc_charges WHERE card_id = ? AND is_hidden = 0 AND payment_id IS NULL "
-           "AND status != 'paid' AND charge_date <= ? ORDER BY charge_date ASC, rowid ASC",
+           QStringLiteral("SELECT id, amount, COALESCE(paid_amount, 0.0) AS paid, COALESCE(charge_type, '') = '") +
+               QLatin1String(kPaymentCreditType) +
+               QStringLiteral("' AS credit FROM cc_charges WHERE card_id = ? AND is_hidden = 0 AND status != 'paid' "
+                              "AND charge_date <= ? ORDER BY charge_date ASC, rowid ASC"),
            {cardId, cutoffMs}))
-    out.push_back({r.real("amount"), r.text("id")});
+    out.push_back({r.real("amount"), r.text("id"), r.real("paid"), r.integer("credit") == 1});
   return out;
 }
 
 double CreditCardsDao::activeTotalAll() {
-  return dao::selectTotal(db_, 
-      "SELECT COALESCE(SUM(amount), 0.0) AS total FROM cc_charges WHERE is_hidden = 0 "
-      "AND status IN ('pending','billed')");
+  return dao::selectTotal(db_, QStringLiteral("SELECT COALESCE(SUM(") + sql::chargeOpenAmountSql() +
+                                   QStringLiteral("), 0.0) AS total FROM cc_charges WHERE is_hidden = 0 "
+                                                  "AND status IN ('pending','billed')"));
 }
 
 double CreditCardsDao::pendingTotalAll() {
-  return dao::selectTotal(db_, "SELECT COALESCE(SUM(amount), 0.0) AS total FROM cc_charges WHERE is_hidden = 0 AND status = 'pending'");
+  return dao::selectTotal(db_, QStringLiteral("SELECT COALESCE(SUM(") + sql::chargeOpenAmountSql() +
+                                   QStringLiteral("), 0.0) AS total FROM cc_charges WHERE is_hidden = 0 "
+                                                  "AND status = 'pending'"));
 }
 
 // A billed charge settled by a live payment no longer counts; one whose
-// payment was reverted counts again.
+// payment was reverted counts again. A charge counts for what is still open on it.
 double CreditCardsDao::billedTotalAll() {
-  return dao::selectTotal(db_, 
-      "SELECT COALESCE(SUM(ch.amount), 0.0) AS total FROM cc_charges ch "
-      "LEFT JOIN cc_payments cp ON ch.payment_id = cp.id AND cp.is_hidden = 0 "
-      "WHERE ch.is_hidden = 0 AND ch.status = 'billed' "
-      "AND (ch.payment_id IS NULL OR cp.bank_payment_status = 'reverted')");
+  return dao::selectTotal(db_,
+                          QStringLiteral("SELECT COALESCE(SUM(") + sql::chargeOpenAmountSql(QStringLiteral("ch.")) +
+                              QStringLiteral("), 0.0) AS total FROM cc_charges ch "
+                                             "LEFT JOIN cc_payments cp ON ch.payment_id = cp.id AND cp.is_hidden = 0 "
+                                             "WHERE ch.is_hidden = 0 AND ch.status = 'billed' "
+                                             "AND (ch.payment_id IS NULL OR cp.bank_payment_status = 'reverted' "
+                                             "OR ch.paid_amount IS NOT NULL OR ch.charge_type = '") +
+                              QLatin1String(kPaymentCreditType) + QStringLiteral("')"));
 }
 
 Subscription CreditCardsDao::watchActiveTotalAll(dao::OnData<double> onData, ErrorHandler onError) {
@@ -206,12 +219,13 @@ QString CreditCardsDao::insertCharge(const NewCcCharge& in) {
   return id;
 }
 
-std::optional<QString> CreditCardsDao::insertOpeningBalance(const QString& cardId, double amount) {
+std::optional<QString> CreditCardsDao::insertOpeningBalance(const QString& cardId, double amount,
+                                                            std::optional<qint64> asOfMs) {
   if (!(amount > 0)) return std::nullopt;
   NewCcCharge charge;
   charge.amount = amount;
   charge.cardId = cardId;
-  charge.chargeDate = nowMs();
+  charge.chargeDate = asOfMs.value_or(nowMs());
   charge.merchant = QLatin1String(kOpeningBalanceMerchant);
   charge.status = QStringLiteral("billed");
   return insertCharge(charge);

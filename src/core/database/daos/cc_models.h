@@ -9,6 +9,14 @@
 
 namespace cw {
 
+// Money a payment brought beyond the charges it could settle stays on the
+// card as a credit: a charge row of the negative amount, of this type and
+// merchant, that later payments take as they take any credit. Its payment_id
+// names the payment or batch it came from, its payment_batch_id the payment
+// or batch that took it.
+inline constexpr char kPaymentCreditType[] = "payment_credit";
+inline constexpr char kPaymentCreditMerchant[] = "Payment credit";
+
 // A visible card with its running totals, summed from its charges each time.
 struct CreditCardWithStats {
   QString id;
@@ -28,8 +36,10 @@ struct CreditCardWithStats {
   qint64 autoPayDaysBefore = 3;
   std::optional<QString> rewardsNote;
   QString currency = QStringLiteral("USD");
-  double pendingBilledTotal = 0.0;  // visible "pending" + "billed" charges, full amounts
-  double pendingTotal = 0.0;        // visible "pending" charges
+  // What the card owes: its visible "pending" and "billed" charges, each
+  // less what payments already placed on it; below zero the card holds a credit.
+  double pendingBilledTotal = 0.0;
+  double pendingTotal = 0.0;  // the same of its "pending" charges
   std::optional<double> monthlyBudget;
   std::optional<qint64> statementDay;
   std::optional<QString> institutionId;
@@ -95,6 +105,12 @@ struct CcChargeRow {
   std::optional<QString> paymentBatchId;  // absent where the list does not select it
   std::optional<double> rewardPercent;
   std::optional<double> manualRewardPercent;
+  std::optional<double> paidAmount;  // placed on it by payments so far
+  std::optional<QString> chargeType;
+
+  // What it still counts for on the card.
+  double openAmount() const { return amount - paidAmount.value_or(0.0); }
+  bool isPaymentCredit() const { return chargeType == std::optional<QString>(QLatin1String(kPaymentCreditType)); }
 
   // amount x (hand-set percent, else the card's rate) / 100.
   std::optional<double> rewardEarned() const {
@@ -139,6 +155,8 @@ struct CcChargeUpdate {
 struct UnlinkedCharge {
   double amount = 0.0;
   QString id;
+  double paidAmount = 0.0;     // placed on it by earlier payments
+  bool paymentCredit = false;  // money an earlier payment left on the card
   bool operator==(const UnlinkedCharge&) const = default;
 };
 

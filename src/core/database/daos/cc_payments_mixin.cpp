@@ -8,6 +8,8 @@
 #include "core/database/app_database.h"
 #include "core/database/balance_rule.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/database/sql_fragments.h"
+#include "core/database/tables/all_tables.h"
 
 namespace cw {
 
@@ -15,6 +17,29 @@ namespace {
 
 constexpr char kDeferredInterest[] = "deferred_interest";
 constexpr double kFullyPaidTolerance = 0.001;
+
+// Money is placed in whole cents: a leftover below half a cent is none.
+double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
+
+// The credit a payment leaves on its card, tied to the batch or payment it
+// came from (undoing that one takes it away again).
+void insertPaymentCredit(AppDatabase& db, const QString& cardId, double leftover, qint64 dateMs, qint64 now,
+                         const QString& originId) {
+  CcChargesCompanion c = CcChargesCompanion::insert(dao::newId(), cardId, QString::fromLatin1(kPaymentCreditMerchant),
+                                                    -leftover, dateMs, now);
+  c.status = QStringLiteral("billed");
+  c.chargeType = std::optional<QString>(QString::fromLatin1(kPaymentCreditType));
+  c.paymentId = std::optional<QString>(originId);
+  c.currency = QStringLiteral("USD");
+  db.insert(c);
+}
+
+// Payment credits of the card that came from (`payment_id`) or were taken
+// by (`payment_batch_id`) the given payment or batch.
+QString creditsWhere(const char* column) {
+  return QLatin1String(column) + QStringLiteral(" = ?3 AND charge_type = '") + QLatin1String(kPaymentCreditType) +
+         u'\'';
+}
 
 std::optional<QString> trimmedOrNull(const std::optional<QString>& text) {
   if (!text) return std::nullopt;
@@ -57,9 +82,18 @@ std::vector<ChargeAllocation> CreditCardsDao::allocatePayment(const QString& car
   return plan;
 }
 
+double CreditCardsDao::allocationLeftover(const std::vector<ChargeAllocation>& plan, double paymentAmount) {
+  // Credits enter the plan with their negative amounts and add to what the
+  // payment can place: what is left is the payment less the plan's sum.
+  double placed = 0.0;
+  for (const ChargeAllocation& line : plan) placed += line.amount;
+  return std::max(0.0, cents(paymentAmount - placed));
+}
+
 QString CreditCardsDao::confirmPayment(const QString& cardId, bool pending, qint64 paymentDateMs,
                                        double paymentAmount) {
   const std::vector<ChargeAllocation> plan = allocatePayment(cardId, paymentAmount);
+  const double leftover = allocationLeftover(plan, paymentAmount);
   const QString id = dao::newId();
   const qint64 now = nowMs();
   double interest = 0.0;
@@ -86,8 +120,47 @@ QString CreditCardsDao::confirmPayment(const QString& cardId, bool pending, qint
       c.lastModified = now;
       db_.update(c, "id = ?", {line.chargeId});
     }
+    if (leftover > 0) insertPaymentCredit(db_, cardId, leftover, paymentDateMs, now, id);
   });
   return id;
+}
+
+void CreditCardsDao::linkPaymentToCharges(const QString& paymentId, const QString& cardId, double amount,
+                                          qint64 paymentDateMs) {
+  const qint64 now = nowMs();
+  db_.transaction([&] {
+    double remaining = amount;
+    QStringList covered;
+    for (const UnlinkedCharge& c : getUnlinkedChargesForCard(cardId, paymentDateMs)) {
+      if (remaining <= kFullyPaidTolerance) break;
+      const double open = c.amount - c.paidAmount;
+      if (c.paymentCredit) {
+        // Taken whole; it keeps the id of the payment it came from.
+        CcChargesCompanion taken;
+        taken.status = QStringLiteral("paid");
+        taken.paymentBatchId = std::optional<QString>(paymentId);
+        taken.lastModified = now;
+        db_.update(taken, "id = ?", {c.id});
+        remaining -= open;
+        continue;
+      }
+      if (open <= remaining + kFullyPaidTolerance) {
+        // Covered in full; a refund (open below zero) adds to what remains.
+        covered << c.id;
+        remaining -= open;
+        continue;
+      }
+      CcChargesCompanion partly;
+      partly.paidAmount = std::optional<double>(cents(c.paidAmount + remaining));
+      partly.paymentId = std::optional<QString>(paymentId);
+      partly.lastModified = now;
+      db_.update(partly, "id = ?", {c.id});
+      remaining = 0;
+    }
+    if (!covered.isEmpty()) markChargesPaid(covered, paymentId);
+    const double leftover = cents(remaining);
+    if (leftover > 0) insertPaymentCredit(db_, cardId, leftover, paymentDateMs, now, paymentId);
+  });
 }
 
 std::optional<QString> CreditCardsDao::getLastUsedAccountIdForCard(const QString& cardId) {
@@ -177,9 +250,12 @@ void CreditCardsDao::setPaymentBatchPending(const QString& batchId, bool pending
   });
 }
 
+// The credit a batch or payment left goes with it; a credit it took comes
+// back, as every charge it paid does.
 void CreditCardsDao::softDeletePaymentBatch(const QString& batchId) {
   const qint64 now = nowMs();
   db_.transaction([&] {
+    dao::hideRows(db_, "cc_charges", now, creditsWhere("payment_id") + QStringLiteral(" AND is_hidden = 0"), {batchId});
     CcChargesCompanion c;
     c.status = QStringLiteral("billed");
     c.paymentBatchId = std::optional<QString>();
@@ -208,13 +284,48 @@ void CreditCardsDao::confirmBankPayment(const QString& paymentId, qint64 payment
 
 void CreditCardsDao::revertBankPayment(const QString& paymentId) {
   const qint64 now = nowMs();
+  const QString notCredit =
+      QStringLiteral(" AND COALESCE(charge_type, '') <> '") + QLatin1String(kPaymentCreditType) + u'\'';
   db_.transaction([&] {
+    // What the payment placed on the charge it covered in part: its amount
+    // less what the charges it paid whole were still open for, plus the
+    // credits it took, less what it left over.
+    std::optional<double> partPlaced;
+    if (const std::optional<CcPayment> payment = getPaymentById(paymentId)) {
+      const auto sum = [&](const QString& what, const QString& where) {
+        return dao::selectTotal(db_,
+                                QStringLiteral("SELECT COALESCE(SUM(") + what +
+                                    QStringLiteral("), 0.0) AS total FROM cc_charges WHERE ") + where,
+                                {paymentId});
+      };
+      const double covered =
+          sum(sql::chargeOpenAmountSql(), QStringLiteral("payment_id = ?1 AND status = 'paid'") + notCredit);
+      const double taken = sum(QStringLiteral("-amount"), creditsWhere("payment_batch_id").replace("?3", "?1"));
+      const double left = sum(QStringLiteral("-amount"), creditsWhere("payment_id").replace("?3", "?1"));
+      partPlaced = payment->amount - covered + taken - left;
+    }
     dao::hideRows(db_, "expenses", now, "cc_payment_id = ?3 AND is_hidden = 0", {paymentId});
+    dao::hideRows(db_, "cc_charges", now, creditsWhere("payment_id") + QStringLiteral(" AND is_hidden = 0"),
+                  {paymentId});
+    CcChargesCompanion back;
+    back.status = QStringLiteral("billed");
+    back.paymentBatchId = std::optional<QString>();
+    back.lastModified = now;
+    db_.update(back, creditsWhere("payment_batch_id").replace(QStringLiteral("?3"), QStringLiteral("?")), {paymentId});
+    if (partPlaced)
+      for (const CcCharge& part :
+           db_.select<CcCharge>(QStringLiteral("WHERE payment_id = ? AND status <> 'paid'") + notCredit, {paymentId})) {
+        const double rest = cents(part.paidAmount.value_or(0.0) - *partPlaced);
+        CcChargesCompanion c;
+        c.paidAmount = rest > 0 ? std::optional<double>(rest) : std::nullopt;
+        c.lastModified = now;
+        db_.update(c, "id = ?", {part.id});
+      }
     CcChargesCompanion c;
     c.status = QStringLiteral("billed");
     c.paymentId = std::optional<QString>();
     c.lastModified = now;
-    db_.update(c, "payment_id = ?", {paymentId});
+    db_.update(c, QStringLiteral("payment_id = ?") + notCredit, {paymentId});
     CcPaymentsCompanion p;
     p.bankPaymentStatus = QStringLiteral("reverted");
     p.lastModified = now;

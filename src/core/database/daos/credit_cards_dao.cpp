@@ -9,13 +9,14 @@ namespace cw {
 
 namespace {
 
-// A hidden institution counts as not linked.
+// A hidden institution counts as not linked. Each open charge counts for
+// what is still open on it (chargeOpenAmountSql).
 const char* const kCardsWithStatsSql = R"(
 SELECT cc.*, COALESCE(fi.name, cc.issuer) AS issuer_shown, fi.primary_color AS institution_primary_color,
-  COALESCE((SELECT SUM(ch.amount) FROM cc_charges ch
+  COALESCE((SELECT SUM(ch.amount - COALESCE(ch.paid_amount, 0.0)) FROM cc_charges ch
             WHERE ch.card_id = cc.id AND ch.is_hidden = 0 AND ch.status IN ('pending','billed')), 0.0)
     AS pending_billed_total,
-  COALESCE((SELECT SUM(ch.amount) FROM cc_charges ch
+  COALESCE((SELECT SUM(ch.amount - COALESCE(ch.paid_amount, 0.0)) FROM cc_charges ch
             WHERE ch.card_id = cc.id AND ch.is_hidden = 0 AND ch.status = 'pending'), 0.0) AS pending_total
 FROM credit_cards cc
 LEFT JOIN financial_institutions fi ON fi.id = cc.institution_id AND fi.is_hidden = 0

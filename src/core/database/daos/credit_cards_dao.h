@@ -89,8 +89,10 @@ class CreditCardsDao {
   QString insertCharge(const NewCcCharge& charge);
   void detectAndUpdateSubscription(const QString& chargeId, const QString& merchant, double amount);
   // What a card owed when it was set up: one billed "Opening Balance" charge
-  // dated now. Nothing for an amount of 0 or less.
-  std::optional<QString> insertOpeningBalance(const QString& cardId, double amount);
+  // dated `asOfMs` (the day the balance was read, now when not given).
+  // Nothing for an amount of 0 or less.
+  std::optional<QString> insertOpeningBalance(const QString& cardId, double amount,
+                                              std::optional<qint64> asOfMs = std::nullopt);
   void updateCharge(const CcChargeUpdate& charge);
   void updateChargeNotes(const QString& chargeId, const QString& notes);
   // Credits keep their system category: nothing is written for them.
@@ -109,8 +111,17 @@ class CreditCardsDao {
   // Payments, batches and allocation --------------------------------------------
   // The plan only; nothing is written.
   std::vector<ChargeAllocation> allocatePayment(const QString& cardId, double paymentAmount);
-  // Records a batch and applies the plan to the charges; returns the batch id.
+  // Records a batch and applies the plan to the charges; what the plan could
+  // not place stays on the card as a credit of the batch. Returns the batch id.
   QString confirmPayment(const QString& cardId, bool pending, qint64 paymentDateMs, double paymentAmount);
+  // Places a recorded payment on the card's open charges dated up to the
+  // payment, oldest first: each charge it covers is marked paid, the first it
+  // cannot cover keeps the rest as its paid amount (and the payment's id),
+  // credits add to what it can place, and what is left over stays on the card
+  // as a credit of the payment.
+  void linkPaymentToCharges(const QString& paymentId, const QString& cardId, double amount, qint64 paymentDateMs);
+  // What the plan of `paymentAmount` places nowhere (at least 0).
+  static double allocationLeftover(const std::vector<ChargeAllocation>& plan, double paymentAmount);
   std::optional<QString> getLastUsedAccountIdForCard(const QString& cardId);
   std::vector<CcPaymentBatche> paymentBatchesForCard(const QString& cardId);
   [[nodiscard]] Subscription watchPaymentBatchesForCard(const QString& cardId,

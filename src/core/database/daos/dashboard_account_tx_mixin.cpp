@@ -8,6 +8,28 @@ namespace cw {
 
 namespace {
 
+// The date of the account's first snapshot when it already holds the row
+// (`held`), else NULL.
+QString heldColumn(const QString& held) {
+  return QStringLiteral("CASE WHEN ") + held + QStringLiteral(" THEN ") + sql::accountFirstSnapshotWindow().lo +
+         QStringLiteral(" END");
+}
+
+QString expenseHeldSql() {
+  using sql::BalanceRow;
+  const sql::BalanceWindow first = sql::accountFirstSnapshotWindow();
+  // The bank side of a card payment counts as the payment does.
+  return heldColumn(QStringLiteral("(CASE WHEN e.cc_payment_id IS NOT NULL THEN COALESCE(") +
+                    sql::balanceHeldSql(BalanceRow::cardPayment, QStringLiteral("cp."), first) +
+                    QStringLiteral(", 0) ELSE ") + sql::balanceHeldSql(BalanceRow::expense, QStringLiteral("e."), first) +
+                    QStringLiteral(" END) = 1"));
+}
+
+QString receivedHeldSql() {
+  return heldColumn(sql::balanceHeldSql(sql::BalanceRow::moneyReceived, QStringLiteral("mr."),
+                                        sql::accountFirstSnapshotWindow()));
+}
+
 // ?1 is the account; `range` restricts each select by its own date column.
 QString accountTxSql(const std::function<QString(const QString&)>& range) {
   return QStringLiteral(
@@ -29,7 +51,10 @@ QString accountTxSql(const std::function<QString(const QString&)>& range) {
              "       WHEN l.loan_type = 'mortgage' THEN '#388E3C' ELSE '#616161' END AS loan_color,\n"
              "  e.notes AS notes,\n"
              "  CASE WHEN e.bank_status = 'pending' OR cp.bank_payment_status = 'pending' THEN 1 ELSE 0 END AS is_pending,\n"
-             "  0 AS is_interest, COALESCE(e.created_ts, e.last_modified) AS lm\n"
+             "  0 AS is_interest, COALESCE(e.created_ts, e.last_modified) AS lm, ") +
+         expenseHeldSql() +
+         QStringLiteral(
+             " AS held_snapshot_ms\n"
              "FROM expenses e\n"
              "LEFT JOIN categories c ON c.id = e.category_id\n"
              "LEFT JOIN bank_transfers bt ON bt.expense_id = e.id AND bt.is_hidden = 0\n"
@@ -44,7 +69,7 @@ QString accountTxSql(const std::function<QString(const QString&)>& range) {
              "\nUNION ALL\n"
              "SELECT 'income', ip.id, COALESCE(ip.income_source, ip.income_type), ip.net, ip.pay_date,\n"
              "  NULL, 'Income', NULL, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL, 0, 0,\n"
-             "  COALESCE(ip.created_ts, ip.last_modified)\n"
+             "  COALESCE(ip.created_ts, ip.last_modified), NULL\n"
              "FROM income_periods ip WHERE ip.is_hidden = 0 AND ip.bank_account_id = ?1") +
          range(QStringLiteral("ip.pay_date")) +
          QStringLiteral(
@@ -57,7 +82,10 @@ QString accountTxSql(const std::function<QString(const QString&)>& range) {
              "  CASE WHEN bt.id IS NOT NULL THEN 1 ELSE 0 END, bt.from_account_id, fa.name, NULL, NULL,\n"
              "  CASE WHEN mr.status = 'pending' OR bt.is_pending = 1 THEN 1 ELSE 0 END,\n"
              "  CASE WHEN mr.source_type = 'bank_interest' THEN 1 ELSE 0 END,\n"
-             "  COALESCE(mr.created_ts, mr.last_modified)\n"
+             "  COALESCE(mr.created_ts, mr.last_modified), ") +
+         receivedHeldSql() +
+         QStringLiteral(
+             "\n"
              "FROM money_received mr\n"
              "LEFT JOIN bank_transfers bt ON bt.money_received_id = mr.id AND bt.is_hidden = 0\n"
              "LEFT JOIN bank_accounts fa ON fa.id = bt.from_account_id AND fa.is_hidden = 0\n"
@@ -116,6 +144,7 @@ AccountTransaction dashboardMapAccountTxRow(const QueryRow& r) {
   t.loanColor = r.textOrNull("loan_color");
   t.notes = r.textOrNull("notes");
   t.isPending = flag("is_pending");
+  if (t.isPending) t.heldBySnapshotMs = r.integerOrNull("held_snapshot_ms");
   t.isInterest = flag("is_interest");
   t.lm = r.integerOrNull("lm").value_or(0);
   return t;
@@ -186,6 +215,10 @@ AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& a
   };
   const QString since = QStringLiteral("%1 >= s.latest_date");
   const QString prior = QStringLiteral("%1 >= COALESCE(s.prior_date, s.latest_date) AND %1 < s.latest_date");
+  const QString fromFirst = QStringLiteral("%1 >= COALESCE(s.first_date, s.latest_date) AND %1 < s.latest_date");
+  const QString firsts = QStringLiteral(
+      "SELECT snapshot_date, balance FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
+      "ORDER BY snapshot_date ASC, last_modified ASC LIMIT 1");
   // Since the latest snapshot, income and pending money out as a balance
   // from it counts them (a transfer's incoming side with its outgoing side).
   using sql::BalanceRow;
@@ -213,14 +246,17 @@ AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& a
           "  + (SELECT COUNT(*) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1 AND date >= s.latest_date) "
           "AS tx_count,\n  ") +
       income(prior) + QStringLiteral(" AS income_prior,\n  ") + expenses(prior) +
-      QStringLiteral(" AS expenses_prior\nFROM (SELECT\n"
+      QStringLiteral(" AS expenses_prior,\n  ") + income(fromFirst) + QStringLiteral(" AS income_first,\n  ") +
+      expenses(fromFirst) +
+      QStringLiteral(" AS expenses_first, s.first_date, s.first_balance\nFROM (SELECT\n"
                      "  COALESCE((SELECT MAX(snapshot_date) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0), 0)"
                      " AS latest_date,\n"
                      "  (SELECT balance FROM (") +
       snaps + QStringLiteral(") LIMIT 1) AS latest_balance,\n  (SELECT last_modified FROM (") + snaps +
       QStringLiteral(") LIMIT 1) AS latest_recorded,\n  (SELECT balance FROM (") + snaps +
       QStringLiteral(") LIMIT 1 OFFSET 1) AS prior_balance,\n  (SELECT snapshot_date FROM (") + snaps +
-      QStringLiteral(") LIMIT 1 OFFSET 1) AS prior_date) s");
+      QStringLiteral(") LIMIT 1 OFFSET 1) AS prior_date,\n  (SELECT snapshot_date FROM (") + firsts +
+      QStringLiteral(")) AS first_date,\n  (SELECT balance FROM (") + firsts + QStringLiteral(")) AS first_balance) s");
   const QueryRow r = db_.customSelect(q, {accountId}).front();
   AccountSnapshotSummary out;
   out.snapshotBalance = r.realOrNull("latest_balance").value_or(0.0);
@@ -235,6 +271,10 @@ AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& a
   if (out.priorSnapshotDateMs != 0) out.priorSnapshotBalance = r.realOrNull("prior_balance").value_or(0.0);
   out.incomeSincePrior = r.real("income_prior");
   out.expensesSincePrior = r.real("expenses_prior");
+  out.firstSnapshotDateMs = r.integerOrNull("first_date").value_or(0);
+  if (out.firstSnapshotDateMs != 0) out.firstSnapshotBalance = r.realOrNull("first_balance");
+  out.incomeSinceFirst = r.real("income_first");
+  out.expensesSinceFirst = r.real("expenses_first");
   return out;
 }
 

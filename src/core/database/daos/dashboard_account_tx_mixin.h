@@ -41,6 +41,10 @@ struct AccountTransaction {
   std::optional<QString> loanColor;
   std::optional<QString> notes;
   bool isPending = false;
+  // A row not yet posted that the account's first snapshot already holds
+  // (dated before it and recorded before it was): its balance does not take
+  // it again. The snapshot's date.
+  std::optional<qint64> heldBySnapshotMs;
   bool isInterest = false;
   qint64 lm = 0;
   bool operator==(const AccountTransaction&) const = default;
@@ -59,6 +63,12 @@ struct AccountSnapshotSummary {
   qint64 priorSnapshotDateMs = 0;
   double incomeSincePrior = 0;
   double expensesSincePrior = 0;
+  // The first snapshot, where the account's estimate starts, and the posted
+  // movements from it up to the latest snapshot.
+  std::optional<double> firstSnapshotBalance;
+  qint64 firstSnapshotDateMs = 0;
+  double incomeSinceFirst = 0;
+  double expensesSinceFirst = 0;
   bool operator==(const AccountSnapshotSummary&) const = default;
 };
 

@@ -1,6 +1,7 @@
 // The dashboard's due-soon and past-due lists.
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 
@@ -109,8 +110,8 @@ QString billSourceName(UpcomingBillSource source) {
 
 QList<schedule::CardPaymentInput> readCardsOwing(AppDatabase& db) {
   const QueryRows rows = db.customSelect(QStringLiteral(
-      "SELECT c.id, c.name, c.due_day, (SELECT COALESCE(SUM(ch.amount), 0.0) FROM cc_charges ch "
-      "WHERE ch.card_id = c.id AND ch.is_hidden = 0 AND ch.status IN ('pending', 'billed')) AS owed "
+      "SELECT c.id, c.name, c.due_day, (SELECT COALESCE(SUM(ch.amount - COALESCE(ch.paid_amount, 0.0)), 0.0) "
+      "FROM cc_charges ch WHERE ch.card_id = c.id AND ch.is_hidden = 0 AND ch.status IN ('pending', 'billed')) AS owed "
       "FROM credit_cards c WHERE c.is_hidden = 0 AND c.due_day IS NOT NULL ORDER BY c.sort_order, c.name"));
   QList<schedule::CardPaymentInput> out;
   for (const QueryRow& r : rows) {
@@ -263,10 +264,25 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingSubscriptions(qint64
       QLatin1String(kSubscriptionColumns) +
       QStringLiteral(", c.name AS card_name FROM subscriptions s LEFT JOIN credit_cards c ON c.id = s.linked_card_id "
                      "WHERE s.is_active = 1 AND s.is_hidden = 0"));
+  // Paid early by hand this month: the month's date is not coming up.
+  const QDate today = localDate(now);
+  const qint64 monthStart = billMonthStartMs(now);
+  const qint64 nextMonth = billMidnightMs(QDate(today.year(), today.month(), 1).addMonths(1));
+  QSet<QString> paidThisMonth;
+  for (const QueryRow& r : db_.customSelect(
+           QStringLiteral("SELECT subscription_id AS sid FROM cc_charges WHERE subscription_id IS NOT NULL "
+                          "AND is_hidden = 0 AND charge_date >= ?1 AND charge_date < ?2 UNION "
+                          "SELECT subscription_id FROM expenses WHERE subscription_id IS NOT NULL AND is_hidden = 0 "
+                          "AND date >= ?1 AND date < ?2"),
+           {monthStart, nextMonth}))
+    paidThisMonth.insert(r.text(QStringLiteral("sid")));
   Items<UpcomingBillItem> out;
   for (const QueryRow& r : rows) {
     const auto due = subscriptionDueMs(r, now, Direction::onOrAfter);
     if (!due || *due < now || *due >= endMs) continue;
+    if (*due < nextMonth && r.text(QStringLiteral("billing_cycle")) != u"weekly" &&
+        paidThisMonth.contains(r.text(QStringLiteral("id"))))
+      continue;
     auto item = makeBillItem<UpcomingBillItem>(UpcomingBillSource::subscription, r, QStringLiteral("name"),
                                                QStringLiteral("amount"), *due);
     item.accountName = r.textOrNull(QStringLiteral("card_name"));
@@ -293,13 +309,15 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingScheduledTransfers(q
 // Overdue -------------------------------------------------------------------
 
 DashboardDao::Items<OverdueBillItem> DashboardDao::overdueRecurringBills(qint64 now) {
-  // A posted or skipped payment settles the month; the pending row the
-  // overdue run writes does not.
+  // A posted or skipped payment settles the month, and so does one the user
+  // recorded (its money is logged, pending at the bank or not); the pending
+  // row the overdue run writes, which logs no money, does not.
   const QueryRows rows = db_.customSelect(
       QStringLiteral("SELECT rb.id, rb.name, rb.expected_amount, rb.due_day_of_month, rb.linked_card_id "
                      "FROM recurring_bills rb WHERE rb.is_active = 1 AND rb.is_hidden = 0 AND rb.type = 'bill' "
                      "AND NOT EXISTS (SELECT 1 FROM recurring_bill_payments p WHERE p.bill_id = rb.id "
-                     "AND p.is_hidden = 0 AND p.billing_month = ?1 AND p.status IN ('posted', 'skipped'))"),
+                     "AND p.is_hidden = 0 AND p.billing_month = ?1 "
+                     "AND (p.status IN ('posted', 'skipped') OR p.linked_expense_id IS NOT NULL))"),
       {billMonthStartMs(now)});
   Items<OverdueBillItem> out;
   for (const QueryRow& r : rows) {
@@ -332,6 +350,10 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueSubscriptions(qint64 n
   // Settled by the month's linked expense once it is not pending, or by its
   // card charge in any state: that charge is paid with the card, whose
   // payment is listed on its due day, so listing it again counts it twice.
+  // A row of the subscription dated this month settles it the same way,
+  // whether or not the month was marked charged.
+  const QDate today = localDate(now);
+  const qint64 nextMonth = billMidnightMs(QDate(today.year(), today.month(), 1).addMonths(1));
   const QueryRows rows = db_.customSelect(
       QLatin1String(kSubscriptionColumns) +
           QStringLiteral(
@@ -339,8 +361,12 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueSubscriptions(qint64 n
               "SELECT 1 FROM subscription_charges sc WHERE sc.subscription_id = s.id AND sc.is_hidden = 0 "
               "AND sc.billing_month = ?1 AND (EXISTS (SELECT 1 FROM expenses e WHERE e.id = sc.transaction_link_id "
               "AND e.is_hidden = 0 AND e.status <> 'pending') OR EXISTS (SELECT 1 FROM cc_charges ch "
-              "WHERE ch.id = sc.transaction_link_id AND ch.is_hidden = 0)))"),
-      {billMonthStartMs(now)});
+              "WHERE ch.id = sc.transaction_link_id AND ch.is_hidden = 0))) "
+              "AND NOT EXISTS (SELECT 1 FROM cc_charges ch WHERE ch.subscription_id = s.id AND ch.is_hidden = 0 "
+              "AND ch.charge_date >= ?1 AND ch.charge_date < ?2) "
+              "AND NOT EXISTS (SELECT 1 FROM expenses e WHERE e.subscription_id = s.id AND e.is_hidden = 0 "
+              "AND e.status <> 'pending' AND e.date >= ?1 AND e.date < ?2)"),
+      {billMonthStartMs(now), nextMonth});
   Items<OverdueBillItem> out;
   for (const QueryRow& r : rows) {
     const auto due = subscriptionDueMs(r, now, Direction::onOrBefore);
@@ -393,8 +419,8 @@ Subscription DashboardDao::watchUpcomingSubscriptions(qint64 now, qint64 endMs,
                                                       dao::OnData<Items<UpcomingBillItem>> onData,
                                                       ErrorHandler onError) {
   return live<Items<UpcomingBillItem>>(
-      {"subscriptions", "credit_cards"}, [=, *this]() mutable { return upcomingSubscriptions(now, endMs); },
-      std::move(onData), std::move(onError));
+      {"subscriptions", "credit_cards", "cc_charges", "expenses"},
+      [=, *this]() mutable { return upcomingSubscriptions(now, endMs); }, std::move(onData), std::move(onError));
 }
 
 Subscription DashboardDao::watchUpcomingScheduledTransfers(qint64 now, dao::OnData<Items<UpcomingBillItem>> onData,

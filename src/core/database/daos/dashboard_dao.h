@@ -50,7 +50,9 @@ struct NudgeInfo {
   bool operator==(const NudgeInfo&) const = default;
 };
 
-enum class TabEntryType { anchor, income, expense, ccPayment, ccCharge };
+// What each line of the balance breakdown is; anchor, income and transferIn
+// add to the balance, the others take from it.
+enum class TabEntryType { anchor, income, expense, transferIn, transferOut, ccPayment, ccCharge };
 
 struct TabBreakdownEntry {
   TabEntryType type = TabEntryType::anchor;

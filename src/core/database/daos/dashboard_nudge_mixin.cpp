@@ -1,12 +1,15 @@
 // The dashboard's one advice message and the available-balance breakdown.
 #include <QDateTime>
+#include <cmath>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/balance_rule.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/balance_dao.h"
 #include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/dashboard_dao.h"
+#include "core/database/sql_fragments.h"
 #include "core/utils/day_words.h"
 
 namespace cw {
@@ -16,6 +19,8 @@ namespace {
 constexpr qint64 kWeekMs = 7 * DashboardDao::kDayMs;
 constexpr qint64 kNinetyDaysMs = 90 * DashboardDao::kDayMs;
 constexpr qint64 kFiveDaysMs = 5 * DashboardDao::kDayMs;
+// Below this a sum shows as $0.00: the two sides of a transfer that cancel.
+constexpr double kHalfCent = 0.005;
 
 QString nudgeDismissalKey(const QString& nudgeId) { return QStringLiteral("nudge_dismissed_") + nudgeId; }
 
@@ -159,38 +164,33 @@ std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
       kept ? kept->expenses
            : sum(countedAccountSum(BalanceRow::expense, "expenses", "amount",
                                    "t.is_hidden = 0 AND t.transfer_id IS NULL AND t.cc_payment_id IS NULL"));
-  const QString countedCard =
-      QStringLiteral("card_id IN (SELECT id FROM credit_cards WHERE is_hidden = 0 AND include_in_tab = 1)");
-  // Payments on counted cards: from a counted account as that account's
-  // balance takes them, any other from the earliest first snapshot.
-  const QString payment = QStringLiteral("t.is_hidden = 0 AND t.") + countedCard;
-  const double payments =
-      sum(QStringLiteral("WITH ") + sql::countedAnchorsSql() + QStringLiteral(" SELECT ") +
-          sql::balanceRowsTotalSql(
-              sql::balanceRowsSql(BalanceRow::cardPayment, QStringLiteral("cc_payments t, start"), QStringLiteral("t."),
-                                  QStringLiteral("t.amount"),
-                                  payment + QStringLiteral(" AND (t.source_bank_account_id IS NULL OR "
-                                                           "t.source_bank_account_id NOT IN (SELECT id FROM anchor))"),
-                                  {QStringLiteral("start.s"), {}, QStringLiteral("start.recorded")}) +
-              QStringLiteral(" UNION ALL ") +
-              sql::balanceRowsSql(BalanceRow::cardPayment,
-                                  QStringLiteral("anchor an CROSS JOIN cc_payments t ON t.source_bank_account_id = an.id"),
-                                  QStringLiteral("t."), QStringLiteral("t.amount"), payment,
-                                  {QStringLiteral("an.snapshot_date"), {}, QStringLiteral("an.recorded")})));
-  // Open charges count whatever their date.
-  const double charges =
-      db_.customSelect(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_charges "
-                                      "WHERE is_hidden = 0 AND status IN ('pending', 'billed') AND ") +
-                       countedCard)
-          .front()
-          .at(0)
-          .toReal();
+  // A transfer's two sides cancel when the balance counts both; one side
+  // alone (the other held by its account's snapshot, or on an account the
+  // balance leaves out) moves it, and so has a line of its own.
+  const double transfersIn =
+      kept ? kept->transfersIn
+           : sum(countedAccountSum(BalanceRow::moneyReceived, "money_received", "amount",
+                                   "t.is_hidden = 0 AND t.transfer_id IS NOT NULL"));
+  const double transfersOut =
+      kept ? kept->transfersOut
+           : sum(countedAccountSum(BalanceRow::expense, "expenses", "amount",
+                                   "t.is_hidden = 0 AND t.transfer_id IS NOT NULL AND t.cc_payment_id IS NULL"));
+  const double transfers = transfersIn - transfersOut;
+  // The card payments and open charges exactly as the balance takes them.
+  BalanceDao& balances = db_.dao<BalanceDao>();
+  const std::optional<BalanceLedger::TabTerms> terms =
+      kept ? std::optional<BalanceLedger::TabTerms>(ledger.tabTerms()) : std::nullopt;
+  const double payments = terms ? terms->payments : balances.tabCardPaymentsFromRows();
+  const double charges = terms ? terms->charges : balances.activeCcChargesTotalFromRows();
   std::vector<TabBreakdownEntry> out{
       {TabEntryType::anchor, QStringLiteral("First Snapshot"), anchor.front().real(QStringLiteral("total"))},
       {TabEntryType::income, QStringLiteral("Income"), income},
       {TabEntryType::expense, QStringLiteral("Expenses"), expenses}};
+  if (transfers >= kHalfCent) out.push_back({TabEntryType::transferIn, QStringLiteral("Transfers In"), transfers});
+  if (transfers <= -kHalfCent) out.push_back({TabEntryType::transferOut, QStringLiteral("Transfers Out"), -transfers});
   if (payments > 0) out.push_back({TabEntryType::ccPayment, QStringLiteral("CC Payments"), payments});
-  if (charges > 0) out.push_back({TabEntryType::ccCharge, QStringLiteral("Active CC Charges"), charges});
+  // A card's credit lowers the line below zero; it still counts.
+  if (std::abs(charges) > 0.005) out.push_back({TabEntryType::ccCharge, QStringLiteral("Active CC Charges"), charges});
   return out;
 }
 

@@ -14,18 +14,20 @@ namespace cw {
 
 namespace {
 
-GoalShareInput shareInput(const FinanceGoal& g, const std::map<QString, double>& earmarks) {
-  const auto it = earmarks.find(g.id);
-  return {g.id, g.targetAmount, int(g.goalPriority), g.lastModified, g.completionClaimMode == u"lock",
-          it == earmarks.end() ? 0.0 : it->second};
-}
-
 double earmarkOf(const std::map<QString, double>& earmarks, const QString& goalId) {
   const auto it = earmarks.find(goalId);
   return it == earmarks.end() ? 0.0 : it->second;
 }
 
+GoalShareInput shareInput(const FinanceGoal& g, const std::map<QString, double>& earmarks) {
+  return goalShareInput(g, earmarkOf(earmarks, g.id));
+}
+
 }  // namespace
+
+GoalShareInput goalShareInput(const FinanceGoal& g, double earmarkedAmount) {
+  return {g.id, g.targetAmount, int(g.goalPriority), g.lastModified, g.completionClaimMode == u"lock", earmarkedAmount};
+}
 
 double GoalWithProgress::pct() const {
   if (goal.targetAmount <= 0) return 0.0;

@@ -49,6 +49,9 @@ struct GoalShareInput {
   double earmarkedAmount = 0;
 };
 
+// The goal as the split sees it, with its net tagged amount.
+GoalShareInput goalShareInput(const FinanceGoal& goal, double earmarkedAmount);
+
 using GoalAmounts = std::vector<std::pair<QString, double>>;
 
 // Splits one account's balance among its open goals: earmarked shares first,

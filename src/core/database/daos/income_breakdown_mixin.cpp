@@ -1,6 +1,6 @@
 #include <QDate>
-#include <QSet>
 #include <algorithm>
+#include <climits>
 
 #include "core/database/app_database.h"
 #include "core/database/daos/dashboard_dao.h"
@@ -9,61 +9,49 @@
 
 namespace cw {
 
-namespace {
-// The day (clamped to 1..28) in from's month, or the next month when that
-// has passed.
-// A day that is today is still to come (it is listed as due today elsewhere).
-qint64 nextDue(qint64 day, qint64 from) {
-  const QDate f = QDateTime::fromMSecsSinceEpoch(from).date();
-  const int d = int(std::clamp<qint64>(day, 1, 28));
-  qint64 due = localMidnight(QDate(f.year(), f.month(), d)).toMSecsSinceEpoch();
-  if (due < localMidnight(f).toMSecsSinceEpoch())
-    due = localMidnight(QDate(f.year(), f.month(), d).addMonths(1)).toMSecsSinceEpoch();
-  return due;
-}
-}  // namespace
-
-std::vector<BreakdownItem> IncomeDao::getPaycheckBreakdown(qint64 from, qint64 to) {
+std::vector<BreakdownItem> IncomeDao::getPaycheckBreakdown(const PaySpan& span) {
   std::vector<BreakdownItem> items;
+  if (!(span.end > span.start)) return items;
+  const qint64 from = localMidnight(span.start).toMSecsSinceEpoch();
+  const qint64 to = localMidnight(span.end).toMSecsSinceEpoch();
+  const auto dueMs = [](const QDate& d) { return localMidnight(d).toMSecsSinceEpoch(); };
   // A card is paid as one payment on its due day, as the home screen lists it.
-  for (const OverdueBillItem& card : DashboardDao(db_).cardPaymentsDue(from, to + 1))
+  for (const OverdueBillItem& card : DashboardDao(db_).cardPaymentsDue(from, to))
     items.push_back({card.label, card.amount, BreakdownItemType::ccCharge, card.dueDateMs});
 
-  const QDate f = QDateTime::fromMSecsSinceEpoch(from).date();
-  const qint64 monthKey = localMidnight(QDate(f.year(), f.month(), 1)).toMSecsSinceEpoch();
-  QSet<QString> paid;
-  for (const QueryRow& r : db_.customSelect(
-           "SELECT bill_id FROM recurring_bill_payments WHERE is_hidden = 0 AND billing_month = ?", {monthKey}))
-    paid.insert(r.text("bill_id"));
+  // Every time a bill falls due before the next paycheck, as safe to spend
+  // counts it: the paycheck meets it whether or not it has been paid yet.
   for (const auto& [type, itemType] : {std::pair{"bill", BreakdownItemType::recurringBill},
                                        std::pair{"transfer", BreakdownItemType::scheduledTransfer}}) {
-    for (const QueryRow& r : db_.customSelect("SELECT id, name, expected_amount, due_day_of_month FROM recurring_bills "
-                                              "WHERE is_hidden = 0 AND is_active = 1 AND type = ?",
-                                              {QString::fromLatin1(type)})) {
-      if (paid.contains(r.text("id"))) continue;
-      const qint64 due = nextDue(r.integer("due_day_of_month"), from);
-      if (due > to) continue;
-      items.push_back({r.text("name"), r.real("expected_amount"), itemType, due});
-    }
+    for (const RecurringBill& b : activeRecurring(QString::fromLatin1(type)))
+      for (const QDate& d : dueDatesInSpan(billRecurrenceOf(b), span))
+        items.push_back({b.name, b.expectedAmount, itemType, dueMs(d)});
   }
-  // A subscription already charged this month sits in its card's or account's figures.
-  const qint64 nextMonthKey = localMidnight(QDate(f.year(), f.month(), 1).addMonths(1)).toMSecsSinceEpoch();
+
+  // A subscription already charged in the span's first month sits in its
+  // card's or account's figures.
+  const QDate first(span.start.year(), span.start.month(), 1);
+  const qint64 monthKey = dueMs(first);
+  const qint64 nextMonthKey = dueMs(first.addMonths(1));
   for (const QueryRow& r : db_.customSelect("SELECT name, amount, billing_cycle, billing_day, next_billing_date, "
                                             "EXISTS (SELECT 1 FROM subscription_charges sc WHERE "
                                             "sc.subscription_id = s.id AND sc.is_hidden = 0 AND sc.billing_month = ?) "
                                             "AS charged FROM subscriptions s WHERE is_hidden = 0 AND is_active = 1",
                                             {monthKey})) {
-    qint64 due = 0;
+    std::vector<qint64> due;
     if (const auto next = r.integerOrNull("next_billing_date")) {
-      due = *next;
+      if (*next >= from && *next < to) due.push_back(*next);
     } else if (const auto day = r.integerOrNull("billing_day"); day && r.text("billing_cycle") == "monthly") {
-      due = nextDue(*day, from);
-    } else {
-      continue;
+      BillRecurrence monthly;
+      monthly.dueDay = int(std::clamp<qint64>(*day, INT_MIN, INT_MAX));
+      monthly.frequency = QStringLiteral("monthly");
+      for (const QDate& d : dueDatesInSpan(monthly, span)) due.push_back(dueMs(d));
     }
-    if (due < localMidnight(f).toMSecsSinceEpoch() || due > to) continue;
-    if (r.integer("charged") == 1 && due < nextMonthKey) continue;
-    items.push_back({r.text("name"), r.real("amount"), BreakdownItemType::subscription, due});
+    const bool charged = r.integer("charged") == 1;
+    for (qint64 ms : due) {
+      if (charged && ms < nextMonthKey) continue;
+      items.push_back({r.text("name"), r.real("amount"), BreakdownItemType::subscription, ms});
+    }
   }
   return items;
 }

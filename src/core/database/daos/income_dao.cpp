@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <climits>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -11,11 +12,24 @@
 #include "core/database/balance_rule.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/sql_fragments.h"
+#include "core/database/tables/recurring_bills_table.h"
 #include "core/database/daos/schedule_source_reads.h"
 #include "core/schedule/bills_overview_logic.h"
+#include "core/schedule/pay_span.h"
 #include "core/schedule/schedule_dates.h"
 
 namespace cw {
+
+BillRecurrence billRecurrenceOf(const RecurringBill& b) {
+  const auto narrow = [](qint64 v) { return int(std::clamp<qint64>(v, INT_MIN, INT_MAX)); };
+  return {b.expectedAmount, narrow(b.dueDayOfMonth), b.frequency,
+          b.dayOfWeek ? std::optional<int>(narrow(*b.dayOfWeek)) : std::nullopt,
+          b.monthOfYear ? std::optional<int>(narrow(*b.monthOfYear)) : std::nullopt};
+}
+
+std::vector<RecurringBill> IncomeDao::activeRecurring(const QString& type) {
+  return db_.select<RecurringBill>("WHERE is_hidden = 0 AND is_active = 1 AND type = ?", {type});
+}
 
 SafeZoneResult IncomeDao::computeSafeZone() {
   const qint64 now = nowMs();
@@ -25,13 +39,16 @@ SafeZoneResult IncomeDao::computeSafeZone() {
   if (!period) return {};
   SafeZoneResult r;
   r.hasIncome = true;
+  // The paycheck against what falls due from its pay date until the next one,
+  // and the monthly savings target for that span.
   r.income = period->net;
-  r.billsTotal = dao::selectTotal(db_,
-                                  "SELECT COALESCE(SUM(expected_amount), 0.0) AS total FROM recurring_bills "
-                                  "WHERE is_hidden = 0 AND type = 'bill' AND is_active = 1");
+  const PaySpan span = paySpanOf(period->payDate, period->nextExpectedDate);
+  std::vector<BillRecurrence> bills;
+  for (const RecurringBill& b : activeRecurring(QStringLiteral("bill"))) bills.push_back(billRecurrenceOf(b));
+  r.billsTotal = billsDueInSpan(bills, span);
   bool ok = false;
   const double target = db_.dao<AppConfigDao>().getValue(QStringLiteral("savings_transfer_target")).value_or(QString()).toDouble(&ok);
-  r.savingsTarget = ok ? target : 0.0;
+  r.savingsTarget = ok ? target * spanMonths(span) : 0.0;
   r.safeToSpend = std::max(0.0, r.income - r.billsTotal - r.savingsTarget);
   const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
   const qint64 monthStart = localMidnight(QDate(today.year(), today.month(), 1)).toMSecsSinceEpoch();

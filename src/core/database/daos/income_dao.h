@@ -9,6 +9,8 @@
 #include "core/database/daos/dao_helpers.h"
 #include "core/database/tables/income_periods_table.h"
 #include "core/database/tables/money_received_table.h"
+#include "core/database/tables/recurring_bills_table.h"
+#include "core/schedule/pay_span.h"
 
 namespace cw {
 
@@ -74,6 +76,9 @@ struct MoneyReceivedInput {
   QString status = QStringLiteral("posted");
 };
 
+// A recurring bill's schedule as the pay span counts it.
+BillRecurrence billRecurrenceOf(const RecurringBill& bill);
+
 // Income periods and money received: reads, the safe-to-spend figure, the
 // paycheck breakdown and the writes. Holds nothing but the database.
 class IncomeDao {
@@ -108,8 +113,11 @@ class IncomeDao {
       const QString& investmentAccountId, dao::OnData<std::vector<MoneyReceivedWithTransfer>> onData,
       std::function<void(const std::exception&)> onError = {});
   std::vector<IncomePrefill> getPastIncomeSources();
-  // What falls due in [from, to], group by group.
-  std::vector<BreakdownItem> getPaycheckBreakdown(qint64 from, qint64 to);
+  // What one paycheck meets from its pay date until the next one, group by
+  // group: card payments, then each time a bill or a planned transfer falls
+  // due in the span (the occurrences safe to spend counts), then
+  // subscriptions.
+  std::vector<BreakdownItem> getPaycheckBreakdown(const PaySpan& span);
 
   // Per-account sums of the balance estimate; window bounds inclusive.
   // Posted income periods plus posted (or transfer) money received.
@@ -133,6 +141,8 @@ class IncomeDao {
                                   qint64 receivedDate, const QString& status);
 
  private:
+  // The visible, active recurring bills of a type ("bill", "transfer").
+  std::vector<RecurringBill> activeRecurring(const QString& type);
   std::vector<MoneyReceivedWithTransfer> moneyReceivedWithTransfer(const QString& where, const SqlParams& params);
   void refreshPrediction(const QString& periodId, const QString& source, const QString& incomeType, qint64 now);
 

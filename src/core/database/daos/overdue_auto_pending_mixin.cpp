@@ -5,6 +5,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/daos/cc_models.h"
 #include "core/database/daos/dao_helpers.h"
 #include "core/database/daos/transfers_dao.h"
 #include "core/error_logger.h"
@@ -150,6 +151,7 @@ int OverdueAutoPending::scheduledTransfersStep(qint64 now) {
 int OverdueAutoPending::subscriptionsStep(qint64 now) {
   const QDate today = localDate(now);
   const qint64 month = pendingBillingMonthOf(now);
+  const qint64 nextMonth = pendingMidnightMs(QDate(today.year(), today.month(), 1).addMonths(1));
   const QueryRows subs = db_.customSelect(
       "SELECT id, name, amount, billing_cycle, billing_day, next_billing_date, linked_card_id, from_account_id, "
       "category_id, currency FROM subscriptions WHERE is_hidden = 0 AND is_active = 1");
@@ -179,6 +181,31 @@ int OverdueAutoPending::subscriptionsStep(qint64 now) {
       const QueryRows existing = db_.customSelect(
           "SELECT COUNT(*) FROM subscription_charges WHERE subscription_id = ? AND billing_month = ?", {subId, month});
       if (existing.front().at(0).toInteger() > 0) return 0;
+      // A charge or expense of the subscription this month (logged by hand,
+      // or brought back by a restore) has paid the month.
+      const QueryRows linked = db_.customSelect(
+          "SELECT (SELECT COUNT(*) FROM cc_charges WHERE subscription_id = ?1 AND is_hidden = 0 "
+          "AND charge_date >= ?2 AND charge_date < ?3) + (SELECT COUNT(*) FROM expenses WHERE subscription_id = ?1 "
+          "AND is_hidden = 0 AND date >= ?2 AND date < ?3)",
+          {subId, month, nextMonth});
+      if (linked.front().at(0).toInteger() > 0) return 0;
+      // A balance the card owed after the billing day holds the charge: one
+      // read during a day holds the days before it (the day's own billing is
+      // charged, as the subscription's form previewed), one of a whole day (a
+      // statement's closing date, at midnight) holds that day too.
+      if (card) {
+        const QueryRows held = db_.customSelect(
+            "SELECT MAX(charge_date) FROM cc_charges WHERE card_id = ? AND is_hidden = 0 AND merchant = ? "
+            "AND category_id IS NULL AND subscription_id IS NULL",
+            {*card, QString::fromLatin1(kOpeningBalanceMerchant)});
+        const SqlValue balanceAt = held.front().at(0);
+        if (!balanceAt.isNull()) {
+          const qint64 at = balanceAt.toInteger();
+          const QDate day = localDate(at);
+          const bool wholeDay = pendingMidnightMs(day) == at;
+          if (localDate(*due) < day || (wholeDay && localDate(*due) == day)) return 0;
+        }
+      }
       const QString rowId = dao::newId();
       if (card) {
         auto c = CcChargesCompanion::insert(rowId, *card, sub.text("name"), sub.real("amount"), *due, now);

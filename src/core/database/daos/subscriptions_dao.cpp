@@ -211,12 +211,37 @@ void SubscriptionsDao::linkTransaction(const QString& transactionId, const QStri
   db_.update(c, QStringLiteral("id = ?"), {transactionId});
 }
 
+namespace {
+
+// The month of a linked row's date, as the overdue step keys it; a month
+// already marked keeps its first row.
+void markMonthCharged(AppDatabase& db, const QString& subscriptionId, const QString& rowId,
+                      const std::optional<qint64>& date, const QString& currency) {
+  if (!date) return;
+  const QDate d = localDate(*date);
+  const qint64 month = localMidnight(QDate(d.year(), d.month(), 1)).toMSecsSinceEpoch();
+  auto link = SubscriptionChargesCompanion::insert(dao::newId(), subscriptionId, month, nowMs());
+  link.transactionLinkId = std::optional<QString>(rowId);
+  link.currency = currency;
+  db.insert(link, InsertMode::InsertOrIgnore);
+}
+
+}  // namespace
+
 void SubscriptionsDao::linkExpense(const QString& expenseId, const QString& subscriptionId) {
-  linkTransaction<ExpensesCompanion>(expenseId, subscriptionId);
+  db_.transaction([&] {
+    linkTransaction<ExpensesCompanion>(expenseId, subscriptionId);
+    const auto row = db_.selectOne<Expense>(QStringLiteral("WHERE id = ?"), {expenseId});
+    if (row) markMonthCharged(db_, subscriptionId, expenseId, row->date, row->currency);
+  });
 }
 
 void SubscriptionsDao::linkCcCharge(const QString& chargeId, const QString& subscriptionId) {
-  linkTransaction<CcChargesCompanion>(chargeId, subscriptionId);
+  db_.transaction([&] {
+    linkTransaction<CcChargesCompanion>(chargeId, subscriptionId);
+    const auto row = db_.selectOne<CcCharge>(QStringLiteral("WHERE id = ?"), {chargeId});
+    if (row) markMonthCharged(db_, subscriptionId, chargeId, row->chargeDate, row->currency);
+  });
 }
 
 QSet<QString> SubscriptionsDao::getPaidSubscriptionIds(qint64 start, qint64 end) {

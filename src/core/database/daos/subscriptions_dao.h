@@ -10,6 +10,7 @@
 #include "core/database/tables/cc_charges_table.h"
 #include "core/database/tables/dismissed_subscription_suggestions_table.h"
 #include "core/database/tables/expenses_table.h"
+#include "core/database/tables/subscription_charges_table.h"
 #include "core/database/tables/subscriptions_table.h"
 
 namespace cw {
@@ -92,6 +93,8 @@ class SubscriptionsDao {
   [[nodiscard]] Subscription watchLinkedCcCharges(const QString& subscriptionId,
                                                   dao::OnData<std::vector<CcCharge>> onData,
                                                   std::function<void(const std::exception&)> onError = {});
+  // Links the row to the subscription and marks the row's month charged, so
+  // the start's overdue step does not charge that month again.
   void linkExpense(const QString& expenseId, const QString& subscriptionId);
   void linkCcCharge(const QString& chargeId, const QString& subscriptionId);
 

@@ -24,6 +24,7 @@
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/fitting_scroll_area.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -133,7 +134,10 @@ void AddBankSnapshotScreen::buildForm() {
     column->addWidget(new FormDialogHeader(kSnapshotTitle));
   else
     column->addWidget(makeScreenAppBar(this, kSnapshotTitle, true));
-  column->addWidget(makeScrollArea(body), 1);
+  // As a dialog it grows to its whole body, so the last button is not cut.
+  QScrollArea* scroll = options_.asDialog ? makeFittingScrollArea(body) : makeScrollArea(body);
+  scroll->setObjectName(QStringLiteral("snapshotScroll"));
+  column->addWidget(scroll, 1);
   rebuildInstitutionRow();
 }
 

@@ -53,6 +53,33 @@ std::vector<MatchCandidate> candidates(const std::vector<Row>& rows) {
   return out;
 }
 
+bool blank(const std::optional<QString>& id) { return !id || id->isEmpty(); }
+
+// The bank account a plan's statement is of: a bank or savings statement's
+// account hint resolved as its snapshots' hints are (else the one account
+// its snapshots name); another document's only when its hint names a bank
+// account and no card. None for a card statement, whose payments came from
+// an account it does not show.
+std::optional<QString> statementAccount(const ActionPlanResult& plan, const std::vector<MatchCandidate>& accounts,
+                                        const std::vector<MatchCandidate>& cards) {
+  const QString& type = plan.documentType;
+  if (type == QLatin1String("bank_statement") || type == QLatin1String("savings_statement")) {
+    if (auto id = _matchBankAccount(plan.accountHint, accounts)) return id;
+    std::optional<QString> named;
+    for (const ParsedActionPtr& a : plan.actions) {
+      if (!a || (a->kind() != ActionKind::addBankSnapshot && a->kind() != ActionKind::addSavingsSnapshot) ||
+          blank(a->resolvedAccountId))
+        continue;
+      if (named && *named != *a->resolvedAccountId) return std::nullopt;
+      named = a->resolvedAccountId;
+    }
+    return named;
+  }
+  static const QStringList notBank{"cc_statement", "investment_statement", "loan_statement", "paycheck", "receipt"};
+  if (notBank.contains(type) || blank(plan.accountHint) || _matchCard(plan.accountHint, cards)) return std::nullopt;
+  return _matchBankAccount(plan.accountHint, accounts);
+}
+
 }  // namespace
 
 std::optional<QString> _matchBankAccount(const std::optional<QString>& hint,
@@ -142,6 +169,13 @@ void matchActions(ActionPlanResult& plan, AppDatabase& db) {
       }
     }
   }
+  // A card payment on a bank account's statement left that account; one the
+  // user (or an earlier step) gave an account keeps it.
+  const std::optional<QString> payer = statementAccount(plan, accounts, cards);
+  if (!payer) return;
+  for (const ParsedActionPtr& action : plan.actions)
+    if (action && action->kind() == ActionKind::addCcPayment && blank(action->resolvedAccountId))
+      action->resolvedAccountId = payer;
 }
 
 }  // namespace cw

@@ -73,23 +73,15 @@ class PlanWriter {
     return 0;
   }
 
-  // Oldest payment first; each takes the card's unpaid charges up to its
-  // amount, a partly covered charge whole, credits raising what remains.
+  // Oldest payment first; each is placed on the card's open charges dated up
+  // to it, oldest first, a partly covered charge keeping the part paid and
+  // what is left over staying on the card as a credit.
   void linkPayments() {
     std::stable_sort(payments_.begin(), payments_.end(),
                      [](const WrittenPayment& a, const WrittenPayment& b) { return a.paymentDate < b.paymentDate; });
     CreditCardsDao cards(db_);
-    for (const WrittenPayment& p : payments_) {
-      const std::vector<UnlinkedCharge> charges = cards.getUnlinkedChargesForCard(p.cardId, p.paymentDate);
-      double remaining = p.amount;
-      QStringList taken;
-      for (const UnlinkedCharge& c : charges) {
-        if (remaining <= 0.001) break;
-        taken << c.id;
-        remaining -= c.amount;
-      }
-      if (!taken.isEmpty()) cards.markChargesPaid(taken, p.paymentId);
-    }
+    for (const WrittenPayment& p : payments_)
+      cards.linkPaymentToCharges(p.paymentId, p.cardId, p.amount, p.paymentDate);
   }
 
  private:
@@ -120,6 +112,9 @@ class PlanWriter {
     return 1;
   }
 
+  // Paid from a known bank account (the statement's own), the payment has
+  // left it already: it is recorded posted, with its bank side on that
+  // account as a card payment made from it is.
   int cardPayment(const AddCcPaymentAction& x) {
     if (!present(x.resolvedCardId)) return 0;
     NewCcPayment p;
@@ -127,7 +122,21 @@ class PlanWriter {
     p.cardId = *x.resolvedCardId;
     p.paymentDate = dateMs(x.paymentDate);
     p.currency = x.currency;
+    p.sourceAccountId = idOrNull(x.resolvedAccountId);
+    if (p.sourceAccountId) p.bankPaymentStatus = QStringLiteral("confirmed");
     const QString id = CreditCardsDao(db_).insertPayment(p);
+    if (p.sourceAccountId) {
+      const std::optional<CreditCard> card = db_.selectOne<CreditCard>(QStringLiteral("WHERE id = ?"), {p.cardId});
+      auto e =
+          ExpensesCompanion::insert(dao::newId(), QStringLiteral("CC Payment - ") + (card ? card->name : x.cardHint),
+                                    p.amount, p.paymentDate, now_);
+      e.categoryId = std::optional<QString>(QLatin1String(category_id::kCcPayments));
+      e.bankAccountId = p.sourceAccountId;
+      e.ccPaymentId = std::optional<QString>(id);
+      e.notes = x.notes ? x.notes : std::optional<QString>(QStringLiteral("Credit card payment"));
+      e.currency = x.currency;
+      db_.insert(e);
+    }
     payments_.push_back({p.amount, p.cardId, p.paymentDate, id});
     return 1;
   }

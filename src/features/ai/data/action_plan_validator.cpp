@@ -530,7 +530,8 @@ std::vector<ValidationIssue> ActionPlanValidator::validate(const std::vector<Par
 }
 
 std::vector<ValidationIssue> ActionPlanValidator::validatePostMatch(const std::vector<ParsedActionPtr>& actions,
-                                                                    const QStringList& knownAccountNames) {
+                                                                    const QStringList& knownAccountNames,
+                                                                    const std::function<bool(const QString&)>& resolves) {
   const QString accounts = knownAccountNames.isEmpty() ? QStringLiteral("No accounts found in database yet.")
                                                        : knownAccountNames.join(QStringLiteral(", "));
   std::vector<ValidationIssue> out;
@@ -538,6 +539,7 @@ std::vector<ValidationIssue> ActionPlanValidator::validatePostMatch(const std::v
     if (!actions[i]) continue;
     for (const auto& [hint, id] : matchPairs(*actions[i])) {
       if (id && !id->isEmpty()) continue;
+      if (resolves && resolves(hint)) continue;
       out.emplace_back(i,
                        "Account hint '" + hint +
                            "' did not match any account in the database. The action will apply to no account unless "

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,8 +66,11 @@ class ActionPlanValidator {
                                                const std::optional<QString>& periodFrom,
                                                const std::optional<QString>& periodTo);
   // Hints the matcher left without an id; knownAccountNames are quoted in the fix.
+  // A hint `resolves` accepts (one naming an account the caller is about to
+  // create) raises nothing.
   static std::vector<ValidationIssue> validatePostMatch(const std::vector<ParsedActionPtr>& actions,
-                                                        const QStringList& knownAccountNames);
+                                                        const QStringList& knownAccountNames,
+                                                        const std::function<bool(const QString& hint)>& resolves = {});
 
   static QString _actionLabel(const ParsedAction& action);
   // Lower case, masked digits removed, punctuation and white-space runs to one blank, trimmed.

@@ -25,7 +25,7 @@ QFuture<QStringList> listModels(const QString& name, const QUrl& url, QList<QPai
   request.timeoutMs = env.timeouts.modelListMs;
   return sendAiRequest(env.http(), request).then(QtFuture::Launch::Sync, [name, items](const AiHttpReply& reply) {
     if (reply.status == 401 || reply.status == 403) {
-      throw AiModelFetchException(QStringLiteral("Invalid ") + name + QStringLiteral(" API key. Check Settings -> AI Providers."));
+      throw AiModelFetchException(QStringLiteral("Invalid ") + name + QStringLiteral(" API key. Check Settings -> AI Setup."));
     }
     if (reply.status != 200) {
       throw AiModelFetchException(name + QStringLiteral(" models endpoint returned HTTP ") + QString::number(reply.status) +
@@ -139,11 +139,11 @@ std::optional<QString> AiModelRegistry::checkModelHealth() {
     const std::optional<QString> model = env.readConfig(key);
     if (!model || model->isEmpty()) {
       return QStringLiteral("No AI model is selected for the ") + role +
-             QStringLiteral(" role. Go to Settings -> AI Providers to choose a model.");
+             QStringLiteral(" role. Go to Settings -> AI Setup to choose a model.");
     }
     if (isDeprecated(*model)) {
       return QStringLiteral("AI model \"") + *model +
-             QStringLiteral("\" is no longer available. Go to Settings -> AI Providers to select a replacement.");
+             QStringLiteral("\" is no longer available. Go to Settings -> AI Setup to select a replacement.");
     }
   }
   return std::nullopt;

@@ -14,6 +14,7 @@
 #include "core/update/shared_promise.h"
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/ai_model_registry.h"
+#include "features/ai/data/ai_provider_replies.h"
 
 namespace cw {
 
@@ -67,6 +68,13 @@ std::optional<QString> AiProviderBase::readAssistantKey(const QString& provider)
 
 std::optional<QString> AiProviderBase::readApiKey(const QString& provider) const {
   return env_.readSecret(QStringLiteral("vision_api_key_") + provider);
+}
+
+QList<QPair<QByteArray, QByteArray>> AiProviderBase::localServerHeaders(const QString& role,
+                                                                        const QString& provider) const {
+  const std::optional<QString> key = env_.readSecret ? env_.readSecret(role + QStringLiteral("_api_key_") + provider)
+                                                     : std::nullopt;
+  return key && !key->isEmpty() ? openAiHeaders(*key) : jsonHeaders();
 }
 
 QString AiProviderBase::configOr(const QString& key, const QString& fallback) const {

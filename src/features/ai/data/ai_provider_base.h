@@ -58,6 +58,9 @@ class AiProviderBase {
   std::optional<QString> readApiKey(const QString& provider) const;
   // <role>_<provider>_model, or the registry's default when absent.
   QString singleModel(const QString& role, const QString& provider) const;
+  // The headers of a request to a local server ("jan", "lmstudio"): the
+  // role's stored key, when there is one, as a bearer token.
+  QList<QPair<QByteArray, QByteArray>> localServerHeaders(const QString& role, const QString& provider) const;
   // Primary, backup and (when not empty) tertiary Gemini model ids.
   QStringList geminiSlots(const QString& role) const;
   static QString toBase64(const QByteArray& bytes);

@@ -32,7 +32,7 @@ QString userMessages(const QString& contentJson) {
 
 QString readOpenAiReply(const AiHttpReply& reply) {
   capped(reply);
-  if (reply.status == 401) throw AiNotConfiguredException(QStringLiteral("OpenAI API key rejected. Check Settings -> AI Providers."));
+  if (reply.status == 401) throw AiNotConfiguredException(QStringLiteral("OpenAI API key rejected. Check Settings -> AI Setup."));
   if (reply.status == 429) throw AiCallException(QStringLiteral("OpenAI rate limit (429)."));
   if (reply.status == 200) return openAiPath(reply.body, QStringLiteral("OpenAI response missing expected content field."));
   throw AiCallException(QStringLiteral("OpenAI returned HTTP ") + status(reply.status) + u'.');
@@ -40,7 +40,7 @@ QString readOpenAiReply(const AiHttpReply& reply) {
 
 QString readClaudeReply(const AiHttpReply& reply) {
   capped(reply);
-  if (reply.status == 401) throw AiNotConfiguredException(QStringLiteral("Claude API key rejected. Check Settings -> AI Providers."));
+  if (reply.status == 401) throw AiNotConfiguredException(QStringLiteral("Claude API key rejected. Check Settings -> AI Setup."));
   if (reply.status == 429) throw AiCallException(QStringLiteral("Claude rate limit (429)."));
   if (reply.status == 200) {
     const auto text = aiReplyText(reply.body, {QStringLiteral("content"), 0, QStringLiteral("text")});

@@ -44,8 +44,8 @@ QFuture<QString> AiProviderAssistantCalls::callAssistantOpenAiCompatible(const Q
   const QString url = configOr(prefix + QStringLiteral("_url"), QStringLiteral("http://localhost")) + u':' +
                       configOr(prefix + QStringLiteral("_port"), defaultPort) + QStringLiteral("/v1/chat/completions");
   const QString model = configOr(prefix + QStringLiteral("_model"), defaultModel);
-  AiHttpRequest r{QUrl(url), jsonHeaders(), openAiBody(model, jsonQuotedPrompt(prompt)), false,
-                  env_.timeouts.textLocalMs};
+  AiHttpRequest r{QUrl(url), localServerHeaders(QStringLiteral("assistant"), providerId),
+                  openAiBody(model, jsonQuotedPrompt(prompt)), false, env_.timeouts.textLocalMs};
   return sendToLocalServer(env_.http(), r,
                            [providerId](const AiHttpReply& reply) { return readOpenAiCompatibleReply(reply, providerId); });
 }

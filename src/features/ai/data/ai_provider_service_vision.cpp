@@ -40,8 +40,8 @@ QFuture<QString> AiProviderVisionCalls::openAiCompatible(const QList<QByteArray>
   const QString url = configOr(providerId + QStringLiteral("_url"), QStringLiteral("http://localhost")) + u':' +
                       configOr(providerId + QStringLiteral("_port"), defaultPort) + QStringLiteral("/v1/chat/completions");
   const QString model = configOr(QStringLiteral("vision_") + providerId + QStringLiteral("_model"), defaultModel);
-  AiHttpRequest r{QUrl(url), jsonHeaders(), openAiBody(model, openAiImageParts(pages, prompt)), false,
-                  env_.timeouts.imageLocalMs};
+  AiHttpRequest r{QUrl(url), localServerHeaders(QStringLiteral("vision"), providerId),
+                  openAiBody(model, openAiImageParts(pages, prompt)), false, env_.timeouts.imageLocalMs};
   return sendToLocalServer(env_.http(), r,
                            [providerId](const AiHttpReply& reply) { return readOpenAiCompatibleReply(reply, providerId); });
 }

@@ -21,7 +21,6 @@ const QString kClaudeId = QStringLiteral("claude");
 const QString kOpenAiId = QStringLiteral("openai");
 const QString kUnknownProvider = QStringLiteral("Unknown provider");
 const QString kVisionUserText = QStringLiteral("Parse this bank statement.");
-constexpr int kLocalServerTestTimeoutMs = 8'000;
 
 using ConnectionTestOutcome = std::optional<QString>;
 using ReadReply = std::function<ConnectionTestOutcome(const AiHttpReply&)>;
@@ -166,26 +165,6 @@ std::optional<QString> blockedLocalServerMessage(const QString& url, const QStri
   if (!message) return std::nullopt;
   const QString lead = QStringLiteral("Blocked: ");
   return message->startsWith(lead) ? *message : QString(lead + *message);
-}
-
-QFuture<ConnectionTestOutcome> pingLocalModelServer(const AiProviderEnvironment& env, const QString& providerId,
-                                                    const QString& url, const QString& port,
-                                                    const QString& failurePrefix) {
-  const QString host = url.trimmed();
-  const QString portText = port.trimmed();
-  if (ConnectionTestOutcome blocked = blockedLocalServerMessage(host, portText)) return done(std::move(blocked));
-  AiHttpRequest request;
-  request.url = QUrl(host + u':' + portText +
-                     (providerId == QLatin1String("ollama") ? QStringLiteral("/api/tags") : QStringLiteral("/v1/models")));
-  request.isGet = true;
-  request.timeoutMs = kLocalServerTestTimeoutMs;
-  const ReadReply read = [](const AiHttpReply& reply) {
-    return reply.status == 200 ? ConnectionTestOutcome()
-                               : ConnectionTestOutcome(QStringLiteral("HTTP ") + QString::number(reply.status));
-  };
-  return exchange(env, request, QString(), read).then([failurePrefix](ConnectionTestOutcome reason) {
-    return reason ? ConnectionTestOutcome(failurePrefix + *reason) : ConnectionTestOutcome();
-  });
 }
 
 QString withoutSecrets(const QString& text, const QString& secret) {

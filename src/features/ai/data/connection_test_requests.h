@@ -35,13 +35,6 @@ inline const QString kStoredKeyMask = QStringLiteral("----------------");
 // Why a local server's address ("http://host" and port) may not be used
 // ("Blocked: ..."), nothing when it may.
 std::optional<QString> blockedLocalServerMessage(const QString& url, const QString& port);
-// A local server's connection test: its model list ("/api/tags" for
-// Ollama, "/v1/models" for the others) answers within 8 seconds. Nothing
-// for status 200; else `failurePrefix` and "HTTP n" or the error's text, or
-// the blocked message without any request. Never fails.
-QFuture<std::optional<QString>> pingLocalModelServer(const AiProviderEnvironment& env, const QString& providerId,
-                                                     const QString& url, const QString& port,
-                                                     const QString& failurePrefix);
 
 // Time limits of the connection tests against a cloud provider (the key
 // check is quickPingAiKey of ai_key_check.h).

@@ -30,7 +30,7 @@ const LocalModelListForm& localModelListForm(LocalAiServer server) {
 }
 
 QFuture<QStringList> fetchLocalModels(LocalAiServer server, const QString& url, const QString& port,
-                                      HttpTransport& transport, int timeoutMs) {
+                                      HttpTransport& transport, int timeoutMs, const QString& apiKey) {
   const LocalModelListForm& form = localModelListForm(server);
   const QString address = url.trimmed() + u':' + port.trimmed();
   if (const std::optional<QString> refused = validateLocalAiUrl(address)) {
@@ -44,6 +44,7 @@ QFuture<QStringList> fetchLocalModels(LocalAiServer server, const QString& url, 
   request.url = target;
   request.isGet = true;
   request.timeoutMs = timeoutMs;
+  if (!apiKey.isEmpty()) request.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + apiKey.toUtf8()));
   return sendAiRequest(transport, request).then(QtFuture::Launch::Sync, [form](QFuture<AiHttpReply> done) {
     AiHttpReply reply;
     try {

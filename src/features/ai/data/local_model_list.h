@@ -26,8 +26,11 @@ inline constexpr int kLocalModelListTimeoutMs = 8'000;
 // The address is checked first: a refused address fails with the check's
 // message and nothing is sent. Any other failure (no answer, a status other
 // than 200, a reply of another shape) fails with the server's "Could not
-// reach ..." text. Failures are AiModelFetchException.
+// reach ..." text. Failures are AiModelFetchException. A non-empty
+// `apiKey` (a Jan or LM Studio server that asks for one) goes as a bearer
+// token in the header.
 QFuture<QStringList> fetchLocalModels(LocalAiServer server, const QString& url, const QString& port,
-                                      HttpTransport& transport, int timeoutMs = kLocalModelListTimeoutMs);
+                                      HttpTransport& transport, int timeoutMs = kLocalModelListTimeoutMs,
+                                      const QString& apiKey = {});
 
 }  // namespace cw

@@ -13,6 +13,7 @@
 #include "features/ai/data/action_plan_dates.h"
 #include "features/ai/data/action_plan_matcher.h"
 #include "features/ai/data/action_plan_save_handler.h"
+#include "features/ai/finance_builder/data/already_in_app.h"
 #include "features/ai/finance_builder/data/db_duplicate_check.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/models/duplicate_detection.h"
@@ -99,11 +100,22 @@ class SessionWriter {
     }
   }
 
+  // Presets the database already holds (the same payer, net and frequency)
+  // are not made again.
   void createPresets() {
+    const std::set<QString> stored = already_in_app::find(db_, {}, {}, session_.paycheckCandidates).candidateIds;
     for (PaycheckCandidate& candidate : session_.paycheckCandidates) {
       if (!candidate.isPaycheck || !candidate.createPreset || candidate.createdPresetId) continue;
+      if (stored.count(candidate.id)) continue;
       createPreset(candidate);
     }
+  }
+
+  // The flags without the bills, planned transfers and subscriptions the
+  // database already holds. Run after the accounts and cards are matched.
+  std::vector<bool> withoutStoredRecurring(const std::vector<ParsedActionPtr>& actions, std::vector<bool> flags) const {
+    for (int i : already_in_app::find(db_, actions, flags, {}).actionIndices) flags[size_t(i)] = false;
+    return flags;
   }
 
   // Subscriptions the matcher left without a card take a card created above
@@ -196,8 +208,10 @@ class SessionWriter {
       CreditCardsDao& dao = db_.dao<CreditCardsDao>();
       const QString id = dao.insertCard(card);
       ++created_;
-      // The balance owed, as the card step of onboarding stores one.
-      if (a.currentBalance && dao.insertOpeningBalance(id, *a.currentBalance)) ++created_;
+      // The balance owed, as the card step of onboarding stores one, dated the
+      // day it was owed (a statement's closing date) as a bank snapshot is.
+      if (a.currentBalance && dao.insertOpeningBalance(id, *a.currentBalance, balanceDateMs(a.snapshotAsOfDate, now)))
+        ++created_;
       return id;
     }
     if (a.accountType == QLatin1String("investment")) {
@@ -324,7 +338,8 @@ bool FinanceBuilderProvider::applySession() {
       plan.actions = actions;
       matchActions(plan, database_);
       writer.linkSubscriptionsToNewCards(actions);
-      const std::vector<bool> saveFlags = writer.withoutRepeatedSubscriptions(actions, flags);
+      const std::vector<bool> saveFlags =
+          writer.withoutRepeatedSubscriptions(actions, writer.withoutStoredRecurring(actions, flags));
 
       // Income reaches the database only as presets and templates.
       std::vector<ParsedActionPtr> toSave;

@@ -69,6 +69,13 @@ AiChatSettings readAiChatSettings(const std::function<std::optional<QString>(con
     s.model = readConfig(QStringLiteral("assistant_claude_model")).value_or(QStringLiteral("claude-haiku-4-5-20251001"));
   } else if (stored == u"openai") {
     s.model = readConfig(QStringLiteral("assistant_openai_model")).value_or(QStringLiteral("gpt-4o"));
+  } else if (stored == u"jan" || stored == u"lmstudio") {
+    const bool jan = stored == u"jan";
+    const QString prefix = QStringLiteral("assistant_") + stored;
+    s.ollamaUrl = readConfig(prefix + QStringLiteral("_url")).value_or(QStringLiteral("http://localhost"));
+    s.ollamaPort = readConfig(prefix + QStringLiteral("_port")).value_or(jan ? QStringLiteral("1337") : QStringLiteral("1234"));
+    s.ollamaModel =
+        readConfig(prefix + QStringLiteral("_model")).value_or(jan ? QStringLiteral("llama3") : QStringLiteral("local-model"));
   }
   // Switched off means nothing leaves the machine, the managed AI included;
   // the "disabled" tier promises the same.
@@ -232,8 +239,9 @@ void AiAssistantScreen::append(const AiChatMessage& entry) {
 void AiAssistantScreen::sendMessage(const QString& text) {
   const QString question = text.trimmed();
   if (question.isEmpty() || sending_) return;
-  const bool warn = settings_.accessLevel == u"full" && settings_.provider != u"none" &&
-                    settings_.provider != u"ollama" && !warningSuppressed_;
+  // A server on the user's own machine or network takes the data without the warning, as Ollama does.
+  const bool local = settings_.provider == u"ollama" || settings_.provider == u"jan" || settings_.provider == u"lmstudio";
+  const bool warn = settings_.accessLevel == u"full" && settings_.provider != u"none" && !local && !warningSuppressed_;
   if (!warn) {
     ask(question);
     return;

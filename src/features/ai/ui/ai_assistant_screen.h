@@ -20,7 +20,9 @@ namespace cw {
 
 class AiInputBar;
 
-// What the chat sends a question with.
+// What the chat sends a question with. The "ollama" fields hold the local
+// server of the provider: Ollama's, or Jan's or LM Studio's when one of
+// those serves the chat.
 struct AiChatSettings {
   QString provider = QStringLiteral("none");
   QString model;

@@ -98,12 +98,9 @@ CcEducationScreen::CcEducationScreen(std::optional<double> initialApr, bool asDi
                      "your full statement balance every month means you pay zero interest."),
       TextRole::BodyMedium));
   v->addWidget(makeBoldLabel(QStringLiteral("The Minimum Payment Trap"), TextRole::TitleMedium));
-  v->addWidget(flatCard(makeWrappedLabel(
-      QStringLiteral("Example: $1,000 balance at 24% APR. Minimum payment = $25.\n\n"
-                     "- Paying only the minimum: takes over 5 years to pay off, costs ~$800 in interest.\n"
-                     "- Paying $100/month: paid off in about 11 months, costs ~$130 in interest.\n\n"
-                     "Larger payments dramatically reduce total cost."),
-      TextRole::BodyMedium)));
+  QLabel* trap = makeWrappedLabel(minimumPaymentTrapText(), TextRole::BodyMedium);
+  trap->setObjectName(QStringLiteral("minimumPaymentTrap"));
+  v->addWidget(flatCard(trap));
   QPushButton* gotIt = makeButton(QStringLiteral("Got it"), ButtonVariant::Filled);
   gotIt->setObjectName(QStringLiteral("gotIt"));
   gotIt->setMinimumHeight(44);

@@ -218,10 +218,8 @@ void CcReconcileScreen::loadCharges() {
   gate_.accounts = std::move(load.accounts);
   gate_.estimates = std::move(load.estimates);
   gate_.selectedAccountId = chooseReconcileAccount(gate_.accounts, load.lastUsedAccountId, gate_.selectedAccountId);
-  double billed = 0.0;
-  for (const CcChargeRow& c : gate_.charges) billed += c.amount;
   // Not the user's edit: the adjustment stays.
-  statement_->setText(ThousandsInputFormatter::format(billed));
+  statement_->setText(ThousandsInputFormatter::format(billedOpenSum(gate_.charges)));
   gate_.statementText = statement_->text();
   if (selectedCharge_) {
     const QString id = selectedCharge_->id;
@@ -354,6 +352,7 @@ void CcReconcileScreen::confirm() {
   payment.cardId = card_.id;
   payment.cardName = card_.name;
   payment.adjustment = gate_.adjustment;
+  payment.amount = gate_.statementAmount();
   if (interestYes_) payment.interest = tryParseAmount(interest_->text());
   payment.pending = pendingRule_.pending();
   payment.paymentDateMs = paymentDate_.toMSecsSinceEpoch();
@@ -362,10 +361,11 @@ void CcReconcileScreen::confirm() {
   const PendingAttachmentList attachments = attachments_;
   QPointer<CcReconcileScreen> self(this);
   QPointer<QWidget> host = window();
+  ReconcileResult result;
   const bool saved = runReportingErrors(this, kConfirmError, [&] {
     // Refused files are found before anything is written.
     if (const auto refusal = pendingAttachmentRefusal(attachments)) throw DomainException(*refusal);
-    (void)confirmReconcilePayment(session->database(), payment, [&](const QString& batchId) {
+    result = confirmReconcilePayment(session->database(), payment, [&](const QString& batchId) {
       savePendingAttachments(attachments, batchId, QStringLiteral("cc_payment"));
     });
   });
@@ -376,7 +376,7 @@ void CcReconcileScreen::confirm() {
     return;
   }
   if (const auto& start = ccReconcileServices().startCheckpoint) start();
-  const QString done = QStringLiteral("Payment reconciled. ") + card_.name + QStringLiteral(" balance cleared.");
+  const QString done = reconcileDoneText(card_.name, result.owedAfter);
   closeScreen(this);
   if (host) showSnackbar(host, done);
 }

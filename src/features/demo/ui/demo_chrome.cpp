@@ -1,5 +1,7 @@
 #include "features/demo/ui/demo_chrome.h"
 
+#include "shared/widgets/modal_overlay.h"
+
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -445,6 +447,8 @@ class DemoChrome : public QObject {
     tourCard_ = new DemoTourCard(layer);
     taskCard_ = new DemoTaskCard(layer);
     layer->installEventFilter(this);
+    // Dialogs open over the whole window; the task card must stay above them.
+    if (QWidget* window = layer->window(); window != layer) window->installEventFilter(this);
     connect(&DemoState::instance(), &DemoState::changed, this, [this] { refresh(); });
     connect(overlay_, &DemoHighlightOverlay::ringMoved, this, [this] { place(); });
     refresh();
@@ -452,6 +456,8 @@ class DemoChrome : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == layer_ && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) place();
+    else if (watched != layer_ && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
+      QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
     return false;
   }
 
@@ -464,9 +470,24 @@ class DemoChrome : public QObject {
     place();
   }
 
+  // While a dialog is open over the window the task card sits on the window
+  // itself, above the dialog whose fields its step names.
+  QPoint hostTaskCard() {
+    QWidget* window = layer_->window();
+    const bool dialogs = window != layer_ && !ModalOverlay::openOverlays(window).isEmpty();
+    QWidget* host = dialogs ? window : layer_;
+    if (taskCard_->parentWidget() != host) {
+      const bool shown = !taskCard_->isHidden();
+      taskCard_->setParent(host);
+      taskCard_->setVisible(shown);
+    }
+    return host == layer_ ? QPoint() : layer_->mapTo(window, QPoint(0, 0));
+  }
+
   void place() {
     if (placing_) return;
     placing_ = true;
+    const QPoint taskOffset = hostTaskCard();
     const QRect area = layer_->rect();
     overlay_->setGeometry(area);
     const int width = std::min(600 + 24, area.width());
@@ -481,7 +502,7 @@ class DemoChrome : public QObject {
       int y = card == tourCard_ ? area.bottom() + 1 - height : area.top();
       // The task card gives way to the control its step circles.
       if (card == taskCard_ && ring && QRect(x, y, width, height).contains(*ring)) y = area.bottom() + 1 - height;
-      card->setGeometry(x, y, width, height);
+      card->setGeometry(QRect(x, y, width, height).translated(card == taskCard_ ? taskOffset : QPoint()));
     }
     tourCard_->raise();
     taskCard_->raise();

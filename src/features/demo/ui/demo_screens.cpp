@@ -85,7 +85,12 @@ QWidget* taskTile(const DemoTaskDefinition& task) {
   text->addWidget(makeWrappedLabel(task.description, TextRole::BodySmall, true));
   row->addLayout(text, 1);
   auto* chevron = new QLabel;
-  chevron->setPixmap(materialPixmap(MaterialIcon::ChevronRight, 22, appColors().onSurfaceVariant, card->devicePixelRatioF()));
+  // A task finished in this demo is ticked; it can still be practised again.
+  const bool done = DemoState::instance().taskDone(task.id);
+  chevron->setObjectName(done ? QStringLiteral("demoTaskDone") : QStringLiteral("demoTaskOpen"));
+  chevron->setPixmap(done ? materialPixmap(MaterialIcon::CheckCircle, 22, QColor::fromRgba(0xFF16A34Au), card->devicePixelRatioF())
+                          : materialPixmap(MaterialIcon::ChevronRight, 22, appColors().onSurfaceVariant, card->devicePixelRatioF()));
+  if (done) chevron->setToolTip(QStringLiteral("Done"));
   row->addWidget(chevron);
   const DemoTaskDefinition* def = &task;
   card->setOnTap([def] {

@@ -1,5 +1,7 @@
 #include "features/expenses/ui/all_transactions_screen.h"
 
+#include <QTimer>
+
 #include <QAction>
 #include <QDateTime>
 #include <QLabel>
@@ -317,6 +319,17 @@ void AllTransactionsScreen::chooseViewSegment(const QString& value) {
   selectedRow_.reset();
   if (!searchMode_) search_->clear();
   rebuild();
+  // Opening the search puts the keys in its field.
+  if (!searchMode_) return;
+  // Once the new page is up (the pressed segment goes with the old one).
+  QPointer<AllTransactionsScreen> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (!self || !self->searchMode_) return;
+    QLineEdit* field = self->search_->isVisible() ? self->search_ : nullptr;
+    for (QLineEdit* e : self->findChildren<QLineEdit*>(QStringLiteral("searchMirror")))
+      if (!field && e->isVisible()) field = e;
+    if (field) field->setFocus(Qt::OtherFocusReason);
+  });
 }
 
 void AllTransactionsScreen::chooseKindMenu(const QString& value) { setTxMode(ledgerKindFromMenuValue(value)); }
@@ -359,6 +372,9 @@ AllBodyArgs AllTransactionsScreen::allBodyArgs(bool wide) {
     QPointer<AllTransactionsScreen> self(this);
     a.onRowSelected = [self](const TxRowData& r) {
       if (self) self->selectRow(r);
+    };
+    a.onSelectedRowChanged = [self](std::optional<TxRowData> r) {
+      if (self && self->selectedRow_) self->selectRow(std::move(r));
     };
     a.selectedRow = selectedRow_;
   }

@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "shared/widgets/form_guard.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -50,9 +51,8 @@ ExpenseDialogHeader::ExpenseDialogHeader(const QString& title, bool expanded, bo
   QToolButton* close = makeIconButton(MaterialIcon::Close, QStringLiteral("Close"), true);
   close->setObjectName(QStringLiteral("dialogClose"));
   close->setIconSize(QSize(20, 20));
-  connect(close, &QToolButton::clicked, this, [cb = std::move(onClose)] {
-    if (cb) cb();
-  });
+  markDismissControl(close);
+  connect(close, &QToolButton::clicked, this, [this, cb = std::move(onClose)] { dismissThen(this, cb); });
   row->addWidget(close);
   column->addLayout(row);
   column->addWidget(makeDivider());

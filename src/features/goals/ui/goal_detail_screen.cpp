@@ -130,7 +130,8 @@ QWidget* GoalDetailScreen::tabBody(bool wide) {
   const auto& goal = *provider_->goal();
   const QString empty = goalIsSagTracked(goal)
                             ? QStringLiteral("Nothing has moved ") + provider_->accountName() + QStringLiteral(" yet.")
-                            : QStringLiteral("No savings entries yet. Use Add money to log one.");
+                            : QStringLiteral("No savings entries yet. Use Pick the account to choose where "
+                                             "this goal saves.");
   const QString balanceTitle =
       provider_->goalsOnAccount() >= 2 ? QStringLiteral("ACCOUNT BALANCE") : QStringLiteral("GOAL BALANCE");
   QPointer<GoalDetailScreen> self(this);

@@ -323,8 +323,14 @@ void AddEditIncomePeriodScreen::save() {
   } catch (const std::exception& e) {
     report(e);
   }
+  PaySpan span = paySpanOf(plan.period.payDate, std::nullopt);
+  try {
+    span = service.spanOfSaved(id, plan.period.payDate);
+  } catch (const std::exception& e) {
+    report(e);
+  }
   if (!self) return;
-  showPaycheckBreakdownDialog(this, computeWindowEnd(plan.period.incomeType, plan.period.payDate), plan.period.net,
+  showPaycheckBreakdownDialog(this, span, plan.period.net,
                               [self] {
                                 if (!self) return;
                                 self->setSaving(false);

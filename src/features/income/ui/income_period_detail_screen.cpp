@@ -7,7 +7,6 @@
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
-#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "shared/widgets/busy_link_row.h"
@@ -82,7 +81,7 @@ IncomePeriodDetailScreen::IncomePeriodDetailScreen(IncomePeriod paycheck, QWidge
 QString IncomePeriodDetailScreen::detailValue(const QString& label) const { return detailRowValue(this, label); }
 
 void IncomePeriodDetailScreen::showBreakdown() {
-  showPaycheckBreakdownDialog(this, income::paycheckBreakdownEnd(paycheck_.nextExpectedDate, nowMs()), paycheck_.net);
+  showPaycheckBreakdownDialog(this, paySpanOf(paycheck_.payDate, paycheck_.nextExpectedDate), paycheck_.net);
 }
 
 void IncomePeriodDetailScreen::edit() {

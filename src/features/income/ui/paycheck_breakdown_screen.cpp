@@ -15,6 +15,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "core/schedule/schedule_dates.h"
 #include "base/errors.h"
 #include "features/income/paycheck_breakdown_logic.h"
 #include "core/utils/currency_formatter.h"
@@ -73,8 +74,8 @@ QWidget* makeDeductionRow(const BreakdownItem& item) {
 
 }  // namespace
 
-PaycheckBreakdownDialog::PaycheckBreakdownDialog(qint64 nextExpectedDate, double amount, QWidget* parent)
-    : QWidget(parent), nextExpectedDate_(nextExpectedDate), amount_(amount) {
+PaycheckBreakdownDialog::PaycheckBreakdownDialog(const PaySpan& span, double amount, QWidget* parent)
+    : QWidget(parent), span_(span), amount_(amount) {
   setObjectName(QStringLiteral("PaycheckBreakdownDialog"));
   setMaximumWidth(480);
   auto* column = new QVBoxLayout(this);
@@ -122,10 +123,10 @@ PaycheckBreakdownDialog::PaycheckBreakdownDialog(qint64 nextExpectedDate, double
   column->addLayout(footer);
 }
 
-void PaycheckBreakdownDialog::load(qint64 now) {
+void PaycheckBreakdownDialog::load() {
   try {
     if (!AppSession::isUnlocked()) throw StateError(QStringLiteral("The app is locked"));
-    showItems(incomeDao(AppSession::current()->database()).getPaycheckBreakdown(now, nextExpectedDate_));
+    showItems(incomeDao(AppSession::current()->database()).getPaycheckBreakdown(span_));
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Error loading paycheck breakdown"), e);
     showFailure(QString::fromUtf8(e.what()));
@@ -150,8 +151,12 @@ void PaycheckBreakdownDialog::showItems(const std::vector<BreakdownItem>& items)
   amount->setObjectName(QStringLiteral("breakdownAmount"));
   amount->setStyleSheet(QStringLiteral("font-weight: bold;"));
   h->addWidget(amount);
-  h->addWidget(makeWrappedLabel(QStringLiteral("Looking at commitments through ") + formatDate(nextExpectedDate_),
-                                TextRole::BodySmall));
+  // The span's last day: the next pay date is the next paycheck's.
+  auto* through = makeWrappedLabel(QStringLiteral("Looking at commitments through ") +
+                                       formatDate(localMidnight(span_.end.addDays(-1)).toMSecsSinceEpoch()),
+                                   TextRole::BodySmall);
+  through->setObjectName(QStringLiteral("breakdownThrough"));
+  h->addWidget(through);
   content_->addWidget(header);
   content_->addSpacing(8);
 
@@ -198,9 +203,9 @@ void PaycheckBreakdownDialog::showFailure(const QString& message) {
   content_->addWidget(line);
 }
 
-ModalOverlay* showPaycheckBreakdownDialog(QWidget* context, qint64 nextExpectedDate, double amount,
+ModalOverlay* showPaycheckBreakdownDialog(QWidget* context, const PaySpan& span, double amount,
                                           std::function<void()> onClosed) {
-  auto* dialog = new PaycheckBreakdownDialog(nextExpectedDate, amount);
+  auto* dialog = new PaycheckBreakdownDialog(span, amount);
   OverlayOptions options;
   options.barrierDismissible = false;
   options.maxWidth = 480;
@@ -211,7 +216,7 @@ ModalOverlay* showPaycheckBreakdownDialog(QWidget* context, qint64 nextExpectedD
   QPointer<PaycheckBreakdownDialog> guard(dialog);
   // Loaded once the dialog has been drawn; a late result is dropped.
   QTimer::singleShot(0, dialog, [guard] {
-    if (guard) guard->load(nowMs());
+    if (guard) guard->load();
   });
   QObject::connect(overlay, &ModalOverlay::finished, overlay, [onClosed](const QVariant&) {
     if (onClosed) onClosed();

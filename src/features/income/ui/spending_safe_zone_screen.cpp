@@ -123,11 +123,15 @@ QWidget* breakdownCard(const SafeZoneResult& r) {
   column->addWidget(makeDivider());
   column->addWidget(
       safeZoneBreakdownRow(QStringLiteral("-"), QStringLiteral("Upcoming bills"), r.billsTotal, c.error,
-                           QStringLiteral("Total of your active recurring bills logged in the Bills section."), false,
+                           QStringLiteral("Your active recurring bills logged in the Bills section, each time one "
+                                          "falls due from this paycheck until the next."),
+                           false,
                            QStringLiteral("rowBills")));
   column->addWidget(safeZoneBreakdownRow(
       QStringLiteral("-"), QStringLiteral("Savings target"), r.savingsTarget, c.secondary,
-      QStringLiteral("Your monthly savings transfer target set in Settings."), false, QStringLiteral("rowSavings")));
+      QStringLiteral("Your monthly savings transfer target set in Settings, for the time from this paycheck until "
+                     "the next."),
+      false, QStringLiteral("rowSavings")));
   column->addWidget(makeDivider());
   column->addWidget(
       safeZoneBreakdownRow(QStringLiteral("="), QStringLiteral("Safe to spend"), r.safeToSpend,

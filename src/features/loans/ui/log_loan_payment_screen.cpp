@@ -173,7 +173,7 @@ void InterestPeriodCard::setValues(const std::optional<QDateTime>& lastPayment, 
       ->setText(lastPayment ? formatDate(lastPayment->toMSecsSinceEpoch()) : QStringLiteral("First payment"));
   valueLabel(QStringLiteral("nextPayment"))->setText(formatDate(nextPayment.toMSecsSinceEpoch()));
   valueLabel(QStringLiteral("dailyInterest"))->setText(formatCurrency(e.dailyRate) + QStringLiteral(" / day"));
-  const QString days = QString::number(e.periodDays) + QStringLiteral(" days");
+  const QString days = pluralCount(e.periodDays, QStringLiteral("day"));
   valueLabel(QStringLiteral("period"))->setText(days);
   valueLabel(QStringLiteral("interestLabel"))->setText(formatCurrency(e.dailyRate) + QStringLiteral("/day x ") + days);
   valueLabel(QStringLiteral("interest"))->setText(formatCurrency(e.interest));

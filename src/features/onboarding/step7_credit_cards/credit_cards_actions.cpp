@@ -1,5 +1,7 @@
 #include "features/onboarding/step7_credit_cards/credit_cards_actions.h"
 
+#include "core/utils/currency_formatter.h"
+
 #include <QStringList>
 #include <cmath>
 
@@ -126,6 +128,9 @@ QStringList cardTileParts(const CcDraft& d, bool hasRewardRates) {
   parts << d.institutionName.value_or(QString());
   parts << networkLabel(d.cardNetwork.value_or(QString()));
   parts << (d.lastFour ? QStringLiteral("····") + *d.lastFour : QString());
+  // What the card owes today, as the user entered it.
+  parts << (d.openingBalance && *d.openingBalance > 0 ? formatCurrency(*d.openingBalance) + QStringLiteral(" owed")
+                                                      : QString());
   parts << (d.dueDay ? QStringLiteral("Due day ") + QString::number(*d.dueDay) : QString());
   parts << (d.id && hasRewardRates ? QStringLiteral("Rewards ✓") : QString());
   return parts;

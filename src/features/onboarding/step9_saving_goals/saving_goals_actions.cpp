@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "core/utils/currency_formatter.h"
 #include "shared/utils/amount_parser.h"
 
 namespace cw {
@@ -21,7 +22,7 @@ std::optional<QString> validateGoalAmount(const QString& text) {
 QString goalWholeDollars(double amount) { return QString::number(std::round(amount), 'f', 0); }
 
 QString goalDraftSubtitle(const GoalDraft& draft, const std::vector<BankAccountWithSnapshot>& accounts) {
-  QString text = QStringLiteral("$") + goalWholeDollars(draft.targetAmount) + QStringLiteral(" target");
+  QString text = formatCurrency(draft.targetAmount) + QStringLiteral(" target");
   if (draft.targetDate)
     text += QStringLiteral(" · by ") + QDateTime::fromMSecsSinceEpoch(*draft.targetDate).date().toString(u"M/d/yyyy");
   if (draft.goalAccountId)

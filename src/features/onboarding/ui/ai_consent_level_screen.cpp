@@ -13,6 +13,8 @@
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
 #include "core/error_logger.h"
+#include "features/ai/data/ai_destination.h"
+#include "features/ai/data/ai_provider_base.h"
 #include "features/onboarding/onboarding_steps.h"
 #include "features/onboarding/ui/shared/onboarding_nav.h"
 #include "features/onboarding/ui/shared/onboarding_shell.h"
@@ -62,6 +64,18 @@ std::optional<QString> textOrNone(const char* s) {
   return s ? std::optional<QString>(QString::fromUtf8(s)) : std::nullopt;
 }
 
+// Where the data goes by the stored AI settings; the general notice when
+// they cannot be read.
+QString destinationNotice() {
+  try {
+    const AiProviderEnvironment env = AiProviderEnvironment::current();
+    return aiDataDestinationNotice(storedAiDestinations(env.readConfig, env.endpoints));
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("AI consent: reading the AI settings"), e);
+    return aiDataDestinationNotice({});
+  }
+}
+
 QWidget* warningBox() {
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("consentWarning"));
@@ -71,11 +85,8 @@ QWidget* warningBox() {
   row->setContentsMargins(16, 14, 16, 14);
   row->setSpacing(12);
   row->addWidget(new IconView(MaterialIcon::VerifiedUser, 24, kConsentAmberInk), 0, Qt::AlignTop);
-  QLabel* text = makeWrappedLabel(
-      QStringLiteral("Your financial data will be sent to a third-party AI service. That service may use your data to "
-                     "train or improve its models. Use at your own risk. Coinwren is not responsible for how external "
-                     "AI providers handle your information."),
-      TextRole::BodySmall);
+  QLabel* text = makeWrappedLabel(destinationNotice(), TextRole::BodySmall);
+  text->setObjectName(QStringLiteral("consentWarningText"));
   text->setStyleSheet(
       QStringLiteral("color: %1; background: transparent; border: none;").arg(cssColor(kConsentAmberInk)));
   row->addWidget(text, 1);

@@ -116,12 +116,20 @@ PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
   column->addWidget(new AppLockBadge, 0, Qt::AlignHCenter);
   column->addSpacing(32);
 
-  noPin_ = makeLabel(kNoPinText, TextRole::BodyLarge, true);
-  noPin_->setObjectName(QStringLiteral("pinEntryNoPin"));
-  noPin_->setAlignment(Qt::AlignCenter);
-  noPin_->setWordWrap(true);
-  noPin_->setContentsMargins(32, 16, 32, 16);
-  column->addWidget(noPin_);
+  // A centred, wrapped line of the screen's messages.
+  const auto messageLine = [column](const QString& text, const QString& name, bool muted, bool error) {
+    QLabel* line = makeLabel(text, TextRole::BodyLarge, muted);
+    line->setObjectName(name);
+    if (error) line->setProperty("errorText", true);
+    line->setAlignment(Qt::AlignCenter);
+    line->setWordWrap(true);
+    line->setContentsMargins(32, 16, 32, 16);
+    column->addWidget(line);
+    return line;
+  };
+  problemLine_ = messageLine(QString(), QStringLiteral("pinEntryProblem"), false, true);
+  problemLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  noPin_ = messageLine(kNoPinText, QStringLiteral("pinEntryNoPin"), true, false);
 
   // Existing PINs are 6 to 9 digits: the pad completes by itself only at 9
   // and takes shorter ones by Enter or Continue.
@@ -131,13 +139,7 @@ PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
   connect(pad_, &PinPad::completed, this, &PinEntryScreen::onPinComplete);
   column->addWidget(pad_, 0, Qt::AlignHCenter);
 
-  lockout_ = makeLabel(QString(), TextRole::BodyLarge);
-  lockout_->setObjectName(QStringLiteral("pinEntryLockout"));
-  lockout_->setProperty("errorText", true);
-  lockout_->setAlignment(Qt::AlignCenter);
-  lockout_->setWordWrap(true);
-  lockout_->setContentsMargins(32, 16, 32, 16);
-  column->addWidget(lockout_);
+  lockout_ = messageLine(QString(), QStringLiteral("pinEntryLockout"), false, true);
 
   biometricGap_ = new QWidget;
   biometricGap_->setFixedHeight(16);
@@ -179,6 +181,8 @@ PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
 
 void PinEntryScreen::render() {
   stack_->setCurrentIndex(busy_ ? 1 : 0);
+  problemLine_->setText(problem_);
+  problemLine_->setVisible(!problem_.isEmpty());
   const bool locked = lockoutSeconds_ >= 1;
   noPin_->setVisible(pinMissing_);
   pad_->setVisible(!pinMissing_ && !locked);
@@ -233,6 +237,9 @@ void PinEntryScreen::afterRawKeyAnswer(bool hasRawKey) {
     }
     whenAnswered(answer, failedContext, [this, otherWaysIn](const std::optional<QString>& failure) {
       if (!failure) return afterUnlock();
+      // The stored key opens nothing: the other ways in stay open, silently.
+      // What the folder met is said, since no other way in gets past it.
+      if (*failure != OnboardingProvider::kOpenFailed && *failure != kUnexpectedError) problem_ = *failure;
       otherWaysIn();
     });
   });
@@ -319,6 +326,7 @@ void PinEntryScreen::tryBiometric() {
 void PinEntryScreen::onPinComplete(const QString& pin) {
   if (busy_) return;  // a second completion never starts a second unlock
   error_.clear();
+  problem_.clear();
   setBusy(true);
   // The spinner shows before the key derivation starts.
   QTimer::singleShot(0, this, [this, pin] { runPinUnlock(pin); });

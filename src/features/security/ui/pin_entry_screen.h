@@ -73,6 +73,9 @@ class PinEntryScreen : public QWidget {
   bool pinMissing() const { return pinMissing_; }
   bool biometricEnrolled() const { return biometricEnrolled_; }
   QString errorText() const { return error_; }
+  // What the data folder met at the last unlock (a full disk, a read-only or
+  // missing folder, a file another program holds), shown over the ways in.
+  QString problemText() const { return problem_; }
   PinPad* pinPad() const { return pad_; }
 
   // Windows Hello, as the button and the recovery paths start it.
@@ -106,6 +109,8 @@ class PinEntryScreen : public QWidget {
   PinEntryServices services_;
   bool busy_ = false;
   QString error_;
+  QString problem_;
+  QLabel* problemLine_ = nullptr;
   int padIdentity_ = 0;
   int lockoutSeconds_ = 0;
   bool biometricEnrolled_ = false;

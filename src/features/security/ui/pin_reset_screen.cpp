@@ -12,6 +12,7 @@
 #include "core/error_logger.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/security/ui/security_widgets.h"
+#include "shared/utils/future_then.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -24,7 +25,9 @@ const QString PinResetScreen::kUnlockFailed =
 
 PinResetServices pinResetServicesFor(OnboardingProvider& provider, std::function<QWidget*()> pinSetup) {
   PinResetServices s;
-  s.unlockWithRecoveryKey = [&provider](const QString& key) { return provider.unlockWithRecoveryKey(key); };
+  s.unlockWithRecoveryKey = [&provider](const QString& key) {
+    return provider.unlockWithRecoveryKeyInBackground(key);
+  };
   s.openPinSetup = [pinSetup](QWidget* screen) {
     auto* nav = AppNavigator::root();
     if (!nav || !pinSetup) return;
@@ -111,23 +114,37 @@ void PinResetScreen::verifyRecoveryKey() {
   error_.clear();
   render();
   QPointer<PinResetScreen> self(this);
-  // The ring shows before the key derivation starts.
-  QTimer::singleShot(0, this, [this, self, key] {
-    std::optional<QString> failure;
-    try {
-      failure = services_.unlockWithRecoveryKey(key);
-    } catch (const std::exception& e) {
-      AppErrorLogger::log(QStringLiteral("Recovery key unlock failed"), e);
-      failure = kUnlockFailed;
-    }
+  auto answered = [this, self](std::optional<QString> failure) {
     if (!self) return;
     if (!failure) {
       if (services_.openPinSetup) services_.openPinSetup(this);
       return;
     }
     busy_ = false;
-    error_ = kUnlockFailed;
+    // What the data folder met is said as such; a key that opens nothing is the key's failure.
+    const bool keyFailed = *failure == OnboardingProvider::kOpenFailed ||
+                           *failure == OnboardingProvider::kRecoveryDeriveFailed || *failure == kUnlockFailed;
+    error_ = keyFailed ? kUnlockFailed : *failure;
     render();
+  };
+  // The ring shows before the key derivation starts.
+  QTimer::singleShot(0, this, [this, self, key, answered] {
+    QFuture<std::optional<QString>> answer;
+    try {
+      answer = services_.unlockWithRecoveryKey(key);
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("Recovery key unlock failed"), e);
+      return answered(kUnlockFailed);
+    }
+    thenWhileAlive(answer, this, [answered](QFuture<std::optional<QString>> done) {
+      std::optional<QString> failure = kUnlockFailed;
+      try {
+        failure = done.result();
+      } catch (const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("Recovery key unlock failed"), e);
+      }
+      answered(failure);
+    });
   });
 }
 

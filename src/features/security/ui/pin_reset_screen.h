@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -15,7 +16,8 @@ class OnboardingProvider;
 
 struct PinResetServices {
   // Nothing on success (the session is open), else a message (not shown).
-  std::function<std::optional<QString>(const QString& recoveryKey)> unlockWithRecoveryKey;
+  // Answers on the window's thread; the key's stretching and the file work run on workers.
+  std::function<QFuture<std::optional<QString>>(const QString& recoveryKey)> unlockWithRecoveryKey;
   // Puts the PIN setup step, in its reset mode, in place of this screen.
   std::function<void(QWidget* screen)> openPinSetup;
   std::function<void(QWidget* screen)> goBack;

@@ -38,7 +38,7 @@ SecuritySettingsServices securitySettingsServicesFor(OnboardingProvider& provide
   s.lockoutStore = &store;
   s.biometrics = &biometrics;
   s.clipboard = &clipboard;
-  s.checkpointToFidb = [&provider] { return provider.checkpointToFidb(); };
+  s.checkpointToFidb = [&provider] { return provider.keeper().checkpoint(); };
   s.wireRecoveryKey = [&provider](const QString& recoveryKey, const SecureBytes& masterKey,
                                   const SecureBytes& phraseKey) {
     provider.wireRecoveryKey(recoveryKey, masterKey, phraseKey);

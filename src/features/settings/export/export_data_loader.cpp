@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/database/app_database.h"
+#include "core/database/sql_fragments.h"
 #include "shared/utils/format_ms.h"
 
 namespace cw {
@@ -94,7 +95,7 @@ const QStringList& exportColumns(const QString& module) {
       {QStringLiteral("Expenses"), {"date", "merchant", "category", "amount", "bank_account", "notes", "currency"}},
       {QStringLiteral("CC Charges"), {"date", "merchant", "card", "category", "amount", "notes", "currency"}},
       {QStringLiteral("Income"),
-       {"date", "source", "income_type", "gross", "net", "bank_account", "notes", "currency"}},
+       {"date", "source", "income_type", "gross", "net", "bank_account", "notes", "currency", "kind"}},
       {QStringLiteral("Investments"), {"date", "account", "balance", "notes", "currency"}},
       {QStringLiteral("Loans"), {"date", "loan", "payment", "remaining_balance", "notes", "currency"}},
       {QStringLiteral("Savings"), {"date", "account", "amount", "notes", "currency"}},
@@ -140,8 +141,22 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
   for (const QString& module : exportModules()) {
     if (!modules.contains(module)) continue;
     std::vector<ExportRecord> records;
+    // Every visible row is exported; the totals count what the app's
+    // figures count (Analytics' spending and income): transfers between the
+    // user's own accounts and the bank side of card payments are no
+    // spending, a split expense counts by its splits, a card charge counts
+    // once billed, a statement credit lowers the card total.
     if (module == QLatin1String("Expenses")) {
-      for (const QueryRow& r : rowsOf(QStringLiteral("expenses"), "date, merchant, category_id, amount, bank_account_id, notes, currency")) {
+      // Visible splits by expense, in the order written.
+      QHash<QString, std::vector<std::pair<double, QString>>> splits;
+      for (const QueryRow& r : db.customSelect(QStringLiteral("SELECT expense_id, amount, category_id FROM expense_splits "
+                                                              "WHERE is_hidden = 0 ORDER BY rowid")))
+        splits[textOf(r, 0)].emplace_back(realOf(r, 1), exportNameOf(categories, r, 2, kExportUncategorized));
+      const QueryRows rows = db.customSelect(
+          QStringLiteral("SELECT e.date, e.merchant, e.category_id, e.amount, e.bank_account_id, e.notes, e.currency, "
+                         "e.id, ") +
+          sql::spendingExpenseFlagSql() + QStringLiteral(" AS counts FROM expenses e WHERE e.is_hidden = 0"));
+      for (const QueryRow& r : rows) {
         if (!inRange(r, 0)) continue;
         const QString category = exportNameOf(categories, r, 2, kExportUncategorized);
         const double amount = realOf(r, 3);
@@ -149,21 +164,40 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
                            {QStringLiteral("category"), category}, {QStringLiteral("amount"), amount},
                            {QStringLiteral("bank_account"), exportNameOf(bankAccounts, r, 4)},
                            {QStringLiteral("notes"), textOf(r, 5)}, {QStringLiteral("currency"), textOf(r, 6)}});
-        sum.totalExpenses += amount;
-        addTo(sum.spendingByCategory, categoryIndex, category, amount);
+        if (r.at(8).toInteger() != 1) continue;
+        const auto parts = splits.constFind(textOf(r, 7));
+        if (parts == splits.constEnd()) {
+          sum.totalExpenses += amount;
+          addTo(sum.spendingByCategory, categoryIndex, category, amount);
+          continue;
+        }
+        for (const auto& [part, partCategory] : *parts) {
+          sum.totalExpenses += part;
+          addTo(sum.spendingByCategory, categoryIndex, partCategory, part);
+        }
       }
     } else if (module == QLatin1String("CC Charges")) {
-      for (const QueryRow& r : rowsOf(QStringLiteral("cc_charges"), "charge_date, merchant, card_id, category_id, amount, notes, currency")) {
+      const QueryRows rows = db.customSelect(
+          QStringLiteral("SELECT charge_date, merchant, card_id, category_id, amount, notes, currency, ") +
+          sql::spendingChargeFlagSql() +
+          QStringLiteral(" AS counts, (status IN ('billed', 'paid') AND amount < 0) AS credit "
+                         "FROM cc_charges WHERE is_hidden = 0"));
+      for (const QueryRow& r : rows) {
         if (!inRange(r, 0)) continue;
         const QString category = exportNameOf(categories, r, 3, kExportUncategorized);
         const double amount = realOf(r, 4);
         records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("merchant"), textOf(r, 1)},
                            {QStringLiteral("card"), exportNameOf(cards, r, 2)}, {QStringLiteral("category"), category}, {QStringLiteral("amount"), amount},
                            {QStringLiteral("notes"), textOf(r, 5)}, {QStringLiteral("currency"), textOf(r, 6)}});
-        sum.totalCcCharges += amount;
-        addTo(sum.spendingByCategory, categoryIndex, category, amount);
+        if (r.at(7).toInteger() == 1) {
+          sum.totalCcCharges += amount;
+          addTo(sum.spendingByCategory, categoryIndex, category, amount);
+        } else if (r.at(8).toInteger() == 1) {
+          sum.totalCcCharges += amount;  // a credit: negative
+        }
       }
     } else if (module == QLatin1String("Income")) {
+      const QString period = QStringLiteral("Income Period");
       for (const QueryRow& r : rowsOf(QStringLiteral("income_periods"),
                                      "pay_date, income_source, income_type, gross, net, bank_account_id, notes, currency")) {
         if (!inRange(r, 0)) continue;
@@ -172,9 +206,29 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
         records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("source"), textOf(r, 1)},
                            {QStringLiteral("income_type"), type}, {QStringLiteral("gross"), realOf(r, 3)}, {QStringLiteral("net"), net},
                            {QStringLiteral("bank_account"), exportNameOf(bankAccounts, r, 5)},
-                           {QStringLiteral("notes"), textOf(r, 6)}, {QStringLiteral("currency"), textOf(r, 7)}});
+                           {QStringLiteral("notes"), textOf(r, 6)}, {QStringLiteral("currency"), textOf(r, 7)},
+                           {QStringLiteral("kind"), period}});
         sum.totalIncome += net;
         addTo(sum.incomeByType, typeIndex, type, net);
+      }
+      // Money received: its source type as the type, its amount as gross and
+      // net; one side of a transfer between the user's accounts is no income.
+      const QString received = QStringLiteral("Money Received");
+      const QueryRows rows = db.customSelect(
+          QStringLiteral("SELECT received_date, source, source_type, amount, bank_account_id, notes, currency, ") +
+          sql::notTransferIncomeSql() + QStringLiteral(" AS counts FROM money_received WHERE is_hidden = 0"));
+      for (const QueryRow& r : rows) {
+        if (!inRange(r, 0)) continue;
+        const QString type = textOf(r, 2);
+        const double amount = realOf(r, 3);
+        records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("source"), textOf(r, 1)},
+                           {QStringLiteral("income_type"), type}, {QStringLiteral("gross"), amount}, {QStringLiteral("net"), amount},
+                           {QStringLiteral("bank_account"), exportNameOf(bankAccounts, r, 4)},
+                           {QStringLiteral("notes"), textOf(r, 5)}, {QStringLiteral("currency"), textOf(r, 6)},
+                           {QStringLiteral("kind"), received}});
+        if (r.at(7).toInteger() != 1) continue;
+        sum.totalIncome += amount;
+        addTo(sum.incomeByType, typeIndex, type, amount);
       }
     } else if (module == QLatin1String("Investments")) {
       for (const QueryRow& r : rowsOf(QStringLiteral("investment_snapshots"), "snapshot_date, account_id, balance, notes, currency")) {

@@ -47,7 +47,12 @@ QString exportModuleKey(const QString& module);
 
 // Reads the visible rows of the selected modules dated from the start day's
 // local midnight up to (not including) the local midnight after the end day;
-// goals ignore the range. Database errors propagate.
+// goals ignore the range. Income holds the income periods and the money
+// received, told apart by their "kind". The totals are the app's figures for
+// the range (as Analytics counts them): transfers between the user's own
+// accounts and card payments are neither income nor spending, split expenses
+// count by their splits, card charges once billed, net of statement credits.
+// Database errors propagate.
 ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, const std::optional<QDate>& start,
                                 const std::optional<QDate>& end);
 

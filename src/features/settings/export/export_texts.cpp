@@ -23,7 +23,7 @@ QString exportHeader(const QString& key) {
       {"remaining_balance", "Remaining Balance"}, {"name", "Goal Name"},
       {"target", "Target Amount"}, {"current", "Current Amount"},
       {"progress_pct", "% Complete"}, {"target_date", "Target Date"},
-      {"status", "Status"},
+      {"status", "Status"},       {"kind", "Record Type"},
   };
   return headers.value(key, key);
 }

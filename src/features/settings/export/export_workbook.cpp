@@ -21,7 +21,7 @@ double exportColumnWidth(const QString& key) {
       {"notes", 32},  {"currency", 15}, {"card", 22},       {"source", 24},     {"income_type", 18},
       {"gross", 15},  {"net", 15},      {"account", 24},    {"balance", 15},    {"loan", 24},
       {"payment", 15}, {"remaining_balance", 15}, {"name", 28}, {"target", 15}, {"current", 15},
-      {"progress_pct", 13}, {"target_date", 13}, {"status", 14},
+      {"progress_pct", 13}, {"target_date", 13}, {"status", 14}, {"kind", 16},
   };
   return widths.value(key, 15);
 }

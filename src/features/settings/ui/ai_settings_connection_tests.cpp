@@ -42,6 +42,14 @@ void AiSettingsScreen::recordPassed(const QString& key, const std::optional<QStr
   }
 }
 
+QString AiSettingsScreen::chatKeyText() const {
+  const AiRoleSettings& fields = s_.effectiveAssistant();
+  // In same mode the field is the vision one: behind its mask stands the vision key.
+  if (!s_.sameProvider || !isAiKeyMask(fields.keyText)) return fields.keyText;
+  const QString stored = typedOrStoredKey(fields.keyText, AiRole::Vision, s_.vision.provider);
+  return stored.isEmpty() ? fields.keyText : stored;
+}
+
 QFuture<bool> AiSettingsScreen::testAssistant() {
   if (s_.testingAssistant) return settled(false);
   const QString provider = s_.effectiveAssistantProvider();
@@ -66,10 +74,11 @@ QFuture<bool> AiSettingsScreen::testAssistant() {
       refresh();
       return settled(false);
     }
-    run = pingLocalModelServer(AiProviderEnvironment::current(), provider, address.url, address.port,
-                               QStringLiteral("Chat failed - "));
+    run = runLocalChatConnectionTest(AiProviderEnvironment::current(),
+                                     {provider, address.url, address.port, fields.activeLocalModels().selected,
+                                      chatKeyText()});
   } else {
-    run = runChatConnectionTest(AiProviderEnvironment::current(), {provider, fields.keyText, fields.chosenModel()});
+    run = runChatConnectionTest(AiProviderEnvironment::current(), {provider, chatKeyText(), fields.chosenModel()});
   }
   SharedPromise<bool> done;
   QPointer<AiSettingsScreen> self(this);
@@ -100,11 +109,9 @@ QFuture<bool> AiSettingsScreen::testVision() {
     Snackbar::show(this, QStringLiteral("No provider configured"), 4000);
     return settled(false);
   }
-  const bool same = s_.sameProvider;
   s_.startVisionTest();
   refresh();
   recordPassed(kVisionPassedKey, std::nullopt);
-  if (same) recordPassed(kAssistantPassedKey, std::nullopt);
 
   QPointer<AiSettingsScreen> self(this);
   QFuture<ConnectionTestOutcome> run;
@@ -118,8 +125,9 @@ QFuture<bool> AiSettingsScreen::testVision() {
       refresh();
       return settled(false);
     }
-    run = pingLocalModelServer(AiProviderEnvironment::current(), provider, address.url, address.port,
-                               QStringLiteral("Vision failed - "));
+    run = runLocalVisionConnectionTest(AiProviderEnvironment::current(),
+                                       {provider, address.url, address.port, s_.vision.activeLocalModels().selected,
+                                        s_.vision.keyText});
   } else {
     run = runVisionConnectionTest(AiProviderEnvironment::current(),
                                   {provider, s_.vision.keyText, s_.vision.chosenModel()}, [self] {
@@ -130,14 +138,13 @@ QFuture<bool> AiSettingsScreen::testVision() {
                                   });
   }
   SharedPromise<bool> done;
-  auto finish = [self, provider, same, local, done](ConnectionTestOutcome failure) {
+  auto finish = [self, provider, local, done](ConnectionTestOutcome failure) {
     if (!self) return done.resolve(false);
     if (failure) {
       self->showError(withServiceHint(*failure));
     } else {
       self->s_.finishVisionTest(local ? 1 : 2, true);
       self->recordPassed(kVisionPassedKey, provider);
-      if (same) self->recordPassed(kAssistantPassedKey, provider);
       self->showSuccess(local ? QStringLiteral("Vision connected - ") + aiSetupProviderLabel(provider)
                               : visionConnectedText(provider));
     }
@@ -157,8 +164,8 @@ QFuture<bool> AiSettingsScreen::testAll() {
   whenAiDone<bool>(
       testVision(),
       [self, done](bool visionPassed) {
-        // One provider for both roles: the vision test settled both.
-        if (!self || self->s_.sameProvider) return done.resolve(visionPassed);
+        // The chat is tested with its own request, one provider for both roles or not.
+        if (!self) return done.resolve(visionPassed);
         whenAiDone<bool>(
             self->testAssistant(), [done, visionPassed](bool chatPassed) { done.resolve(visionPassed && chatPassed); },
             [done](std::exception_ptr) { done.resolve(false); });

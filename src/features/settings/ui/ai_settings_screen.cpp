@@ -13,6 +13,7 @@
 #include "core/database/daos/app_config_dao.h"
 #include "core/error_logger.h"
 #include "base/errors.h"
+#include "features/ai/data/ai_destination.h"
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/ai_key_check.h"
 #include "features/ai/data/ai_model_registry.h"
@@ -160,11 +161,8 @@ void AiSettingsScreen::buildPage() {
   page->addWidget(block_);
 
   panel_ = new ConnectionStatusPanel([this] { testAll(); }, [this] { testVision(); },
-                                     [this] {
-                                       // One provider for both roles: the vision test settles the chat too.
-                                       if (s_.sameProvider) testVision();
-                                       else testAssistant();
-                                     },
+                                     // The chat is tested with a chat request, one provider for both roles or not.
+                                     [this] { testAssistant(); },
                                      nullptr, QStringLiteral("Picture"));
   page->addWidget(pageSlot(QStringLiteral("aiConnectionStatusSlot"), panel_));
 
@@ -214,6 +212,7 @@ void AiSettingsScreen::loadSettings() {
 void AiSettingsScreen::setSameProvider(bool on) {
   s_.sameProvider = on;
   if (on) s_.syncAssistantToVision();
+  else s_.assistant.testPassed = false;  // the chat's own fields are back, untested
   refresh();
 }
 
@@ -305,21 +304,17 @@ void AiSettingsScreen::refresh() {
     c.onCloudWarning = [this, r] {
       s_.role(r).cloudWarned = true;
       refresh();
-      showSnackbar(this, r == AiRole::Vision
-                             ? QStringLiteral("This API key will send financial images to an external cloud service.")
-                             : QStringLiteral("This API key will send financial data to an external cloud service."));
+      showSnackbar(this, aiKeyWarningText(r));
     };
-    if (r == AiRole::Assistant) {
-      c.local = s_.activeLocalModels();
-      // Applied after the picker's own handler has returned.
-      c.onFetchLocalModels = [this] { QTimer::singleShot(0, this, [this] { fetchLocalModels(); }); };
-      c.onLocalModelChanged = [this](const QString& id) {
-        QTimer::singleShot(0, this, [this, id] {
-          s_.activeLocalModels().selected = id;
-          refresh();
-        });
-      };
-    }
+    c.local = f.activeLocalModels();
+    // Applied after the picker's own handler has returned.
+    c.onFetchLocalModels = [this, r] { QTimer::singleShot(0, this, [this, r] { fetchLocalModels(r); }); };
+    c.onLocalModelChanged = [this, r](const QString& id) {
+      QTimer::singleShot(0, this, [this, r, id] {
+        s_.changeLocalModel(r, id);
+        refresh();
+      });
+    };
     return c;
   };
   visionContent_->setConfig(sectionConfig(AiRole::Vision));
@@ -336,8 +331,8 @@ void AiSettingsScreen::refresh() {
   p.visionStep = s_.visionTestStage;
   p.visionPassed = s_.vision.testPassed;
   p.visionTesting = s_.testingVision;
-  p.chatPassed = s_.sameProvider ? s_.vision.testPassed : s_.assistant.testPassed;
-  p.chatTesting = s_.sameProvider ? s_.testingVision : s_.testingAssistant;
+  p.chatPassed = s_.assistant.testPassed;
+  p.chatTesting = s_.testingAssistant;
   // "Test All" waits only for a running test.
   p.canTest = !s_.testingVision && !s_.testingAssistant;
   p.canTestVision = s_.canTestVision();
@@ -424,6 +419,18 @@ void AiSettingsScreen::switchToCustomApi() {
 
 // ---- model lists
 
+QString AiSettingsScreen::typedOrStoredKey(const QString& keyText, AiRole r, const QString& providerId) const {
+  const QString typed = keyText.trimmed();
+  if (!typed.isEmpty() && !typed.startsWith(u'-')) return typed;
+  try {
+    if (SecureStorage* store = aiSettingsServices().secureStorage)
+      return store->read(aiKeyEntry(r, providerId)).value_or(QString());
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("ai_settings_key_read"), e);
+  }
+  return {};
+}
+
 void AiSettingsScreen::fetchModels(AiRole r, std::function<void()> onDone) {
   AiRoleSettings& f = s_.role(r);
   const QString provider = f.provider;
@@ -431,16 +438,7 @@ void AiSettingsScreen::fetchModels(AiRole r, std::function<void()> onDone) {
     if (onDone) onDone();
     return;
   }
-  QString key = f.keyText.trimmed();
-  if (key.isEmpty() || key.startsWith(u'-')) {
-    key.clear();
-    try {
-      if (SecureStorage* store = aiSettingsServices().secureStorage)
-        key = store->read(aiKeyEntry(r, provider)).value_or(QString());
-    } catch (const std::exception& e) {
-      AppErrorLogger::log(QStringLiteral("ai_settings_key_read"), e);
-    }
-  }
+  const QString key = typedOrStoredKey(f.keyText, r, provider);
   if (key.isEmpty()) {
     showError(QStringLiteral("Enter and save your API key before fetching models."));
     if (onDone) onDone();
@@ -476,34 +474,45 @@ void AiSettingsScreen::fetchModels(AiRole r, std::function<void()> onDone) {
       });
 }
 
-void AiSettingsScreen::fetchLocalModels() {
-  const QString provider = s_.assistant.provider;
+void AiSettingsScreen::fetchLocalModels(AiRole r) {
+  AiRoleSettings& f = s_.role(r);
+  const QString provider = f.provider;
   const std::optional<LocalAiServer> server = localServerOf(provider);
   if (!server) return;
-  LocalModelChoice& list = s_.localModels(provider);
-  const LocalServerAddress address = s_.assistant.activeAddress();
+  LocalModelChoice& list = f.localModels(provider);
+  const LocalServerAddress address = f.activeAddress();
+  // A Jan or LM Studio server that asks for a key gets the one typed, else the stored one.
+  const QString key = server == LocalAiServer::Ollama ? QString() : typedOrStoredKey(f.keyText, r, provider);
   list.loading = true;
   list.error.reset();
   list.models.clear();
   refresh();
   QPointer<AiSettingsScreen> self(this);
   whenAiDone<QStringList>(
-      cw::fetchLocalModels(*server, address.url, address.port, AiProviderEnvironment::current().http()),
-      [self, provider](QStringList models) {
+      cw::fetchLocalModels(*server, address.url, address.port, AiProviderEnvironment::current().http(),
+                           kLocalModelListTimeoutMs, key),
+      [self, r, provider](QStringList models) {
         if (!self) return;
-        LocalModelChoice& now = self->s_.localModels(provider);
-        now.loading = false;
-        if (now.selected && !models.contains(*now.selected)) now.selected.reset();
-        now.models = std::move(models);
+        self->s_.takeLocalModels(r, provider, std::move(models));
         self->refresh();
       },
-      [self, provider](std::exception_ptr error) {
+      [self, r, provider](std::exception_ptr error) {
         if (!self) return;
-        LocalModelChoice& now = self->s_.localModels(provider);
+        LocalModelChoice& now = self->s_.role(r).localModels(provider);
         now.loading = false;
         now.error = aiErrorMessage(error);
         self->refresh();
       });
+}
+
+QString AiSettingsScreen::aiKeyWarningText(AiRole r) const {
+  const AiRoleSettings& f = s_.role(r);
+  const LocalServerAddress& address = f.activeAddress();
+  const QString what = r == AiRole::Vision ? QStringLiteral("financial images") : QStringLiteral("financial data");
+  const std::optional<AiDestination> to =
+      aiDestination(f.provider, address.url, address.port, AiProviderEnvironment::current().endpoints);
+  if (!to) return QStringLiteral("This API key will send ") + what + QStringLiteral(" to ") + f.provider + u'.';
+  return QStringLiteral("This API key will send ") + what + QStringLiteral(" to ") + aiDestinationText(*to) + u'.';
 }
 
 // ---- key check

@@ -84,7 +84,13 @@ class AiSettingsScreen : public QWidget {
   void checkWanWarning(AiRole role, const QString& url, std::function<void(bool)> onResult);
 
   void fetchModels(AiRole role, std::function<void()> onDone = {});
-  void fetchLocalModels();
+  void fetchLocalModels(AiRole role);
+  // The one-time warning at the first key typed: where the key and the data go.
+  QString aiKeyWarningText(AiRole role) const;
+  // The key the chat test uses, as typed (a mask stands for the stored key).
+  QString chatKeyText() const;
+  // The key typed, or the role's stored one when the field is empty or shows the mask.
+  QString typedOrStoredKey(const QString& keyText, AiRole role, const QString& providerId) const;
   void scheduleKeyValidation(AiRole role);
   void autoValidateAndFetch(AiRole role);
   void showError(const QString& text);

@@ -114,16 +114,17 @@ DataLocationServices& dataLocationServices() {
 }
 
 DataLocationServices::Migrate migrateOnWorker(const DbPaths& paths, SecureStorage& store,
-                                              std::function<QFuture<void>()> checkpoint) {
+                                              std::function<QFuture<bool>()> checkpoint) {
   return [&paths, &store, checkpoint](bool returnToDefault, const SecureBytes& key, const QString& target,
                                       const LocationMigrator::EventSink& onEvent) {
     UiThreadSecureStorage uiStore(store);
     const LocationPointer movePointer(uiStore);
-    // The checkpoint runs on the UI thread; the worker waits for its end.
+    // The checkpoint runs on the UI thread; the worker waits for its answer.
     auto runCheckpoint = [checkpoint] {
-      QFuture<void> done;
+      QFuture<bool> done;
       runOnUiThread([&] { done = checkpoint(); });
       done.waitForFinished();
+      return done.result();
     };
     auto log = [](const QString& context, const std::exception& error) {
       const QString message = errorMessage(error);
@@ -514,15 +515,17 @@ void DataLocationScreen::restoreAfterConfirm() {
   }
   // The current data reach the bundle first, so the copy kept aside is whole.
   QPointer<DataLocationScreen> self(this);
-  thenWhileAlive(locationServices().checkpoint(), this, [self] {
-    if (AppSession::checkpointPending) {
+  thenWhileAlive(locationServices().checkpoint(), this, [self](QFuture<bool> held) {
+    if (!held.result()) {
       self->failRestore(StateError(QStringLiteral("The current data could not be saved first.")));
       return;
     }
     // No checkpoint may follow: it would write the old working file back
     // over the restored bundle. The next unlock extracts the restored one.
-    thenWhileAlive(locationServices().endSession(), self, [self] {
+    thenWhileAlive(locationServices().endSession(), self, [self](QFuture<bool> removed) {
       try {
+        // A working file kept (saves landed to the last) would be taken over the restored bundle.
+        if (!removed.result()) throw StateError(QStringLiteral("The current data could not be saved first."));
         (void)localBackup().replaceBundle();
       } catch (const std::exception& e) {
         // The session has ended; the unchanged bundle opens at the next unlock.

@@ -38,11 +38,12 @@ struct DataLocationServices {
   Migrate migrate;
   // The automatic backups' folder (inside the primary data folder).
   std::function<QString()> backupDir;
-  // Writes the working database into the bundle; never fails to its caller.
-  std::function<QFuture<void>()> checkpoint;
-  // Clears the session without a checkpoint and deletes the working files
-  // (after a checkpoint in flight has ended).
-  std::function<QFuture<void>()> endSession;
+  // Writes the working database into the bundle until it holds the latest
+  // commit; answers whether it does. Never fails to its caller.
+  std::function<QFuture<bool>()> checkpoint;
+  // The keeper's close of the session: the working file goes only when the
+  // bundle holds its latest commit. Answers whether it went.
+  std::function<QFuture<bool>()> endSession;
   AppRestart restart = AppRestart::system();
 };
 
@@ -51,7 +52,7 @@ DataLocationServices& dataLocationServices();
 // The real move: the migrator over `paths`, its checkpoint, credential-store
 // writes and error log run on the UI thread while the worker waits.
 DataLocationServices::Migrate migrateOnWorker(const DbPaths& paths, SecureStorage& store,
-                                              std::function<QFuture<void>()> checkpoint);
+                                              std::function<QFuture<bool>()> checkpoint);
 
 // "/settings/data-location" and "/settings/location-debug".
 void registerDataLocationScreens(DataLocationServices services);

@@ -1,4 +1,5 @@
 #include "features/settings/ui/report_issue_screen.h"
+#include "core/utils/currency_formatter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -90,7 +91,8 @@ QWidget* makeLogPreviewTile(const std::vector<LogEntry>& entries) {
   column->setSpacing(4);
 
   auto* header = new SettingsTile(kTerminalIcon, QStringLiteral("Included log data"),
-                                  QString::number(entries.size()) + QStringLiteral(" entries -- all redacted before sending"),
+                                  pluralCount(entries.size(), QStringLiteral("entry"), QStringLiteral("entries")) +
+                                      QStringLiteral(" -- all redacted before sending"),
                                   false);
   header->setObjectName(QStringLiteral("reportLogHeader"));
   header->subtitleLabel()->setObjectName(QStringLiteral("reportLogSubtitle"));

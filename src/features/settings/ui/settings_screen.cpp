@@ -394,7 +394,9 @@ std::vector<SettingsScreen::SectionDef> SettingsScreen::sections() {
                                  QStringLiteral("Step-by-step instructions for every feature"), QStringLiteral("/demo/help"),
                                  QStringLiteral("HelpIndexScreen")),
                        screenRow(MaterialIcon::School, QStringLiteral("Try It Yourself"),
-                                 QStringLiteral("Practice real tasks with demo data -- nothing affects your account"),
+                                 // Where a new user can try the app on sample data, apart from their own.
+                                 QStringLiteral("Practice real tasks in a demo filled with 3.5 months of sample data -- "
+                                                "nothing affects your account"),
                                  QStringLiteral("/demo/practice"), QStringLiteral("GuidedPracticeEntry")),
                        screenRow(icons::Tour, QStringLiteral("Take a Tour"),
                                  QStringLiteral("Narrated walkthrough of every feature in 2 minutes"),

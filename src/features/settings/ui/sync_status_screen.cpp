@@ -131,8 +131,8 @@ SyncStatusScreen::SyncStatusScreen(bool inDialog, QWidget* parent) : QWidget(par
   hostColumn->setContentsMargins(0, 0, 0, 0);
   stack_->addWidget(listHost_);
   column->addWidget(body, 1);
-  // A checkpoint that failed earlier is tried again.
-  if (AppSession::checkpointPending && syncServices().checkpoint) (void)syncServices().checkpoint();
+  // The bundle the page is about is brought up to date at once.
+  if (syncServices().checkpointIfBehind) syncServices().checkpointIfBehind();
   loadState();
 }
 
@@ -476,7 +476,7 @@ void SyncStatusScreen::runImport(const QString& path, std::function<void(const s
   try {
     AppSession* session = AppSession::current();
     if (!session) throw StateError(QStringLiteral("Please unlock the app first."));
-    if (!syncServices().folders || !syncServices().checkpoint || !syncServices().endSession)
+    if (!syncServices().folders || !syncServices().endSession)
       throw StateError(QStringLiteral("Import is not available"));
     database = session->databasePtr();
     setBusy(true);
@@ -502,18 +502,13 @@ void SyncStatusScreen::runImport(const QString& path, std::function<void(const s
       return;
     }
     // The bundle takes the imported data at once; then the session ends.
-    syncServices().checkpoint().then(QCoreApplication::instance(), [self] { endAfterImport(self); });
+    endAfterImport(self);
   });
 }
 
 void SyncStatusScreen::endAfterImport(QPointer<SyncStatusScreen> screen) {
-  if (AppSession::checkpointPending) {
-    // The working file alone holds the import: keep it for the next unlock.
-    AppSession::clear();
-    announceImport(screen);
-    return;
-  }
-  syncServices().endSession().then(QCoreApplication::instance(), [screen] { announceImport(screen); });
+  // Where the bundle could not take the import, the working file keeps it for the next unlock.
+  syncServices().endSession().then(QCoreApplication::instance(), [screen](bool) { announceImport(screen); });
 }
 
 void SyncStatusScreen::announceImport(QPointer<SyncStatusScreen> screen) {

@@ -25,10 +25,12 @@ struct SyncStatusServices {
   std::function<void(QWidget* context, std::function<void(std::optional<QString>)> onResult)> askExportPhrase;
   // Writes a working database file as a bundle at a path.
   BundleCheckpoint writeBundle;
-  // The app's checkpoint of the working file into its bundle.
-  std::function<QFuture<void>()> checkpoint;
-  // Clears the session without a checkpoint and deletes the working files.
-  std::function<QFuture<void>()> endSession;
+  // Checkpoints the working file into its bundle when the bundle lacks its
+  // latest commit (saves waiting for their quiet period, a checkpoint that failed).
+  std::function<void()> checkpointIfBehind;
+  // The keeper's close of the session: checkpoints until the bundle holds
+  // the working file's latest commit, and removes the file only then.
+  std::function<QFuture<bool>()> endSession;
 };
 
 SyncStatusServices& syncStatusServices();
@@ -74,7 +76,7 @@ class SyncStatusScreen : public QWidget {
   // ended. `failed` hears what stopped it (then nothing was replaced, unless
   // the replacement itself failed) while the screen is shown.
   void runImport(const QString& path, std::function<void(const std::exception&)> failed);
-  // After the replaced file reached the bundle (or could not): end the session, say so.
+  // After the working file was replaced: the session ends through the keeper, and the import is said.
   static void endAfterImport(QPointer<SyncStatusScreen> screen);
   static void announceImport(QPointer<SyncStatusScreen> screen);
   SyncService service() const;

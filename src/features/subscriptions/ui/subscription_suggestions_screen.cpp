@@ -59,7 +59,7 @@ QWidget* candidateCard(const SubscriptionCandidate& c, QWidget* owner, std::func
   name->setStyleSheet(QStringLiteral("font-weight: 600;"));
   texts->addWidget(name);
   auto* line = makeLabel(formatCurrency(c.detectedAmount) + QStringLiteral(" · ") + suggestionCycleLabel(c.detectedCycle) +
-                             QStringLiteral(" · ") + QString::number(c.occurrences) + QStringLiteral(" occurrences"),
+                             QStringLiteral(" · ") + pluralCount(c.occurrences, QStringLiteral("occurrence")),
                          TextRole::BodySmall, true);
   line->setObjectName(QStringLiteral("candidateLine"));
   texts->addWidget(line);

@@ -1,6 +1,11 @@
 #include "shared/navigation/ui/app_navigator.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
+
 #include "shared/utils/route_observers.h"
+#include "shared/widgets/form_guard.h"
+#include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/modal_overlay.h"
 
 namespace cw {
@@ -11,6 +16,25 @@ AppNavigator* g_root = nullptr;
 
 AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent) {
   if (!g_root) g_root = this;
+  InputBehaviour::ensureInstalled();
+}
+
+void AppNavigator::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (QWidget* page = topPage(); page && ModalOverlay::openOverlays(window()).isEmpty()) {
+      if (QAbstractButton* back = dismissControlIn(page)) {
+        back->click();
+        e->accept();
+        return;
+      }
+    }
+  }
+  QStackedWidget::keyPressEvent(e);
+}
+
+bool AppNavigator::focusNextPrevChild(bool next) {
+  if (QWidget* page = topPage(); page && moveFocusInReadingOrder(page, next)) return true;
+  return QStackedWidget::focusNextPrevChild(next);
 }
 
 AppNavigator::~AppNavigator() {

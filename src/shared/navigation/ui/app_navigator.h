@@ -46,6 +46,11 @@ class AppNavigator : public QStackedWidget, public PageHost {
  Q_SIGNALS:
   void routesChanged();
 
+ protected:
+  // Escape presses the top page's back control; Tab goes in reading order.
+  void keyPressEvent(QKeyEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
+
  private:
   void pushRoute(const PageRoute& route);
   void closeOverlays();

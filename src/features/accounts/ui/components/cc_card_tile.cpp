@@ -8,16 +8,17 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database_daos.h"
+#include "core/utils/currency_formatter.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/accounts/ui/components/account_list_header.h"
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "features/accounts/ui/components/bank_list_views.h"
+#include "shared/finance/card_groups_logic.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "shared/utils/color_parser.h"
-#include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -257,7 +258,7 @@ CcExpandableCardTile::CcExpandableCardTile(const CreditCardWithStats& card, bool
 }
 
 void CcExpandableCardTile::setBalanceVisible(bool visible) {
-  owed_->setText(visible ? formatCurrency(card_.pendingBilledTotal) : QStringLiteral("****"));
+  owed_->setText(visible ? cardOwedText(card_.pendingBilledTotal) : QStringLiteral("****"));
   owed_->setProperty("masked", !visible);
   // Crossed out while the amount shows: a tap hides it.
   static_cast<IconView*>(eye_)->setGlyph(visible ? MaterialIcon::VisibilityOff : MaterialIcon::Visibility);

@@ -22,7 +22,7 @@ DriftContextPanel::DriftContextPanel(QWidget* parent) : QFrame(parent) {
   row->addWidget(icon_, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  title_ = makeLabel(QStringLiteral("Differ detected on account"), TextRole::TitleSmall);
+  title_ = makeLabel(QStringLiteral("Difference detected on account"), TextRole::TitleSmall);
   QFont bold = title_->font();
   bold.setBold(true);
   title_->setFont(bold);

@@ -1,5 +1,6 @@
 #include "features/ai/finance_builder/data/account_discovery.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -77,6 +78,10 @@ class Discoverer {
   }
 
   std::vector<DiscoveredAccount> take() { return std::move(list_); }
+
+  // The closing date of the statement each action was read from, when known:
+  // a card balance a statement gives is owed as of that day.
+  QHash<const ParsedAction*, QString> closingDates;
 
   void maybeDiscover(const ParsedAction& a, const std::optional<QString>& source) {
     switch (a.kind()) {
@@ -221,6 +226,7 @@ class Discoverer {
     std::optional<int> dueDay;
     std::optional<double> apr;
     std::optional<double> owed;
+    QString owedAsOf;
     std::vector<CcRewardRateInput> rewards;
     const auto gatherCardFields = [&](const auto& x) {
       fillGap(lastFour, x.cardLastFour);
@@ -234,6 +240,7 @@ class Discoverer {
         if (p->cardHint.isEmpty() || keyOf(p->cardHint) != hint->key) continue;
         gatherCardFields(*p);
         fillGap(apr, p->purchaseApr);
+        if (!owed && p->currentBalance) owedAsOf = closingDates.value(p, QString());
         fillGap(owed, p->currentBalance);
         if (rewards.empty() && !p->rewards.empty()) rewards = p->rewards;
       } else if (const auto* c = actionAs<AddCcChargeAction>(action.get())) {
@@ -253,7 +260,13 @@ class Discoverer {
     a.cardNetwork = network;
     a.cardColor = cardColorForNetwork(network);
     a.currentBalance = owed;
+    if (owed && !owedAsOf.isEmpty()) a.snapshotAsOfDate = owedAsOf;
     a.rewards = std::move(rewards);
+  }
+
+  void setBalanceDate(DiscoveredAccount& a, const AddCreditCardProfileAction& p) const {
+    const QString closing = closingDates.value(&p, QString());
+    if (!closing.isEmpty()) a.snapshotAsOfDate = closing;
   }
 
   void cardFromProfile(const AddCreditCardProfileAction& p, const std::optional<QString>& source) {
@@ -268,6 +281,7 @@ class Discoverer {
       fillGap(a->creditLimit, p.creditLimit);
       fillGap(a->dueDay, p.paymentDueDay);
       fillGap(a->apr, p.purchaseApr);
+      if (!a->currentBalance && p.currentBalance) setBalanceDate(*a, p);
       fillGap(a->currentBalance, p.currentBalance);
       if (a->rewards.empty() && !p.rewards.empty()) a->rewards = p.rewards;
       return;
@@ -280,6 +294,7 @@ class Discoverer {
     a.dueDay = p.paymentDueDay;
     a.creditLimit = p.creditLimit;
     a.currentBalance = p.currentBalance;
+    if (p.currentBalance) setBalanceDate(a, p);
     a.cardColor = p.cardColor ? p.cardColor : cardColorForNetwork(p.cardNetwork);
     a.rewards = p.rewards;
   }
@@ -379,6 +394,14 @@ StoredNames StoredNames::load(AppDatabase& db) {
 
 std::vector<DiscoveredAccount> discoverAccounts(const BuilderSession& session, const StoredNames& stored) {
   Discoverer discoverer(session.mergedActions, stored);
+  for (int i = 0; i < int(session.mergedActions.size()); ++i) {
+    const ParsedActionPtr& action = session.mergedActions[size_t(i)];
+    const int doc = _docIndexForAction(session, i);
+    if (!action || doc < 0 || !session.documents[size_t(doc)]) continue;
+    const std::optional<ActionPlanResult>& plan = session.documents[size_t(doc)]->result;
+    if (plan && plan->statementTo && !plan->statementTo->isEmpty())
+      discoverer.closingDates.insert(action.get(), *plan->statementTo);
+  }
   for (int i = 0; i < int(session.mergedActions.size()); ++i) {
     const ParsedActionPtr& action = session.mergedActions[size_t(i)];
     if (!action) continue;

@@ -1,5 +1,6 @@
 #include "features/ai/finance_builder/data/document_issue_texts.h"
 
+#include <algorithm>
 #include <array>
 
 #include "features/ai/data/action_plan_models_recurring.h"
@@ -71,6 +72,43 @@ QString describeIncomingAction(const ParsedAction& action) {
   if (auto* x = actionAs<AddCcPaymentAction>(&action))
     return QStringLiteral("Payment  $") + docIssueMoney(x->amount) + gap + x->paymentDate;
   return action.action();
+}
+
+QString validationCategoryTitle(ValidationCategory category) {
+  switch (category) {
+    case ValidationCategory::missingHint: return QStringLiteral("Account name missing");
+    case ValidationCategory::hintInconsistency: return QStringLiteral("One account under two names");
+    case ValidationCategory::missingTypeKeyword: return QStringLiteral("Account type missing from the name");
+    case ValidationCategory::missingLastFour: return QStringLiteral("Last four digits missing");
+    case ValidationCategory::missingCardDetail: return QStringLiteral("Card details missing");
+    case ValidationCategory::missingApy: return QStringLiteral("Interest rate missing");
+    case ValidationCategory::dateFormatInvalid: return QStringLiteral("Date not readable");
+    case ValidationCategory::dateOutOfRange: return QStringLiteral("Date out of range");
+    case ValidationCategory::dateOutsidePeriod: return QStringLiteral("Date outside the statement period");
+    case ValidationCategory::amountNotPositive: return QStringLiteral("Amount zero or negative");
+    case ValidationCategory::amountSuspiciousScale: return QStringLiteral("Amount that looks mis-scaled");
+    case ValidationCategory::loanMathMismatch: return QStringLiteral("Loan payment that does not add up");
+    case ValidationCategory::accountNotMatched: return QStringLiteral("Account not matched");
+    case ValidationCategory::suspiciousMerchantName: return QStringLiteral("Merchant that looks like a bank or card");
+  }
+  return validationCategoryText(category);
+}
+
+std::vector<IssueKindGroup> groupIssuesByKind(const std::vector<const ValidationIssue*>& issues) {
+  std::vector<IssueKindGroup> groups;
+  for (int i = 0; i < int(issues.size()); ++i) {
+    const ValidationCategory kind = issues[i]->category();
+    auto it = std::find_if(groups.begin(), groups.end(), [kind](const IssueKindGroup& g) { return g.category == kind; });
+    if (it == groups.end()) it = groups.insert(groups.end(), IssueKindGroup{kind, {}});
+    it->positions.push_back(i);
+  }
+  return groups;
+}
+
+QString issueKindGroupTitle(const IssueKindGroup& group) {
+  const int n = int(group.positions.size());
+  return validationCategoryTitle(group.category) + QStringLiteral(" -- ") + QString::number(n) +
+         (n == 1 ? QStringLiteral(" warning") : QStringLiteral(" warnings"));
 }
 
 QString importValidationFeedback(const BuilderSession& session) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "features/ai/data/action_plan_models_base.h"
 #include "features/ai/data/action_plan_validator.h"
@@ -22,6 +23,19 @@ QString issueActionSummary(const QueuedDocument& document, const ValidationIssue
 
 // The incoming action of a stored-record match ("Cafe  $4.50  2024-01-02").
 QString describeIncomingAction(const ParsedAction& action);
+
+// A kind of issue as the issue lists name it ("Card network missing").
+QString validationCategoryTitle(ValidationCategory category);
+
+// Issues of one kind, in the order their kind was first met: positions in
+// the list grouped.
+struct IssueKindGroup {
+  ValidationCategory category;
+  std::vector<int> positions;
+};
+std::vector<IssueKindGroup> groupIssuesByKind(const std::vector<const ValidationIssue*>& issues);
+// "Card network missing -- 231 warnings".
+QString issueKindGroupTitle(const IssueKindGroup& group);
 
 // The correction request for an outside assistant: one block per document
 // with issues, the reconciliation gaps, the known account names and the

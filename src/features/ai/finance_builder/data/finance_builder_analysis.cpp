@@ -1,6 +1,9 @@
 #include "features/ai/finance_builder/data/finance_builder_analysis.h"
 
+#include <QDate>
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -9,6 +12,7 @@
 #include "features/ai/data/action_plan_models_recurring.h"
 #include "features/ai/data/action_plan_models_snapshots.h"
 #include "features/ai/data/action_plan_models_transactions.h"
+#include "features/ai/finance_builder/data/review_groups.h"
 
 namespace cw {
 
@@ -50,11 +54,46 @@ class PatternKeyedGroups {
   std::vector<std::vector<int>> groups_;
 };
 
-// Spending groups name a kind by their category hint ("utilities"), planned
-// subscriptions by their category ("utility").
-QString patternSpendingKind(const std::optional<QString>& categoryHint) {
-  if (categoryHint == QStringLiteral("transfer")) return QStringLiteral("internal_transfer");
-  if (categoryHint == QStringLiteral("utilities")) return QStringLiteral("utility");
+// Categories of everyday spending: repeated, but no standing item to plan.
+bool isOrdinarySpendingCategory(const QString& category) {
+  static const QSet<QString> ordinary{
+      QStringLiteral("dining"),    QStringLiteral("restaurants"), QStringLiteral("restaurant"), QStringLiteral("food"),
+      QStringLiteral("groceries"), QStringLiteral("grocery"),     QStringLiteral("gas"),        QStringLiteral("fuel"),
+      QStringLiteral("shopping"),  QStringLiteral("travel"),      QStringLiteral("healthcare"), QStringLiteral("medical"),
+      QStringLiteral("auto"),      QStringLiteral("fees"),        QStringLiteral("fee"),        QStringLiteral("bank fees"),
+      QStringLiteral("housing"),   QStringLiteral("rent"),        QStringLiteral("mortgage"),   QStringLiteral("cash"),
+      QStringLiteral("atm"),       QStringLiteral("taxes"),       QStringLiteral("interest")};
+  return ordinary.contains(category);
+}
+
+// What a merchant's name says when the category does not: a utility, or a
+// payment that is not a subscription (rent, a bank's fee or interest).
+const QRegularExpression& utilityMerchantWords() {
+  static const QRegularExpression re(
+      QStringLiteral("\\b(electric|electricity|power|energy|water|sewer|utility|utilities|gas (&|and) electric)\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  return re;
+}
+const QRegularExpression& ordinaryMerchantWords() {
+  static const QRegularExpression re(
+      QStringLiteral("\\b(rent|lease|landlord|mortgage|property management|apartments?|hoa|fees?|service charge|"
+                     "overdraft|atm|interest charge|finance charge|interest)\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  return re;
+}
+
+// The kind of a spending group from its first action's category hint and
+// merchant: "transfer" and "utilities" (or "utility") name their kinds;
+// everyday spending (dining, groceries, fees, rent, ...) is no standing item
+// at all (none); any other category, or none, is a subscription unless the
+// merchant's name says utility, rent or fee.
+std::optional<QString> patternSpendingKind(const std::optional<QString>& categoryHint, const QString& merchant) {
+  const QString category = categoryHint.value_or(QString()).trimmed().toLower();
+  if (category == u"transfer") return QStringLiteral("internal_transfer");
+  if (category == u"utilities" || category == u"utility") return QStringLiteral("utility");
+  if (isOrdinarySpendingCategory(category)) return std::nullopt;
+  if (utilityMerchantWords().match(merchant).hasMatch()) return QStringLiteral("utility");
+  if (ordinaryMerchantWords().match(merchant).hasMatch()) return std::nullopt;
   return QStringLiteral("subscription");
 }
 
@@ -80,14 +119,33 @@ struct PatternSpending {
   std::optional<QString> categoryHint;
   std::optional<QString> recurrenceHint;
   bool isCharge = false;
+  QString date;
 };
 
 std::optional<PatternSpending> patternSpendingOf(const ParsedActionPtr& action) {
   if (const auto e = actionAs<AddExpenseAction>(action))
-    return PatternSpending{e->merchant, e->amount, e->categoryHint, e->recurrenceHint, false};
+    return PatternSpending{e->merchant, e->amount, e->categoryHint, e->recurrenceHint, false, e->date};
   if (const auto c = actionAs<AddCcChargeAction>(action))
-    return PatternSpending{c->merchant, c->amount, c->categoryHint, c->recurrenceHint, true};
+    return PatternSpending{c->merchant, c->amount, c->categoryHint, c->recurrenceHint, true, c->date};
   return std::nullopt;
+}
+
+// Without a frequency from the reader, only dates spaced like a bill make a
+// group recurring: at least three distinct days, each a week or more after
+// the one before (three lunches in one week are not a subscription).
+constexpr qint64 kMinRecurringGapDays = 6;
+bool datesLookRecurring(const BuilderSession& s, const std::vector<int>& group) {
+  std::vector<QDate> days;
+  for (const int i : group) {
+    const QDate d = QDate::fromString(patternSpendingOf(s.mergedActions[i])->date.left(10), Qt::ISODate);
+    if (d.isValid()) days.push_back(d);
+  }
+  std::sort(days.begin(), days.end());
+  days.erase(std::unique(days.begin(), days.end()), days.end());
+  if (int(days.size()) < kMinPatternSize) return false;
+  for (size_t k = 1; k < days.size(); ++k)
+    if (days[k - 1].daysTo(days[k]) < kMinRecurringGapDays) return false;
+  return true;
 }
 
 bool hasPatternRecurrence(const std::optional<QString>& hint) { return hint && *hint != QLatin1String("one_time"); }
@@ -141,13 +199,16 @@ void detectSpending(BuilderSession& s, bool withFrequency) {
   for (const std::vector<int>& g : groups.groups()) {
     if (int(g.size()) < kMinPatternSize) continue;
     const PatternSpending first = *patternSpendingOf(s.mergedActions[g.front()]);
+    const std::optional<QString> kind = patternSpendingKind(first.categoryHint, first.merchant);
+    if (!kind) continue;  // everyday spending: no standing item
+    if (!withFrequency && !datesLookRecurring(s, g)) continue;
     QString label = first.merchant + QStringLiteral(" - $") + patternMoney(first.amount);
     if (withFrequency)
       label += QLatin1Char('/') + *first.recurrenceHint + (first.isCharge ? QStringLiteral(" (CC)") : QStringLiteral(" (bank)"));
     else
       label += QStringLiteral(" x") + QString::number(g.size()) +
                (first.isCharge ? QStringLiteral(" (possible recurring, CC)") : QStringLiteral(" (possible recurring, bank)"));
-    s.detectedPatterns.push_back(newDetectedPattern(patternSpendingKind(first.categoryHint), label, g));
+    s.detectedPatterns.push_back(newDetectedPattern(*kind, label, g));
   }
 }
 
@@ -224,6 +285,38 @@ void runPatternDetection(BuilderSession& session) {
   askMissingAccounts(session);
   askMissingLastFour(session);
   session.hadClarificationWork = session.hasClarificationWork();
+}
+
+BuilderImportOutlook builderImportOutlook(const std::vector<ParsedActionPtr>& actions) {
+  BuilderImportOutlook out;
+  QSet<QString> balances;  // the accounts a snapshot gives a balance, by kind and name
+  const auto balanceOf = [&](const QString& family, const std::optional<QString>& hint) {
+    const QString key = family + hintKey(hint);
+    if (balances.contains(key)) return;
+    balances.insert(key);
+    ++out.applied;
+  };
+  for (const ParsedActionPtr& a : actions) {
+    if (!a) continue;
+    const ParsedAction* p = a.get();
+    if (isIndividualTransaction(p->kind())) {
+      if (const auto* b = actionAs<AddBankSnapshotAction>(p)) balanceOf(QStringLiteral("bank:"), b->accountHint);
+      else if (const auto* v = actionAs<AddSavingsSnapshotAction>(p)) balanceOf(QStringLiteral("bank:"), v->accountHint);
+      else if (const auto* n = actionAs<AddInvestmentSnapshotAction>(p)) balanceOf(QStringLiteral("investment:"), n->accountHint);
+      else ++out.transactionsLeftOut;
+    } else {
+      ++out.applied;
+    }
+  }
+  return out;
+}
+
+QString transactionsLeftOutNotice(int transactions) {
+  if (transactions <= 0) return {};
+  return QString::number(transactions) + (transactions == 1 ? QStringLiteral(" transaction") : QStringLiteral(" transactions")) +
+         QStringLiteral(" (expenses, card charges, income and card payments) will not be imported: the finance "
+                        "builder sets up your accounts, balances, paychecks and recurring items. To bring the "
+                        "transactions in, use Process Statement (the + button, under AI) once your accounts are set up.");
 }
 
 void stripIndividualTransactions(BuilderSession& session) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "features/ai/data/action_plan_models_base.h"
 #include "features/ai/finance_builder/models/builder_session.h"
@@ -22,6 +23,20 @@ QString actionSummary(const ParsedAction& action);
 // its flag, highest index first, and empties the duplicate pairs and the
 // patterns. Questions, paycheck and database-duplicate candidates stay.
 void stripIndividualTransactions(BuilderSession& session);
+
+// What the builder makes of a plan's actions before anything is applied:
+// the transactions it leaves out (expenses, card charges, income, card
+// payments: stripped before the review, income living on only as paycheck
+// presets) and the actions it applies (every other kind, and of the
+// snapshots one balance per account).
+struct BuilderImportOutlook {
+  int transactionsLeftOut = 0;
+  int applied = 0;
+};
+BuilderImportOutlook builderImportOutlook(const std::vector<ParsedActionPtr>& actions);
+// Says how many transactions will not be imported and where they go instead;
+// empty for none.
+QString transactionsLeftOutNotice(int transactions);
 
 // Removes the pattern with that id and its actions (with their flags),
 // keeping the duplicate pairs and the other patterns pointing at the same

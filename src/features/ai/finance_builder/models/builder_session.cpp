@@ -87,6 +87,12 @@ bool BuilderSession::allDocsDone() const {
          });
 }
 
+int BuilderSession::readDocumentCount() const {
+  return static_cast<int>(std::count_if(documents.begin(), documents.end(), [](const QueuedDocumentPtr& d) {
+    return d->status == DocParseStatus::done && d->result.has_value();
+  }));
+}
+
 int BuilderSession::checkedCount() const { return static_cast<int>(std::count(checked.begin(), checked.end(), true)); }
 
 bool BuilderSession::hasUnresolvedDuplicates() const {

@@ -241,6 +241,8 @@ struct BuilderSession {
 
   // False without documents; true once every document is done or failed.
   bool allDocsDone() const;
+  // The documents that were read (done, with a result); refused files are not.
+  int readDocumentCount() const;
   int checkedCount() const;
   bool hasUnresolvedDuplicates() const;
   int unresolvedDbDuplicateCount() const;

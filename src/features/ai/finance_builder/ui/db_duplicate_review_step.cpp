@@ -1,10 +1,16 @@
 #include "features/ai/finance_builder/ui/db_duplicate_review_step.h"
 
+#include <QAbstractListModel>
 #include <QHBoxLayout>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "features/ai/finance_builder/data/document_issue_texts.h"
@@ -14,6 +20,8 @@
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_screen_shell.h"
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -45,67 +53,246 @@ QPushButton* makeDuplicateBarButton(const QString& text, const char* name) {
   return b;
 }
 
-QWidget* makeCandidateCard(int position, const DbDuplicateCandidate& candidate, FinanceBuilderProvider& provider) {
-  const ColorScheme& c = appColors();
-  auto* card = new QFrame;
-  card->setObjectName(QStringLiteral("duplicateCandidateCard"));
-  card->setProperty("position", position);
-  const QColor border = candidate.decision == DbDuplicateDecision::skipIt     ? withAlpha(c.error, 0.4)
-                        : candidate.decision == DbDuplicateDecision::importIt ? withAlpha(c.primary, 0.4)
-                                                                              : c.outlineVariant;
-  card->setProperty("borderColor", border);
-  card->setStyleSheet(QStringLiteral("QFrame#duplicateCandidateCard { background: %1; border: 1px solid %2;"
-                                     " border-radius: 12px; }")
-                          .arg(cssColor(c.surface), cssColor(border)));
-  auto* column = new QVBoxLayout(card);
-  column->setContentsMargins(14, 12, 14, 12);
-  column->setSpacing(4);
-  auto caption = [&](MaterialIcon icon, const QString& text, const QColor& color) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(4);
-    row->addWidget(new IconView(icon, 14, color));
-    QLabel* label = makeLabel(text, TextRole::LabelSmall);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
-    row->addWidget(label);
-    row->addStretch(1);
-    column->addLayout(row);
-  };
-  caption(MaterialIcon::ArrowDownward, QStringLiteral("Incoming"), c.primary);
-  QLabel* incoming = builder_docs::plainLabel(candidate.action ? describeIncomingAction(*candidate.action) : QString(),
-                                TextRole::BodyMedium, false, true);
-  incoming->setObjectName(QStringLiteral("incomingText"));
-  column->addWidget(incoming);
-  column->addSpacing(4);
-  caption(builder_docs::kStorageIcon, QStringLiteral("Already in app"), c.outline);
-  QLabel* stored = builder_docs::plainLabel(candidate.existingDescription, TextRole::BodyMedium, true, true);
-  stored->setObjectName(QStringLiteral("storedText"));
-  column->addWidget(stored);
-  column->addSpacing(6);
+}  // namespace
 
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(8);
-  QPushButton* skip = makeButton(QStringLiteral("Skip"), ButtonVariant::Outlined);
-  skip->setObjectName(QStringLiteral("skipCandidate"));
-  if (candidate.decision == DbDuplicateDecision::skipIt)
-    skip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; }")
-                            .arg(cssColor(c.errorContainer), cssColor(c.onErrorContainer), cssColor(c.error)));
-  QPushButton* import = makeButton(QStringLiteral("Import"), ButtonVariant::Tonal);
-  import->setObjectName(QStringLiteral("importCandidate"));
-  if (candidate.decision == DbDuplicateDecision::importIt)
-    import->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
-                              .arg(cssColor(c.primaryContainer), cssColor(c.onPrimaryContainer)));
-  QPointer<FinanceBuilderProvider> owner(&provider);
-  QObject::connect(skip, &QPushButton::clicked, card, [owner, position] {
-    if (owner) owner->setDbDuplicateDecision(position, DbDuplicateDecision::skipIt);
-  });
-  QObject::connect(import, &QPushButton::clicked, card, [owner, position] {
-    if (owner) owner->setDbDuplicateDecision(position, DbDuplicateDecision::importIt);
-  });
-  buttons->addWidget(skip, 1);
-  buttons->addWidget(import, 1);
-  column->addLayout(buttons);
-  return card;
+// The list's rows: a header per group, its candidates, a gap after it.
+struct DbDuplicateListRow {
+  int kind = duplicate_rows::gap;
+  QString label;
+  int position = -1;
+  QString incoming;
+  QString stored;
+  DbDuplicateDecision decision = DbDuplicateDecision::unresolved;
+};
+
+namespace {
+
+QColor dupBorderOf(DbDuplicateDecision decision) {
+  const ColorScheme& c = appColors();
+  return decision == DbDuplicateDecision::skipIt     ? withAlpha(c.error, 0.4)
+         : decision == DbDuplicateDecision::importIt ? withAlpha(c.primary, 0.4)
+                                                     : c.outlineVariant;
 }
+
+std::vector<DbDuplicateListRow> duplicateRows(const std::vector<DbDuplicateCandidate>& candidates) {
+  std::vector<DbDuplicateListRow> rows;
+  for (const DbDuplicateGroup& group : groupDbDuplicates(candidates)) {
+    rows.push_back({duplicate_rows::header, group.label, -1, {}, {}, DbDuplicateDecision::unresolved});
+    for (int position : group.positions) {
+      const DbDuplicateCandidate& c = candidates[size_t(position)];
+      rows.push_back({duplicate_rows::candidate, group.label, position,
+                      c.action ? describeIncomingAction(*c.action) : QString(), c.existingDescription, c.decision});
+    }
+    rows.push_back({duplicate_rows::gap, group.label, -1, {}, {}, DbDuplicateDecision::unresolved});
+  }
+  return rows;
+}
+
+// Sizes of a candidate card.
+constexpr int kDupCardPadX = 14;
+constexpr int kDupCardPadY = 12;
+constexpr int kDupRowPadX = 16;
+constexpr int kDupButtonHeight = 36;
+constexpr int kDupHeaderHeight = 40;
+constexpr int kDupGapHeight = 16;
+
+// The content of a row: at most the list's width, centred, padded.
+QRect dupContentOf(const QRect& item) {
+  const int width = std::min(item.width() - 2 * kDupRowPadX, kDuplicateListMaxWidth);
+  return QRect(item.left() + (item.width() - width) / 2, item.top(), std::max(width, 0), item.height());
+}
+
+int dupTextButtonWidth(const QString& text) {
+  return QFontMetrics(textFont(TextRole::LabelLarge)).horizontalAdvance(text) + 24;
+}
+
+}  // namespace
+
+namespace duplicate_rows {
+
+QRect skipButton(const QRect& item) {
+  const QRect card = dupContentOf(item).adjusted(kDupCardPadX, 0, -kDupCardPadX, 0);
+  const int w = (card.width() - 8) / 2;
+  return QRect(card.left(), item.bottom() - 4 - kDupCardPadY - kDupButtonHeight + 1, w, kDupButtonHeight);
+}
+
+QRect importButton(const QRect& item) {
+  const QRect skip = skipButton(item);
+  const QRect card = dupContentOf(item).adjusted(kDupCardPadX, 0, -kDupCardPadX, 0);
+  return QRect(skip.right() + 1 + 8, skip.top(), card.right() - skip.right() - 8, kDupButtonHeight);
+}
+
+QRect groupImportButton(const QRect& item) {
+  const QRect content = dupContentOf(item);
+  const int w = dupTextButtonWidth(QStringLiteral("Import group"));
+  return QRect(content.right() - w + 1, item.top() + 4, w, item.height() - 8);
+}
+
+QRect groupSkipButton(const QRect& item) {
+  const QRect import = groupImportButton(item);
+  const int w = dupTextButtonWidth(QStringLiteral("Skip group"));
+  return QRect(import.left() - w, import.top(), w, import.height());
+}
+
+}  // namespace duplicate_rows
+
+class DuplicateListModel : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+  // The same rows with other decisions change in place (a repaint).
+  void setRows(std::vector<DbDuplicateListRow> rows) {
+    const bool same = rows.size() == rows_.size() &&
+                      std::equal(rows.begin(), rows.end(), rows_.begin(), [](const DbDuplicateListRow& a, const DbDuplicateListRow& b) {
+                        return a.kind == b.kind && a.position == b.position && a.label == b.label;
+                      });
+    if (same) {
+      std::vector<int> changed;
+      for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].decision != rows_[i].decision) changed.push_back(int(i));
+      rows_ = std::move(rows);
+      if (!changed.empty()) Q_EMIT dataChanged(index(changed.front()), index(changed.back()));
+      return;
+    }
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
+    const DbDuplicateListRow& r = rows_[size_t(index.row())];
+    switch (role) {
+      case duplicate_rows::Kind:
+        return r.kind;
+      case duplicate_rows::GroupLabel:
+        return r.label;
+      case duplicate_rows::Position:
+        return r.position;
+      case Qt::DisplayRole:
+      case Qt::AccessibleTextRole:
+        return r.kind == duplicate_rows::candidate ? r.incoming : r.label;
+      case duplicate_rows::Incoming:
+        return r.incoming;
+      case duplicate_rows::Stored:
+        return r.stored;
+      case duplicate_rows::Decision:
+        return int(r.decision);
+      case duplicate_rows::BorderColor:
+        return dupBorderOf(r.decision);
+      default:
+        return {};
+    }
+  }
+
+ private:
+  std::vector<DbDuplicateListRow> rows_;
+};
+
+namespace {
+
+// Paints the headers with their two text buttons and the candidate cards
+// (what comes in, what is stored, "Skip" and "Import").
+class DbDuplicateRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const int width = option.rect.width() > 0 ? option.rect.width() : 400;
+    switch (index.data(duplicate_rows::Kind).toInt()) {
+      case duplicate_rows::header:
+        return {width, kDupHeaderHeight};
+      case duplicate_rows::candidate: {
+        // Every card is as tall as the next: measured once.
+        if (cardHeight_ == 0) {
+          const int caption = QFontMetrics(textFont(TextRole::LabelSmall)).height();
+          const int body = QFontMetrics(textFont(TextRole::BodyMedium)).height();
+          cardHeight_ =
+              4 + kDupCardPadY + caption + 4 + body + 8 + caption + 4 + body + 10 + kDupButtonHeight + kDupCardPadY + 4;
+        }
+        return {width, cardHeight_};
+      }
+      default:
+        return {width, kDupGapHeight};
+    }
+  }
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const ColorScheme& c = appColors();
+    const QRect item = option.rect;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const int kind = index.data(duplicate_rows::Kind).toInt();
+    if (kind == duplicate_rows::header) {
+      const QRect content = dupContentOf(item);
+      const QFont title = textFont(TextRole::TitleSmall);
+      QFont bold = title;
+      bold.setBold(true);
+      p->setFont(bold);
+      p->setPen(c.primary);
+      const QRect skip = duplicate_rows::groupSkipButton(item);
+      p->drawText(QRect(content.left(), item.top(), skip.left() - content.left() - 8, item.height()),
+                  Qt::AlignLeft | Qt::AlignVCenter,
+                  QFontMetrics(bold).elidedText(index.data(duplicate_rows::GroupLabel).toString(), Qt::ElideRight,
+                                                skip.left() - content.left() - 8));
+      p->setFont(textFont(TextRole::LabelLarge));
+      p->drawText(skip, Qt::AlignCenter, QStringLiteral("Skip group"));
+      p->drawText(duplicate_rows::groupImportButton(item), Qt::AlignCenter, QStringLiteral("Import group"));
+    } else if (kind == duplicate_rows::candidate) {
+      const auto decision = DbDuplicateDecision(index.data(duplicate_rows::Decision).toInt());
+      const QRect card = dupContentOf(item).adjusted(0, 4, 0, -4);
+      p->setPen(QPen(index.data(duplicate_rows::BorderColor).value<QColor>(), 1));
+      p->setBrush(c.surface);
+      p->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+      const QFont captionFont = textFont(TextRole::LabelSmall);
+      const QFont bodyFont = textFont(TextRole::BodyMedium);
+      const int caption = QFontMetrics(captionFont).height();
+      const int body = QFontMetrics(bodyFont).height();
+      const int x = card.left() + kDupCardPadX;
+      const int w = card.width() - 2 * kDupCardPadX;
+      int y = card.top() + kDupCardPadY;
+      const auto captionLine = [&](MaterialIcon icon, const QString& text, const QColor& color) {
+        paintGlyph(*p, QRectF(x, y + (caption - 14) / 2.0, 14, 14), icon, color);
+        p->setFont(captionFont);
+        p->setPen(color);
+        p->drawText(QRect(x + 18, y, w - 18, caption), Qt::AlignLeft | Qt::AlignVCenter, text);
+        y += caption + 4;
+      };
+      const auto bodyLine = [&](const QString& text, const QColor& color) {
+        p->setFont(bodyFont);
+        p->setPen(color);
+        p->drawText(QRect(x, y, w, body), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(bodyFont).elidedText(text, Qt::ElideRight, w));
+        y += body;
+      };
+      captionLine(MaterialIcon::ArrowDownward, QStringLiteral("Incoming"), c.primary);
+      bodyLine(index.data(duplicate_rows::Incoming).toString(), c.onSurface);
+      y += 8;
+      captionLine(builder_docs::kStorageIcon, QStringLiteral("Already in app"), c.outline);
+      bodyLine(index.data(duplicate_rows::Stored).toString(), c.onSurfaceVariant);
+
+      const auto button = [&](const QRect& r, const QString& text, const QColor& fill, const QColor& border,
+                              const QColor& ink) {
+        p->setPen(border.alpha() ? QPen(border, 1) : Qt::NoPen);
+        p->setBrush(fill);
+        p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2.0, r.height() / 2.0);
+        p->setFont(textFont(TextRole::LabelLarge));
+        p->setPen(ink);
+        p->drawText(r, Qt::AlignCenter, text);
+      };
+      const bool skipped = decision == DbDuplicateDecision::skipIt;
+      const bool imported = decision == DbDuplicateDecision::importIt;
+      button(duplicate_rows::skipButton(item), QStringLiteral("Skip"), skipped ? c.errorContainer : Qt::transparent,
+             skipped ? c.error : c.outline, skipped ? c.onErrorContainer : c.primary);
+      button(duplicate_rows::importButton(item), QStringLiteral("Import"),
+             imported ? c.primary : c.secondaryContainer, Qt::transparent,
+             imported ? c.onPrimary : c.onSecondaryContainer);
+    }
+    p->restore();
+  }
+
+ private:
+  mutable int cardHeight_ = 0;
+};
 
 }  // namespace
 
@@ -123,7 +310,23 @@ DbDuplicateReviewStep::DbDuplicateReviewStep(FinanceBuilderProvider& provider, Q
   root->addWidget(topHolder);
   root->addWidget(makeDivider());
 
-  root->addWidget(builder_docs::makeScrollingColumn(list_, QMargins(16, 12, 16, 16), 8, kDuplicateListMaxWidth), 1);
+  list_ = new QListView;
+  list_->setObjectName(QStringLiteral("duplicateCandidates"));
+  list_->setFrameShape(QFrame::NoFrame);
+  list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setUniformItemSizes(false);
+  list_->setResizeMode(QListView::Adjust);
+  // Laid out a batch per turn: thousands of rows never hold the window.
+  list_->setLayoutMode(QListView::Batched);
+  list_->setBatchSize(200);
+  list_->setSpacing(0);
+  model_ = new DuplicateListModel(list_);
+  list_->setModel(model_);
+  list_->setItemDelegate(new DbDuplicateRowDelegate(list_));
+  list_->viewport()->installEventFilter(this);
+  root->addWidget(list_, 1);
 
   root->addWidget(makeDivider());
   auto* bottom = new QWidget;
@@ -147,9 +350,42 @@ DbDuplicateReviewStep::DbDuplicateReviewStep(FinanceBuilderProvider& provider, Q
 
   connect(&provider_, &FinanceBuilderProvider::changed, this, &DbDuplicateReviewStep::refresh);
   refresh();
+  // The rows are listed on the next turn: the turn that found the
+  // candidates (and built this page) has done enough.
+  QTimer::singleShot(0, this, [this] {
+    rowsShown_ = true;
+    refresh();
+  });
 }
 
 void DbDuplicateReviewStep::confirmDiscard() { builder_docs::confirmDiscard(this, provider_); }
+
+bool DbDuplicateReviewStep::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != list_->viewport() || event->type() != QEvent::MouseButtonRelease)
+    return QWidget::eventFilter(watched, event);
+  auto* me = static_cast<QMouseEvent*>(event);
+  const QModelIndex index = list_->indexAt(me->position().toPoint());
+  if (me->button() != Qt::LeftButton || !index.isValid()) return QWidget::eventFilter(watched, event);
+  const QRect item = list_->visualRect(index);
+  const QPoint at = me->position().toPoint();
+  if (index.data(duplicate_rows::Kind).toInt() == duplicate_rows::header) {
+    const QString label = index.data(duplicate_rows::GroupLabel).toString();
+    if (duplicate_rows::groupSkipButton(item).contains(at))
+      provider_.setGroupDbDuplicateDecisions(label, DbDuplicateDecision::skipIt);
+    else if (duplicate_rows::groupImportButton(item).contains(at))
+      provider_.setGroupDbDuplicateDecisions(label, DbDuplicateDecision::importIt);
+    return true;
+  }
+  if (index.data(duplicate_rows::Kind).toInt() == duplicate_rows::candidate) {
+    const int position = index.data(duplicate_rows::Position).toInt();
+    if (duplicate_rows::skipButton(item).contains(at))
+      provider_.setDbDuplicateDecision(position, DbDuplicateDecision::skipIt);
+    else if (duplicate_rows::importButton(item).contains(at))
+      provider_.setDbDuplicateDecision(position, DbDuplicateDecision::importIt);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 void DbDuplicateReviewStep::refresh() {
   const ColorScheme& c = appColors();
@@ -202,33 +438,7 @@ void DbDuplicateReviewStep::refresh() {
   }
   top_->addWidget(bulk);
 
-  clearLayoutLater(list_);
-  for (const DbDuplicateGroup& group : groupDbDuplicates(candidates)) {
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("duplicateGroupHeader"));
-    header->setProperty("groupLabel", group.label);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 4, 0, 0);
-    QLabel* label = builder_docs::plainLabel(group.label, TextRole::TitleSmall);
-    label->setObjectName(QStringLiteral("groupLabel"));
-    label->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(cssColor(c.primary)));
-    headerRow->addWidget(label, 1);
-    QPushButton* skipGroup = makeDuplicateBarButton(QStringLiteral("Skip group"), "skipGroup");
-    QPushButton* importGroup = makeDuplicateBarButton(QStringLiteral("Import group"), "importGroup");
-    const QString key = group.label;
-    connect(skipGroup, &QPushButton::clicked, header, [owner, key] {
-      if (owner) owner->setGroupDbDuplicateDecisions(key, DbDuplicateDecision::skipIt);
-    });
-    connect(importGroup, &QPushButton::clicked, header, [owner, key] {
-      if (owner) owner->setGroupDbDuplicateDecisions(key, DbDuplicateDecision::importIt);
-    });
-    headerRow->addWidget(skipGroup);
-    headerRow->addWidget(importGroup);
-    list_->addWidget(header);
-    for (int position : group.positions)
-      list_->addWidget(makeCandidateCard(position, candidates[size_t(position)], provider_));
-    list_->addSpacing(16);
-  }
+  if (rowsShown_) model_->setRows(duplicateRows(candidates));
 
   continueNote_->setVisible(unresolved > 0);
   continue_->setText(unresolved > 0 ? QStringLiteral("Continue (%1 unresolved will be skipped)").arg(unresolved)

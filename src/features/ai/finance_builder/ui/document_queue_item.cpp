@@ -1,7 +1,7 @@
 #include "features/ai/finance_builder/ui/document_queue_item.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -230,9 +230,9 @@ void ValidationReportSheet::refresh() {
   badges_->addLayout(badgeRow);
 
   clearLayoutLater(list_);
-  for (size_t i = 0; i < d.validationIssues.size(); ++i) {
-    const ValidationIssue& issue = d.validationIssues[i];
-    const bool isError = issue.severity() == ValidationSeverity::error;
+  // A card per error (each with its switch) and per kind of warning: one
+  // kind repeated on every row is one card with its count.
+  const auto addCard = [&](bool isError, const QString& head, const QString& message, const QString& fixText) {
     auto* card = new QFrame;
     card->setObjectName(isError ? QStringLiteral("issueCardError") : QStringLiteral("issueCardWarning"));
     card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }")
@@ -241,42 +241,50 @@ void ValidationReportSheet::refresh() {
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(4);
-    auto* head = new QHBoxLayout;
-    head->setSpacing(8);
-    head->addWidget(isError ? new IconView(MaterialIcon::ErrorOutline, 18, c.error)
-                            : new IconView(MaterialIcon::Warning, 18, c.tertiary));
-    auto* summary = new ElidedLabel(issueActionSummary(d, issue));
+    auto* headRow = new QHBoxLayout;
+    headRow->setSpacing(8);
+    headRow->addWidget(isError ? new IconView(MaterialIcon::ErrorOutline, 18, c.error)
+                               : new IconView(MaterialIcon::Warning, 18, c.tertiary));
+    auto* summary = new ElidedLabel(head);
     summary->setObjectName(QStringLiteral("issueActionSummary"));
     summary->setTextFormat(Qt::PlainText);
     setTextRole(summary, TextRole::BodyMedium);
     summary->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    head->addWidget(summary, 1);
-    column->addLayout(head);
-    QLabel* message = builder_docs::plainLabel(issue.message(), TextRole::BodyMedium, false, true);
-    message->setObjectName(QStringLiteral("issueMessage"));
-    column->addWidget(message);
-    QLabel* fix = builder_docs::plainLabel(QStringLiteral("Suggested fix: ") + issue.fix(), TextRole::BodySmall, true, true);
+    headRow->addWidget(summary, 1);
+    column->addLayout(headRow);
+    QLabel* messageLabel = builder_docs::plainLabel(message, TextRole::BodyMedium, false, true);
+    messageLabel->setObjectName(QStringLiteral("issueMessage"));
+    column->addWidget(messageLabel);
+    QLabel* fix = builder_docs::plainLabel(QStringLiteral("Suggested fix: ") + fixText, TextRole::BodySmall, true, true);
     fix->setObjectName(QStringLiteral("issueFix"));
     fix->setStyleSheet(QStringLiteral("font-style: italic;"));
     column->addWidget(fix);
-    if (isError) {
-      auto* switchRow = new QHBoxLayout;
-      switchRow->addStretch(1);
-      switchRow->addWidget(makeLabel(QStringLiteral("Include anyway"), TextRole::LabelMedium));
-      auto* toggle = new QCheckBox;
-      toggle->setObjectName(QStringLiteral("includeAnywaySwitch"));
-      toggle->setAccessibleName(QStringLiteral("Include anyway"));
-      toggle->setChecked(issue.includeAnyway);
-      const QString id = d.id;
-      const int position = static_cast<int>(i);
-      QPointer<FinanceBuilderProvider> owner = provider_;
-      connect(toggle, &QCheckBox::toggled, this, [owner, id, position] {
-        if (owner) owner->toggleIssueIncludeAnyway(id, position);
-      });
-      switchRow->addWidget(toggle);
-      column->addLayout(switchRow);
-    }
     list_->addWidget(card);
+    return column;
+  };
+  // Each kind of warning shows where its first one stands.
+  std::vector<const ValidationIssue*> warnings;
+  for (const ValidationIssue& issue : d.validationIssues)
+    if (issue.severity() != ValidationSeverity::error) warnings.push_back(&issue);
+  const std::vector<IssueKindGroup> groups = groupIssuesByKind(warnings);
+  QHash<const ValidationIssue*, const IssueKindGroup*> firstOf;
+  for (const IssueKindGroup& group : groups) firstOf.insert(warnings[group.positions.front()], &group);
+  for (size_t i = 0; i < d.validationIssues.size(); ++i) {
+    const ValidationIssue& issue = d.validationIssues[i];
+    if (issue.severity() != ValidationSeverity::error) {
+      const IssueKindGroup* group = firstOf.value(&issue);
+      if (!group) continue;
+      if (group->positions.size() == 1) addCard(false, issueActionSummary(d, issue), issue.message(), issue.fix());
+      else addCard(false, issueKindGroupTitle(*group), QStringLiteral("Such as: ") + issue.message(), issue.fix());
+      continue;
+    }
+    QVBoxLayout* column = addCard(true, issueActionSummary(d, issue), issue.message(), issue.fix());
+    const QString id = d.id;
+    const int position = static_cast<int>(i);
+    QPointer<FinanceBuilderProvider> owner = provider_;
+    column->addLayout(builder_docs::includeAnywayRow(issue.includeAnyway, this, [owner, id, position] {
+      if (owner) owner->toggleIssueIncludeAnyway(id, position);
+    }));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "features/ai/finance_builder/ui/document_step_parts.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -191,6 +192,19 @@ void copyWithCheck(QPushButton* button, const QString& text, std::function<void(
     still->setText(still->property("idleText").toString());
     if (idleLook) idleLook(still);
   });
+}
+
+QHBoxLayout* includeAnywayRow(bool checked, QObject* context, std::function<void()> onToggle) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(makeLabel(QStringLiteral("Include anyway"), TextRole::LabelMedium));
+  auto* toggle = new QCheckBox;
+  toggle->setObjectName(QStringLiteral("includeAnywaySwitch"));
+  toggle->setAccessibleName(QStringLiteral("Include anyway"));
+  toggle->setChecked(checked);
+  QObject::connect(toggle, &QCheckBox::toggled, context, [onToggle = std::move(onToggle)] { onToggle(); });
+  row->addWidget(toggle);
+  return row;
 }
 
 QString countOf(int n, const QString& noun) {

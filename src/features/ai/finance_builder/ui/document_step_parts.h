@@ -11,6 +11,7 @@
 
 class QMargins;
 class QScrollArea;
+class QHBoxLayout;
 class QVBoxLayout;
 class QPushButton;
 class QMouseEvent;
@@ -106,6 +107,10 @@ void copyWithCheck(QPushButton* button, const QString& text, std::function<void(
 
 // "1 error", "2 errors": the count and the noun, plural unless 1.
 QString countOf(int n, const QString& noun);
+
+// The "Include anyway" switch of an error, at the row's end; `onToggle`
+// runs at each change.
+QHBoxLayout* includeAnywayRow(bool checked, QObject* context, std::function<void()> onToggle);
 
 }  // namespace builder_docs
 

@@ -1,11 +1,11 @@
 #include "features/ai/finance_builder/ui/parse_issue_summary.h"
 
-#include <QCheckBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "features/ai/finance_builder/data/document_issue_texts.h"
@@ -74,18 +74,41 @@ QWidget* makeSummaryIssueRow(const QString& docName, bool showDocName, const Val
   QLabel* fix = builder_docs::plainLabel(QStringLiteral("Fix: ") + issue.fix(), TextRole::BodySmall, true, true);
   fix->setStyleSheet(QStringLiteral("font-style: italic;"));
   column->addWidget(fix);
-  if (onToggle) {
-    auto* switchRow = new QHBoxLayout;
-    switchRow->addStretch(1);
-    switchRow->addWidget(makeLabel(QStringLiteral("Include anyway"), TextRole::LabelMedium));
-    auto* toggle = new QCheckBox;
-    toggle->setObjectName(QStringLiteral("includeAnywaySwitch"));
-    toggle->setAccessibleName(QStringLiteral("Include anyway"));
-    toggle->setChecked(issue.includeAnyway);
-    QObject::connect(toggle, &QCheckBox::toggled, row, [onToggle = std::move(onToggle)] { onToggle(); });
-    switchRow->addWidget(toggle);
-    column->addLayout(switchRow);
+  if (onToggle) column->addLayout(builder_docs::includeAnywayRow(issue.includeAnyway, row, std::move(onToggle)));
+  return row;
+}
+
+// Warnings of one kind met more than once: one row with the kind, the
+// count, the first one's message and fix, and the documents they are in.
+QWidget* makeSummaryWarningGroup(const IssueKindGroup& group, const std::vector<SummaryDocIssue>& warnings,
+                                 bool showDocNames) {
+  auto* row = new QWidget;
+  row->setObjectName(QStringLiteral("summaryWarningGroup"));
+  auto* column = new QVBoxLayout(row);
+  column->setContentsMargins(11, 4, 0, 4);
+  column->setSpacing(2);
+  QLabel* title = builder_docs::plainLabel(issueKindGroupTitle(group), TextRole::LabelMedium, false, true);
+  title->setObjectName(QStringLiteral("summaryGroupTitle"));
+  title->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  column->addWidget(title);
+  const SummaryDocIssue& first = warnings[group.positions.front()];
+  if (showDocNames) {
+    QStringList names;
+    for (const int p : group.positions)
+      if (!names.contains(warnings[p].docName)) names << warnings[p].docName;
+    QLabel* in = builder_docs::plainLabel(QStringLiteral("In ") + names.join(QStringLiteral(", ")), TextRole::LabelSmall,
+                                          true, true);
+    in->setObjectName(QStringLiteral("summaryDocName"));
+    column->addWidget(in);
   }
+  QLabel* message = builder_docs::plainLabel(QStringLiteral("Such as: ") + first.issue->message(), TextRole::BodySmall,
+                                             false, true);
+  message->setObjectName(QStringLiteral("summaryIssueMessage"));
+  column->addWidget(message);
+  QLabel* fix =
+      builder_docs::plainLabel(QStringLiteral("Fix: ") + first.issue->fix(), TextRole::BodySmall, true, true);
+  fix->setStyleSheet(QStringLiteral("font-style: italic;"));
+  column->addWidget(fix);
   return row;
 }
 
@@ -111,11 +134,10 @@ ParseIssueSummary::ParseIssueSummary(FinanceBuilderProvider& provider, QWidget* 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 14, 16, 14);
   column->setSpacing(8);
-  auto* holder = new QWidget;
-  content_ = new QVBoxLayout(holder);
-  content_->setContentsMargins(0, 0, 0, 0);
-  content_->setSpacing(8);
-  column->addWidget(holder);
+  column_ = column;
+  holder_ = new QWidget;
+  content_ = new QVBoxLayout(holder_);
+  column->addWidget(holder_);
   column->addWidget(makeDivider());
   column->addWidget(makeWrappedLabel(QStringLiteral("Or copy the AI feedback below, paste it into ChatGPT or Claude along "
                                                     "with your original statement, and ask it to return corrected JSON."),
@@ -137,7 +159,20 @@ void ParseIssueSummary::copyFeedback() {
 }
 
 void ParseIssueSummary::refresh() {
-  clearLayoutLater(content_);
+  // The rows are built on a fresh holder that joins the card once complete:
+  // added one by one to a shown card, each would lay the card out again.
+  auto* fresh = new QWidget;
+  content_ = new QVBoxLayout(fresh);
+  content_->setContentsMargins(0, 0, 0, 0);
+  content_->setSpacing(8);
+  QWidget* old = holder_;
+  holder_ = fresh;
+  const auto place = qScopeGuard([this, old, fresh] {
+    column_->replaceWidget(old, fresh);
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+  });
   BuilderSession* s = provider_.session();
   // A card without a parent would show as a window of its own.
   auto showCard = [this](bool shown) {
@@ -206,7 +241,17 @@ void ParseIssueSummary::refresh() {
   }
   if (w > 0 && section(QStringLiteral("WARNINGS -- imported, but may be inaccurate"), warningsExpanded_, c.tertiary,
                        "warningsSection")) {
-    for (const SummaryDocIssue& d : warnings) content_->addWidget(makeSummaryIssueRow(d.docName, showNames, *d.issue, {}));
+    // One row per kind: hundreds of one repeated warning would bury the others.
+    std::vector<const ValidationIssue*> issues;
+    for (const SummaryDocIssue& d : warnings) issues.push_back(d.issue);
+    for (const IssueKindGroup& group : groupIssuesByKind(issues)) {
+      if (group.positions.size() == 1) {
+        const SummaryDocIssue& d = warnings[group.positions.front()];
+        content_->addWidget(makeSummaryIssueRow(d.docName, showNames, *d.issue, {}));
+      } else {
+        content_->addWidget(makeSummaryWarningGroup(group, warnings, showNames));
+      }
+    }
   }
   if (g > 0 && section(QStringLiteral("RECONCILIATION GAPS"), gapsExpanded_, c.secondary, "gapsSection")) {
     for (const QString& gap : s->reconciliationWarnings) {

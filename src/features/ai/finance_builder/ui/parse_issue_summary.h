@@ -34,6 +34,8 @@ class ParseIssueSummary : public QFrame {
   bool errorsExpanded_ = false;
   bool warningsExpanded_ = false;
   bool gapsExpanded_ = false;
+  QVBoxLayout* column_ = nullptr;
+  QWidget* holder_ = nullptr;  // the rows, rebuilt whole at each refresh
   QVBoxLayout* content_ = nullptr;
   QPushButton* copy_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <deque>
 
 #include "features/ai/data/converter_prompt.h"
+#include "features/ai/finance_builder/data/finance_builder_analysis.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/document_queue_item.h"
 #include "features/ai/finance_builder/ui/document_step_parts.h"
@@ -397,6 +398,16 @@ void QueueStep::refresh() {
     accepted->setAlignment(Qt::AlignHCenter);
     body_->addSpacing(4);
     body_->addWidget(accepted);
+    // Said before "Review All": the builder leaves the transactions out.
+    const QString leftOut = transactionsLeftOutNotice(builderImportOutlook(s->mergedActions).transactionsLeftOut);
+    if (!leftOut.isEmpty()) {
+      QLabel* notice = makeWrappedLabel(leftOut, TextRole::BodySmall);
+      notice->setObjectName(QStringLiteral("queueTransactionsLeftOut"));
+      notice->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 8px 10px;")
+                                .arg(cssColor(appColors().secondaryContainer), cssColor(appColors().onSecondaryContainer)));
+      body_->addSpacing(8);
+      body_->addWidget(notice);
+    }
     if (allDone) {
       if (!summary_) summary_ = new ParseIssueSummary(provider_, body_->parentWidget());
       body_->addSpacing(8);
@@ -411,7 +422,8 @@ void QueueStep::refresh() {
   sizeNote_->setStyleSheet(n >= 25 ? QStringLiteral("color: %1;").arg(cssColor(appColors().error)) : QString());
   setMutedText(sizeNote_, n < 25);
   continue_->setEnabled(allDone);
-  continue_->setText(allDone ? QStringLiteral("Review All (") + builder_docs::countOf(n, QStringLiteral("document")) + u')'
+  continue_->setText(allDone ? QStringLiteral("Review All (") +
+                                   builder_docs::countOf(s->readDocumentCount(), QStringLiteral("document")) + u')'
                              : QStringLiteral("Add documents above to continue"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QGraphicsDropShadowEffect>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -24,6 +25,7 @@
 #include "features/ai/data/action_plan_save_handler.h"
 #include "features/ai/ui/action_plan_review/components/action_row.h"
 #include "core/utils/merchant_normalizer.h"
+#include "shared/widgets/category_picker.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/modal_overlay.h"
@@ -61,6 +63,12 @@ std::optional<QString>* resolvedCategory(ParsedAction& a) {
   if (auto* c = actionAs<AddCcChargeAction>(&a)) return &c->resolvedCategoryId;
   return nullptr;
 }
+const std::optional<QString>& categoryHintOf(const ParsedAction& a) {
+  static const std::optional<QString> none;
+  if (auto* e = actionAs<AddExpenseAction>(&a)) return e->categoryHint;
+  if (auto* c = actionAs<AddCcChargeAction>(&a)) return c->categoryHint;
+  return none;
+}
 const QString* merchantOf(const ParsedAction& a) {
   if (auto* e = actionAs<AddExpenseAction>(&a)) return &e->merchant;
   if (auto* c = actionAs<AddCcChargeAction>(&a)) return &c->merchant;
@@ -82,17 +90,49 @@ std::vector<ActionGroup> buildActionGroups(const std::vector<ParsedActionPtr>& a
   return out;
 }
 
+QString categoryNameKey(const QString& name) {
+  QString key;
+  key.reserve(name.size());
+  for (const QChar c : name)
+    if (!c.isSpace()) key += c.toCaseFolded();
+  return key;
+}
+
 void prefillActionCategories(const std::vector<ParsedActionPtr>& actions, AppDatabase& db) {
+  prefillActionCategories(actions, db, db.select<Category>(QStringLiteral("WHERE is_hidden = 0 AND user_hidden = 0")));
+}
+
+void prefillActionCategories(const std::vector<ParsedActionPtr>& actions, AppDatabase& db,
+                             const std::vector<Category>& categories) {
   MerchantCategoryMapDao& map = merchantCategoryMapDao(db);
+  QHash<QString, QString> byName;  // name key -> id, the first of equal keys
+  for (const Category& c : categories) {
+    const QString key = categoryNameKey(c.name);
+    if (!key.isEmpty() && !byName.contains(key)) byName.insert(key, c.id);
+  }
+  // A statement repeats its merchants: each key is looked up once.
+  QHash<QString, std::optional<QString>> learned;
   for (const ParsedActionPtr& a : actions) {
     std::optional<QString>* category = resolvedCategory(*a);
     if (!category) continue;
     const QString key = normalizeMerchant(*merchantOf(*a));
-    if (auto exact = map.findByNormalized(key)) {
-      *category = exact->categoryId;
-    } else if (auto fuzzy = map.findFuzzyMatch(key)) {
-      *category = fuzzy->entry.categoryId;
+    auto it = learned.constFind(key);
+    if (it == learned.constEnd()) {
+      std::optional<QString> found;
+      if (auto exact = map.findByNormalized(key)) found = exact->categoryId;
+      else if (auto fuzzy = map.findFuzzyMatch(key)) found = fuzzy->entry.categoryId;
+      it = learned.insert(key, found);
     }
+    if (*it) {
+      *category = *it;
+      continue;
+    }
+    // Nothing learned: a hint that names a category the user has. "transfer"
+    // alone keeps its meaning for saving (the transfer category).
+    const std::optional<QString>& hint = categoryHintOf(*a);
+    if (!hint || *hint == QLatin1String("transfer")) continue;
+    const auto named = byName.constFind(categoryNameKey(*hint));
+    if (named != byName.constEnd()) *category = *named;
   }
 }
 
@@ -150,9 +190,26 @@ class ReviewListModel : public QAbstractListModel {
  public:
   using QAbstractListModel::QAbstractListModel;
   void setItems(std::vector<ReviewItem> items) {
+    // The same rows with new texts or checks: changed in place, so the
+    // selection and the scroll position stay.
+    const bool sameRows = items.size() == items_.size() &&
+                          std::equal(items.begin(), items.end(), items_.begin(), [](const ReviewItem& a, const ReviewItem& b) {
+                            return a.type == b.type && a.actionIndex == b.actionIndex;
+                          });
+    if (sameRows) {
+      items_ = std::move(items);
+      if (!items_.empty()) Q_EMIT dataChanged(index(0, 0), index(int(items_.size()) - 1, 0));
+      return;
+    }
     beginResetModel();
     items_ = std::move(items);
     endResetModel();
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid() || index.row() >= int(items_.size())) return Qt::NoItemFlags;
+    // Only action rows take part in the selection ("Set category").
+    if (items_[index.row()].type == ReviewItemType::Action) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled;
   }
   int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(items_.size()); }
   QVariant data(const QModelIndex& index, int role) const override {
@@ -230,13 +287,18 @@ ActionPlanReviewScreen::ActionPlanReviewScreen(ActionPlanResult plan, QWidget* p
   list_->setObjectName(QStringLiteral("reviewList"));
   list_->setFrameShape(QFrame::NoFrame);
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  list_->setSelectionMode(QAbstractItemView::NoSelection);
+  // Rows are selected as in any list (a click, Ctrl and Shift for more) for
+  // "Set category"; a plain click also opens the row's edit sheet.
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setMouseTracking(true);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setUniformItemSizes(false);
   list_->setResizeMode(QListView::Adjust);
   model_ = new ReviewListModel(list_);
   list_->setModel(model_);
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (!loading_) updateSetCategory();
+  });
   list_->setItemDelegate(new ActionRowDelegate(list_));
   list_->viewport()->installEventFilter(this);
   reviewColumn->addWidget(list_, 1);
@@ -267,6 +329,11 @@ ActionPlanReviewScreen::ActionPlanReviewScreen(ActionPlanResult plan, QWidget* p
   applySpinner_->hide();
   applyInner->addWidget(applySpinner_, 0, Qt::AlignCenter);
   connect(apply_, &QPushButton::clicked, this, &ActionPlanReviewScreen::applyPlan);
+  setCategory_ = makeButton(QStringLiteral("Set category"), ButtonVariant::Outlined);
+  setCategory_->setObjectName(QStringLiteral("reviewSetCategory"));
+  setCategory_->setToolTip(QStringLiteral("Select expenses and card charges (Ctrl or Shift and click for several)"));
+  connect(setCategory_, &QPushButton::clicked, this, [this] { openSetCategory(); });
+  bottomColumn->addWidget(setCategory_);
   bottomColumn->addWidget(apply_);
   uncheckedLine_ = makeLabel({}, TextRole::BodySmall, true);
   uncheckedLine_->setObjectName(QStringLiteral("reviewUncheckedLine"));
@@ -287,8 +354,10 @@ void ActionPlanReviewScreen::init() {
     if (!session) throw std::runtime_error("No open database");
     AppDatabase& db = session->database();
     matchActions(plan_, db);
-    prefillActionCategories(actions_, db);
     lists_ = readActionPlanPickLists(db);
+    prefillActionCategories(actions_, db, lists_.categories);
+    // Names of every category a row may carry (a learned one may be hidden).
+    for (const Category& c : db.select<Category>()) categoryNames_.insert(c.id, c.name);
   } catch (const std::exception& e) {
     // The page stays on its spinner; only the close control acts.
     AppErrorLogger::log(QStringLiteral("ActionPlanReviewScreen.init"), e);
@@ -323,6 +392,14 @@ void ActionPlanReviewScreen::removeAction(int index) {
 
 void ActionPlanReviewScreen::refresh() { rebuild(); }
 
+QString ActionPlanReviewScreen::paidFromName(const ParsedAction& action) const {
+  std::optional<QString> name;
+  if (action.resolvedAccountId)
+    for (const BankAccountWithSnapshot& a : lists_.bankAccounts)
+      if (a.id == *action.resolvedAccountId) name = a.name;
+  return actionPaidFromText(name);
+}
+
 void ActionPlanReviewScreen::rebuild() {
   if (loading_) return;
   std::vector<ReviewItem> items;
@@ -340,9 +417,12 @@ void ActionPlanReviewScreen::rebuild() {
     items.push_back({.type = ReviewItemType::SectionHeader, .title = g.label});
     for (int i : g.indices) {
       const ParsedAction& a = *actions_[i];
+      std::optional<QString> subtitle = actionRowSubtitle(a, categoryNames_);
+      if (a.kind() == ActionKind::addCcPayment)
+        subtitle = subtitle.value_or(QString()) + QStringLiteral("  |  ") + paidFromName(a);
       items.push_back({.type = ReviewItemType::Action,
                        .title = actionRowTitle(a),
-                       .subtitle = actionRowSubtitle(a),
+                       .subtitle = subtitle,
                        .confidence = actionConfidenceLine(a),
                        .unmatched = isActionUnmatched(a),
                        .checked = checked_[i],
@@ -366,6 +446,48 @@ void ActionPlanReviewScreen::rebuild() {
   const int u = int(actions_.size()) - c;
   uncheckedLine_->setVisible(u > 0);
   uncheckedLine_->setText(planPlural(u, "item") + QStringLiteral(" unchecked"));
+  updateSetCategory();
+}
+
+std::vector<int> ActionPlanReviewScreen::selectedCategorizable() const {
+  std::vector<int> out;
+  if (!list_->selectionModel()) return out;
+  for (const QModelIndex& index : list_->selectionModel()->selectedIndexes()) {
+    if (index.data(review_roles::ItemType).toInt() != int(ReviewItemType::Action)) continue;
+    const int i = index.data(review_roles::ActionIndex).toInt();
+    if (i >= 0 && i < int(actions_.size()) && resolvedCategory(*actions_[i])) out.push_back(i);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void ActionPlanReviewScreen::updateSetCategory() {
+  const bool any = std::any_of(actions_.begin(), actions_.end(),
+                               [](const ParsedActionPtr& a) { return resolvedCategory(*a) != nullptr; });
+  setCategory_->setVisible(any);
+  const int n = int(selectedCategorizable().size());
+  setCategory_->setEnabled(!applying_ && n > 0);
+  setCategory_->setText(n > 0 ? QStringLiteral("Set category (") + QString::number(n) + QLatin1Char(')')
+                              : QStringLiteral("Set category"));
+}
+
+void ActionPlanReviewScreen::setCategoryOfSelected(const std::optional<QString>& categoryId) {
+  for (int i : selectedCategorizable()) *resolvedCategory(*actions_[i]) = categoryId;
+  rebuild();
+}
+
+ModalOverlay* ActionPlanReviewScreen::openSetCategory() {
+  const std::vector<int> rows = selectedCategorizable();
+  if (loading_ || applying_ || rows.empty()) return nullptr;
+  QPointer<ActionPlanReviewScreen> self(this);
+  return showCategoryPickerAdaptive(
+      this, lists_.categories, std::nullopt,
+      [self](std::optional<QString> id) {
+        if (!self || !id) return;  // dismissed
+        // "Clear" leaves the rows uncategorised.
+        self->setCategoryOfSelected(id->isEmpty() ? std::nullopt : id);
+      },
+      {.clearable = true});
 }
 
 bool ActionPlanReviewScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -377,6 +499,7 @@ bool ActionPlanReviewScreen::eventFilter(QObject* watched, QEvent* event) {
       const int i = index.data(review_roles::ActionIndex).toInt();
       const QRect box = ActionRowDelegate::checkboxRect(list_->visualRect(index)).adjusted(-8, -8, 8, 8);
       if (box.contains(me->position().toPoint())) setChecked(i, !checked_[i]);
+      else if (me->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) updateSetCategory();  // selecting only
       else openEdit(i);
       return true;
     }

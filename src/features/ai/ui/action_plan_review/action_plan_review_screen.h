@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -32,8 +33,14 @@ struct ActionGroup {
 std::vector<ActionGroup> buildActionGroups(const std::vector<ParsedActionPtr>& actions);
 
 // Expenses and card charges learn their category from the merchant map:
-// exact key first, then the fuzzy match.
+// exact key first, then the fuzzy match; when it knows nothing, a category
+// hint that names one of `categories` (letter case and spacing aside) picks
+// that category. The visible categories when not given.
 void prefillActionCategories(const std::vector<ParsedActionPtr>& actions, AppDatabase& db);
+void prefillActionCategories(const std::vector<ParsedActionPtr>& actions, AppDatabase& db,
+                             const std::vector<Category>& categories);
+// Lower case without white space: "Dining Out" and " dining  out" share it.
+QString categoryNameKey(const QString& name);
 
 // The records the edit sheet's pickers offer: visible ones, in database order.
 ActionPlanPickLists readActionPlanPickLists(AppDatabase& db);
@@ -59,6 +66,8 @@ class ActionPlanReviewScreen : public QWidget {
   int checkedCount() const;
   bool hasUnmatchedChecked() const { return unmatchedCheckedCount() > 0; }
   int unmatchedCheckedCount() const;
+  // "Paid from" and the paying account of a card payment, or that it is unknown.
+  QString paidFromName(const ParsedAction& action) const;
   std::vector<ActionGroup> groups() const { return buildActionGroups(actions_); }
   const ActionPlanPickLists& pickLists() const { return lists_; }
 
@@ -78,6 +87,13 @@ class ActionPlanReviewScreen : public QWidget {
   // removeAction) when the sheet closes.
   std::function<void(ActionPlanReviewScreen* screen, int index)> editOpener;
 
+  // "Set category": the selected expenses and card charges (action indices,
+  // ascending) all take one category, or none.
+  std::vector<int> selectedCategorizable() const;
+  void setCategoryOfSelected(const std::optional<QString>& categoryId);
+  ModalOverlay* openSetCategory();
+  QPushButton* setCategoryButton() const { return setCategory_; }
+
   QListView* list() const { return list_; }
   QPushButton* applyButton() const { return apply_; }
   QLabel* unmatchedLine() const { return unmatchedLine_; }
@@ -93,11 +109,13 @@ class ActionPlanReviewScreen : public QWidget {
   void init();
   void rebuild();
   void openEdit(int index);
+  void updateSetCategory();
 
   ActionPlanResult plan_;
   std::vector<ParsedActionPtr> actions_;
   std::vector<bool> checked_;
   ActionPlanPickLists lists_;
+  QHash<QString, QString> categoryNames_;  // id -> name
   bool loading_ = true;
   bool applying_ = false;
 
@@ -106,6 +124,7 @@ class ActionPlanReviewScreen : public QWidget {
   ReviewListModel* model_ = nullptr;
   QLabel* unmatchedLine_ = nullptr;
   QPushButton* apply_ = nullptr;
+  QPushButton* setCategory_ = nullptr;
   BusySpinner* applySpinner_ = nullptr;
   QLabel* uncheckedLine_ = nullptr;
 };

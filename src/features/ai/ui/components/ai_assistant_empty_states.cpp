@@ -21,6 +21,9 @@ QString providerDisplayName(const QString& providerId, const QString& model, con
   if (providerId == u"ollama") {
     return ollamaModel.isEmpty() ? QStringLiteral("Ollama (local)") : QString(QStringLiteral("Ollama") + dot + ollamaModel);
   }
+  // Jan and LM Studio take the local server's model as Ollama does.
+  if (providerId == u"jan") return named(QStringLiteral("Jan AI"), ollamaModel);
+  if (providerId == u"lmstudio") return named(QStringLiteral("LM Studio"), ollamaModel);
   if (providerId == u"coinwren") return QStringLiteral("Coinwren AI");
   return providerId;
 }

@@ -62,7 +62,7 @@ QString replyText(const QByteArray& body, std::initializer_list<AiJsonStep> path
 QString readCloud(const AiHttpReply& reply, std::initializer_list<AiJsonStep> path, const ChatProvider& p) {
   if (reply.status == 200) return replyText(reply.body, path, p);
   if (reply.status == 401 || reply.status == 403) {
-    throw AiProviderError(p.name + QStringLiteral(" API key rejected. Check Settings -> AI Providers."));
+    throw AiProviderError(p.name + QStringLiteral(" API key rejected. Check Settings -> AI Setup."));
   }
   if (reply.status == 429) throw AiProviderError(p.name + QStringLiteral(": Add credits to your account to use this service."));
   if (const auto apiError = AiProviderCaller::extractApiError(reply.body)) throw AiProviderError(*apiError);
@@ -94,6 +94,8 @@ QFuture<QString> AiProviderCaller::call(const QString& prompt) const {
   if (provider_ == u"claude") return callClaude(prompt);
   if (provider_ == u"openai") return callOpenAi(prompt);
   if (provider_ == u"ollama") return callOllama(prompt);
+  if (provider_ == u"jan") return callLocalServer(prompt, QStringLiteral("Jan"));
+  if (provider_ == u"lmstudio") return callLocalServer(prompt, QStringLiteral("LM Studio"));
   if (provider_ == u"coinwren") return KioAiService(env_.http(), KioAiSettings::forEnvironment(env_)).callText(prompt);
   return failed(QStringLiteral("No AI provider configured."));
 }
@@ -102,7 +104,7 @@ QFuture<QString> AiProviderCaller::callOpenAi(const QString& prompt) const {
   const ChatProvider p = cloud(QStringLiteral("OpenAI"));
   try {
     const auto key = env_.readSecret(QStringLiteral("assistant_api_key_openai"));
-    if (!key || key->isEmpty()) return failed(QStringLiteral("No OpenAI API key found. Go to Settings -> AI Providers."));
+    if (!key || key->isEmpty()) return failed(QStringLiteral("No OpenAI API key found. Go to Settings -> AI Setup."));
     const QString model = model_.isEmpty() ? QStringLiteral("gpt-4o") : model_;
     const AiHttpRequest r{QUrl(env_.endpoints.openAiBase + QStringLiteral("/v1/chat/completions")), openAiHeaders(*key),
                           openAiBody(model, jsonValueText(prompt)), false, limits.cloudMs};
@@ -118,7 +120,7 @@ QFuture<QString> AiProviderCaller::callClaude(const QString& prompt) const {
   const ChatProvider p = cloud(QStringLiteral("Claude"));
   try {
     const auto key = env_.readSecret(QStringLiteral("assistant_api_key_claude"));
-    if (!key || key->isEmpty()) return failed(QStringLiteral("No Claude API key found. Go to Settings -> AI Providers."));
+    if (!key || key->isEmpty()) return failed(QStringLiteral("No Claude API key found. Go to Settings -> AI Setup."));
     const QString model = model_.isEmpty() ? QStringLiteral("claude-haiku-4-5-20251001") : model_;
     const QByteArray body = OrderedJsonObject()
                                 .add(QStringLiteral("model"), model)
@@ -144,7 +146,7 @@ QFuture<QString> AiProviderCaller::callGemini(const QString& prompt) const {
   const ChatProvider p = cloud(QStringLiteral("Gemini"), QStringLiteral(". Check your model and API key."));
   try {
     const auto key = env_.readSecret(QStringLiteral("assistant_api_key_gemini"));
-    if (!key || key->isEmpty()) return failed(QStringLiteral("No Gemini API key found. Go to Settings -> AI Providers."));
+    if (!key || key->isEmpty()) return failed(QStringLiteral("No Gemini API key found. Go to Settings -> AI Setup."));
     const QString model = model_.isEmpty() ? QStringLiteral("gemini-2.5-flash") : model_;
     const QString parts = jsonArrayText({OrderedJsonObject().add(QStringLiteral("text"), prompt).text()});
     const AiHttpRequest r{geminiUrl(env_.endpoints.geminiBase, model), geminiHeaders(*key), geminiBody(parts), false,
@@ -171,6 +173,31 @@ QFuture<QString> AiProviderCaller::callOllama(const QString& prompt) const {
     }
     return replyText(reply.body, {QStringLiteral("response")}, p);
   });
+}
+
+QFuture<QString> AiProviderCaller::callLocalServer(const QString& prompt, const QString& name) const {
+  const ChatProvider p{name, QStringLiteral(". Check the URL and model name."),
+                       QStringLiteral("Could not reach ") + name + QStringLiteral(" at ") + ollamaUrl_ + u':' +
+                           ollamaPort_ + QStringLiteral(". Check the URL and that ") + name +
+                           QStringLiteral(" is running.")};
+  try {
+    const std::optional<QString> key =
+        env_.readSecret ? env_.readSecret(QStringLiteral("assistant_api_key_") + provider_) : std::nullopt;
+    const AiHttpRequest r{QUrl(ollamaUrl_ + u':' + ollamaPort_ + QStringLiteral("/v1/chat/completions")),
+                          key && !key->isEmpty() ? openAiHeaders(*key) : jsonHeaders(),
+                          openAiBody(ollamaModel_, jsonValueText(prompt)), false, limits.ollamaMs};
+    return guardedRequest(env_.http(), r, p, [p](const AiHttpReply& reply) {
+      if (reply.status == 401 || reply.status == 403) {
+        throw AiProviderError(p.name + QStringLiteral(" refused the API key. Check Settings -> AI Setup."));
+      }
+      if (reply.status != 200) {
+        throw AiProviderError(p.name + QStringLiteral(" returned HTTP ") + QString::number(reply.status) + p.statusSuffix);
+      }
+      return replyText(reply.body, {QStringLiteral("choices"), 0, QStringLiteral("message"), QStringLiteral("content")}, p);
+    });
+  } catch (...) {
+    return failedAiFuture<QString>(wrapFailure(std::current_exception(), p));
+  }
 }
 
 bool AiProviderCaller::isNetworkError(const QString& errorText) {

@@ -17,7 +17,8 @@ class AiProviderError : public Error {
 
 // Sends one assistant prompt to the provider the chat screen chose and
 // returns the trimmed reply. One caller per question; API keys are read at
-// every call and travel only in headers.
+// every call and travel only in headers. The Ollama address and model stand
+// for the local server of "jan" and "lmstudio" as well.
 class AiProviderCaller {
  public:
   struct Limits {
@@ -43,6 +44,9 @@ class AiProviderCaller {
   QFuture<QString> callClaude(const QString& prompt) const;
   QFuture<QString> callGemini(const QString& prompt) const;
   QFuture<QString> callOllama(const QString& prompt) const;
+  // Jan and LM Studio: the OpenAI-shaped chat of the local server at the
+  // "ollama" address, with the server's stored key when there is one.
+  QFuture<QString> callLocalServer(const QString& prompt, const QString& name) const;
 
   QString provider_, model_, ollamaUrl_, ollamaPort_, ollamaModel_;
   AiProviderEnvironment env_;

@@ -1,6 +1,7 @@
 #include "features/ai/ui/connection_test/connection_test_runner.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <memory>
 
 #include "core/update/shared_promise.h"
@@ -51,16 +52,21 @@ void after(QFuture<T> future, std::function<void(T)> then, std::function<void(st
   whenAiDone<T>(std::move(future), std::move(then), std::move(onError));
 }
 
-// A managed-service reply graded; a failure or a raised error becomes the
+// A provider-service reply graded; a failure or a raised error becomes the
 // text after `prefix`.
-void gradeManaged(QFuture<QString> reply, const QString& prefix, std::function<void(ConnectionOutcome)> next) {
+void gradeReply(QFuture<QString> reply, const QString& prefix, std::function<ConnectionOutcome(const QString&)> grade,
+                std::function<void(ConnectionOutcome)> next) {
   after<QString>(
       std::move(reply),
-      [prefix, next](QString text) {
-        const ConnectionOutcome failure = validateVisionTestResponse(text);
+      [prefix, grade, next](QString text) {
+        const ConnectionOutcome failure = grade(text);
         next(failure ? ConnectionOutcome(prefix + *failure) : std::nullopt);
       },
       [prefix, next](std::exception_ptr error) { next(prefix + clean(aiErrorMessage(error))); });
+}
+
+void gradeManaged(QFuture<QString> reply, const QString& prefix, std::function<void(ConnectionOutcome)> next) {
+  gradeReply(std::move(reply), prefix, validateVisionTestResponse, std::move(next));
 }
 
 void runManagedVision(const AiProviderEnvironment& env, const std::function<bool()>& onPicturePassed,
@@ -125,7 +131,80 @@ void runCloudVision(const AiProviderEnvironment& env, const ConnectionTestTarget
       });
 }
 
+// The environment of a local-server test: the role's provider, address,
+// model and key as the settings hold them, over the stored reads.
+AiProviderEnvironment localServerTestEnvironment(const AiProviderEnvironment& env, const LocalServerTestTarget& t,
+                                                 bool vision) {
+  const QString role = vision ? QStringLiteral("vision") : QStringLiteral("assistant");
+  // The image role's address keys carry no role prefix ("ollama_url").
+  const QString addressPrefix = (vision ? QString() : QStringLiteral("assistant_")) + t.provider;
+  QHash<QString, std::optional<QString>> given{
+      {role + QStringLiteral("_provider"), t.provider},
+      {QStringLiteral("ai_enabled"), QStringLiteral("1")},
+      {addressPrefix + QStringLiteral("_url"), t.url.trimmed()},
+      {addressPrefix + QStringLiteral("_port"), t.port.trimmed()},
+      {role + u'_' + t.provider + QStringLiteral("_model"), t.model}};
+  AiProviderEnvironment local = env;
+  local.readConfig = [read = env.readConfig, given](const QString& key) -> std::optional<QString> {
+    if (given.contains(key)) return given.value(key);
+    return read(key);
+  };
+  const QString keyEntry = role + QStringLiteral("_api_key_") + t.provider;
+  const QString typed = t.typedKey.trimmed();
+  if (!typed.isEmpty() && !typed.startsWith(u'-')) {
+    local.readSecret = [readSecret = env.readSecret, keyEntry, typed](const QString& key) -> std::optional<QString> {
+      if (key == keyEntry) return typed;
+      return readSecret ? readSecret(key) : std::nullopt;
+    };
+  }
+  return local;
+}
+
 }  // namespace
+
+QFuture<ConnectionOutcome> runLocalChatConnectionTest(const AiProviderEnvironment& env,
+                                                      const LocalServerTestTarget& target) {
+  const QString failed = QStringLiteral("Chat failed - ");
+  if (const ConnectionOutcome blocked = blockedLocalServerMessage(target.url.trimmed(), target.port.trimmed()))
+    return QtFuture::makeReadyFuture(ConnectionOutcome(*blocked));
+  SharedPromise<ConnectionOutcome> promise;
+  try {
+    const AiProviderEnvironment local = localServerTestEnvironment(env, target, false);
+    gradeReply(AiProviderService(local).callText(connectionTestChatPrompt()), failed, validateChatTestResponse,
+               [promise](ConnectionOutcome outcome) { promise.resolve(outcome); });
+  } catch (...) {
+    promise.resolve(failed + clean(aiErrorText(std::current_exception())));
+  }
+  return onUiThread(promise.future());
+}
+
+QFuture<ConnectionOutcome> runLocalVisionConnectionTest(const AiProviderEnvironment& env,
+                                                        const LocalServerTestTarget& target) {
+  const QString failed = QStringLiteral("Vision failed - ");
+  if (const ConnectionOutcome blocked = blockedLocalServerMessage(target.url.trimmed(), target.port.trimmed()))
+    return QtFuture::makeReadyFuture(ConnectionOutcome(*blocked));
+  SharedPromise<ConnectionOutcome> promise;
+  QByteArray pdf;
+  try {
+    pdf = generateTestStatementPdf();
+  } catch (...) {
+    promise.resolve(failed + QStringLiteral("Could not render test PDF: ") + aiErrorMessage(std::current_exception()));
+    return promise.future();
+  }
+  // The statement's page as the documents reach the model: rendered to JPEG.
+  const AiProviderEnvironment local = localServerTestEnvironment(env, target, true);
+  after<QList<QByteArray>>(
+      renderPdfToImages(pdf).then(QCoreApplication::instance(), [](QList<QByteArray> pages) { return pages; }),
+      [local, failed, promise](QList<QByteArray> pages) {
+        if (pages.isEmpty()) return promise.resolve(failed + QStringLiteral("PDF rendered no pages"));
+        gradeReply(AiProviderService(local).callVision(pages.first(), actionPlanDocumentPrompt()), failed,
+                   validateVisionTestResponse, [promise](ConnectionOutcome outcome) { promise.resolve(outcome); });
+      },
+      [failed, promise](std::exception_ptr error) {
+        promise.resolve(failed + QStringLiteral("Could not render test PDF: ") + aiErrorMessage(error));
+      });
+  return onUiThread(promise.future());
+}
 
 AiProviderEnvironment managedTestEnvironment(const AiProviderEnvironment& env) {
   AiProviderEnvironment managed = env;

@@ -32,6 +32,26 @@ QFuture<std::optional<QString>> runVisionConnectionTest(const AiProviderEnvironm
                                                         const ConnectionTestTarget& target,
                                                         std::function<bool()> onPicturePassed);
 
+// A model server on the user's machine or network as the settings hold it,
+// not stored yet.
+struct LocalServerTestTarget {
+  QString provider;              // "ollama", "jan", "lmstudio"
+  QString url;                   // scheme and host
+  QString port;
+  std::optional<QString> model;  // none: the requests' own default
+  QString typedKey;              // Jan, LM Studio: the key field's text; the stored key when empty or "-..."
+};
+
+// The role's own request to a local server, through the provider service
+// as the role will make it: the chat task for the chat, the test statement
+// as a picture for vision, graded like a cloud model's answer. A refused
+// address sends nothing. Nothing for a pass, else "Chat failed - ..." or
+// "Vision failed - ..."; never fails.
+QFuture<std::optional<QString>> runLocalChatConnectionTest(const AiProviderEnvironment& env,
+                                                           const LocalServerTestTarget& target);
+QFuture<std::optional<QString>> runLocalVisionConnectionTest(const AiProviderEnvironment& env,
+                                                             const LocalServerTestTarget& target);
+
 inline const QString kChatConnectedText = QStringLiteral("Chat connected");
 // "Vision connected - <label> (2/2 pass)".
 QString visionConnectedText(const QString& providerId);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "features/ai/finance_builder/data/finance_builder_analysis.h"
 #include "features/ai/ui/excel_import/excel_import_services.h"
 #include "platform/gui/clipboard.h"
 #include "shared/widgets/flow_layout.h"
@@ -302,8 +303,20 @@ void ImportSummaryView::build() {
                                result_.parserNotices, copyButton_));
   }
 
+  // The builder this hands to sets up accounts and recurring items only:
+  // the user learns before proceeding what it leaves out, and the button
+  // counts what it applies.
+  const BuilderImportOutlook outlook = builderImportOutlook(result_.actions);
+  if (outlook.transactionsLeftOut > 0) {
+    const QString notice = transactionsLeftOutNotice(outlook.transactionsLeftOut);
+    QFrame* box = makeListBox(QStringLiteral("transactionsLeftOut"), c.secondaryContainer, MaterialIcon::InfoOutline,
+                              notice, {});
+    for (QLabel* line : box->findChildren<QLabel*>())
+      if (line->text() == notice) line->setObjectName(QStringLiteral("transactionsLeftOutText"));
+    col->addWidget(box);
+  }
   col->addSpacing(4);
-  QPushButton* proceed = makeButton(proceedLabel(static_cast<int>(result_.actions.size())), ButtonVariant::Filled);
+  QPushButton* proceed = makeButton(proceedLabel(outlook.applied), ButtonVariant::Filled);
   proceed->setObjectName(QStringLiteral("proceedToImport"));
   proceed->setIcon(materialIcon(MaterialIcon::ArrowForward, c.onPrimary));
   connect(proceed, &QPushButton::clicked, this, [this] {

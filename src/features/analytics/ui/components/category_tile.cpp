@@ -166,8 +166,8 @@ QWidget* CategoryTile::buildBody() {
   if (g.canExpand()) {
     const int n = int(g.spent.size() + g.zero.size());
     auto* toggle = new QPushButton(showAll_ ? QStringLiteral("Show fewer")
-                                            : QStringLiteral("Show all ") + QString::number(n) +
-                                                  QStringLiteral(" categories"));
+                                            : QStringLiteral("Show all ") +
+                                                  pluralCount(n, QStringLiteral("category"), QStringLiteral("categories")));
     toggle->setObjectName(QStringLiteral("categoryTileToggle"));
     setButtonVariant(toggle, ButtonVariant::Outlined);
     toggle->setIcon(materialIcon(showAll_ ? MaterialIcon::ExpandLess : MaterialIcon::ExpandMore, c.primary));

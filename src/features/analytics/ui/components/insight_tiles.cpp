@@ -74,8 +74,7 @@ QWidget* monthlyBody(const std::vector<MonthlyExpenseTotal>& months) {
     avg->setObjectName(QStringLiteral("monthlyAverage"));
   }
   col->addWidget(new TileLabel(MaterialIcon::BarChart,
-                               QStringLiteral("Monthly spending · last ") + QString::number(f.months) +
-                                   QStringLiteral(" months"),
+                               QStringLiteral("Monthly spending · last ") + pluralCount(f.months, QStringLiteral("month")),
                                std::nullopt, avg));
   col->addSpacing(10);
   MonthBars::Options o;

@@ -112,7 +112,7 @@ QWidget* NetWorthTile::buildBody() {
   if (revealed_ && change) {
     const bool up = *change >= 0;
     auto* chip = new MiniChip((up ? QStringLiteral("+") : QStringLiteral("\u2212")) + formatCurrency(std::abs(*change)) +
-                                  QStringLiteral(" in ") + QString::number(points.size()) + QStringLiteral(" months"),
+                                  QStringLiteral(" in ") + pluralCount(qint64(points.size()), QStringLiteral("month")),
                               up ? MiniTone::ok : MiniTone::warn);
     chip->setObjectName(QStringLiteral("netWorthChip"));
     auto* chipRow = new QHBoxLayout;

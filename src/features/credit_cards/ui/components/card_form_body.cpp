@@ -1,4 +1,5 @@
 #include "features/accounts/bank_account_form_logic.h"
+#include "core/utils/currency_formatter.h"
 #include "features/credit_cards/ui/components/card_form_body.h"
 
 #include <QComboBox>
@@ -80,7 +81,7 @@ ReminderSlider::ReminderSlider(int days, QWidget* parent)
   setDays(days);
 }
 
-QString ReminderSlider::daysText(int days) { return QString::number(days) + QStringLiteral(" days before due"); }
+QString ReminderSlider::daysText(int days) { return pluralCount(days, QStringLiteral("day")) + QStringLiteral(" before due"); }
 
 void ReminderSlider::setDays(int days) {
   days_ = days;

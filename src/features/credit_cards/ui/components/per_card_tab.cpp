@@ -16,6 +16,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/utils/currency_formatter.h"
 #include "features/accounts/account_lists_logic.h"
 #include "features/credit_cards/ui/add_edit_credit_card_screen.h"
 #include "features/credit_cards/ui/components/billing_state_banner.h"
@@ -26,8 +27,8 @@
 #include "features/credit_cards/ui/components/section_tiles.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
 #include "features/expenses/ui/batch_expense_launcher.h"
+#include "shared/finance/card_groups_logic.h"
 #include "shared/utils/color_parser.h"
-#include "core/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/discard_widget.h"
@@ -212,6 +213,7 @@ void PerCardTab::toggleSearch() {
     category_.reset();
   }
   rebuild();
+  if (searchShown_) field_->setFocus(Qt::OtherFocusReason);
 }
 
 void PerCardTab::chooseCategory(const std::optional<QString>& id) {
@@ -377,7 +379,7 @@ QWidget* PerCardTab::buildHeader(const PerCardState& s) {
   QLabel* caption = makeLabel(balanceCaption(card_), TextRole::LabelMedium, true);
   caption->setObjectName(QStringLiteral("balanceCaption"));
   bv->addWidget(caption);
-  QLabel* owed = makeBoldLabel(formatCurrency(card_.pendingBilledTotal), TextRole::TitleLarge);
+  QLabel* owed = makeBoldLabel(cardOwedText(card_.pendingBilledTotal), TextRole::TitleLarge);
   owed->setObjectName(QStringLiteral("headerOwed"));
   if (warning) inkLabel(owed, c.error, true);
   bv->addWidget(owed);

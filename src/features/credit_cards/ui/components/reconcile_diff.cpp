@@ -59,8 +59,9 @@ ReconcileDiffSection::ReconcileDiffSection(double difference, double loggedSum, 
   const bool missing = difference > 0;
   QLabel* text = makeWrappedLabel(missing ? QStringLiteral("This could be charges you didn't log, or a prior balance "
                                                            "carried forward.")
-                                          : QStringLiteral("Your logged charges exceed the statement - check for "
-                                                           "duplicates."),
+                                          : QStringLiteral("This pays less than your logged charges: they are paid "
+                                                           "oldest first as the preview shows, and the card still owes "
+                                                           "the rest."),
                                   TextRole::BodySmall);
   text->setObjectName(QStringLiteral("diffExplanation"));
   text->setStyleSheet(reconcileInkStyle(c.onErrorContainer));

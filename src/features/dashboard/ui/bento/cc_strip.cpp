@@ -4,15 +4,16 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/utils/currency_formatter.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/dashboard/pinned_tiles_logic.h"
 #include "features/shell/ui/app_shell.h"
-#include "core/utils/currency_formatter.h"
-#include "shared/widgets/tinted_label.h"
+#include "shared/finance/card_groups_logic.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/share_bar.h"
 #include "shared/widgets/stat_tile.h"
+#include "shared/widgets/tinted_label.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -69,7 +70,7 @@ void addCardRow(QVBoxLayout* into, const CreditCardWithStats& card, std::functio
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
   h->addLayout(right);
-  QLabel* owed = errorBold(formatCurrency(card.pendingBilledTotal), TextRole::BodyMedium, row);
+  QLabel* owed = errorBold(cardOwedText(card.pendingBilledTotal), TextRole::BodyMedium, row);
   owed->setObjectName(QStringLiteral("ccCardOwed"));
   owed->setAlignment(Qt::AlignRight);
   right->addWidget(owed);

@@ -94,7 +94,7 @@ SecurityNudgeBanner::SecurityNudgeBanner(std::function<void()> onProtect, std::f
   protect->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
                              .arg(cssColor(c.error), cssColor(c.onError)));
   buildBanner(frame, kIconLockOpen, c.onErrorContainer, QStringLiteral("No PIN set"),
-              QStringLiteral("Set a PIN to protect your data. Your recovery key is your backup."), later, protect);
+              QStringLiteral("Set a PIN to protect your data. Without one, anyone who can open this computer can open Coinwren."), later, protect);
 }
 
 NudgeCard::NudgeCard(NudgeInfo nudge, std::function<void(const QString&)> onDismiss, QWidget* parent)

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "core/database/app_database_daos.h"
@@ -47,6 +48,7 @@ TxRowData accountTxRowData(const AccountTransaction& t, bool titleWithNotes, std
   r.isInvestment = t.isInvestment;
   r.isInternalTransfer = t.isInternalTransfer;
   r.isPending = t.isPending;
+  r.heldBySnapshotMs = t.heldBySnapshotMs;
   r.isInterest = t.isInterest;
   r.cardColor = t.ccCardColor;
   r.categoryColor = t.categoryColor;
@@ -145,14 +147,15 @@ MixedTxDetail* MixedLedgerBody::panelDetail() const { return qobject_cast<MixedT
 QWidget* MixedLedgerBody::sidePanel(bool wide) {
   if (!wide) {
     dropMixedWidget(panel_);
-    panelKey_.reset();
+    panelRow_.reset();
+    panelEmpty_ = false;
     return nullptr;
   }
-  // Keyed by the transaction id: another row gets a fresh detail.
-  const QString key = selected_ ? selected_->id : QString();
-  if (panel_ && panelKey_ == key) return panel_;
+  // Another row, or the same row after an edit, gets a fresh detail.
+  if (panel_ && (selected_ ? panelRow_ == selected_ : panelEmpty_)) return panel_;
   dropMixedWidget(panel_);
-  panelKey_ = key;
+  panelRow_ = selected_;
+  panelEmpty_ = !selected_;
   if (!selected_) {
     panel_ = new EmptyTxPanel;
   } else {
@@ -179,6 +182,21 @@ void MixedLedgerBody::rebuild() {
     return;
   }
   QPointer<MixedLedgerBody> self(this);
+  // The selection follows its row as read now: an edit shows in the detail,
+  // and a row gone from the account (deleted, or moved to another account)
+  // takes its detail with it.
+  if (selected_) {
+    const auto now = std::find_if(transactions_->begin(), transactions_->end(),
+                                  [&](const AccountTransaction& t) { return t.id == selected_->id; });
+    if (now == transactions_->end()) {
+      selected_.reset();
+      dropMixedWidget(panel_);
+      panelRow_.reset();
+      panelEmpty_ = false;
+    } else {
+      selected_ = *now;
+    }
+  }
   MixedRowsView view = filterAccountTransactions(*transactions_, searchQuery(searchText()), categoryChoice_);
   categories_ = std::move(view.categories);
   rows_.clear();

@@ -114,7 +114,9 @@ class MixedLedgerBody : public QWidget {
   std::vector<TxRowData> rows_;
   std::vector<TxSearchCategoryOption> categories_;
   QPointer<QWidget> panel_;
-  std::optional<QString> panelKey_;
+  // The row the panel shows, as it was read.
+  std::optional<AccountTransaction> panelRow_;
+  bool panelEmpty_ = false;
   QPointer<ModalOverlay> sheet_;
   bool wasWide_ = false;
 };

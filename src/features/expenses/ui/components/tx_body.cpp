@@ -311,6 +311,7 @@ void AllBody::rebuild() {
       });
   rows_ = std::move(built.rows);
   categories_ = std::move(built.categories);
+  followSelectedRow();
   TxSearchBar::Config bar;
   bar.hint = QStringLiteral("Search transactions...");
   bar.categories = categories_;
@@ -336,6 +337,24 @@ void AllBody::rebuild() {
   list.wideBreakpoint = 700;
   ledger_->setConfig(std::move(list));
   stack_->setCurrentWidget(ledger_);
+}
+
+void AllBody::followSelectedRow() {
+  if (!args_.selectedRow || !args_.onSelectedRowChanged || isLoading()) return;
+  // Filters and the search hide rows without removing them.
+  if (!query_.isEmpty() || categoryChoice_ || filter_.isActive()) return;
+  const auto now = std::find_if(rows_.begin(), rows_.end(),
+                                [&](const TxRowData& r) { return r.id == args_.selectedRow->id; });
+  std::optional<TxRowData> row;
+  if (now != rows_.end()) {
+    if (now->showsSame(*args_.selectedRow)) return;
+    row = *now;
+  }
+  // The host takes it on the next turn: it gives this body new arguments.
+  QPointer<AllBody> self(this);
+  QTimer::singleShot(0, this, [self, row = std::move(row)] {
+    if (self && self->args_.onSelectedRowChanged) self->args_.onSelectedRowChanged(row);
+  });
 }
 
 void AllBody::openRow(const QString& key) {

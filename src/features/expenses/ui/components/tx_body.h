@@ -77,6 +77,9 @@ struct AllBodyArgs {
   // A wide host's side panel: a tapped row goes here instead of its page.
   std::function<void(const TxRowData&)> onRowSelected;
   std::optional<TxRowData> selectedRow;
+  // The selected row as read anew (after an edit), or none once it is gone
+  // from the list; told after the list is built.
+  std::function<void(std::optional<TxRowData>)> onSelectedRowChanged;
 };
 
 // One month of expenses, paychecks and money received, newest first, with
@@ -110,6 +113,8 @@ class AllBody : public QWidget {
  private:
   void subscribe();
   void openRow(const QString& key);
+  // Tells the host when its selected row reads differently now, or is gone.
+  void followSelectedRow();
 
   AllBodyArgs args_;
   QLineEdit* search_;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/clock.h"
+#include "core/schedule/schedule_dates.h"
 #include "features/goals/goal_projection_logic.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
@@ -35,8 +36,7 @@ CompoundInterestCard::CompoundInterestCard(double currentAmount, double targetAm
   setBorder(withAlpha(c.tertiary, 0.35), 1);
 
   const CompoundGrowthResult r = calculateCompoundGrowth(apyPercent, currentAmount, monthlyContribution, targetAmount);
-  const qint64 finish =
-      QDateTime::fromMSecsSinceEpoch(nowMs()).addDays(compoundFinishDays(r.months)).toMSecsSinceEpoch();
+  const qint64 finish = calendarMonthsAhead(QDateTime::fromMSecsSinceEpoch(nowMs()), r.months).toMSecsSinceEpoch();
 
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(14, 12, 14, 12);
@@ -52,7 +52,8 @@ CompoundInterestCard::CompoundInterestCard(double currentAmount, double targetAm
 
   col->addSpacing(6);
   estimate_ = coloredLabel(
-      QStringLiteral("Est. goal in %1 -- by %2").arg(monthCountText(r.months), formatDate(finish)),
+      r.reached ? QStringLiteral("Est. goal in %1 -- by %2").arg(monthCountText(r.months), formatDate(finish))
+                : QStringLiteral("At this pace the goal is not reached within 50 years."),
       TextRole::BodySmall, c.onTertiaryContainer);
   estimate_->setObjectName(QStringLiteral("compoundEstimate"));
   col->addWidget(estimate_);

@@ -96,7 +96,9 @@ QWidget* payoffSplitRow(const QString& label, double amount, const QColor& color
 }  // namespace
 
 LoanPayoffChart::LoanPayoffChart(const Loan& loan, const std::vector<LoanPayment>& newestFirst, QWidget* parent)
-    : QWidget(parent), loan_(loan), points_(buildPayoffProjection(loan, newestFirst, nowMs())) {
+    : QWidget(parent), loan_(loan) {
+  PayoffProjection projection = buildPayoffProjection(loan, newestFirst, nowMs());
+  points_ = std::move(projection.points);
   setObjectName(QStringLiteral("LoanPayoffChart"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -134,10 +136,14 @@ LoanPayoffChart::LoanPayoffChart(const Loan& loan, const std::vector<LoanPayment
   strip->setFill(c.surfaceContainerLow);
   auto* figures = new QHBoxLayout(strip);
   figures->setContentsMargins(12, 10, 12, 10);
-  const auto figure = [&](const QString& caption, double value, const QColor& color, const QString& name) {
+  // A loan the minimum never pays off has no interest total to come.
+  const auto money = [&](double value) {
+    return projection.neverPaysOff ? QStringLiteral("-") : formatCurrency(value);
+  };
+  const auto figure = [&](const QString& caption, const QString& value, const QColor& color, const QString& name) {
     auto* v = new QVBoxLayout;
     v->setSpacing(2);
-    QLabel* amount = payoffTinted(makeBoldLabel(formatCurrency(value), TextRole::TitleSmall), color);
+    QLabel* amount = payoffTinted(makeBoldLabel(value, TextRole::TitleSmall), color);
     amount->setObjectName(name);
     amount->setAlignment(Qt::AlignCenter);
     v->addWidget(amount);
@@ -146,9 +152,9 @@ LoanPayoffChart::LoanPayoffChart(const Loan& loan, const std::vector<LoanPayment
     v->addWidget(label);
     figures->addLayout(v, 1);
   };
-  figure(QStringLiteral("Interest Paid"), sums.paid, QColor(kInterest), QStringLiteral("interestPaid"));
-  figure(QStringLiteral("Remaining Interest"), sums.remaining, c.outline, QStringLiteral("remainingInterest"));
-  figure(QStringLiteral("Total Interest"), sums.total(), c.error, QStringLiteral("totalInterest"));
+  figure(QStringLiteral("Interest Paid"), formatCurrency(sums.paid), QColor(kInterest), QStringLiteral("interestPaid"));
+  figure(QStringLiteral("Remaining Interest"), money(sums.remaining), c.outline, QStringLiteral("remainingInterest"));
+  figure(QStringLiteral("Total Interest"), money(sums.total()), c.error, QStringLiteral("totalInterest"));
   column->addWidget(strip);
 }
 

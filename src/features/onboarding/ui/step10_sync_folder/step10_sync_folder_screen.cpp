@@ -166,7 +166,7 @@ void Step10SyncFolderScreen::checkpointThenDashboard() {
     watcher->deleteLater();
     leave();
   });
-  watcher->setFuture(provider->checkpointToFidb());
+  watcher->setFuture(provider->keeper().checkpoint());
 }
 
 }  // namespace cw

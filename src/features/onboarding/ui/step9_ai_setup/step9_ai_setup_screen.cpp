@@ -513,7 +513,7 @@ void Step9AiSetupScreen::testChat(std::function<void()> then) {
   QPointer<Step9AiSetupScreen> self(this);
   whenAiDone<std::optional<QString>>(
       state_.isLocalServer()
-          ? pingLocalServer(QStringLiteral("Chat failed - "))
+          ? testLocalServer(false)
           : runChatConnectionTest(AiProviderEnvironment::current(), {state_.provider, state_.keyText, state_.testModel()}),
       [self, then](std::optional<QString> failure) {
         if (!self) return;
@@ -552,7 +552,7 @@ void Step9AiSetupScreen::testVision(std::function<void()> then) {
   // A local server is tested in one step: it answers.
   const bool local = state_.isLocalServer();
   whenAiDone<std::optional<QString>>(
-      local ? pingLocalServer(QStringLiteral("Vision failed - "))
+      local ? testLocalServer(true)
             : runVisionConnectionTest(AiProviderEnvironment::current(), {provider, state_.keyText, state_.testModel()},
                                       picturePassed),
       [self, then, provider, local](std::optional<QString> failure) {
@@ -578,15 +578,17 @@ void Step9AiSetupScreen::testVision(std::function<void()> then) {
       });
 }
 
-QFuture<std::optional<QString>> Step9AiSetupScreen::pingLocalServer(const QString& failurePrefix) const {
+QFuture<std::optional<QString>> Step9AiSetupScreen::testLocalServer(bool vision) const {
   std::pair<QString, QString> address;
   try {
     address = localServerAddressSettings(state_.provider, state_.keyText);
   } catch (const Error& e) {
     return QtFuture::makeReadyFuture(std::optional<QString>(e.message()));
   }
-  return pingLocalModelServer(AiProviderEnvironment::current(), state_.provider, address.first, address.second,
-                              failurePrefix);
+  // The server's own default model; this step chooses none.
+  const LocalServerTestTarget target{state_.provider, address.first, address.second, std::nullopt, QString()};
+  return vision ? runLocalVisionConnectionTest(AiProviderEnvironment::current(), target)
+                : runLocalChatConnectionTest(AiProviderEnvironment::current(), target);
 }
 
 void Step9AiSetupScreen::testAll() {

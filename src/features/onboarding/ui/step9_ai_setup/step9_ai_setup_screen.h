@@ -62,7 +62,8 @@ class Step9AiSetupScreen : public QWidget {
   void finishChecking();
   void restoreSaved();
   // A local server's test against the address in the field.
-  QFuture<std::optional<QString>> pingLocalServer(const QString& failurePrefix) const;
+  // The chat or the vision role's own request to the chosen local server.
+  QFuture<std::optional<QString>> testLocalServer(bool vision) const;
   void buildPage();
   void refresh();
   void onKeyChanged(const QString& text);

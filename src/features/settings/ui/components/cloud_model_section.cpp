@@ -188,10 +188,12 @@ AiProviderContent::AiProviderContent(bool assistant, QWidget* parent) : QWidget(
     if (auto cb = config_.onAddressChanged) cb(url, port);
   });
   column_->addWidget(address_);
-  if (assistant_) {
-    picker_ = new AiOllamaModelPicker({});
-    column_->addWidget(picker_);
-  }
+  picker_ = new AiOllamaModelPicker({});
+  column_->addWidget(picker_);
+  localHint_ = makeWrappedLabel(QStringLiteral("Tap Fetch to list the server's models, then choose the one to use."),
+                                TextRole::BodySmall, true);
+  localHint_->setObjectName(QStringLiteral("aiLocalModelHint"));
+  column_->addWidget(localHint_);
 }
 
 void AiProviderContent::keyEdited(const QString& text) {
@@ -210,6 +212,8 @@ void AiProviderContent::setConfig(Config config) {
   const bool none = p == QLatin1String("none") || p == QLatin1String("coinwren");
   const bool ollama = p == QLatin1String("ollama");
   const bool keyed = !none && !ollama;
+  // A local server lists its own models; Jan and LM Studio may ask for a key.
+  const bool local = isLocalAiProvider(p);
   dropdown_->setProvider(p);
   if (guideProvider_ != p || !guide_) {
     discardWidget(guide_);
@@ -221,23 +225,22 @@ void AiProviderContent::setConfig(Config config) {
   keyField_->setVisible(keyed);
   keyField_->setText(config_.keyText);
   keyField_->setFlags({config_.showKey, config_.keySaved, config_.keyVerifying, config_.keyVerified});
-  models_->setVisible(keyed);
+  models_->setVisible(keyed && !local);
   CloudModelSection::Config m = config_.models;
   m.provider = p;
   models_->setConfig(std::move(m));
-  const bool local = isLocalAiProvider(p);
   address_->setVisible(local);
   address_->setAddress(config_.address.url, config_.address.port);
-  if (picker_) {
-    picker_->setVisible(local);
-    const LocalModelChoice choice = config_.local.value_or(LocalModelChoice{});
-    picker_->setConfig({.models = choice.models,
-                        .loading = choice.loading,
-                        .error = choice.error,
-                        .selected = choice.selected,
-                        .onFetch = config_.onFetchLocalModels,
-                        .onChanged = config_.onLocalModelChanged});
-  }
+  picker_->setVisible(local);
+  const LocalModelChoice choice = config_.local.value_or(LocalModelChoice{});
+  picker_->setConfig({.models = choice.models,
+                      .loading = choice.loading,
+                      .error = choice.error,
+                      .selected = choice.selected,
+                      .onFetch = config_.onFetchLocalModels,
+                      .onChanged = config_.onLocalModelChanged});
+  // Jan and LM Studio are tested and saved with a chosen model only.
+  localHint_->setVisible(keyed && local && !choice.selected && !choice.loading);
 }
 
 }  // namespace cw

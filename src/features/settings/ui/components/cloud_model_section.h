@@ -62,9 +62,10 @@ class CloudModelSection : public QWidget {
   QString shownSignature_;
 };
 
-// A role's section: the provider drop-down, then for keyed providers the
+// A role's section: the provider drop-down, then for cloud providers the
 // key guide, the key field and the model selection, and for local servers
-// the address (and, for the assistant, the server's model picker).
+// the address and the server's model picker (Jan and LM Studio with a key
+// field of their own, for a server that asks for one).
 class AiProviderContent : public QWidget {
   Q_OBJECT
  public:
@@ -78,7 +79,7 @@ class AiProviderContent : public QWidget {
     CloudModelSection::Config models;  // provider, lists, slots and their callbacks
     bool keyVerifying = false;
     bool keyVerified = false;
-    std::optional<LocalModelChoice> local;  // the assistant's local model list
+    std::optional<LocalModelChoice> local;  // the role's local model list
     std::function<void(const QString&)> onProviderChanged;
     std::function<void()> onToggleKeyVisibility;
     std::function<void(const QString&)> onKeyChanged;
@@ -111,6 +112,7 @@ class AiProviderContent : public QWidget {
   CloudModelSection* models_;
   AiOllamaFields* address_;
   AiOllamaModelPicker* picker_ = nullptr;
+  QLabel* localHint_ = nullptr;
 };
 
 class VisionProviderContent : public AiProviderContent {

@@ -1,4 +1,5 @@
 #include "features/settings/ui/seed_data/seed_data_screen.h"
+#include "core/utils/currency_formatter.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -156,7 +157,7 @@ void SeedDataScreen::runSection(SeedSection section) {
       added_.insert(int(section));
       Snackbar::show(
           this,
-          seedSectionLabel(section) + QStringLiteral(": ") + QString::number(count) + QStringLiteral(" records added"),
+          seedSectionLabel(section) + QStringLiteral(": ") + pluralCount(count, QStringLiteral("record")) + QStringLiteral(" added"),
           kSeedSnackMs);
     } catch (const std::exception& e) {
       AppErrorLogger::log(QStringLiteral("SeedDataScreen.runSection"), e);

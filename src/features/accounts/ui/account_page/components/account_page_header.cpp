@@ -133,8 +133,8 @@ QWidget* makeAccountBalanceBlock(const AccountHeaderView& v) {
   auto* col = new QVBoxLayout(w);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
-  QLabel* amount =
-      accountHeaderLabel(formatCurrency(v.headline), TextRole::DisplaySmall, QStringLiteral("font-weight: 800;"));
+  QLabel* amount = accountHeaderLabel(v.headlineText.value_or(formatCurrency(v.headline)), TextRole::DisplaySmall,
+                                      QStringLiteral("font-weight: 800;"));
   amount->setObjectName(QStringLiteral("headlineAmount"));
   col->addWidget(amount);
   QLabel* caption = makeLabel(v.caption, TextRole::BodySmall, true);

@@ -13,6 +13,7 @@
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/tx_ledger_row.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -22,6 +23,8 @@ namespace {
 constexpr auto kAccountSectionListIcon = static_cast<MaterialIcon>(0xe896);
 
 std::optional<QString> bankSubtitle(const AccountTransaction& t) {
+  if (t.isPending && t.heldBySnapshotMs)
+    return QStringLiteral("Pending \u00B7 ") + heldBySnapshotText(*t.heldBySnapshotMs).toLower();
   if (t.isPending) return QStringLiteral("Pending");
   if (t.categoryName) return t.categoryName;
   if (t.isInternalTransfer) return QStringLiteral("Internal transfer");

@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/utils/currency_formatter.h"
 #include "features/ai/finance_builder/components/ai_setup_step/interview_model.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw {
 
 namespace {
-
-QString wholeDollars(double amount) { return QStringLiteral("$") + QString::number(std::llround(amount)); }
 
 QString accountTitle(const DiscoveredAccount& a) {
   if (!a.suggestedName.isEmpty()) return a.suggestedName;
@@ -34,7 +33,7 @@ QString givenPercent(double rate) {
 }
 
 QString balancePart(const DiscoveredAccount& a) {
-  return a.currentBalance ? wholeDollars(*a.currentBalance) : QString();
+  return a.currentBalance ? formatCurrency(*a.currentBalance) : QString();
 }
 
 DraftSummary accountSummary(const DiscoveredAccount& a) {
@@ -42,7 +41,7 @@ DraftSummary accountSummary(const DiscoveredAccount& a) {
   if (a.accountType == QLatin1String("bank"))
     return {accountTitle(a), joinedParts({institution, bankSubtypeLabel(a.bankAccountSubtype), balancePart(a)})};
   if (a.accountType == QLatin1String("credit_card")) {
-    const QString limit = a.creditLimit ? wholeDollars(*a.creditLimit) + QStringLiteral(" limit") : QString();
+    const QString limit = a.creditLimit ? formatCurrency(*a.creditLimit) + QStringLiteral(" limit") : QString();
     const QString apr = a.apr ? givenPercent(*a.apr) + QStringLiteral("% APR") : QString();
     const size_t n = a.rewards.size();
     const QString rewards = n == 0   ? QStringLiteral("no rewards")
@@ -58,7 +57,7 @@ DraftSummary accountSummary(const DiscoveredAccount& a) {
 }
 
 DraftSummary subscriptionSummary(const AddSubscriptionAction& s) {
-  QString subtitle = QStringLiteral("$") + QString::number(s.amount, 'f', 2) + QStringLiteral("/") + s.billingCycle;
+  QString subtitle = formatCurrency(s.amount) + QStringLiteral("/") + s.billingCycle;
   if (s.billingDay) subtitle += QStringLiteral(" · due ") + ordinalDay(*s.billingDay);
   return {s.name.isEmpty() ? QStringLiteral("(unnamed)") : s.name, subtitle};
 }

@@ -365,11 +365,4 @@ std::vector<TxDetail> patternDetails(const DetectedPattern& pattern, const std::
   return details;
 }
 
-QString removalTitle(const QString& kind) { return QStringLiteral("Remove ") + patternType(kind).label + u'?'; }
-
-QString removalMessage(const DetectedPattern& pattern) {
-  return QStringLiteral("Remove \"") + pattern.label +
-         QStringLiteral("\" from this import? You can add it back later by re-running detection.");
-}
-
 }  // namespace cw::clarification

@@ -113,8 +113,6 @@ int effectiveBillingDay(const DetectedPattern& pattern, const std::vector<Parsed
 QString patternInfoLine(const DetectedPattern& pattern, const std::vector<ParsedActionPtr>& actions);
 // One line per in-range index, by date; unreadable dates after, in index order.
 std::vector<TxDetail> patternDetails(const DetectedPattern& pattern, const std::vector<ParsedActionPtr>& actions);
-QString removalTitle(const QString& kind);
-QString removalMessage(const DetectedPattern& pattern);
 
 }  // namespace clarification
 }  // namespace cw

@@ -1,5 +1,6 @@
 #include "features/ai/finance_builder/components/review_step/review_step_logic.h"
 
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -67,7 +68,6 @@ int countLowConfidence(const std::vector<int>& positions, const std::vector<Pars
   return n;
 }
 
-QString wholeDollars(double value) { return QStringLiteral("$") + QString::number(qint64(std::llround(value))); }
 
 // "Mar 5" of a readable YYYY-MM-DD, else the text as written.
 QString shortDate(const QString& text) {
@@ -85,6 +85,20 @@ QString shortDate(const QString& text) {
 
 }  // namespace
 
+bool hintNamesAccount(const QString& hint, const QStringList& accountNames) {
+  const QString h = hint.trimmed().toLower();
+  const QString key = hintKey(hint);
+  if (h.isEmpty()) return false;
+  for (const QString& name : accountNames) {
+    const QString n = name.trimmed().toLower();
+    if (n.isEmpty()) continue;
+    // The matcher's rule (equal, or either contains the other), and the
+    // hint's name part without its masked digits.
+    if (n == key || h.contains(n) || n.contains(h)) return true;
+  }
+  return false;
+}
+
 ReviewLoad loadReview(FinanceBuilderProvider& provider) {
   BuilderSession& session = *provider.session();
   AppDatabase& db = provider.database();
@@ -97,6 +111,7 @@ ReviewLoad loadReview(FinanceBuilderProvider& provider) {
 
   ReviewLoad load;
   load.stored = StoredAccountLists::load(db);
+  load.alreadyInApp = already_in_app::find(db, session.mergedActions, session.checked, session.paycheckCandidates);
   load.groups =
       provider.buildReviewGroups(session.mergedActions, session.discoveredAccounts, session.duplicatePairs, load.stored);
 
@@ -118,9 +133,21 @@ ReviewLoad loadReview(FinanceBuilderProvider& provider) {
   for (const auto& i : load.stored.investments) names << i.account.name;
   session.existingAccountNames = names;
 
+  // Only what is about to be applied is checked (the stripped transactions
+  // are not), and a hint naming an account the session creates, or a stored
+  // one, will find it when applying matches again.
+  QSet<const ParsedAction*> merged;
+  for (const ParsedActionPtr& a : session.mergedActions) merged.insert(a.get());
+  QStringList sessionNames = names;
+  for (const DiscoveredAccount& a : session.discoveredAccounts)
+    if (a.createIt || a.alreadyExistsInDb) sessionNames << a.suggestedName;
+  const auto resolves = [&sessionNames](const QString& hint) { return hintNamesAccount(hint, sessionNames); };
   for (const QueuedDocumentPtr& doc : session.documents) {
     if (!doc->result) continue;
-    for (ValidationIssue& issue : ActionPlanValidator::validatePostMatch(doc->result->actions, names)) {
+    std::vector<ParsedActionPtr> applied = doc->result->actions;
+    for (ParsedActionPtr& a : applied)
+      if (!merged.contains(a.get())) a.reset();
+    for (ValidationIssue& issue : ActionPlanValidator::validatePostMatch(applied, names, resolves)) {
       if (holdsIssue(doc->validationIssues, ValidationCategory::accountNotMatched, issue.actionIndex())) continue;
       doc->validationIssues.push_back(std::move(issue));
       ++load.issuesAdded;
@@ -357,7 +384,7 @@ int interviewAccountCount(const BuilderSession& session) {
 }
 
 QString interviewSubtitle(int count) {
-  return countText(count, QStringLiteral("account")) + QStringLiteral(" will be created when you tap Finish Setup.");
+  return countText(count, QStringLiteral("account")) + QStringLiteral(" will be created when you tap Go to Dashboard.");
 }
 
 std::vector<SummaryCell> interviewCells(const BuilderSession& session) {
@@ -366,15 +393,16 @@ std::vector<SummaryCell> interviewCells(const BuilderSession& session) {
     const double v = a.currentBalance.value_or(0);
     if (a.accountType == QLatin1String("bank")) bank += v;
     if (a.accountType == QLatin1String("investment")) investments += v;
-    if (a.accountType == QLatin1String("loan")) debt += v;
+    // A card's balance is what it owes, as a loan's is.
+    if (a.accountType == QLatin1String("loan") || a.accountType == QLatin1String("credit_card")) debt += v;
   }
   std::vector<SummaryCell> cells;
   // The same count as the line above the tiles.
   cells.push_back({QStringLiteral("Accounts"), QString::number(interviewAccountCount(session))});
-  cells.push_back({QStringLiteral("Bank Balance"), wholeDollars(bank),
+  cells.push_back({QStringLiteral("Bank Balance"), formatCurrency(bank),
                    bank > 0 ? std::optional<quint32>(0xFF2E7D32) : std::nullopt});
-  if (investments > 0) cells.push_back({QStringLiteral("Investments"), wholeDollars(investments), 0xFF1565C0});
-  if (debt > 0) cells.push_back({QStringLiteral("Debt"), wholeDollars(debt), std::nullopt, true});
+  if (investments > 0) cells.push_back({QStringLiteral("Investments"), formatCurrency(investments), 0xFF1565C0});
+  if (debt > 0) cells.push_back({QStringLiteral("Debt"), formatCurrency(debt), std::nullopt, true});
   cells.push_back({QStringLiteral("Subscriptions"), QString::number(interviewSubscriptions(session).size())});
   return cells;
 }
@@ -411,7 +439,7 @@ std::vector<InterviewBlock> interviewBlocks(const BuilderSession& session) {
 QString interviewAccountDetail(const DiscoveredAccount& account) {
   QStringList parts;
   if (account.institution && !account.institution->isEmpty()) parts << *account.institution;
-  if (account.currentBalance) parts << wholeDollars(*account.currentBalance);
+  if (account.currentBalance) parts << formatCurrency(*account.currentBalance);
   return parts.join(QStringLiteral(" -- "));
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "features/ai/data/action_plan_validator.h"
+#include "features/ai/finance_builder/data/already_in_app.h"
 #include "features/ai/finance_builder/data/review_groups.h"
 #include "features/ai/finance_builder/models/builder_session.h"
 
@@ -23,6 +24,9 @@ using IssuesByAction = QHash<const ParsedAction*, std::vector<ValidationIssue>>;
 
 struct ReviewLoad {
   StoredAccountLists stored;
+  // Checked recurring items and presets the database holds already: shown
+  // as such, and applying leaves them out.
+  already_in_app::Found alreadyInApp;
   std::vector<ReviewAccountGroup> groups;
   IssuesByAction issuesByAction;
   int issuesAdded = 0;
@@ -33,6 +37,10 @@ struct ReviewLoad {
 // that depend on stored records (notified once when any was added). Throws
 // on a failed read; the session must exist.
 ReviewLoad loadReview(FinanceBuilderProvider& provider);
+
+// The hint names one of the accounts (lower case: equal, or either contains
+// the other, the hint's masked last four aside), as applying will match it.
+bool hintNamesAccount(const QString& hint, const QStringList& accountNames);
 
 // "1 action", "2 actions".
 QString countText(int count, const QString& noun);

@@ -8,6 +8,7 @@
 #include <QFuture>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/update/http_transport.h"
@@ -42,14 +43,26 @@ OpenedArchive openModelArchive(const QString& path) {
   return opened;
 }
 
-std::optional<QString> extractModel(const std::shared_ptr<SafeZipArchive>& archive, const QString& parent) {
+// Unpacks into a fresh private folder beside the model's place and renames
+// the model folder into place once complete: no entry can reach a file
+// already in "voice_models", and the model is there whole or not at all.
+// The fresh folder goes with whatever else the archive held.
+std::optional<QString> extractModel(const std::shared_ptr<SafeZipArchive>& archive, const QString& dir) {
+  const QString parent = QFileInfo(dir).path();
+  QTemporaryDir fresh(parent + QStringLiteral("/.unpack-XXXXXX"));
+  if (!fresh.isValid()) return QStringLiteral("Could not create a folder in ") + parent;
   try {
-    // A refused or failed unpacking removes what it wrote: the next try downloads again.
-    archive->extractTo(parent);
-    return std::nullopt;
+    archive->extractTo(fresh.path());
   } catch (const ZipExtractError& e) {
     return e.message();
   }
+  const QString unpacked = fresh.path() + QLatin1Char('/') + QLatin1String(kVoiceModelName);
+  const QFileInfo model(unpacked);
+  if (!model.isDir() || model.isSymLink()) return kLoadFailed;  // the archive held no model folder
+  if (QFileInfo::exists(dir) || QFileInfo(dir).isSymLink())
+    return QStringLiteral("Could not move the voice model into place: ") + dir + QStringLiteral(" is in the way");
+  if (!QDir().rename(unpacked, dir)) return QStringLiteral("Could not move the voice model into place: ") + dir;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -208,8 +221,7 @@ void OfflineVoiceRecognizer::unpackAndLoad(const QString& archive, const QString
           return;
         }
         progress(0.6);
-        const QString parent = QFileInfo(dir).path();
-        QtConcurrent::run([zip = opened.archive, parent] { return extractModel(zip, parent); })
+        QtConcurrent::run([zip = opened.archive, dir] { return extractModel(zip, dir); })
             .then(this, [this, archive, dir, progress, done](const std::optional<QString>& error) {
               QFile::remove(archive);
               if (error) {

@@ -9,6 +9,7 @@
 #include "features/ai/data/action_plan_models_recurring.h"
 #include "features/ai/data/action_plan_models_snapshots.h"
 #include "features/ai/data/action_plan_models_transactions.h"
+#include "core/database/system_categories.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
@@ -104,6 +105,33 @@ QString actionRowTitle(const ParsedAction& a) {
   return {};
 }
 
+std::optional<QString> actionRowSubtitle(const ParsedAction& a, const QHash<QString, QString>& categoryNames) {
+  const std::optional<QString>* picked = nullptr;
+  const std::optional<QString>* hint = nullptr;
+  const QString* date = nullptr;
+  if (auto* x = actionAs<AddExpenseAction>(&a)) {
+    picked = &x->resolvedCategoryId;
+    hint = &x->categoryHint;
+    date = &x->date;
+  } else if (auto* c = actionAs<AddCcChargeAction>(&a)) {
+    picked = &c->resolvedCategoryId;
+    hint = &c->categoryHint;
+    date = &c->date;
+  } else {
+    return actionRowSubtitle(a);
+  }
+  QString category = QStringLiteral("Uncategorized");
+  const QString transfer = QString::fromLatin1(category_id::kInternalTransfer);
+  if (*picked && categoryNames.contains(**picked)) {
+    category = categoryNames.value(**picked);
+  } else if (!*picked && *hint == QStringLiteral("transfer") && categoryNames.contains(transfer)) {
+    category = categoryNames.value(transfer);  // what saving picks for that hint alone
+  } else if (*hint && !(*hint)->trimmed().isEmpty()) {
+    category += QStringLiteral(" (") + **hint + QLatin1Char(')');
+  }
+  return category + sep() + *date;
+}
+
 std::optional<QString> actionRowSubtitle(const ParsedAction& a) {
   switch (a.kind()) {
     case ActionKind::addExpense: {
@@ -163,6 +191,11 @@ std::optional<QString> actionRowSubtitle(const ParsedAction& a) {
       return std::nullopt;
   }
   return std::nullopt;
+}
+
+QString actionPaidFromText(const std::optional<QString>& accountName) {
+  if (accountName && !accountName->isEmpty()) return QStringLiteral("Paid from ") + *accountName;
+  return QStringLiteral("Paid from: unknown account");
 }
 
 std::optional<QString> actionConfidenceLine(const ParsedAction& a) {
@@ -303,7 +336,8 @@ void ActionRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
       break;
     }
     case ReviewItemType::Action: {
-      if (option.state & QStyle::State_MouseOver) p->fillRect(r, c.surfaceContainerLow);
+      if (option.state & QStyle::State_Selected) p->fillRect(r, c.secondaryContainer);
+      else if (option.state & QStyle::State_MouseOver) p->fillRect(r, c.surfaceContainerLow);
       QStyleOptionButton box;
       box.rect = checkboxRect(r);
       box.state = QStyle::State_Enabled |

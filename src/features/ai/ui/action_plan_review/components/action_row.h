@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <optional>
@@ -18,9 +19,16 @@ bool isActionUnmatched(const ParsedAction& action);
 // The two lines of a row, per kind.
 QString actionRowTitle(const ParsedAction& action);
 std::optional<QString> actionRowSubtitle(const ParsedAction& action);
+// The line the review shows: an expense's or card charge's category as it
+// will be saved (its picked category's name; else "Uncategorized", with the
+// model's hint after it in brackets), then the date; other kinds as above.
+std::optional<QString> actionRowSubtitle(const ParsedAction& action, const QHash<QString, QString>& categoryNames);
 // "Confidence N% -- verify before applying" below the threshold, else none.
 std::optional<QString> actionConfidenceLine(const ParsedAction& action);
 inline const QString kActionNotMatchedLine = QStringLiteral("Account not matched -- edit to select");
+// A card payment's paying account as its row shows it: "Paid from" and the
+// account's name, or that the account is not known.
+QString actionPaidFromText(const std::optional<QString>& accountName);
 
 // What one line of the review list shows (Qt::UserRole + n).
 namespace review_roles {

@@ -236,6 +236,7 @@ void EditActionSheet::loadFromAction() {
       date_->setText(x->paymentDate);
       notes(x->notes);
       cardId_ = a.resolvedCardId;
+      bankAccountId_ = a.resolvedAccountId;
       break;
     }
     case UpdateAccountApyAction::kKind: {
@@ -315,6 +316,8 @@ void EditActionSheet::buildFields(QVBoxLayout* form) {
       addCardPicker(form, QStringLiteral("Credit card"));
       addText(form, QStringLiteral("Amount"), amount_, true);
       addText(form, QStringLiteral("Payment date (YYYY-MM-DD)"), date_);
+      // "None": the paying account is not known; the payment then counts on no account.
+      addBankAccountPicker(form, QStringLiteral("Paid from"), false);
       break;
     case ActionKind::addIncome:
       addText(form, QStringLiteral("Source"), name_);
@@ -655,6 +658,7 @@ void EditActionSheet::writeIntoAction(const std::optional<QString>& notes) {
       x->paymentDate = trimmed(date_);
       x->notes = notes;
       a.resolvedCardId = cardId_;
+      a.resolvedAccountId = bankAccountId_;
       break;
     }
     case UpdateAccountApyAction::kKind: {

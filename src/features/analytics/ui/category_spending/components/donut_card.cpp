@@ -95,7 +95,7 @@ CategoryDonutCard::CategoryDonutCard(const CategorySpendingProvider& provider,
   } else {
     o.centerLabel = QStringLiteral("Spent");
     o.centerValue = formatCurrency(total);
-    o.centerSub = QString::number(spent.size()) + QStringLiteral(" categories");
+    o.centerSub = pluralCount(qint64(spent.size()), QStringLiteral("category"), QStringLiteral("categories"));
   }
   o.onTap = [spent, onSelect](const QString& key) {
     for (const auto& r : spent)

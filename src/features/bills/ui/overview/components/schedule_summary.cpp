@@ -199,8 +199,8 @@ void ScheduleSummary::buildOverview(const QList<ScheduleItem>& items, const QDat
   const ScheduleTotals t = ScheduleTotals::of(items);
   const double total = t.paidAmount + t.remainingAmount;
   const QString num = QString::number(t.paidCount);
-  // The tiles count bills and subscriptions only; "items" is plural for every count.
-  const QString noun = QStringLiteral(" items");
+  // The tiles count bills and subscriptions only.
+  const QString noun = u' ' + pluralNoun(t.itemCount, QStringLiteral("item"));
   QString remainingCaption = QString::number(t.itemCount - t.paidCount) + QStringLiteral(" left");
   if (t.overdueCount >= 1) remainingCaption += QStringLiteral(" · ") + QString::number(t.overdueCount) + QStringLiteral(" overdue");
   addTiles({makeTile(QStringLiteral("Paid"), t.paidAmount, QColor::fromRgba(kDoneGreen),

@@ -719,7 +719,7 @@ std::vector<QWidget*> LoanInfoPanel::sections() const {
                                                                : std::nullopt;
     if (months && *months >= 1)
       progress.push_back(new InfoRow(QStringLiteral("At the minimum"),
-                                     QStringLiteral("~") + QString::number(*months) + QStringLiteral(" months left")));
+                                     QStringLiteral("~") + pluralCount(*months, QStringLiteral("month")) + QStringLiteral(" left")));
     out.push_back(new InfoSection(QStringLiteral("PROGRESS"), progress));
     std::vector<QWidget*> terms;
     if (l.loanType) terms.push_back(new InfoRow(QStringLiteral("Type"), kLoanTypeLabel(*l.loanType)));

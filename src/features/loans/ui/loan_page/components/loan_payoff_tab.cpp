@@ -275,7 +275,10 @@ void LoanPayoffTab::refresh() {
   else if (f.interestNotCovered)
     notice_->setText(QStringLiteral("The payment doesn't cover the monthly interest. Pay extra to make progress on the "
                                     "balance."));
-  notice_->setVisible(!loan_.minPayment || f.interestNotCovered);
+  else if (schedule_.pastLimit)
+    notice_->setText(QStringLiteral("At this payment the loan is not paid off within 100 years. Pay extra to make "
+                                    "progress on the balance."));
+  notice_->setVisible(!loan_.minPayment || f.interestNotCovered || schedule_.pastLimit);
 
   extraValue_->setText(extra_ > 0 ? QStringLiteral("+") + formatCurrency(extra_) : QStringLiteral("None"));
   extraValue_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(extra_ > 0 ? c.primary : c.outline)));
@@ -290,7 +293,7 @@ void LoanPayoffTab::refresh() {
   clearLayoutLater(summarySlot_);
   const int n = int(schedule_.rows.size());
   summarySlot_->addWidget(makeSummaryRow(QStringLiteral("Months to pay off"),
-                                         n > 0 ? QString::number(n) + QStringLiteral(" months") : QStringLiteral("-")));
+                                         n > 0 ? pluralCount(n, QStringLiteral("month")) : QStringLiteral("-")));
   if (const auto debtFree = debtFreeDate(n, QDateTime::fromMSecsSinceEpoch(nowMs())))
     summarySlot_->addWidget(makeSummaryRow(QStringLiteral("Debt-free"), formatDate(debtFree->toMSecsSinceEpoch())));
   summarySlot_->addWidget(makeSummaryRow(

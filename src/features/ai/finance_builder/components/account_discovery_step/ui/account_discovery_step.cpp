@@ -341,8 +341,13 @@ void AccountDiscoveryStep::rebuild() {
   BuilderSession* session = provider_->session();
   const int total = session ? static_cast<int>(session->discoveredAccounts.size()) : 0;
   const bool empty = total == 0;
+  // Accounts the app holds already are listed too, but are not new.
+  const int fresh = session ? static_cast<int>(std::count_if(session->discoveredAccounts.begin(),
+                                                             session->discoveredAccounts.end(),
+                                                             [](const DiscoveredAccount& a) { return !a.alreadyExistsInDb; }))
+                            : 0;
   title_->setText(empty ? QStringLiteral("New Accounts Found")
-                        : QStringLiteral("New Accounts Found (") + QString::number(total) + QLatin1Char(')'));
+                        : QStringLiteral("New Accounts Found (") + QString::number(fresh) + QLatin1Char(')'));
   modes_->setCurrentWidget(empty ? emptyMode_ : tabsMode_);
 
   // Cards of accounts that left the session go.

@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/error_logger.h"
 #include "features/ai/finance_builder/components/builder_progress/ui/builder_progress_sidebar.h"
@@ -101,9 +103,22 @@ ClarificationStep::ClarificationStep(FinanceBuilderProvider* provider,
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
   column->addWidget(makeBoldLabel(QStringLiteral("Review Detected Patterns"), TextRole::HeadlineSmall));
-  column->addWidget(makeWrappedLabel(QStringLiteral("I found recurring items in your import. Remove any you don't "
-                                                    "want, then continue. Tap a card to see transaction dates."),
-                                     TextRole::BodyMedium, true));
+  auto* intro = makeWrappedLabel(QString(), TextRole::BodyMedium, true);
+  intro->setObjectName(QStringLiteral("clarificationIntro"));
+  column->addWidget(intro);
+  auto* selection = new QWidget;
+  selection->setObjectName(QStringLiteral("patternSelection"));
+  auto* selectionRow = new QHBoxLayout(selection);
+  selectionRow->setContentsMargins(0, 8, 0, 0);
+  selectedCount_ = makeLabel(QString(), TextRole::BodyMedium, true);
+  selectedCount_->setObjectName(QStringLiteral("patternsSelectedCount"));
+  selectionRow->addWidget(selectedCount_, 1);
+  selectAll_ = makeButton(QStringLiteral("Deselect all"), ButtonVariant::Text);
+  selectAll_->setObjectName(QStringLiteral("patternsSelectAll"));
+  // Off while any listed pattern is kept, else all back on.
+  connect(selectAll_, &QPushButton::clicked, this, [this] { selectAll(keptCount() == 0); });
+  selectionRow->addWidget(selectAll_);
+  column->addWidget(selection);
 
   for (const SectionSpec& spec : kSections) {
     Section section;
@@ -158,15 +173,7 @@ ClarificationStep::ClarificationStep(FinanceBuilderProvider* provider,
   continue_->setObjectName(QStringLiteral("continueToReview"));
   continue_->setMinimumHeight(48);
   continue_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  connect(continue_, &QPushButton::clicked, this, [this] {
-    if (!onContinue_) return;
-    try {
-      onContinue_();
-    } catch (const std::exception& e) {
-      AppErrorLogger::log(QStringLiteral("Error continuing"), e);
-      showSnackbar(this, QStringLiteral("Error continuing: ") + QString::fromUtf8(e.what()));
-    }
-  });
+  connect(continue_, &QPushButton::clicked, this, &ClarificationStep::continueToReview);
   column->addWidget(continue_);
   column->addStretch(1);
   scroll->setWidget(canvas);
@@ -174,6 +181,58 @@ ClarificationStep::ClarificationStep(FinanceBuilderProvider* provider,
 
   connect(provider_, &FinanceBuilderProvider::changed, this, &ClarificationStep::rebuild);
   rebuild();
+}
+
+QStringList ClarificationStep::listedPatternIds() const {
+  QStringList ids;
+  const BuilderSession* session = provider_->session();
+  if (!session) return ids;
+  for (const DetectedPattern& p : session->detectedPatterns) {
+    const bool listed = std::any_of(sections_.begin(), sections_.end(), [&](const Section& s) { return s.kind == p.kind; });
+    if (listed) ids << p.id;
+  }
+  return ids;
+}
+
+int ClarificationStep::keptCount() const {
+  int n = 0;
+  for (const QString& id : listedPatternIds()) n += leftOut_.contains(id) ? 0 : 1;
+  return n;
+}
+
+void ClarificationStep::setSelected(const QString& patternId, bool selected) {
+  if (selected) leftOut_.remove(patternId);
+  else leftOut_.insert(patternId);
+  rebuild();
+}
+
+void ClarificationStep::selectAll(bool selected) {
+  leftOut_.clear();
+  if (!selected)
+    for (const QString& id : listedPatternIds()) leftOut_.insert(id);
+  rebuild();
+}
+
+void ClarificationStep::continueToReview() {
+  if (!onContinue_) return;
+  try {
+    // What was left out leaves the import with its transactions, as a removal does.
+    const QStringList listed = listedPatternIds();
+    int removed = 0;
+    for (const QString& id : listed) {
+      if (!leftOut_.contains(id) || !onRemovePattern_) continue;
+      onRemovePattern_(id);
+      ++removed;
+    }
+    leftOut_.clear();
+    if (removed > 0)
+      showSnackbar(this, removed == 1 ? QStringLiteral("1 pattern left out of the import.")
+                                      : QStringLiteral("%1 patterns left out of the import.").arg(removed));
+    onContinue_();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Error continuing"), e);
+    showSnackbar(this, QStringLiteral("Error continuing: ") + QString::fromUtf8(e.what()));
+  }
 }
 
 DetectedPattern* ClarificationStep::findPattern(const QString& patternId) const {
@@ -210,6 +269,19 @@ void ClarificationStep::rebuild() {
   for (Section& s : sections_)
     while (QLayoutItem* item = s.cards->takeAt(0)) delete item;
 
+  // The lead says what is so: what an import found, or that there was none.
+  bool anyListed = false;
+  for (const DetectedPattern& p : session->detectedPatterns)
+    for (const Section& s : sections_) anyListed = anyListed || s.kind == p.kind;
+  if (auto* intro = findChild<QLabel*>(QStringLiteral("clarificationIntro")))
+    intro->setText(anyListed ? QStringLiteral("I found recurring items in your import. Untick any you don't want, then "
+                                              "continue. Tap a card to see transaction dates.")
+                   : session->documents.empty()
+                       ? QStringLiteral("Nothing was imported, so there are no recurring items to review. Add any "
+                                        "bills, subscriptions or transfers you know of, then continue.")
+                       : QStringLiteral("No recurring items were found in your import. Add any bills, subscriptions "
+                                        "or transfers you know of, then continue."));
+
   QSet<QString> live;
   for (const DetectedPattern& p : session->detectedPatterns) {
     auto section = std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) { return s.kind == p.kind; });
@@ -219,9 +291,10 @@ void ClarificationStep::rebuild() {
     DetectedPatternCard::Inputs in;
     in.pattern = p;
     in.actions = session->mergedActions;
-    in.onRemove = [this, id] {
-      if (onRemovePattern_) onRemovePattern_(id);
-      showSnackbar(this, QStringLiteral("Pattern removed from import."));
+    in.selected = !leftOut_.contains(id);
+    // Applied after the card's own handler has returned: the rebuild reuses it.
+    in.onSelectedChanged = [this, id](bool selected) {
+      QTimer::singleShot(0, this, [this, id, selected] { setSelected(id, selected); });
     };
     if (cl::actionForPattern(*session, p)) in.onEdit = [this, id] { editPattern(id); };
     if (p.kind == QLatin1String("utility") || p.kind == QLatin1String("subscription"))
@@ -237,6 +310,12 @@ void ClarificationStep::rebuild() {
     card->show();
   }
   dropCardsNotIn(cards_, live);
+  leftOut_.intersect(live);
+  const int listed = int(live.size());
+  const int kept = listed - int(leftOut_.size());
+  selectedCount_->setText(QStringLiteral("%1 of %2 patterns kept").arg(kept).arg(listed));
+  selectAll_->setText(kept > 0 ? QStringLiteral("Deselect all") : QStringLiteral("Select all"));
+  selectedCount_->parentWidget()->setVisible(listed > 0);
   for (size_t i = 0; i < sections_.size(); ++i)
     sections_[i].title->setText(sectionTitleText(kSections[i], sectionCount(sections_[i].kind)));
 

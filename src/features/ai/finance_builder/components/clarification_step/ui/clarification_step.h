@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -20,8 +21,9 @@ class AddScheduledTransferAction;
 struct DetectedPattern;
 
 // The builder step before review: the detected utilities, subscriptions and
-// internal transfers (removed, edited, moved between utility and
-// subscription, added by hand), the open questions, then on to review.
+// internal transfers (kept or left out one by one or all at once, edited,
+// moved between utility and subscription, added by hand), the open
+// questions, then on to review, which first removes what was left out.
 // Edits change the session in place and rebuild this page; the session is
 // saved when the user continues. From a width of 900 the progress sidebar
 // stands at its left.
@@ -41,6 +43,14 @@ class ClarificationStep : public QWidget {
   bool showsQuestions() const;
   BuilderProgressSidebar* sidebar() const { return sidebar_; }
   QPushButton* continueButton() const { return continue_; }
+  // "Deselect all" while any listed pattern is kept, else "Select all".
+  QPushButton* selectAllButton() const { return selectAll_; }
+  bool isSelected(const QString& patternId) const { return !leftOut_.contains(patternId); }
+  void setSelected(const QString& patternId, bool selected);
+  // Every listed pattern kept, or none.
+  void selectAll(bool selected);
+  // Removes the patterns left out, then goes on to review.
+  void continueToReview();
 
   void addUtilityPattern();
   void addSubscriptionPattern();
@@ -59,6 +69,9 @@ class ClarificationStep : public QWidget {
     QVBoxLayout* cards = nullptr;
   };
   DetectedPattern* findPattern(const QString& patternId) const;
+  // The patterns the sections list (recurring income is not), in session order.
+  QStringList listedPatternIds() const;
+  int keptCount() const;
   bool stillShown(const void* session) const;
   void editTransfer(const QString& patternId, std::shared_ptr<AddScheduledTransferAction> transfer);
   void editSubscriptionAsTransfer(const QString& patternId);
@@ -74,6 +87,10 @@ class ClarificationStep : public QWidget {
   QWidget* questions_ = nullptr;
   QVBoxLayout* questionColumn_ = nullptr;
   QPushButton* continue_ = nullptr;
+  QPushButton* selectAll_ = nullptr;
+  QLabel* selectedCount_ = nullptr;
+  // The listed patterns the user left out of the import.
+  QSet<QString> leftOut_;
 };
 
 // Registers the step with the finance builder's host page.

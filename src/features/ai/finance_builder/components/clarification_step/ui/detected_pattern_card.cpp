@@ -1,8 +1,9 @@
 #include "features/ai/finance_builder/components/clarification_step/ui/detected_pattern_card.h"
 
+#include <QCheckBox>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -10,7 +11,6 @@
 #include "features/ai/finance_builder/components/clarification_step/ui/swipe_remove_row.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/chip_button.h"
-#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -57,6 +57,14 @@ DetectedPatternCard::DetectedPatternCard(Inputs inputs, QWidget* parent) : QWidg
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(10);
+  select_ = new QCheckBox;
+  select_->setObjectName(QStringLiteral("patternSelect"));
+  select_->setAccessibleName(QStringLiteral("Keep in the import"));
+  select_->setToolTip(QStringLiteral("Keep in the import"));
+  connect(select_, &QCheckBox::clicked, this, [this](bool on) {
+    if (inputs_.onSelectedChanged) inputs_.onSelectedChanged(on);
+  });
+  row->addWidget(select_, 0, Qt::AlignTop);
   icon_ = new IconView(MaterialIcon::Autorenew, 20, c.primary);
   row->addWidget(icon_, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout;
@@ -80,16 +88,6 @@ DetectedPatternCard::DetectedPatternCard(Inputs inputs, QWidget* parent) : QWidg
     if (inputs_.onEdit) inputs_.onEdit();
   });
   row->addWidget(edit_);
-  remove_ = makeIconButton(MaterialIcon::Delete, QStringLiteral("Remove from import"));
-  remove_->setObjectName(QStringLiteral("patternRemove"));
-  remove_->setIcon(materialIcon(MaterialIcon::Delete, c.error));
-  connect(remove_, &QToolButton::clicked, this, [this] {
-    QPointer<DetectedPatternCard> self(this);
-    confirmRemoval([self](bool remove) {
-      if (self && remove && self->inputs_.onRemove) self->inputs_.onRemove();
-    });
-  });
-  row->addWidget(remove_);
   column->addWidget(header);
 
   chipRow_ = new QWidget;
@@ -112,11 +110,15 @@ DetectedPatternCard::DetectedPatternCard(Inputs inputs, QWidget* parent) : QWidg
   detailsColumn_->setSpacing(4);
   column->addWidget(details_);
 
+  // A swipe flips the choice and the card springs back in place, so a pattern
+  // left out can be taken back the same way.
   swipe_ = new SwipeRemoveRow(
-      card_, [this](std::function<void(bool)> answer) { confirmRemoval(std::move(answer)); },
-      [this] {
-        if (inputs_.onRemove) inputs_.onRemove();
-      });
+      card_,
+      [this](std::function<void(bool)> answer) {
+        answer(false);
+        if (inputs_.onSelectedChanged) inputs_.onSelectedChanged(!inputs_.selected);
+      },
+      [] {});
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(swipe_);
@@ -160,6 +162,15 @@ void DetectedPatternCard::refresh() {
   label_->setText(inputs_.pattern.label);
   info_->setText(infoLine());
   arrow_->setGlyph(expanded_ ? MaterialIcon::ExpandLess : MaterialIcon::ExpandMore);
+  select_->setChecked(inputs_.selected);
+  // Left out: shown faded until the user ticks it again.
+  if (inputs_.selected) {
+    card_->setGraphicsEffect(nullptr);
+  } else if (!card_->graphicsEffect()) {
+    auto* fade = new QGraphicsOpacityEffect(card_);
+    fade->setOpacity(0.5);
+    card_->setGraphicsEffect(fade);
+  }
   edit_->setVisible(static_cast<bool>(inputs_.onEdit));
   const bool chip = inputs_.onToggleUtility && takesUtilityChip(kind);
   chipRow_->setVisible(chip);
@@ -194,11 +205,6 @@ void DetectedPatternCard::refresh() {
   }
   swipe_->updateGeometry();
   updateGeometry();
-}
-
-void DetectedPatternCard::confirmRemoval(std::function<void(bool)> answer) {
-  showConfirmDialog(this, clarification::removalTitle(inputs_.pattern.kind),
-                    clarification::removalMessage(inputs_.pattern), QStringLiteral("Remove"), std::move(answer));
 }
 
 }  // namespace cw

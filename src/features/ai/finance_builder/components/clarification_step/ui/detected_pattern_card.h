@@ -7,6 +7,7 @@
 #include "features/ai/data/action_plan_models_base.h"
 #include "features/ai/finance_builder/models/builder_session.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -20,15 +21,18 @@ class IconView;
 class SwipeRemoveRow;
 
 // One detected pattern: its type, label, how many transactions back it and
-// its due day; expands to the dates behind it. Removal (button or swipe,
-// both confirmed), Edit and the "Utility" chip only call back.
+// its due day; expands to the dates behind it. Its check box (or a swipe)
+// keeps it in the import or leaves it out, in one move and without a
+// question; the page removes what is left out when the user continues.
+// The check box, Edit and the "Utility" chip only call back.
 class DetectedPatternCard : public QWidget {
   Q_OBJECT
  public:
   struct Inputs {
     DetectedPattern pattern;
     std::vector<ParsedActionPtr> actions;
-    std::function<void()> onRemove;
+    bool selected = true;                           // kept in the import
+    std::function<void(bool)> onSelectedChanged;    // the new choice
     std::function<void()> onEdit;           // none: no Edit button
     std::function<void()> onToggleUtility;  // none: no "Utility" chip
   };
@@ -46,13 +50,12 @@ class DetectedPatternCard : public QWidget {
   // The expanded lines as shown: "Jan 3, 2025 (day 3) Checking".
   QStringList detailTexts() const;
   QToolButton* editButton() const { return edit_; }
-  QToolButton* removeButton() const { return remove_; }
+  QCheckBox* selectBox() const { return select_; }
   ChipButton* utilityChip() const { return chip_; }
   SwipeRemoveRow* swipeRow() const { return swipe_; }
 
  private:
   void refresh();
-  void confirmRemoval(std::function<void(bool)> answer);
 
   Inputs inputs_;
   bool expanded_ = false;
@@ -64,7 +67,7 @@ class DetectedPatternCard : public QWidget {
   QLabel* info_ = nullptr;
   IconView* arrow_ = nullptr;
   QToolButton* edit_ = nullptr;
-  QToolButton* remove_ = nullptr;
+  QCheckBox* select_ = nullptr;
   QWidget* chipRow_ = nullptr;
   ChipButton* chip_ = nullptr;
   QWidget* details_ = nullptr;

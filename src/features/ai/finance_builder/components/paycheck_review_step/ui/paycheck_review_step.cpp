@@ -263,7 +263,8 @@ PaycheckReviewStep::PaycheckReviewStep(FinanceBuilderProvider* provider, QWidget
   heading_->setObjectName(QStringLiteral("paycheckHeading"));
   list_->addWidget(heading_);
   auto* hint = makeWrappedLabel(
-      QStringLiteral("Check the ones that are income from your employer. Use Full Setup to review or correct the details."),
+      QStringLiteral("Check the ones that are income from your employer. A checked paycheck offers Full Setup to "
+                     "review or correct its details."),
       TextRole::BodySmall);
   list_->addWidget(hint);
   list_->addSpacing(80);

@@ -177,6 +177,35 @@ QWidget* documentOverviewCard(const QueuedDocument& doc, std::function<void()> o
   return card;
 }
 
+// What the database already holds: listed, and not written again.
+QWidget* alreadyInAppCard(const already_in_app::Found& found) {
+  if (found.lines.isEmpty()) return nullptr;
+  const ColorScheme& c = appColors();
+  auto* card = new CardFrame;
+  card->setObjectName(QStringLiteral("alreadyInApp"));
+  card->setFill(c.surfaceContainerLow);
+  card->setBorder(c.outlineVariant, 1);
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(14, 10, 14, 10);
+  column->setSpacing(4);
+  auto* head = new QHBoxLayout;
+  head->setSpacing(6);
+  head->addWidget(new IconView(MaterialIcon::CheckCircle, 16, c.primary));
+  QLabel* title = makeBoldLabel(QStringLiteral("Already in app"), TextRole::TitleSmall);
+  title->setObjectName(QStringLiteral("alreadyInAppTitle"));
+  head->addWidget(title, 1);
+  column->addLayout(head);
+  column->addWidget(makeWrappedLabel(QStringLiteral("These are saved in the app already and will not be added again."),
+                                     TextRole::BodySmall, true));
+  for (const QString& line : found.lines) {
+    QLabel* row = makeWrappedLabel(line, TextRole::BodySmall);
+    row->setObjectName(QStringLiteral("alreadyInAppItem"));
+    row->setTextFormat(Qt::PlainText);
+    column->addWidget(row);
+  }
+  return card;
+}
+
 QWidget* interviewGroupHeader(MaterialIcon glyph, const QString& label, int count) {
   auto* header = new QWidget;
   header->setObjectName(QStringLiteral("interviewGroupHeader"));
@@ -381,7 +410,7 @@ QWidget* ReviewStep::buildDocumentContent() {
   auto* list = new QVBoxLayout(content);
   list->setContentsMargins(16, 8, 16, 8);
   list->setSpacing(10);
-  auto* header = makeLabel(review::headerLine(int(session.documents.size()), int(session.mergedActions.size())),
+  auto* header = makeLabel(review::headerLine(session.readDocumentCount(), int(session.mergedActions.size())),
                            TextRole::TitleSmall, true);
   header->setObjectName(QStringLiteral("reviewHeaderLine"));
   list->addWidget(header);
@@ -390,6 +419,7 @@ QWidget* ReviewStep::buildDocumentContent() {
   overviewColumn_->setContentsMargins(0, 0, 0, 0);
   overviewColumn_->setSpacing(6);
   list->addWidget(overview);
+  if (QWidget* stored = alreadyInAppCard(load_->alreadyInApp)) list->addWidget(stored);
   banners_.clear();
   for (const QString& warning : session.reconciliationWarnings) {
     auto* banner = new ReconciliationBanner(warning);
@@ -480,6 +510,7 @@ QWidget* ReviewStep::buildInterviewBody() {
   list->addWidget(subtitle);
   list->addSpacing(8);
   list->addWidget(interviewSummaryPanel(session));
+  if (QWidget* stored = alreadyInAppCard(load_->alreadyInApp)) list->addWidget(stored);
   for (const review::InterviewBlock& block : review::interviewBlocks(session)) {
     list->addWidget(interviewGroupHeader(interviewTypeIcon(block.type), block.label, int(block.accounts.size())));
     for (const DiscoveredAccount* a : block.accounts)
@@ -528,6 +559,7 @@ QWidget* ReviewStep::buildEmptyBody() {
                                 TextRole::BodyMedium, true);
   text->setAlignment(Qt::AlignCenter);
   column->addWidget(text);
+  if (QWidget* stored = alreadyInAppCard(load_->alreadyInApp)) column->addWidget(stored);
   if (provider_->error()) column->addWidget(errorLabel(*provider_->error(), "reviewError"));
   const bool applying = provider_->isApplying();
   action_ = actionButtonFor(QStringLiteral("Finish Setup"), QStringLiteral("Finishing..."), applying, true,

@@ -1,0 +1,696 @@
+#include "core/storage/data_keeper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "base/errors.h"
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/sqlcipher_connection.h"
+#include "core/error_logger.h"
+#include "core/security/app_secure_storage.h"
+#include "core/security/key_manager.h"
+#include "core/storage/storage_problem.h"
+#include "core/utils/hex_utils.h"
+#include "platform/known_folders.h"
+
+namespace cw {
+
+const QString DataKeeper::kCheckpointDeferredContext = QStringLiteral("checkpoint_failed");
+
+// File-local names of their own (the sources compile in batches).
+namespace keeper_files {
+const QString kJournal = QStringLiteral("-journal");
+const QString kAside = QStringLiteral(".aside-");
+const QStringList kWorkingSuffixes{QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                   QStringLiteral("-shm")};
+
+QString noticeText(const QString& folder, const QString& cause) {
+  return QStringLiteral(
+             "Your last changes are kept on this computer but could not be written to %1: %2. Free space or check "
+             "the folder; Coinwren will try again.")
+      .arg(QDir::toNativeSeparators(folder), cause);
+}
+
+// How long after a failed checkpoint the next one is tried while the session stays open.
+constexpr int kRetryAfterFailureMs = 30'000;
+}  // namespace keeper_files
+
+using namespace keeper_files;
+
+DataKeeper::DataKeeper(Services services, Options options)
+    : services_(services), options_(options), bundle_(services.fileSystem) {
+  retryTimer_.setSingleShot(true);
+  QObject::connect(&retryTimer_, &QTimer::timeout, &context_, [this] { runCheckpointAttempt(); });
+  quietTimer_.setSingleShot(true);
+  QObject::connect(&quietTimer_, &QTimer::timeout, &context_, [this] {
+    // A worker holding the session (a restore): the saves' checkpoint waits for it.
+    if (sessionHeldElsewhere_ && sessionHeldElsewhere_()) return quietTimer_.start(options_.checkpointQuietMs);
+    (void)checkpoint();
+  });
+}
+
+DataKeeper::~DataKeeper() {
+  destroying_ = true;
+  abortCheckpoints();
+}
+
+// The working file at start ------------------------------------------------------------
+
+std::optional<QString> DataKeeper::placeWorkingDb(FileSystemPort& fs, const FidbBundle& bundle,
+                                                  const QString& workingPath, const QString& bundlePath,
+                                                  bool* extracted) {
+  if (extracted) *extracted = false;
+  const QString newPath = FidbBundle::newFilePath(bundlePath);
+  try {
+    // Only a complete copy may replace the bundle; a cut-short one is ignored.
+    if (fs.isFile(newPath) && bundle.isCompleteBundle(newPath)) fs.rename(newPath, bundlePath);
+  } catch (const std::exception&) {
+    // The bundle stays as it is.
+  }
+  if (fs.isFile(workingPath) || !fs.isFile(bundlePath)) return std::nullopt;
+  // Side files of an older working file must never be played onto the fresh copy.
+  for (const QString& suffix : kWorkingSuffixes.mid(1)) fs.remove(workingPath + suffix);
+  std::optional<QString> salt;
+  if (bundle.isZipBundle(bundlePath)) salt = bundle.extractDbAndMeta(bundlePath, workingPath);
+  else fs.copyFile(bundlePath, workingPath);
+  if (extracted) *extracted = true;
+  return salt;
+}
+
+void DataKeeper::ensureWorkingDb(const std::function<void(const QString&)>& storeSalt) {
+  // A bundle still being packed must land before its ".new" is looked at.
+  waitForPacking();
+  bool extracted = false;
+  const auto salt =
+      placeWorkingDb(services_.fileSystem, bundle_, paths().getWorkingDbPath(), paths().getLocalDbPath(), &extracted);
+  if (extracted) noteExtracted();
+  if (salt && storeSalt) storeSalt(*salt);
+}
+
+std::optional<DataKeeper::Extracted> DataKeeper::filesNow() const {
+  try {
+    FileSystemPort& fs = services_.fileSystem;
+    const QString working = paths().getWorkingDbPath();
+    const QString bundlePath = paths().getLocalDbPath();
+    if (!fs.isFile(working) || !fs.isFile(bundlePath)) return std::nullopt;
+    for (const QString& suffix : kWorkingSuffixes.mid(1))
+      if (fs.isFile(working + suffix)) return std::nullopt;
+    return Extracted{fs.fileSize(working), fs.lastModifiedMs(working), fs.fileSize(bundlePath),
+                     fs.lastModifiedMs(bundlePath)};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void DataKeeper::noteExtracted() { extracted_ = filesNow(); }
+
+void DataKeeper::sessionOpened() {
+  // Unchanged since the extraction (no write moved its time or size, no journal): the bundle is the file.
+  if (!extracted_ || filesNow() != extracted_) return;
+  try {
+    AppSession* session = AppSession::current();
+    if (!session || session->database().isClosed()) return;
+    const QString workingPath = paths().getWorkingDbPath();
+    Bundled held{DatabaseSnapshot::commitPoint(services_.fileSystem, workingPath, &session->database()),
+                 paths().getLocalDbPath(), services_.keys.storage().readBytes(SecureKey::recoverySalt),
+                 extracted_->bundleBytes, extracted_->bundleMs};
+    // Checked again after the point was taken: nothing wrote in between.
+    if (filesNow() == extracted_) bundled_ = held;
+  } catch (const std::exception&) {
+    // Unknown: the next close checkpoints.
+  }
+}
+
+void DataKeeper::noteExtractedFromWorker() {
+  QMetaObject::invokeMethod(&context_, [this] { noteExtracted(); }, Qt::QueuedConnection);
+}
+
+DataKeeper::FileCheck DataKeeper::checkFile(const QString& path, const QByteArray& rawKey) noexcept {
+  FileCheck check;
+  try {
+    std::unique_ptr<SqlCipherConnection> conn = SqlCipherConnection::open(path, bytesToHex(rawKey).toLatin1(), true);
+    check.opens = true;
+    const QueryRows rows = conn->query(QStringLiteral("PRAGMA quick_check"));
+    conn->close();
+    check.sound = rows.size() == 1 && rows.front().at(0).toText() == QLatin1String("ok");
+    if (!check.sound && !rows.empty()) check.problem = rows.front().at(0).toText();
+  } catch (const std::exception& e) {
+    check.sound = false;
+    check.problem = errorMessage(e);
+  }
+  return check;
+}
+
+bool DataKeeper::recoverWorkingDbFromBundle(const std::function<void(const QString&)>& storeSalt) {
+  try {
+    removeWorkingFiles();
+    ensureWorkingDb(storeSalt);
+    return services_.fileSystem.isFile(paths().getWorkingDbPath());
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void DataKeeper::removeWorkingFiles() {
+  QString workingPath;
+  try {
+    workingPath = paths().getWorkingDbPath();
+  } catch (const std::exception&) {
+    return;
+  }
+  for (const QString& suffix : kWorkingSuffixes) services_.fileSystem.removeQuietly(workingPath + suffix);
+}
+
+std::optional<QString> DataKeeper::moveWorkingAside() {
+  FileSystemPort& fs = services_.fileSystem;
+  const QString workingPath = paths().getWorkingDbPath();
+  if (!fs.isFile(workingPath)) return std::nullopt;
+  // Never over an earlier copy set aside: it may hold what neither the bundle nor this one does.
+  QString aside = workingPath + kAside + QString::number(nowMs());
+  for (int n = 1; fs.isFile(aside) || fs.isFile(aside + kJournal); ++n)
+    aside = workingPath + kAside + QString::number(nowMs()) + QLatin1Char('-') + QString::number(n);
+  // The journal travels with its file: it belongs to that file only.
+  const bool journal = fs.isFile(workingPath + kJournal);
+  if (journal) fs.rename(workingPath + kJournal, aside + kJournal);
+  try {
+    fs.rename(workingPath, aside);
+  } catch (...) {
+    if (journal) {
+      try {
+        fs.rename(aside + kJournal, workingPath + kJournal);
+      } catch (const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("Putting the working database's journal back failed"), e);
+      }
+    }
+    throw;
+  }
+  return aside;
+}
+
+void DataKeeper::restoreAside(const QString& asidePath) {
+  FileSystemPort& fs = services_.fileSystem;
+  try {
+    const QString workingPath = paths().getWorkingDbPath();
+    fs.rename(asidePath, workingPath);
+    if (fs.isFile(asidePath + kJournal)) fs.rename(asidePath + kJournal, workingPath + kJournal);
+  } catch (const std::exception&) {
+    // The aside copy stays where it is, untouched.
+  }
+}
+
+void DataKeeper::removeAsideCopies() {
+  FileSystemPort& fs = services_.fileSystem;
+  try {
+    const QFileInfo working(paths().getWorkingDbPath());
+    const QString prefix = working.fileName() + kAside;
+    for (const QString& name : fs.fileNames(working.absolutePath()))
+      if (name.startsWith(prefix)) fs.removeQuietly(joinPath(working.absolutePath(), name));
+  } catch (const std::exception&) {
+    // Removed after a later reset.
+  }
+}
+
+void DataKeeper::setBundleAside(const QString& bundlePath) {
+  FileSystemPort& fs = services_.fileSystem;
+  if (!fs.isFile(bundlePath)) return;
+  QString aside = bundlePath + QStringLiteral(".replaced-") + QString::number(nowMs());
+  for (int n = 1; fs.isFile(aside); ++n)
+    aside = bundlePath + QStringLiteral(".replaced-") + QString::number(nowMs()) + QLatin1Char('-') + QString::number(n);
+  fs.rename(bundlePath, aside);
+}
+
+void DataKeeper::removeBundle() {
+  const QString bundlePath = paths().getLocalDbPath();
+  if (services_.fileSystem.isFile(bundlePath)) services_.fileSystem.remove(bundlePath);
+}
+
+void DataKeeper::replaceWorkingFile(const QString& fromPath) {
+  abortCheckpoints();
+  removeWorkingFiles();
+  services_.fileSystem.copyFile(fromPath, paths().getWorkingDbPath());
+}
+
+std::optional<DataKeeper::SetAside> DataKeeper::takeSetAside() { return std::exchange(setAside_, std::nullopt); }
+
+// Checkpoints -------------------------------------------------------------------------------
+
+void DataKeeper::checkpointAfterSaves() {
+  if (destroying_) return;
+  // Every save starts the quiet period again: a burst ends in one checkpoint.
+  if (QThread::currentThread() == quietTimer_.thread()) {
+    quietTimer_.start(options_.checkpointQuietMs);
+    return;
+  }
+  QMetaObject::invokeMethod(&context_, [this] { checkpointAfterSaves(); }, Qt::QueuedConnection);
+}
+
+void DataKeeper::stopQuietTimer() {
+  if (QThread::currentThread() == quietTimer_.thread()) quietTimer_.stop();
+  else QMetaObject::invokeMethod(&context_, [this] { quietTimer_.stop(); }, Qt::QueuedConnection);
+}
+
+bool DataKeeper::holdsFor(const QString& workingPath, const QString& bundlePath,
+                          const std::optional<QByteArray>& salt, AppDatabase* writer) const {
+  if (!bundled_ || !writer || !bundled_->copiedAt.hasWriter || bundled_->bundlePath != bundlePath ||
+      bundled_->recoverySalt != salt)
+    return false;
+  FileSystemPort& fs = services_.fileSystem;
+  // The bundle must still be the file written then (a sync client may have replaced it).
+  if (!fs.isFile(bundlePath) || fs.isFile(FidbBundle::newFilePath(bundlePath)) ||
+      fs.fileSize(bundlePath) != bundled_->bundleBytes || fs.lastModifiedMs(bundlePath) != bundled_->bundleModifiedMs)
+    return false;
+  return DatabaseSnapshot::unchangedSince(bundled_->copiedAt, fs, workingPath, writer);
+}
+
+bool DataKeeper::bundleHoldsWorkingFile() const {
+  try {
+    const QString workingPath = paths().getWorkingDbPath();
+    if (!services_.fileSystem.isFile(workingPath)) return true;
+    AppSession* session = AppSession::current();
+    // Without a connection: an unopened copy of the bundle, or a file copied
+    // with no connection on it and unchanged since, is held.
+    if (!session || session->database().isClosed()) {
+      if (extracted_ && filesNow() == extracted_) return true;
+      const QString bundlePath = paths().getLocalDbPath();
+      FileSystemPort& fs = services_.fileSystem;
+      if (!bundled_ || bundled_->copiedAt.hasWriter || bundled_->workingBytes < 0 || bundled_->bundlePath != bundlePath)
+        return false;
+      const std::optional<Extracted> now = filesNow();
+      return now && now->workingBytes == bundled_->workingBytes && now->workingMs == bundled_->workingModifiedMs &&
+             now->bundleBytes == bundled_->bundleBytes && now->bundleMs == bundled_->bundleModifiedMs &&
+             !fs.isFile(FidbBundle::newFilePath(bundlePath));
+    }
+    if (session->database().connectionLent()) return false;
+    const std::optional<QByteArray> salt = services_.keys.storage().readBytes(SecureKey::recoverySalt);
+    return holdsFor(workingPath, paths().getLocalDbPath(), salt, &session->database());
+  } catch (const std::exception&) {
+    return false;  // what cannot be checked is not held
+  }
+}
+
+QFuture<void> DataKeeper::checkpoint() {
+  // Asked for by a continuation of the destructor's abort: nothing may start.
+  if (destroying_) return QtFuture::makeReadyFuture();
+  // This run covers what the saves asked for.
+  stopQuietTimer();
+  if (running_) {
+    if (!queued_) {
+      queued_ = std::make_shared<QPromise<void>>();
+      queued_->start();
+    }
+    return queued_->future();
+  }
+  running_ = std::make_shared<QPromise<void>>();
+  running_->start();
+  QFuture<void> future = running_->future();
+  attempt_ = 0;
+  copyTries_ = 0;
+  runCheckpointAttempt();
+  return future;
+}
+
+void DataKeeper::runCheckpointAttempt() {
+  AppSession* session = AppSession::current();
+  if (session && session->database().inTransaction()) {
+    // Only a database between transactions is copied; try again next turn.
+    scheduleCheckpointRetry(0);
+    return;
+  }
+  if (session && session->database().connectionLent()) {
+    // A worker holds the connection (a re-key) and may be writing the file.
+    scheduleCheckpointRetry(AppDatabase::kLentConnectionPollMs);
+    return;
+  }
+  // The working file is copied on a worker and the copy kept only when no
+  // transaction ended meanwhile (else copied again; the last try copies here,
+  // between transactions); the check of the copy, the packing, flush and
+  // rename run on a worker.
+  QString workingPath;
+  QByteArray meta;
+  QString bundlePath;
+  std::shared_ptr<AppDatabase> writer;
+  DatabaseSnapshot::CommitPoint point;
+  KeyBytes proveUnder;
+  bool keyChange = false;
+  const bool onThisThread =
+      QThread::currentThread() != context_.thread() || copyTries_ >= DatabaseSnapshot::kWorkerCopyTries;
+  QByteArray data;
+  std::optional<QByteArray> salt;
+  bool nothingNew = false;
+  qint64 workingBytes = -1;
+  qint64 workingMs = 0;
+  try {
+    workingPath = paths().getWorkingDbPath();
+    if (!services_.fileSystem.isFile(workingPath)) {
+      bundled_.reset();
+      settleCheckpointAttempt(nullptr);
+      return;
+    }
+    if (session && !session->database().isClosed()) writer = session->databasePtr();
+    // A copy proves it opens under the session's key, every page sound,
+    // before it may replace the bundle; around a key change that proof
+    // settles the change.
+    if (writer && session->key()) {
+      proveUnder = copyOfKey(*session->key());
+      keyChange = keyChangeInPlay();
+    }
+    meta = bundle_.checkpointMeta(services_.keys);
+    salt = services_.keys.storage().readBytes(SecureKey::recoverySalt);
+    bundlePath = paths().getLocalDbPath();
+    // A lock right after the saves' checkpoint, or a pause and its lock, rewrite nothing.
+    nothingNew = !keyChange && holdsFor(workingPath, bundlePath, salt, writer.get());
+    if (!nothingNew) {
+      point = DatabaseSnapshot::commitPoint(services_.fileSystem, workingPath, writer.get());
+      if (!writer) {
+        workingBytes = services_.fileSystem.fileSize(workingPath);
+        workingMs = services_.fileSystem.lastModifiedMs(workingPath);
+      }
+      if (onThisThread) data = services_.fileSystem.readAll(workingPath);
+    }
+  } catch (...) {
+    settleCheckpointAttempt(std::current_exception());
+    return;
+  }
+  if (nothingNew) return settleCheckpointAttempt(nullptr);
+  const Bundled target{point, bundlePath, salt, -1, 0, workingBytes, workingMs};
+  if (onThisThread) return packCheckpoint(std::move(data), std::move(meta), proveUnder, keyChange, target);
+  const int generation = checkpointGeneration_;
+  std::weak_ptr<AppDatabase> weakWriter = writer;
+  // Like the packing below, the answer is always posted.
+  packing_ = QtConcurrent::run([this, generation, workingPath, point, meta, bundlePath, salt, weakWriter, proveUnder,
+                                keyChange, target]() {
+    std::exception_ptr failure;
+    QByteArray copy;
+    try {
+      copy = services_.fileSystem.readAll(workingPath);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, generation, workingPath, point, meta, bundlePath, salt, weakWriter, proveUnder, keyChange, failure,
+         target, copy = std::move(copy)]() mutable {
+          if (generation != checkpointGeneration_) return;
+          if (failure) return settleCheckpointAttempt(failure);
+          bool unchanged = false;
+          try {
+            const std::shared_ptr<AppDatabase> now = weakWriter.lock();
+            // Lent since: copied again once it is back, without counting a try.
+            if (now && !now->isClosed() && now->connectionLent())
+              return scheduleCheckpointRetry(AppDatabase::kLentConnectionPollMs);
+            unchanged = DatabaseSnapshot::unchangedSince(point, services_.fileSystem, workingPath,
+                                                         now && !now->isClosed() ? now.get() : nullptr);
+          } catch (...) {
+            return settleCheckpointAttempt(std::current_exception());
+          }
+          if (!unchanged) {
+            // Written while it was read: copied again once the writes pause.
+            return scheduleCheckpointRetry(DatabaseSnapshot::retryDelayMs(copyTries_++));
+          }
+          packCheckpoint(std::move(copy), std::move(meta), proveUnder, keyChange, target);
+        },
+        Qt::QueuedConnection);
+    return std::exception_ptr();
+  });
+}
+
+void DataKeeper::packCheckpoint(QByteArray data, QByteArray meta, KeyBytes proveUnder, bool keyChange,
+                                Bundled target) {
+  copyTries_ = 0;
+  packedUnder_ = keyChange ? proveUnder : nullptr;
+  const QString bundlePath = target.bundlePath;
+  auto landed = std::make_shared<Bundled>(std::move(target));
+  landing_ = landed;
+  auto pack = [bundle = bundle_, data = std::move(data), meta = std::move(meta), bundlePath,
+               proveUnder = std::move(proveUnder), tempRoot = services_.knownFolders.temporary(),
+               fs = &services_.fileSystem, landed]() -> std::exception_ptr {
+    try {
+      // A copy that does not open under its key, or reads back damaged,
+      // never replaces the bundle.
+      if (proveUnder) DatabaseSnapshot::proveOpens(data, *proveUnder, tempRoot);
+      bundle.writeBundle(data, meta, bundlePath);
+      try {
+        landed->bundleBytes = fs->fileSize(bundlePath);
+        landed->bundleModifiedMs = fs->lastModifiedMs(bundlePath);
+      } catch (const std::exception&) {
+        landed->bundleBytes = -1;  // unknown: the next checkpoint rewrites it
+      }
+      return nullptr;
+    } catch (...) {
+      return std::current_exception();
+    }
+  };
+  if (QThread::currentThread() != context_.thread()) {
+    // Already off the window's thread (a restore's worker): packed here.
+    settleCheckpointAttempt(pack());
+    return;
+  }
+  const int generation = checkpointGeneration_;
+  // The answer is always posted, never run inside this call: a pack that ends
+  // before a continuation is attached would otherwise settle here, and the
+  // next checkpoint it starts would replace `packing_` under our feet. The
+  // destructor and every abort wait for the worker before `context_` goes.
+  packing_ = QtConcurrent::run([this, generation, pack = std::move(pack)]() {
+    std::exception_ptr failure = pack();
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, generation, failure] {
+          // An abort in the meantime already ended this checkpoint.
+          if (generation == checkpointGeneration_) settleCheckpointAttempt(failure);
+        },
+        Qt::QueuedConnection);
+    return failure;
+  });
+}
+
+void DataKeeper::settleCheckpointAttempt(std::exception_ptr failure) {
+  if (!failure) {
+    finishCheckpoint(true);
+    return;
+  }
+  // What that attempt was packing never landed, nor was its key proven in a bundle.
+  landing_.reset();
+  packedUnder_.reset();
+  QString folder;
+  try {
+    folder = paths().getPrimaryDbDirectory();
+  } catch (const std::exception&) {
+  }
+  try {
+    std::rethrow_exception(failure);
+  } catch (const FileSystemError& e) {
+    if (attempt_ >= kCheckpointAttempts - 1) {
+      lastFailure_ = storageCauseOf(e);
+      AppErrorLogger::log(kCheckpointDeferredContext + QStringLiteral(": folder=") + folder +
+                              QStringLiteral(" attempts=") + QString::number(kCheckpointAttempts) +
+                              QStringLiteral(" cause=") + lastFailure_,
+                          e);
+      finishCheckpoint(false);
+    } else {
+      ++attempt_;
+      scheduleCheckpointRetry(options_.checkpointRetryDelayMs);
+    }
+  } catch (const std::exception& e) {
+    lastFailure_ = storageCauseOf(e);
+    AppErrorLogger::log(kCheckpointDeferredContext + QStringLiteral(": folder=") + folder +
+                            QStringLiteral(" cause=") + lastFailure_,
+                        e);
+    finishCheckpoint(false);
+  } catch (...) {
+    lastFailure_ = QStringLiteral("unknown error");
+    finishCheckpoint(false);
+  }
+}
+
+void DataKeeper::waitForPacking() { packing_.waitForFinished(); }
+
+void DataKeeper::scheduleCheckpointRetry(int delayMs) {
+  if (QThread::currentThread() == retryTimer_.thread()) {
+    retryTimer_.start(delayMs);
+    return;
+  }
+  QMetaObject::invokeMethod(&context_, [this, delayMs] { retryTimer_.start(delayMs); }, Qt::QueuedConnection);
+}
+
+void DataKeeper::setNotice(std::optional<QString> notice) {
+  if (notice == notice_) return;
+  notice_ = std::move(notice);
+  if (!noticeListener_) return;
+  if (QThread::currentThread() == context_.thread()) noticeListener_(notice_);
+  else QMetaObject::invokeMethod(&context_, [this, n = notice_] { if (noticeListener_) noticeListener_(n); });
+}
+
+void DataKeeper::finishCheckpoint(bool succeeded) {
+  lastCheckpointFailed_ = !succeeded;
+  KeyBytes provenKey = std::move(packedUnder_);
+  const std::shared_ptr<Bundled> landed = std::move(landing_);
+  if (succeeded) {
+    // Kept only when it can be recognised again; a run that packed nothing leaves it as it was.
+    if (landed && landed->bundleBytes >= 0 && (landed->copiedAt.hasWriter || landed->workingBytes >= 0))
+      bundled_ = *landed;
+    else if (landed) bundled_.reset();
+    // Before the waiters hear of it: a key change waits for this.
+    settlePendingKey(provenKey);
+    setNotice(std::nullopt);
+  } else {
+    bundled_.reset();
+    QString folder;
+    try {
+      folder = paths().getPrimaryDbDirectory();
+    } catch (const std::exception&) {
+    }
+    setNotice(noticeText(folder, lastFailure_));
+    // Tried again later while the session stays open (a save tries sooner).
+    if (AppSession::isUnlocked() && !destroying_ && QThread::currentThread() == quietTimer_.thread() && !queued_)
+      quietTimer_.start(kRetryAfterFailureMs);
+  }
+  // The queued run takes over before anyone hears of the end: a
+  // continuation runs inside finish() and may ask for a checkpoint, which
+  // must queue behind it rather than start beside it.
+  std::shared_ptr<QPromise<void>> done = std::move(running_);
+  std::shared_ptr<QPromise<void>> next = std::move(queued_);
+  if (next) {
+    running_ = next;
+    attempt_ = 0;
+    copyTries_ = 0;
+  }
+  if (done) done->finish();
+  if (next) {
+    // An abort meanwhile ended it already.
+    if (running_ == next) runCheckpointAttempt();
+    return;
+  }
+  // One asked for while this one was answered: the waiters wait for it.
+  if (running_) return;
+  auto waiters = std::move(idleWaiters_);
+  idleWaiters_.clear();
+  for (auto& waiter : waiters) waiter();
+}
+
+bool DataKeeper::keyChangeInPlay() const noexcept {
+  try {
+    return services_.keys.storage().contains(SecureKey::pendingMasterKey);
+  } catch (const std::exception&) {
+    return true;  // unknown: settled once it can be read
+  }
+}
+
+void DataKeeper::settlePendingKey(const KeyBytes& provenKey) {
+  // Without a key change in play at the copy, nothing was proven.
+  if (!provenKey) return;
+  AppSession* session = AppSession::current();
+  // The key changed after the copy was taken: the bundle is not the file now.
+  if (!session || !session->key() || !sameKeyBytes(*session->key(), *provenKey)) return;
+  const KeyManager& keys = services_.keys;
+  try {
+    const KeyBytes pending = keys.loadPendingMasterKey();
+    if (!pending) return;
+    if (sameKeyBytes(*pending, *provenKey)) {
+      // Without an unwrapped key to replace it stays: it may be the only stored way in.
+      if (!keys.hasRawMasterKey()) return;
+      // The re-keyed file is in a bundle that opens: the new key becomes the stored one.
+      keys.saveRawMasterKey(*pending);
+    }
+    // Else the file and the bundle are under the session's key: one the re-key never reached opens neither.
+    keys.deletePendingMasterKey();
+  } catch (const std::exception& e) {
+    // Tried again after the next checkpoint; until then both keys are tried at a start.
+    AppErrorLogger::log(QStringLiteral("Settling the database key failed"), e);
+  }
+}
+
+void DataKeeper::abortCheckpoints() {
+  retryTimer_.stop();
+  stopQuietTimer();
+  bundled_.reset();
+  landing_.reset();
+  // A bundle packed for the ended checkpoint must not land after the abort.
+  ++checkpointGeneration_;
+  waitForPacking();
+  packedUnder_.reset();
+  // Everything ends before anyone hears of it (continuations run inside finish()).
+  std::shared_ptr<QPromise<void>> queued = std::move(queued_);
+  std::shared_ptr<QPromise<void>> running = std::move(running_);
+  auto waiters = std::move(idleWaiters_);
+  idleWaiters_.clear();
+  if (queued) queued->finish();
+  if (running) running->finish();
+  for (auto& waiter : waiters) waiter();
+}
+
+void DataKeeper::whenCheckpointIdle(std::function<void()> then) {
+  if (running_) idleWaiters_.push_back(std::move(then));
+  else then();
+}
+
+QFuture<bool> DataKeeper::checkpointUntilHeld() {
+  auto promise = std::make_shared<QPromise<bool>>();
+  promise->start();
+  QFuture<bool> future = promise->future();
+  checkpointRound(promise, 0);
+  return future;
+}
+
+void DataKeeper::checkpointRound(const std::shared_ptr<QPromise<bool>>& promise, int round) {
+  auto answer = [promise](bool held) {
+    promise->addResult(held);
+    promise->finish();
+  };
+  if (destroying_) return answer(false);
+  // One in flight (the pause's, the saves') ends first; then it is judged.
+  if (running_) return whenCheckpointIdle([this, promise, round] { checkpointRound(promise, round); });
+  AppSession* session = AppSession::current();
+  if (session && !session->database().isClosed() && session->database().connectionLent()) {
+    session->database().whenConnectionBack(&context_, [this, promise, round] { checkpointRound(promise, round); });
+    return;
+  }
+  if (bundleHoldsWorkingFile()) return answer(true);
+  // A failure, or saves landing round after round: the working file keeps what the bundle lacks.
+  if (round >= kCloseRounds || (round > 0 && lastCheckpointFailed_) || !session) return answer(false);
+  (void)checkpoint();
+  whenCheckpointIdle([this, promise, round] { checkpointRound(promise, round + 1); });
+}
+
+void DataKeeper::beforeFilesChange(std::function<void()> then) {
+  if (beforeFilesChange_) beforeFilesChange_(std::move(then));
+  else then();
+}
+
+QFuture<bool> DataKeeper::closeSession() {
+  auto promise = std::make_shared<QPromise<bool>>();
+  promise->start();
+  QFuture<bool> future = promise->future();
+  // An unlock in flight opens nothing; its extraction ends before the files go.
+  beforeFilesChange([this, promise] { closeRound(promise, 0); });
+  return future;
+}
+
+void DataKeeper::closeRound(const std::shared_ptr<QPromise<bool>>& promise, int round) {
+  // The checkpoints run with the session open: only its connection can tell
+  // which commit the bundle holds. The check and the end of the session
+  // follow each other in one turn, so no save comes between them.
+  checkpointUntilHeld().then(&context_, [this, promise, round](bool held) {
+    const bool heldNow = held && bundleHoldsWorkingFile();
+    // A save landed between the answer and this turn: one more round.
+    if (held && !heldNow && round < kCloseRounds) return closeRound(promise, round + 1);
+    held = heldNow;
+    stopQuietTimer();
+    retryTimer_.stop();
+    AppSession::clear();
+    if (held) removeWorkingFiles();
+    promise->addResult(held);
+    promise->finish();
+  });
+}
+
+void DataKeeper::closeSessionNow() {
+  QFuture<bool> done = closeSession();
+  while (!done.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace cw

@@ -1,0 +1,245 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+#include <QTimer>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/database/database_snapshot.h"
+#include "core/database/db_paths.h"
+#include "core/database/fidb_bundle.h"
+#include "core/security/secure_bytes.h"
+
+namespace cw {
+
+class KeyManager;
+class KnownFolders;
+
+// The one keeper of the stored data: the working database file and the
+// bundle. It alone places, checks, checkpoints, sets aside and removes the
+// working file and writes the bundle; the unlock, the restores, the sync
+// import, the folder move, the key changes and every way out of the program
+// ask it.
+//
+// The rule: the working file is removed only when the bundle on disk holds
+// its latest commit, as checked at that moment (the commit point the bundle's
+// copy was taken at, against the connection's write counter now). Whether the
+// bundle is behind is worked out, never stored.
+//
+// Everything runs on the thread that made it, except where a function says.
+class DataKeeper {
+ public:
+  struct Services {
+    const KnownFolders& knownFolders;
+    FileSystemPort& fileSystem;
+    const KeyManager& keys;
+    const DbPaths& paths;
+  };
+  struct Options {
+    int checkpointRetryDelayMs = 500;
+    // How long the saves must pause before the checkpoint they asked for runs.
+    int checkpointQuietMs = kCheckpointQuietMs;
+  };
+
+  static constexpr int kCheckpointAttempts = 4;
+  static constexpr int kCheckpointQuietMs = 2000;
+  // Checkpoints a close runs while saves keep landing before it keeps the file instead.
+  static constexpr int kCloseRounds = 4;
+  static const QString kCheckpointDeferredContext;
+
+  DataKeeper(Services services, Options options);
+  ~DataKeeper();
+  DataKeeper(const DataKeeper&) = delete;
+  DataKeeper& operator=(const DataKeeper&) = delete;
+
+  const DbPaths& paths() const { return services_.paths; }
+  const FidbBundle& bundle() const { return bundle_; }
+  FileSystemPort& fileSystem() const { return services_.fileSystem; }
+
+  // The working file at start ---------------------------------------------------
+  // Finishes an interrupted bundle write and extracts the working file when
+  // missing; answers the bundle's recovery salt when it extracted one. File
+  // work only, safe on a worker.
+  // `extracted` (when given) tells whether the working file was taken from the bundle.
+  static std::optional<QString> placeWorkingDb(FileSystemPort& fs, const FidbBundle& bundle,
+                                               const QString& workingPath, const QString& bundlePath,
+                                               bool* extracted = nullptr);
+  // The working file was just taken from the bundle, unopened: until either
+  // changes, the bundle holds it (a close without a session may remove it).
+  void noteExtracted();
+  // The same from a worker: noted on this thread, before anything it posts later.
+  void noteExtractedFromWorker();
+  // A session just opened: when it opened the copy of the bundle unchanged
+  // since its extraction, the bundle holds the file as of this commit point.
+  void sessionOpened();
+  // The same on this thread, after a bundle being packed has landed; a salt
+  // extracted is stored.
+  void ensureWorkingDb(const std::function<void(const QString&)>& storeSalt);
+  // Whether every page of the file at `path` reads back sound under `rawKey`
+  // (PRAGMA quick_check). Safe on a worker; never throws.
+  struct FileCheck {
+    bool opens = false;
+    bool sound = false;
+    QString problem;  // what the check answered when not sound
+  };
+  static FileCheck checkFile(const QString& path, const QByteArray& rawKey) noexcept;
+
+  // A working file found at start that failed its check: set aside with its
+  // journal (never deleted), the bundle's copy extracted in its place. Answers
+  // where the damaged copy is kept; throws when it could not be moved (it
+  // stays as it was).
+  std::optional<QString> moveWorkingAside();
+  void restoreAside(const QString& asidePath);
+  // Removes the working file and side files unconditionally (a new account,
+  // a reset, a failed unlock's leftovers). Never throws.
+  void removeWorkingFiles();
+  // The copies set aside: only a reset removes them.
+  void removeAsideCopies();
+  // A bundle another account or device wrote is never destroyed: it is
+  // renamed to "<bundle>.replaced-<time>" (a name of its own). Throws when it
+  // could not be moved (it stays as it was).
+  void setBundleAside(const QString& bundlePath);
+  // The primary bundle goes (a reset, a failed account creation's own bundle).
+  void removeBundle();
+  // The working file replaced by a proven temporary database (a restore).
+  void replaceWorkingFile(const QString& fromPath);
+  // The working file taken from the bundle again (the unlock's second chance).
+  bool recoverWorkingDbFromBundle(const std::function<void(const QString&)>& storeSalt);
+
+  // What the last start set aside and why, for the screen after the unlock;
+  // taken once.
+  struct SetAside {
+    QString asidePath;
+    QString problem;
+    qint64 bundleWrittenMs = 0;  // when the copy opened instead was written
+  };
+  std::optional<SetAside> takeSetAside();
+  void noteSetAside(SetAside aside) { setAside_ = std::move(aside); }
+
+  // Checkpoints ------------------------------------------------------------------
+  // Never fails to its caller. A request while one runs is queued behind it
+  // (one more run that picks up the latest writes); the future finishes when
+  // the run that covers this request has ended.
+  QFuture<void> checkpoint();
+  // The checkpoint a save asks for: it runs once no save has asked for one
+  // for the quiet period, so a burst of saves costs one checkpoint after it.
+  // Safe from any thread.
+  void checkpointAfterSaves();
+  // Checkpoints until the bundle holds the working file's latest commit (or
+  // a checkpoint failed, or saves kept landing for kCloseRounds); answers
+  // whether it holds at the end.
+  QFuture<bool> checkpointUntilHeld();
+  bool isCheckpointRunning() const { return static_cast<bool>(running_); }
+  bool isCheckpointDeferred() const { return quietTimer_.isActive(); }
+  // The bundle on disk holds the latest commit of the working file, checked
+  // now: the copy it was packed from was taken at the commit point the
+  // session's connection still stands at, and the bundle is the very file
+  // that landed then. True when there is no working file; false when no open
+  // connection can tell.
+  bool bundleHoldsWorkingFile() const;
+  // Blocks until a bundle being packed on a worker has landed (or failed).
+  void waitForPacking();
+  // The packing in flight, for a worker that must wait for it.
+  QFuture<std::exception_ptr> packingInFlight() const { return packing_; }
+  // Ends every checkpoint at once: nothing packed after this lands.
+  void abortCheckpoints();
+
+  // The lasting notice of a failed checkpoint, none once one succeeded.
+  const std::optional<QString>& checkpointNotice() const { return notice_; }
+  // Called on this thread whenever the notice changes.
+  void setNoticeListener(std::function<void(const std::optional<QString>&)> listener) {
+    noticeListener_ = std::move(listener);
+  }
+
+  // Ways out --------------------------------------------------------------------
+  // Every close of the session (the lock, the window's close, the exit):
+  // checkpoints until the bundle holds the latest commit, ends the session
+  // and removes the working file only if it does; otherwise the file stays
+  // for the next start. Answers whether the file was removed.
+  QFuture<bool> closeSession();
+  // The same, blocking (the program is ending without an event loop to wait in).
+  void closeSessionNow();
+
+  // Hooks of the unlock flow: what must end before the files may change
+  // (a background unlock in flight), and whether a worker holds the session
+  // (a restore), when no checkpoint may touch it.
+  void setBeforeFilesChange(std::function<void(std::function<void()>)> hook) { beforeFilesChange_ = std::move(hook); }
+  void setSessionHeldElsewhere(std::function<bool()> held) { sessionHeldElsewhere_ = std::move(held); }
+
+ private:
+  struct Bundled;
+  void runCheckpointAttempt();
+  void packCheckpoint(QByteArray data, QByteArray meta, KeyBytes proveUnder, bool keyChange, Bundled target);
+  bool keyChangeInPlay() const noexcept;
+  void settlePendingKey(const KeyBytes& provenKey);
+  void scheduleCheckpointRetry(int delayMs);
+  void stopQuietTimer();
+  bool holdsFor(const QString& workingPath, const QString& bundlePath, const std::optional<QByteArray>& salt,
+                AppDatabase* writer) const;
+  void settleCheckpointAttempt(std::exception_ptr failure);
+  void finishCheckpoint(bool succeeded);
+  void whenCheckpointIdle(std::function<void()> then);
+  void setNotice(std::optional<QString> notice);
+  void checkpointRound(const std::shared_ptr<QPromise<bool>>& promise, int round);
+  void closeRound(const std::shared_ptr<QPromise<bool>>& promise, int round);
+  void beforeFilesChange(std::function<void()> then);
+
+  Services services_;
+  Options options_;
+  FidbBundle bundle_;
+  QObject context_;
+  QTimer retryTimer_;
+  QTimer quietTimer_;
+
+  std::shared_ptr<QPromise<void>> running_;
+  std::shared_ptr<QPromise<void>> queued_;
+  int attempt_ = 0;
+  // The working file's copies of this attempt found written meanwhile.
+  int copyTries_ = 0;
+  // The packing on a worker; its answer is ignored once an abort raised the generation.
+  QFuture<std::exception_ptr> packing_;
+  // The key the copy being packed was proven to open under, when a key change was in play.
+  KeyBytes packedUnder_;
+  // What a bundle written by a checkpoint holds: the working file as of the
+  // copy's commit point and the recovery salt then, and the bundle file as it
+  // was right after its rename.
+  struct Bundled {
+    DatabaseSnapshot::CommitPoint copiedAt;
+    QString bundlePath;
+    std::optional<QByteArray> recoverySalt;
+    qint64 bundleBytes = -1;
+    qint64 bundleModifiedMs = 0;
+    // Copied with no connection open on it: the working file as it was then.
+    qint64 workingBytes = -1;
+    qint64 workingModifiedMs = 0;
+  };
+  // The last checkpoint's (none once one failed or was aborted), and the one being packed.
+  std::optional<Bundled> bundled_;
+  std::shared_ptr<Bundled> landing_;
+  int checkpointGeneration_ = 0;
+  bool lastCheckpointFailed_ = false;
+  // Why the last attempt failed, for the notice.
+  QString lastFailure_;
+  bool destroying_ = false;
+  std::vector<std::function<void()>> idleWaiters_;
+  std::optional<QString> notice_;
+  std::function<void(const std::optional<QString>&)> noticeListener_;
+  std::function<void(std::function<void()>)> beforeFilesChange_;
+  std::function<bool()> sessionHeldElsewhere_;
+  std::optional<SetAside> setAside_;
+  // The working file and the bundle as they were right after an extraction.
+  struct Extracted {
+    qint64 workingBytes = -1, workingMs = 0, bundleBytes = -1, bundleMs = 0;
+    bool operator==(const Extracted&) const = default;
+  };
+  std::optional<Extracted> extracted_;
+  std::optional<Extracted> filesNow() const;
+};
+
+}  // namespace cw

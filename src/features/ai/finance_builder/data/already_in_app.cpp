@@ -1,0 +1,114 @@
+#include "features/ai/finance_builder/data/already_in_app.h"
+
+#include <cmath>
+
+#include "core/database/app_database.h"
+#include "core/database/query_row.h"
+#include "core/utils/currency_formatter.h"
+#include "features/ai/data/action_plan_models_recurring.h"
+#include "features/ai/finance_builder/data/db_duplicate_check.h"
+#include "features/ai/finance_builder/models/duplicate_detection.h"
+#include "shared/utils/day_ordinal.h"
+
+namespace cw::already_in_app {
+
+namespace {
+
+constexpr double kCent = 0.02;
+
+bool present(const std::optional<QString>& text) { return text && !text->isEmpty(); }
+
+std::vector<StoredRecurring> loadRecurring(AppDatabase& db) {
+  std::vector<StoredRecurring> out;
+  for (const QueryRow& r : db.customSelect(QStringLiteral(
+           "SELECT type, name, expected_amount, due_day_of_month, from_account_id, to_account_id FROM recurring_bills "
+           "WHERE is_hidden = 0 AND is_active = 1")))
+    out.push_back({r.text("type"), r.text("name"), r.real("expected_amount"), int(r.integer("due_day_of_month")),
+                   r.textOrNull("from_account_id"), r.textOrNull("to_account_id")});
+  return out;
+}
+
+std::vector<StoredPreset> loadPresets(AppDatabase& db) {
+  std::vector<StoredPreset> out;
+  for (const QueryRow& r : db.customSelect(QStringLiteral(
+           "SELECT name, employer, typical_net, pay_frequency FROM paycheck_presets WHERE is_hidden = 0 AND is_active = 1")))
+    out.push_back({r.text("name"), r.textOrNull("employer"), r.real("typical_net"), r.text("pay_frequency")});
+  return out;
+}
+
+QString presetName(const PaycheckCandidate& c) {
+  const QString name = c.presetName.trimmed();
+  return name.isEmpty() ? c.source : name;
+}
+
+}  // namespace
+
+std::optional<StoredRecurring> recurringWritten(const ParsedAction& action) {
+  if (const auto* t = actionAs<AddScheduledTransferAction>(&action))
+    return StoredRecurring{QStringLiteral("transfer"), t->name, t->amount, t->billingDay.value_or(15),
+                           t->resolvedFromAccountId, t->resolvedToAccountId};
+  const auto* s = actionAs<AddSubscriptionAction>(&action);
+  if (!s) return std::nullopt;
+  const QString c = s->category ? s->category->toLower() : QString();
+  if (c == QLatin1String("transfer") || c == QLatin1String("rent"))
+    return StoredRecurring{QStringLiteral("transfer"), s->name, s->amount, s->billingDay.value_or(15),
+                           s->resolvedAccountId, std::nullopt};
+  if (c == QLatin1String("utility"))
+    return StoredRecurring{QStringLiteral("bill"), s->name, s->amount, s->billingDay.value_or(15), s->resolvedAccountId,
+                           std::nullopt};
+  return std::nullopt;
+}
+
+bool sameRecurring(const StoredRecurring& incoming, const StoredRecurring& stored) {
+  const auto agree = [](const std::optional<QString>& a, const std::optional<QString>& b) {
+    return !present(a) || !present(b) || *a == *b;
+  };
+  return incoming.type == stored.type && db_duplicate_check::_merchantsMatch(incoming.name, stored.name) &&
+         std::abs(incoming.amount - stored.amount) < kCent && incoming.dueDay == stored.dueDay &&
+         agree(incoming.fromAccountId, stored.fromAccountId) && agree(incoming.toAccountId, stored.toAccountId);
+}
+
+bool samePreset(const PaycheckCandidate& c, const StoredPreset& stored) {
+  const bool payer = (stored.employer && db_duplicate_check::_merchantsMatch(c.source, *stored.employer)) ||
+                     db_duplicate_check::_merchantsMatch(presetName(c), stored.name);
+  return payer && std::abs(c.typicalNet - stored.typicalNet) < kCent && c.detectedFrequency == stored.payFrequency;
+}
+
+Found find(AppDatabase& db, const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& checked,
+           const std::vector<PaycheckCandidate>& candidates) {
+  Found found;
+  const std::vector<StoredRecurring> recurring = loadRecurring(db);
+  const std::vector<db_duplicate_check::StoredSubscription> subscriptions =
+      db_duplicate_check::loadActiveSubscriptions(db);
+  for (size_t i = 0; i < actions.size() && i < checked.size(); ++i) {
+    if (!checked[i] || !actions[i]) continue;
+    const ParsedAction& a = *actions[i];
+    bool stored = false;
+    if (const std::optional<StoredRecurring> written = recurringWritten(a)) {
+      stored = std::any_of(recurring.begin(), recurring.end(),
+                           [&](const StoredRecurring& r) { return sameRecurring(*written, r); });
+      if (stored) {
+        QString line = written->name + QStringLiteral("  ") + formatCurrency(written->amount);
+        line += QStringLiteral(" · due ") + ordinalDay(written->dueDay);
+        found.lines << line;
+      }
+    } else if (const auto* s = actionAs<AddSubscriptionAction>(&a)) {
+      stored = std::any_of(subscriptions.begin(), subscriptions.end(), [&](const auto& row) {
+        return db_duplicate_check::_matchesStoredSubscription(*s, row);
+      });
+      if (stored) found.lines << s->name + QStringLiteral("  ") + formatCurrency(s->amount) + QLatin1Char('/') + s->billingCycle;
+    }
+    if (stored) found.actionIndices.insert(int(i));
+  }
+  const std::vector<StoredPreset> presets = loadPresets(db);
+  for (const PaycheckCandidate& c : candidates) {
+    if (!c.isPaycheck || !c.createPreset || c.createdPresetId) continue;
+    if (std::none_of(presets.begin(), presets.end(), [&](const StoredPreset& p) { return samePreset(c, p); })) continue;
+    found.candidateIds.insert(c.id);
+    found.lines << QStringLiteral("Paycheck preset ") + presetName(c) + QStringLiteral("  ") + formatCurrency(c.typicalNet) +
+                       QLatin1Char('/') + c.detectedFrequency;
+  }
+  return found;
+}
+
+}  // namespace cw::already_in_app

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+
+class QAbstractButton;
+class QPushButton;
+class QWidget;
+
+namespace cw {
+
+// A form whose typed input is asked about before it is thrown away: its
+// state is taken at the user's first key or press inside it, and input
+// differs when that state has changed since. Enter inside it presses its
+// default button; Escape presses its dismiss control (or closes it).
+void watchUnsavedInput(QWidget* form);
+// The watched form holding `inside`, or null.
+QWidget* watchedFormOf(const QWidget* inside);
+bool hasUnsavedInput(const QWidget* form);
+// The form's closing hands its values on (nothing is lost): it is never asked about.
+void stopWatchingUnsavedInput(QWidget* inside);
+// Called by the application's input filter before a key or press reaches `receiver`.
+void noteFormInput(QWidget* receiver);
+
+// Runs `close` at once, or, while the form holding `inside` has unsaved
+// input, asks first: "Save" presses the form's default button, "Discard"
+// runs `close`, "Cancel" keeps the form.
+void dismissThen(QWidget* inside, std::function<void()> close);
+// The same with the closing a back arrow does (closeScreen).
+void dismissScreen(QWidget* inside);
+
+// A back arrow or close cross that leaves its screen: Escape presses it.
+void markDismissControl(QAbstractButton* control);
+// The first shown, enabled dismiss control under `scope` in reading order.
+QAbstractButton* dismissControlIn(const QWidget* scope);
+
+// The button Enter presses under `root`: a shown, enabled push button set
+// as default, else the lowest filled push button.
+QPushButton* defaultButtonOf(const QWidget* root);
+// Enter under `root`: the focused push button, else the default one. False
+// when there is none (or the focused line edit answers Enter itself).
+bool pressDefaultButton(QWidget* root);
+
+// Before the window closes: true when no form of it has unsaved input.
+// Otherwise asks about each such form in turn and returns false; `proceed`
+// runs once every one is discarded or saved (a save that closes its form).
+bool settleUnsavedForms(QWidget* window, std::function<void()> proceed);
+
+}  // namespace cw

@@ -1,0 +1,236 @@
+#include "shared/widgets/input_behaviour.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "platform/gui/clipboard.h"
+#include "shared/widgets/form_guard.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_services.h"
+
+namespace cw {
+
+namespace {
+
+InputBehaviour* g_installed = nullptr;
+
+const char* const kKeyFocus = "keyFocus";
+// A label made selectable for the figure a double click picked.
+const char* const kPickedFigure = "cwPickedFigure";
+
+bool fromKeyboard(Qt::FocusReason reason) {
+  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+// Text fields show their own focus; the ring is for what the keyboard presses.
+bool showsRing(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) || w->inherits("cw::CardFrame") || w->inherits("QSlider") ||
+         w->inherits("QTabBar");
+}
+
+void setKeyFocus(QWidget* w, bool on) {
+  if (w->property(kKeyFocus).toBool() == on) return;
+  w->setProperty(kKeyFocus, on);
+  if (qobject_cast<QAbstractButton*>(w) || w->inherits("QSlider")) repolish(w);
+  else w->update();
+}
+
+bool isPlainLabel(const QLabel* label) {
+  if (label->textFormat() == Qt::RichText) return false;
+  return label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text());
+}
+
+bool pickFigure(QLabel* label) {
+  if (!isPlainLabel(label)) return false;
+  const TextSpan figure = moneyFigureIn(label->text());
+  if (figure.start < 0) return false;
+  if (!label->property(kPickedFigure).isValid())
+    label->setProperty(kPickedFigure, int(label->textInteractionFlags()));
+  label->setTextInteractionFlags(label->textInteractionFlags() | Qt::TextSelectableByMouse);
+  label->setSelection(int(figure.start), int(figure.length));
+  label->setFocus(Qt::MouseFocusReason);
+  return true;
+}
+
+void dropFigure(QLabel* label) {
+  const QVariant flags = label->property(kPickedFigure);
+  if (!flags.isValid()) return;
+  label->setProperty(kPickedFigure, QVariant());
+  label->setTextInteractionFlags(Qt::TextInteractionFlags(flags.toInt()));
+}
+
+void copyText(const QString& text) {
+  if (Clipboard* clipboard = widgetServices().clipboard) clipboard->setText(text);
+  else if (QClipboard* system = QGuiApplication::clipboard()) system->setText(text);
+}
+
+// A press on the track puts the handle there; the press then goes on and
+// finds the handle under it, so a drag follows as from the handle.
+void jumpSlider(QSlider* slider, const QPoint& at) {
+  QStyleOptionSlider opt;
+  opt.initFrom(slider);
+  opt.subControls = QStyle::SC_All;
+  opt.orientation = slider->orientation();
+  opt.maximum = slider->maximum();
+  opt.minimum = slider->minimum();
+  opt.tickPosition = slider->tickPosition();
+  opt.tickInterval = slider->tickInterval();
+  opt.upsideDown = slider->orientation() == Qt::Horizontal
+                       ? (slider->invertedAppearance() != (opt.direction == Qt::RightToLeft))
+                       : !slider->invertedAppearance();
+  opt.sliderPosition = slider->sliderPosition();
+  opt.sliderValue = slider->value();
+  opt.singleStep = slider->singleStep();
+  opt.pageStep = slider->pageStep();
+  QStyle* style = slider->style();
+  if (style->hitTestComplexControl(QStyle::CC_Slider, &opt, at, slider) == QStyle::SC_SliderHandle) return;
+  const QRect groove = style->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, slider);
+  const QRect handle = style->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+  const bool horizontal = slider->orientation() == Qt::Horizontal;
+  const int length = horizontal ? handle.width() : handle.height();
+  const int start = horizontal ? groove.x() : groove.y();
+  const int span = (horizontal ? groove.width() : groove.height()) - length;
+  const int pos = (horizontal ? at.x() : at.y()) - length / 2 - start;
+  const int value = QStyle::sliderValueFromPosition(slider->minimum(), slider->maximum(), std::clamp(pos, 0, std::max(span, 0)),
+                                                    std::max(span, 1), opt.upsideDown);
+  slider->setSliderPosition(value);
+  if (!slider->hasTracking()) slider->setValue(value);
+}
+
+bool takesTab(const QWidget* w, const QWidget* window) {
+  return w->isVisibleTo(window) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+         !qobject_cast<const QScrollArea*>(w);
+}
+
+}  // namespace
+
+InputBehaviour* InputBehaviour::install(QApplication& app) {
+  if (g_installed) return g_installed;
+  g_installed = new InputBehaviour(&app);
+  app.installEventFilter(g_installed);
+  return g_installed;
+}
+
+void InputBehaviour::ensureInstalled() {
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) install(*app);
+}
+
+bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::InputMethod:
+      break;
+    case QEvent::MouseButtonDblClick:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      break;
+    default:
+      return false;
+  }
+  if (!watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(watched);
+  switch (event->type()) {
+    case QEvent::FocusIn: {
+      if (showsRing(w)) setKeyFocus(w, fromKeyboard(static_cast<QFocusEvent*>(event)->reason()));
+      return false;
+    }
+    case QEvent::FocusOut: {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+      if (w->property(kKeyFocus).toBool()) setKeyFocus(w, false);
+      if (auto* label = qobject_cast<QLabel*>(w)) dropFigure(label);
+      return false;
+    }
+    case QEvent::MouseButtonDblClick: {
+      auto* label = qobject_cast<QLabel*>(w);
+      if (!label || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+      if (label->textInteractionFlags() & Qt::TextSelectableByMouse && !label->property(kPickedFigure).isValid())
+        return false;  // a selectable label selects as it always does
+      return pickFigure(label);
+    }
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (auto* label = qobject_cast<QLabel*>(w); label && key->matches(QKeySequence::Copy) && label->hasSelectedText()) {
+        copyText(label->selectedText());
+        return true;
+      }
+      noteFormInput(w);
+      return false;
+    }
+    case QEvent::MouseButtonPress: {
+      noteFormInput(w);
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (auto* slider = qobject_cast<QSlider*>(w); slider && mouse->button() == Qt::LeftButton && slider->isEnabled())
+        jumpSlider(slider, mouse->position().toPoint());
+      return false;
+    }
+    default:
+      noteFormInput(w);
+      return false;
+  }
+}
+
+QList<QWidget*> inReadingOrder(QList<QWidget*> widgets) {
+  if (widgets.size() < 2) return widgets;
+  struct Placed {
+    QWidget* w;
+    QRect r;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(size_t(widgets.size()));
+  for (QWidget* w : widgets) placed.push_back({w, QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size())});
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.r.top() < b.r.top(); });
+  QList<QWidget*> out;
+  size_t i = 0;
+  while (i < placed.size()) {
+    const int rowMiddle = placed[i].r.top() + placed[i].r.height() / 2;
+    size_t end = i + 1;
+    while (end < placed.size() && placed[end].r.top() < rowMiddle) ++end;
+    std::stable_sort(placed.begin() + qsizetype(i), placed.begin() + qsizetype(end),
+                     [](const Placed& a, const Placed& b) { return a.r.left() < b.r.left(); });
+    for (size_t k = i; k < end; ++k) out << placed[k].w;
+    i = end;
+  }
+  return out;
+}
+
+bool moveFocusInReadingOrder(QWidget* scope, bool next) {
+  QList<QWidget*> chain;
+  const QWidget* window = scope->window();
+  for (QWidget* w : scope->findChildren<QWidget*>())
+    if (takesTab(w, window)) chain << w;
+  if (chain.isEmpty()) return false;
+  chain = inReadingOrder(chain);
+  QWidget* focus = QApplication::focusWidget();
+  qsizetype at = chain.indexOf(focus);
+  // Inside a composite control (a spin box's line edit): count from the control.
+  for (QWidget* w = focus; at < 0 && w && w != scope; w = w->parentWidget()) at = chain.indexOf(w);
+  const qsizetype n = chain.size();
+  const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+  chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+TextSpan moneyFigureIn(const QString& text) {
+  static const QRegularExpression figure(QStringLiteral("[-+\u2212]?\\s?\\$\\s?\\d[\\d,]*(?:\\.\\d+)?[kKM]?"));
+  const QRegularExpressionMatch m = figure.match(text);
+  if (!m.hasMatch()) return {};
+  return {m.capturedStart(), m.capturedLength()};
+}
+
+}  // namespace cw

@@ -1,0 +1,228 @@
+// The AI paths as a new user meets them: the assistant from Home, the AI
+// Setup page with a model server on this machine, and the texts that say
+// where the data goes.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "features/ai/data/ai_model_registry.h"
+#include "features/ai/data/ai_provider_base.h"
+#include "features/ai/ui/ai_assistant_screen.h"
+#include "features/dashboard/ui/dashboard_screen.h"
+#include "features/settings/ui/ai_settings_screen.h"
+#include "features/settings/ui/components/ai_settings_controls.h"
+#include "features/settings/ui/components/cloud_model_section.h"
+#include "shared/widgets/api_key_guide.h"
+#include "shared/widgets/modal_overlay.h"
+#include "support/local_model_server.h"
+#include "support/text_fit_check.h"
+#include "ui_controls/ui_test_helpers.h"
+#include "wiring_fixture.h"
+
+namespace cw::test {
+namespace {
+
+class AiPathsWiring : public WiredAppTest {
+ protected:
+  void setConfig(const QString& key, const QString& value) { appConfigDao(db()).setValue(key, value); }
+
+  // The open overlay whose surface holds a widget of type W.
+  template <class W>
+  std::pair<ModalOverlay*, W*> overlayWith() {
+    for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get()))
+      if (W* w = o->surface()->findChild<W*>()) return {o, w};
+    return {nullptr, nullptr};
+  }
+  // Whether `w` lies wholly inside the overlay's surface (not cut away).
+  static bool insideSurface(ModalOverlay* o, QWidget* w) {
+    const QRect r(w->mapTo(o->surface(), QPoint(0, 0)), w->size());
+    return w->isVisible() && o->surface()->rect().contains(r);
+  }
+};
+
+// Home's robot opens the chat as a dialog on a wide window: it holds the
+// same chat as the page, with its field and send button, and answers.
+TEST_F(AiPathsWiring, HomeAssistantDialogIsAWorkingChat) {
+  LoopbackHttpServer ollama;
+  ollama.setHandler([](const HttpTestRequest&) {
+    return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", "You spent $12.50."}}).toJson());
+  });
+  for (const auto& [key, value] : {std::pair{"ai_enabled", QString("1")}, std::pair{"assistant_provider", QString("ollama")},
+                                   std::pair{"ai_access_level", QString("banks_only")}, std::pair{"ai_statement_tier", QString("2")},
+                                   std::pair{"assistant_ollama_url", QString("http://127.0.0.1")},
+                                   std::pair{"assistant_ollama_port", QString::number(ollama.port())}})
+    setConfig(QString::fromLatin1(key), value);
+  showNavigator(QStringLiteral("/dashboard"), 1280, 800);
+  for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();  // the first-run notices
+  pumpEvents();
+  auto* robot = nav->findChild<QAbstractButton*>(QStringLiteral("homeAiButton"));
+  ASSERT_NE(robot, nullptr);
+  ASSERT_TRUE(robot->isVisible());
+  QTest::mouseClick(robot, Qt::LeftButton);
+  pumpEvents();
+
+  auto [dialog, chat] = overlayWith<AiAssistantScreen>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(chat, nullptr);
+  dialog->surface()->grab().save(dir.file(QStringLiteral("home_ai.png")));
+  EXPECT_EQ(dialog->surface()->height(), int(800 * DashboardScreen::kDialogHeightShare));
+  QWidget* field = chat->findChild<QWidget*>(QStringLiteral("aiInputField"));
+  QWidget* send = chat->findChild<QWidget*>(QStringLiteral("aiSendButton"));
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(send, nullptr);
+  EXPECT_TRUE(insideSurface(dialog, field));
+  EXPECT_TRUE(insideSurface(dialog, send));
+
+  chat->input()->setFocus();
+  QTest::keyClicks(chat->input(), QStringLiteral("How much did I spend?"));
+  QTest::mouseClick(send, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !chat->isSending() && chat->messages().size() == 2; }, 20000));
+  EXPECT_EQ(chat->messages().back().role, AiMessageRole::ai);
+  EXPECT_EQ(chat->messages().back().text, QStringLiteral("You spent $12.50."));
+  ASSERT_EQ(ollama.requests().size(), 1u);
+  EXPECT_EQ(ollama.requests().front().path, "/api/generate");
+}
+
+// LM Studio on this machine: Home's model check sends the user to the page
+// it names, where this kind of provider lists the server's models (with or
+// without a key), warns that the key goes to that server, and is connected
+// only once each role made its own request with the chosen model.
+TEST_F(AiPathsWiring, ALocalServerChoosesItsModelOnThePageTheModelCheckNames) {
+  LoopbackHttpServer lm;
+  lm.setHandler([](const HttpTestRequest& r) { return localModelAnswer(r, {"qwen2-vl-7b", "llama-3.2-3b"}); });
+  const QString port = QString::number(lm.port());
+  for (const auto& [key, value] :
+       {std::pair{"ai_enabled", QString("1")}, std::pair{"ai_statement_tier", QString("2")},
+        std::pair{"vision_provider", QString("lmstudio")}, std::pair{"assistant_provider", QString("lmstudio")},
+        std::pair{"lmstudio_url", QString("http://127.0.0.1")}, std::pair{"lmstudio_port", port},
+        std::pair{"assistant_lmstudio_url", QString("http://127.0.0.1")}, std::pair{"assistant_lmstudio_port", port}})
+    setConfig(QString::fromLatin1(key), value);
+
+  showNavigator(QStringLiteral("/dashboard"), 1280, 800);
+  pumpEvents();
+  QPushButton* go = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (go = shown<QPushButton>(QStringLiteral("aiSetupGo"))) != nullptr; }, 5000));
+  const QString message = AiModelRegistry::checkModelHealth().value_or(QString());
+  EXPECT_EQ(message, "No AI model is selected for the vision role. Go to Settings -> AI Setup to choose a model.");
+  bool shownInDialog = false;
+  for (QLabel* l : ModalOverlay::enclosing(go)->findChildren<QLabel*>()) shownInDialog |= l->text() == message;
+  EXPECT_TRUE(shownInDialog);
+  for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get()))
+    if (o != ModalOverlay::enclosing(go)) o->finish();  // the first-run notices
+  QTest::mouseClick(go, Qt::LeftButton);
+  pumpEvents();
+
+  // The page is the one the message names.
+  AiSettingsScreen* page = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (page = qobject_cast<AiSettingsScreen*>(nav->topPage())) && !page->state().loading; }));
+  auto* title = page->findChild<QLabel*>(QStringLiteral("cwAppBarTitle"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), "AI Setup");
+  ASSERT_TRUE(page->state().sameProvider);
+  AiProviderContent* section = page->visionContent();
+  AiOllamaModelPicker* picker = section->localPicker();
+  ASSERT_TRUE(picker->isVisible());
+  EXPECT_FALSE(section->modelSection()->isVisible()) << "no cloud list that fetches nothing";
+  EXPECT_FALSE(page->state().canTestVision()) << "tested with a chosen model only";
+
+  // Without a key, then with one: each fetch asks the server and lists its models.
+  QTest::mouseClick(picker->fetchButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return picker->combo()->count() == 2; }, 5000));
+  ASSERT_EQ(lm.requests().size(), 1u);
+  EXPECT_EQ(lm.requests().back().path, "/v1/models");
+  EXPECT_TRUE(lm.requests().back().header("authorization").isEmpty());
+
+  QLineEdit* key = section->keyField()->edit();
+  ASSERT_TRUE(key->isVisible());
+  key->setFocus();
+  QTest::keyClicks(key, QStringLiteral("lm-secret"));
+  const QString warning = snack();
+  EXPECT_EQ(warning, "This API key will send financial images to the LM Studio server at http://127.0.0.1:" + port +
+                         " on this computer.");
+  EXPECT_FALSE(warning.contains("cloud"));
+  QTest::mouseClick(picker->fetchButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return lm.requests().size() == 2 && picker->combo()->count() == 2; }, 5000));
+  EXPECT_EQ(lm.requests().back().header("authorization"), "Bearer lm-secret");
+
+  picker->combo()->setCurrentIndex(0);
+  Q_EMIT picker->combo()->activated(0);
+  pumpEvents();
+  ASSERT_EQ(page->state().vision.activeLocalModels().selected, "qwen2-vl-7b");
+  ASSERT_TRUE(page->state().canTestVision());
+
+  // Each role's own request, with the chosen model and the key.
+  const size_t before = lm.requests().size();
+  QFuture<bool> tested = page->testAll();
+  ASSERT_TRUE(waitFor([&] { return tested.isFinished(); }, 20000));
+  ASSERT_TRUE(tested.result()) << snack().toStdString();
+  const std::vector<HttpTestRequest> sent(lm.requests().begin() + before, lm.requests().end());
+  ASSERT_EQ(sent.size(), 2u);
+  for (const HttpTestRequest& r : sent) {
+    EXPECT_EQ(r.path, "/v1/chat/completions");
+    EXPECT_TRUE(r.body.contains(R"("model":"qwen2-vl-7b")"));
+    EXPECT_EQ(r.header("authorization"), "Bearer lm-secret");
+  }
+  EXPECT_TRUE(carriesPicture(sent[0])) << "vision: the test statement's picture";
+  EXPECT_TRUE(sent[1].body.contains("banana")) << "chat: the chat task";
+  EXPECT_FALSE(carriesPicture(sent[1]));
+
+  page->save();
+  pumpEvents();
+  EXPECT_EQ(appConfigDao(db()).getValue("vision_lmstudio_model"), "qwen2-vl-7b");
+  EXPECT_EQ(appConfigDao(db()).getValue("assistant_lmstudio_model"), "qwen2-vl-7b");
+  EXPECT_EQ(store.read("vision_api_key_lmstudio"), "lm-secret");
+  EXPECT_EQ(store.read("assistant_api_key_lmstudio"), "lm-secret");
+  EXPECT_EQ(AiModelRegistry::checkModelHealth(), std::nullopt) << "the check and the page now agree";
+}
+
+// "AI Data Access Level" says where the data goes: to a server on this
+// machine when that is the provider, to a third-party service only when one
+// is chosen.
+TEST_F(AiPathsWiring, TheDataAccessNoticeSaysWhereTheDataGoes) {
+  const QString cloudHost = QUrl(AiProviderEnvironment::current().endpoints.geminiBase).host();
+  struct Case {
+    const char* name;
+    std::vector<std::pair<QString, QString>> config;
+    QString notice;
+  };
+  const QString risk = " may use your data to train or improve its models. Use at your own risk. Coinwren is not "
+                       "responsible for how external AI providers handle your information.";
+  const std::vector<Case> cases = {
+      {"nothing chosen yet", {},
+       "Your financial data will be sent to the AI service you choose in AI Setup. A third-party service" + risk},
+      {"LM Studio on this machine",
+       {{"vision_provider", "lmstudio"}, {"assistant_provider", "lmstudio"}, {"lmstudio_url", "http://127.0.0.1"},
+        {"lmstudio_port", "1234"}, {"assistant_lmstudio_url", "http://127.0.0.1"}, {"assistant_lmstudio_port", "1234"}},
+       "Your financial data will be sent to the LM Studio server at http://127.0.0.1:1234 on this computer. It goes to "
+       "no third-party AI service and stays with the servers you run."},
+      {"Ollama on the network, Gemini for the chat",
+       {{"vision_provider", "ollama"}, {"ollama_url", "http://192.168.1.20"}, {"assistant_provider", "gemini"}},
+       "Your financial data will be sent to the Ollama server at http://192.168.1.20:11434 on your local network and "
+       "Gemini at " + cloudHost + ", an external cloud service. That service" + risk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* key : {"vision_provider", "assistant_provider", "lmstudio_url", "lmstudio_port",
+                            "assistant_lmstudio_url", "assistant_lmstudio_port", "ollama_url"})
+      appConfigDao(db()).setValue(QString::fromLatin1(key), std::optional<QString>());
+    for (const auto& [key, value] : c.config) setConfig(key, value);
+    showNavigator(QStringLiteral("/ai/finance-builder/consent-level"), 800, 900);
+    auto* text = nav->findChild<QLabel*>(QStringLiteral("consentWarningText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), c.notice);
+    pumpEvents();
+    // Read whole: neither clipped nor cut at any line.
+    EXPECT_TRUE(clippedTextFaults(text->parentWidget()).isEmpty());
+    EXPECT_TRUE(elidedTextFaults(text->parentWidget()).isEmpty());
+    nav->grab().save(dir.file(QStringLiteral("consent.png")));
+    nav.reset();
+    pumpEvents();
+  }
+}
+
+}  // namespace
+}  // namespace cw::test
