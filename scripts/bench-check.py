@@ -33,7 +33,7 @@ part of one iteration), after the timed runs, a few programs at a time
 Timings are noisy on a shared machine; this is not part of CI.
 
 usage: bench-check.py BENCH_DIR [--filter REGEX] [--json OUT] [--reference-runs N]
-                      [--no-callgrind] [--callgrind-filter REGEX] [--callgrind-jobs N]
+                      [--no-callgrind | --callgrind-only] [--callgrind-filter REGEX] [--callgrind-jobs N]
 """
 import argparse
 import glob
@@ -239,6 +239,41 @@ def callgrind_counts(programs, wanted, jobs):
     return found
 
 
+def listed_first_paints(program, bench_filter):
+    args = [program, "--benchmark_list_tests=true"]
+    if bench_filter:
+        args.append("--benchmark_filter=" + bench_filter)
+    proc = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=bench_env(), text=True)
+    names = []
+    for name in proc.stdout.split():
+        base = name.split("/")[0]
+        if FIRST_PAINT.search(base) and not LONG_WORK.search(base) and not COMPARISON.search(name):
+            names.append(name)
+    return names
+
+
+def count_only(programs, opts):
+    cg_filter = re.compile(opts.callgrind_filter) if opts.callgrind_filter else None
+    wanted, names = {}, []
+    for program in programs:
+        for name in listed_first_paints(program, opts.filter):
+            if cg_filter and not cg_filter.search(name):
+                continue
+            wanted.setdefault(program, []).append(name.split("/")[0])
+            names.append((os.path.basename(program), name))
+    counts = callgrind_counts(programs, wanted, opts.callgrind_jobs)
+    rows = []
+    for program, name in names:
+        c = counts.get((program, count_key(name)))
+        rows.append((program, name, mega(c) if c is not None else "-"))
+    print(table(("program", "benchmark", "instructions / iteration"), rows))
+    if opts.json:
+        with open(opts.json, "w") as out:
+            json.dump([{"program": p, "name": n, "instructions_per_iteration": counts.get((p, count_key(n)))}
+                       for p, n in names], out, indent=1)
+    return 0
+
+
 # Report -----------------------------------------------------------------------
 
 def table(header, rows):
@@ -263,11 +298,15 @@ def main():
     parser.add_argument("--no-callgrind", action="store_true")
     parser.add_argument("--callgrind-filter", default="", help="only the first paints matching this")
     parser.add_argument("--callgrind-jobs", type=int, default=3)
+    parser.add_argument("--callgrind-only", action="store_true",
+                        help="only the first paints' instruction counts, without timing anything")
     opts = parser.parse_args()
 
     programs = sorted(os.path.join(opts.bench_dir, f) for f in os.listdir(opts.bench_dir)
                       if f.startswith("bench_") and os.access(os.path.join(opts.bench_dir, f), os.X_OK)
                       and os.path.isfile(os.path.join(opts.bench_dir, f)))
+    if opts.callgrind_only:
+        return count_only(programs, opts)
 
     # The reference before the first program, between programs and after the
     # last, so a change of the machine's load during the run shows.
