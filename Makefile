@@ -54,14 +54,18 @@ test: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# Every benchmark against its budget (read 16 ms, first paint 50 ms, stall
-# 100 ms); prints the misses in one table. Not part of CI: timings are noisy.
+# Every benchmark against its budget, as a ratio to a reference read timed
+# in the same run (a read 0.35 x, a first paint 1.1 x, a stall 2.2 x; 16, 50
+# and 100 ms where the reference takes 45 ms), with Callgrind's instruction
+# counts of the first paints; prints every figure and the misses. Not part
+# of CI: timings are noisy. BENCH_ARGS=--no-callgrind skips the counts.
 BENCH_PROGRAMS = $(patsubst bench/%.cpp,%,$(wildcard bench/bench_*.cpp))
 BENCH_FILTER ?=
+BENCH_ARGS ?=
 .PHONY: bench-check
 bench-check: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_PROGRAMS)
-	python3 scripts/bench-check.py $(BUILD_DIR)/bench $(if $(BENCH_FILTER),--filter '$(BENCH_FILTER)') $(if $(BENCH_JSON),--json '$(BENCH_JSON)')
+	python3 scripts/bench-check.py $(BUILD_DIR)/bench $(if $(BENCH_FILTER),--filter '$(BENCH_FILTER)') $(if $(BENCH_JSON),--json '$(BENCH_JSON)') $(BENCH_ARGS)
 
 $(ASAN_DIR)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_DIR) -G Ninja $(ASAN_FLAGS)

@@ -129,7 +129,9 @@ void BM_InsightsHasTagsFirstResult(benchmark::State& state) {
 void BM_AnalyticsScreenFirstPaint(benchmark::State& state) {
   ensureSession();
   const int width = static_cast<int>(state.range(0));
+  CountedInstructions counted(state, "BM_AnalyticsScreenFirstPaint", 1);
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     AnalyticsScreen screen;
     screen.resize(width, 900);
     pumpUntil([&] { return screen.provider().hasTags(); });  // the seed has tags
@@ -144,7 +146,9 @@ void BM_InsightsBoardFirstPaint(benchmark::State& state) {
   ensureSession();
   registerAnalyticsBoard();
   const int width = static_cast<int>(state.range(0));
+  CountedInstructions counted(state, "BM_InsightsBoardFirstPaint", 1);
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     AnalyticsScreen screen;
     screen.resize(width, 900);
     pumpUntil([&] {
@@ -169,7 +173,9 @@ void BM_CategorySpendingProviderLoad(benchmark::State& state) {
 void BM_CategorySpendingScreenFirstPaint(benchmark::State& state) {
   ensureSession();
   const int width = static_cast<int>(state.range(0));
+  CountedInstructions counted(state, "BM_CategorySpendingScreenFirstPaint", 1);
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     CategorySpendingScreen screen(currentMonth(), std::nullopt);
     screen.resize(width, 900);
     const QPixmap shot = screen.grab();
@@ -189,7 +195,9 @@ void BM_ShellBuildToHomeFirstPaint(benchmark::State& state) {
     return true;
   }();
   benchmark::DoNotOptimize(registered);
+  CountedInstructions counted(state, "BM_ShellBuildToHomeFirstPaint");
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     AppShell shell;
     shell.resize(1280, 860);
     const QPixmap shot = shell.grab();

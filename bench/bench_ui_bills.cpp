@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "bench_main.h"
 #include "bills_seed.h"
 #include "features/bills/bills_overview_provider.h"
 #include "features/bills/ui/overview/core.h"
@@ -52,7 +53,9 @@ struct Window {
 void BM_OverviewPanelFirstPaint(benchmark::State& state) {
   AppDatabase& db = scheduleDb();
   const int width = int(state.range(0));
+  CountedInstructions counted(state, "BM_OverviewPanelFirstPaint", 1);
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     // The provider outlives the panel that listens to it.
     BillsOverviewProvider p(db, BillsOverviewProvider::Options{.createPendingTransfers = false});
     Window w(width);
@@ -91,7 +94,9 @@ void BM_SubscriptionsListFirstPaint(benchmark::State& state) {
     std::shared_ptr<AppDatabase> db(&scheduleDb(), [](AppDatabase*) {});
     AppSession::initialize(db, std::make_shared<SecureBytes>(QByteArray(32, 0x42)));
   }
+  CountedInstructions counted(state, "BM_SubscriptionsListFirstPaint", 1);
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     Window w(int(state.range(0)));
     auto* screen = new ManageSubscriptionsScreen;
     w.layout->addWidget(screen);
@@ -110,6 +115,7 @@ BENCHMARK(BM_OverviewPanelRebuild)->Arg(1200)->Arg(600)->Unit(benchmark::kMillis
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  takeProfilerTurnBudget();
   applyTheme(app);
   benchmark::Initialize(&argc, argv);
   scheduleDb();

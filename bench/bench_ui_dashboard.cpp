@@ -110,7 +110,9 @@ void BM_DashboardFirstPaint(benchmark::State& state) {
   const bool tiles = state.range(0) == 1;
   const int width = int(state.range(1));
   showEveryTile(tiles);
+  CountedInstructions counted(state, "BM_DashboardFirstPaint", 2);
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     DashboardScreen screen;
     screen.resize(width, 900);
     // With every tile, the goal tiles join once the goals read lands: the
@@ -145,7 +147,9 @@ void BM_ShellBuildWithDashboardToFirstPaint(benchmark::State& state) {
   }();
   benchmark::DoNotOptimize(registered);
   showEveryTile(state.range(0) == 1);
+  CountedInstructions counted(state, "BM_ShellBuildWithDashboardToFirstPaint", 1);
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     AppShell shell;
     shell.resize(1280, 860);
     const QPixmap shot = shell.grab();

@@ -110,11 +110,18 @@ void pumpUntilQuiet() {
   return screen;
 }
 
-void paintOnce(benchmark::State& state, const std::function<QWidget*()>& make) {
+// `family`: the benchmark's name, for its instruction count; `args`: how
+// many arguments it takes (the width first).
+void paintOnce(benchmark::State& state, const char* family, const std::function<QWidget*()>& make, int args = 1) {
   ensureScreens();
   const int width = int(state.range(0));
+  CountedInstructions counted(state, family, args);
   for (auto _ : state) {
-    std::unique_ptr<QWidget> screen = firstPaintOf(make, width);
+    std::unique_ptr<QWidget> screen;
+    {
+      CountedInstructions::Timed timed(counted);
+      screen = firstPaintOf(make, width);
+    }
     if (!screen) {
       state.SkipWithError("the screen was not built");
       return;
@@ -149,38 +156,38 @@ void BM_HomeTabFirstPaint(benchmark::State& state) {
   ensureScreens();
   paintLockScreenOnce(int(state.range(0)));
   pumpUntilQuiet();
-  paintOnce(state, [] { return new DashboardScreen; });
+  paintOnce(state, "BM_HomeTabFirstPaint", [] { return new DashboardScreen; });
 }
 void BM_AccountsWorkspaceFirstPaint(benchmark::State& state) {
-  paintOnce(state, [] { return new AccountsOverviewScreen; });
+  paintOnce(state, "BM_AccountsWorkspaceFirstPaint", [] { return new AccountsOverviewScreen; });
 }
-void BM_TransactionsTabFirstPaint(benchmark::State& state) { paintOnce(state, named("ExpensesScreen")); }
-void BM_AnalyticsTabFirstPaint(benchmark::State& state) { paintOnce(state, named("AnalyticsScreen")); }
-void BM_SettingsHubFirstPaint(benchmark::State& state) { paintOnce(state, [] { return new SettingsScreen; }); }
+void BM_TransactionsTabFirstPaint(benchmark::State& state) { paintOnce(state, "BM_TransactionsTabFirstPaint", named("ExpensesScreen")); }
+void BM_AnalyticsTabFirstPaint(benchmark::State& state) { paintOnce(state, "BM_AnalyticsTabFirstPaint", named("AnalyticsScreen")); }
+void BM_SettingsHubFirstPaint(benchmark::State& state) { paintOnce(state, "BM_SettingsHubFirstPaint", [] { return new SettingsScreen; }); }
 
 // The Schedule tab on Overview (0) and on each kind's tab.
 void BM_ScheduleTabFirstPaint(benchmark::State& state) {
   const auto tab = BillsTab(state.range(1));
-  paintOnce(state, [tab] { return new BillsScreen(tab); });
+  paintOnce(state, "BM_ScheduleTabFirstPaint", [tab] { return new BillsScreen(tab); }, 2);
 }
 
-void BM_CardsHubFirstPaint(benchmark::State& state) { paintOnce(state, named("CreditCardsScreen")); }
+void BM_CardsHubFirstPaint(benchmark::State& state) { paintOnce(state, "BM_CardsHubFirstPaint", named("CreditCardsScreen")); }
 void BM_PerCardViewFirstPaint(benchmark::State& state) {
-  paintOnce(state, named("CcChargesScreen", {{QStringLiteral("id"), QStringLiteral("card0")}}));
+  paintOnce(state, "BM_PerCardViewFirstPaint", named("CcChargesScreen", {{QStringLiteral("id"), QStringLiteral("card0")}}));
 }
-void BM_LoansListFirstPaint(benchmark::State& state) { paintOnce(state, named("LoansScreen")); }
+void BM_LoansListFirstPaint(benchmark::State& state) { paintOnce(state, "BM_LoansListFirstPaint", named("LoansScreen")); }
 void BM_LoanPageFirstPaint(benchmark::State& state) {
-  paintOnce(state, named("LoanPage", {{QStringLiteral("id"), QStringLiteral("seed-loan0")}}));
+  paintOnce(state, "BM_LoanPageFirstPaint", named("LoanPage", {{QStringLiteral("id"), QStringLiteral("seed-loan0")}}));
 }
-void BM_GoalsListFirstPaint(benchmark::State& state) { paintOnce(state, named("GoalsScreen")); }
+void BM_GoalsListFirstPaint(benchmark::State& state) { paintOnce(state, "BM_GoalsListFirstPaint", named("GoalsScreen")); }
 void BM_GoalPageFirstPaint(benchmark::State& state) {
-  paintOnce(state, named("GoalDetailScreen", {{QStringLiteral("id"), QStringLiteral("goal-bank0")}}));
+  paintOnce(state, "BM_GoalPageFirstPaint", named("GoalDetailScreen", {{QStringLiteral("id"), QStringLiteral("goal-bank0")}}));
 }
-void BM_InvestmentsHubFirstPaint(benchmark::State& state) { paintOnce(state, named("InvestmentsScreen")); }
+void BM_InvestmentsHubFirstPaint(benchmark::State& state) { paintOnce(state, "BM_InvestmentsHubFirstPaint", named("InvestmentsScreen")); }
 void BM_InvestmentAccountPageFirstPaint(benchmark::State& state) {
-  paintOnce(state, named("InvestmentAccountPage", {{QStringLiteral("id"), QStringLiteral("inv0")}}));
+  paintOnce(state, "BM_InvestmentAccountPageFirstPaint", named("InvestmentAccountPage", {{QStringLiteral("id"), QStringLiteral("inv0")}}));
 }
-void BM_IncomeScreenFirstPaint(benchmark::State& state) { paintOnce(state, named("IncomeScreen")); }
+void BM_IncomeScreenFirstPaint(benchmark::State& state) { paintOnce(state, "BM_IncomeScreenFirstPaint", named("IncomeScreen")); }
 
 void widths(benchmark::internal::Benchmark* b) {
   b->ArgName("width")->Arg(420)->Arg(1280)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -77,7 +77,9 @@ void BM_AllBodyRowsWithSearch(benchmark::State& state) {
 void BM_AllBodyLoadToFirstPaint(benchmark::State& state) {
   ensureSession();
   const Month m = lastFullMonth();
+  CountedInstructions counted(state, "BM_AllBodyLoadToFirstPaint");
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     AllBodyArgs args;
     args.fromMs = m.from;
     args.toMs = m.to;
@@ -95,7 +97,9 @@ void BM_LedgerViewLoadToFirstPaint(benchmark::State& state) {
   ensureSession();
   AppDatabase& db = *seeded().db;
   const Month m = lastFullMonth();
+  CountedInstructions counted(state, "BM_LedgerViewLoadToFirstPaint");
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     LedgerView view(expensesDao(db).expensesForMonth(m.from, m.to), bankAccountsDao(db).accountsWithSnapshots());
     view.resize(1300, 800);
     const QPixmap shot = view.grab();
@@ -122,7 +126,9 @@ void BM_TableViewLoadToFirstPaint(benchmark::State& state) {
   ensureSession();
   AppDatabase& db = *seeded().db;
   const Month m = lastFullMonth();
+  CountedInstructions counted(state, "BM_TableViewLoadToFirstPaint");
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     ExpenseTableView table(expensesDao(db).expensesForMonth(m.from, m.to), true, {});
     table.resize(1300, 800);
     const QPixmap shot = table.grab();
@@ -134,7 +140,9 @@ void BM_StripedListLoadToFirstPaint(benchmark::State& state) {
   ensureSession();
   AppDatabase& db = *seeded().db;
   const Month m = lastFullMonth();
+  CountedInstructions counted(state, "BM_StripedListLoadToFirstPaint");
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     GroupedExpenseList list(expensesDao(db).expensesForMonth(m.from, m.to), {});
     list.resize(500, 800);
     const QPixmap shot = list.grab();
@@ -163,7 +171,9 @@ void BM_MixedMonthOneAccountRows(benchmark::State& state) {
 void BM_MixedMonthlyBodyLoadToFirstPaint(benchmark::State& state) {
   ensureSession();
   const Month m = lastFullMonth();
+  CountedInstructions counted(state, "BM_MixedMonthlyBodyLoadToFirstPaint");
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     MixedMonthlyBodyArgs args;
     args.accountId = QString::fromLatin1(kBusiestAccount);
     args.fromMs = m.from;

@@ -60,7 +60,9 @@ void BM_NetWorthTrendChartBuild(benchmark::State& state) {
 void BM_NetWorthTrendChartFirstPaint(benchmark::State& state) {
   ensureSession();
   const std::vector<NetWorthPoint> history = analyticsDao(*seeded().db).getNetWorthHistory();
+  CountedInstructions counted(state, "BM_NetWorthTrendChartFirstPaint");
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     NetWorthTrendChart chart(history);
     chart.resize(700, 280);
     const QPixmap shot = chart.grab();
@@ -90,9 +92,11 @@ void BM_TagTotalsForMonth(benchmark::State& state) {
 }
 
 template <class Make>
-void firstPaint(benchmark::State& state, Make make) {
+void firstPaint(benchmark::State& state, const char* family, Make make) {
   ensureSession();
+  CountedInstructions counted(state, family);
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     std::unique_ptr<QWidget> screen(make());
     screen->resize(1000, 900);
     const QPixmap shot = screen->grab();
@@ -101,13 +105,13 @@ void firstPaint(benchmark::State& state, Make make) {
 }
 
 void BM_NetWorthScreenFirstPaint(benchmark::State& state) {
-  firstPaint(state, [] { return new NetWorthScreen; });
+  firstPaint(state, "BM_NetWorthScreenFirstPaint", [] { return new NetWorthScreen; });
 }
 void BM_MonthlySummaryScreenFirstPaint(benchmark::State& state) {
-  firstPaint(state, [] { return new MonthlySummaryScreen; });
+  firstPaint(state, "BM_MonthlySummaryScreenFirstPaint", [] { return new MonthlySummaryScreen; });
 }
 void BM_YearInReviewScreenFirstPaint(benchmark::State& state) {
-  firstPaint(state, [] { return new YearInReviewScreen; });
+  firstPaint(state, "BM_YearInReviewScreenFirstPaint", [] { return new YearInReviewScreen; });
 }
 
 }  // namespace

@@ -249,7 +249,11 @@ struct StallEnv {
   }
   void unlock() {
     if (AppSession::isUnlocked()) return;
-    if (provider->unlockWithKey(provider->keys().loadRawMasterKey())) qFatal("unlock failed");
+    // As the lock screen unlocks: the balances' rows are read on its worker,
+    // so the first balance of the shell does not read them on this thread.
+    QFuture<std::optional<QString>> answer = provider->unlockWithKeyInBackground(provider->keys().loadRawMasterKey());
+    pumpUntil([&] { return answer.isFinished(); });
+    if (answer.result() || !AppSession::isUnlocked()) qFatal("unlock failed");
   }
   void lock() {
     bool locked = false;

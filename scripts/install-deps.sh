@@ -11,7 +11,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   libsqlcipher-dev libzip-dev libssl-dev zlib1g-dev
   qtkeychain-qt6-dev libxlsxwriter-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev valgrind
   dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-dejavu-core fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-noto-color-emoji
 )

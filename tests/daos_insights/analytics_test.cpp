@@ -322,6 +322,30 @@ TEST_F(AnalyticsTest, FireMonthsReadOneByOneMatchTheLocalMonthOfEveryRow) {
   EXPECT_EQ(dao.getFireExpenseData().monthsWithData, 5);
 }
 
+// Undecided to the end, the figures are the SQL sum's to the last bit
+// (equal times sort by amount in the index, so adding the rows as written
+// would round differently); decided, the read ends within the next 64 rows,
+// a little under their total.
+TEST_F(AnalyticsTest, FireFiguresReadUntilSettledAreTheSumsOrJustUnderAPartOfThem) {
+  clock.set(localMs(2024, 6, 15, 12));
+  const qint64 at = localMs(2024, 3, 10, 9);
+  for (int i = 0; i < 300; ++i) expense(QStringLiteral("r%1").arg(i), 0.01 * ((i * 53) % 300 + 1), at);
+  const FireExpenseData whole = dao.getFireExpenseData();
+  int asked = 0;
+  const FireExpenseData read = dao.getFireExpenseDataUntil([&](const FireExpenseData&) {
+    ++asked;
+    return false;
+  });
+  EXPECT_EQ(asked, 300 / 64);
+  EXPECT_EQ(read.monthsWithData, 1);
+  EXPECT_EQ(read.avgMonthly, whole.avgMonthly);
+  asked = 0;
+  const FireExpenseData stopped = dao.getFireExpenseDataUntil([&](const FireExpenseData&) { return ++asked == 1; });
+  EXPECT_EQ(asked, 1);
+  EXPECT_GT(stopped.avgMonthly, 0);
+  EXPECT_LT(stopped.avgMonthly, whole.avgMonthly);
+}
+
 TEST_F(AnalyticsTest, RadarScalesToTheLargestTotalAndOrdersByMean) {
   category("food", "Food");
   category("fun", "Fun");

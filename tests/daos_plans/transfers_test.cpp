@@ -111,3 +111,33 @@ TEST_F(TransfersTest, DeleteHidesThreeRowsAndListShowsPlaceholders) {
   dao().softDeleteTransfer("ph");  // a placeholder hides only its own row
   EXPECT_TRUE(hidden("bank_transfers", "ph"));
 }
+
+// The list equals the joined read sorted newest first: equal dates keep the
+// order they were written in, an account that is gone reads "Unknown", a
+// goal destination is marked and hidden transfers are left out.
+TEST_F(TransfersTest, TheListIsTheTransfersJoinedToTheirAccountsNewestFirst) {
+  const qint64 day = localMs(2024, 5, 10);
+  const QStringList written{dao().logTransfer(10, "A", "B", day), dao().logTransfer(20, "B", "G", day + 1),
+                            dao().logTransfer(30, "A", "G", day), dao().logTransfer(40, "G", "gone", day),
+                            dao().logTransfer(50, "gone", "A", day - 1), dao().logTransfer(60, "B", "A", day + 1)};
+  dao().softDeleteTransfer(written[5]);
+  const QueryRows want = db.customSelect(
+      "SELECT bt.id, COALESCE(f.name, 'Unknown') AS from_name, COALESCE(t.name, 'Unknown') AS to_name, "
+      "COALESCE(t.is_goal_account, 0) = 1 AS to_goal FROM bank_transfers bt "
+      "LEFT JOIN bank_accounts f ON f.id = bt.from_account_id LEFT JOIN bank_accounts t ON t.id = bt.to_account_id "
+      "WHERE bt.is_hidden = 0 ORDER BY bt.transfer_date DESC");
+  const std::vector<TransferWithAccounts> got = dao().allTransfersWithAccounts();
+  ASSERT_EQ(got.size(), want.size());
+  ASSERT_EQ(got.size(), 5u);
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].transfer.id, want[i].text("id")) << i;
+    EXPECT_EQ(got[i].fromAccountName, want[i].text("from_name")) << i;
+    EXPECT_EQ(got[i].toAccountName, want[i].text("to_name")) << i;
+    EXPECT_EQ(got[i].toIsGoalAccount, want[i].integer("to_goal") == 1) << i;
+  }
+  // Written at the same moment: in the order written.
+  EXPECT_EQ(got[1].transfer.id, written[0]);
+  EXPECT_EQ(got[2].transfer.id, written[2]);
+  EXPECT_EQ(got[3].transfer.id, written[3]);
+  EXPECT_EQ(got[3].toAccountName, "Unknown");
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <cmath>
 
 #include "core/app_session.h"
 #include "core/database/daos/app_config_dao.h"
@@ -606,6 +607,46 @@ const RuleCase kRules[] = {
            FourOhOneKContributionsCompanion::insert("k", "inv", 100, t.now() - 14 * kDay, t.now(), t.now()));
        t.hideOne("four_oh_one_k_contributions");
      }},
+    // Past 64 rows the sums may stop early once their rules fail for good;
+    // a row that lowers a sum, even a late one, keeps them whole.
+    {"ManyRowsPastTheFund", "track_manager_emergency", false,
+     [](QuestRuleTest& t) {
+       for (int i = 0; i < 200; ++i) t.recorded(10, june10());  // 2,000 > 100
+       t.entry(100, "in");
+     }},
+    {"ALateRefundBringsManyRowsUnderTheFund", "track_manager_emergency", true,
+     [](QuestRuleTest& t) {
+       for (int i = 0; i < 200; ++i) t.recorded(10, june10());
+       t.recorded(-1950, june10() + kDay);  // 2,000 - 1,950 = 50 <= 100
+       t.entry(100, "in");
+     }},
+    {"ALateTextAmountReadAsBelowZeroCountsToo", "track_manager_emergency", true,
+     [](QuestRuleTest& t) {
+       for (int i = 0; i < 200; ++i) t.recorded(10, june10());
+       t.recorded(0, june10() + kDay);
+       // Not a number, so it stays text; a sum reads its leading -1950.
+       t.database().customStatement(
+           "UPDATE expenses SET amount = '-1950 refund' WHERE id = (SELECT id FROM expenses ORDER BY rowid DESC LIMIT 1)");
+       t.entry(100, "in");
+     }},
+    {"ALateRefundBringsTheMonthUnderIncome", "track_manager_budget", true,
+     [](QuestRuleTest& t) {
+       t.income(1000, june10());
+       for (int i = 0; i < 200; ++i) t.recorded(10, june10());
+       t.recorded(-1500, localMs(2025, 6, 12));  // 2,000 - 1,500 = 500 < 1,000
+     }},
+    // A = (100 x 10 - 900) / 1 month = 100, F = 30,000 and N = 3,000.
+    {"ALateRefundBringsTheFireNumberDown", "track_fire_10pct", true,
+     [](QuestRuleTest& t) {
+       for (int i = 0; i < 100; ++i) t.recorded(10, localMs(2025, 3, 10));
+       t.recorded(-900, localMs(2025, 3, 20));
+       t.bankBalance(3000);
+     }},
+    {"ManyRowsPastATenthOfFire", "track_fire_10pct", false,
+     [](QuestRuleTest& t) {
+       for (int i = 0; i < 100; ++i) t.recorded(10, localMs(2025, 3, 10));  // F = 300,000
+       t.bankBalance(3000);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, QuestRuleTest, ::testing::ValuesIn(kRules),
@@ -618,6 +659,29 @@ TEST_F(QuestPassTest, NetWorthAtTheFireNumberCompletesEveryFireQuest) {
   for (const char* id : {"track_wealth_fire_calc", "track_wealth_fire25", "track_fire_calc", "track_fire_10pct",
                          "track_fire_25pct", "track_fire_50pct", "track_fire_fi", "track_wealth_positive"})
     EXPECT_TRUE(done(QString::fromLatin1(id))) << id;
+}
+
+// Undecided, the sums are the SQL sums over the recorded-time index, to the
+// last bit: equal times sort by amount there, so adding the rows as written
+// would round differently.
+TEST_F(QuestPassTest, TheSpendingSumsEqualASumOverTheIndexToTheLastBit) {
+  const qint64 at = localMs(2025, 6, 10, 9);
+  for (int i = 0; i < 150; ++i) recorded(0.1 * ((i * 37) % 150 + 1), at);
+  const double sum = db.customSelect("SELECT SUM(amount) FROM expenses INDEXED BY idx_expenses_recorded "
+                                     "WHERE COALESCE(created_ts, last_modified) = ?1 AND is_hidden = 0",
+                                     {at})
+                         .front()
+                         .at(0)
+                         .toReal();
+  // The fund covers the 30 days' spending exactly at that sum, and not a
+  // bit under it.
+  for (const auto& [fund, holds] : {std::pair{sum, true}, std::pair{std::nextafter(sum, 0.0), false}}) {
+    db.customStatement("DELETE FROM savings_entries");
+    entry(fund, "in");
+    pass();
+    EXPECT_EQ(done("track_manager_emergency"), holds) << fund;
+    db.customStatement("UPDATE quest_state SET completed = 0");
+  }
 }
 
 TEST(QuestInfoTest, TrackQuestsHaveTheirTextsAndOthersTheDefault) {

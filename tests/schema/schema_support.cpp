@@ -245,6 +245,7 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
                         "(<expr>,is_hidden,transfer_id,category_id,amount,created_ts,date) unique=0 partial=0")
       << QStringLiteral("idx_expenses_recorded expenses (<expr>,is_hidden,amount,created_ts,last_modified) unique=0 "
                         "partial=0")
+      << QStringLiteral("idx_expenses_lowering expenses (is_hidden) unique=0 partial=1")
       << QStringLiteral("idx_cc_charges_card_visible_date cc_charges (card_id,is_hidden,charge_date,amount) unique=0 "
                         "partial=0")
       << QStringLiteral("idx_income_periods_last_modified income_periods (last_modified,is_hidden) unique=0 partial=0")

@@ -1,5 +1,6 @@
 // The Schedule page: its tabs over one provider, the add control, and the
 // kind tabs with their sorting, source groups and footers.
+#include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -89,6 +90,36 @@ TEST_F(BillsScreenTest, APageOpenedLaterIsBuiltOnceForItsWidth) {
       EXPECT_EQ(page->builds(), 1) << width;
     }
   }
+}
+
+// A change heard while another tab is shown rebuilds the overview when it is
+// shown again, once, with the change in it.
+TEST_F(BillsScreenTest, TheOverviewIsRebuiltWhenShownNotBehindAnotherTab) {
+  addBill("b", "Rent", 20);
+  openScreen(1000);
+  BillsOverviewPanel* panel = screen->findChild<BillsOverviewPanel*>();
+  ASSERT_NE(panel, nullptr);
+  const int built = panel->builds();
+  auto shows = [&](const QString& text) {
+    for (const QLabel* l : panel->findChildren<QLabel*>())
+      if (l->isVisibleTo(panel) && l->text().contains(text)) return true;
+    return false;
+  };
+  ASSERT_TRUE(shows(QStringLiteral("Rent")));
+  screen->goTo(BillsTab::bills);
+  settle();
+  addBill("g", "Gym", 12);
+  settle();
+  EXPECT_EQ(panel->builds(), built);
+  screen->goTo(BillsTab::overview);
+  settle();
+  EXPECT_EQ(panel->builds(), built + 1);
+  EXPECT_TRUE(shows(QStringLiteral("Gym")));
+  // Shown, a change rebuilds it at once.
+  addBill("w", "Water", 15);
+  settle();
+  EXPECT_EQ(panel->builds(), built + 2);
+  EXPECT_TRUE(shows(QStringLiteral("Water")));
 }
 
 TEST_F(BillsScreenTest, TransfersTabFollowsTheScheduledTransfers) {

@@ -395,6 +395,28 @@ TEST_F(DashboardUi, SimpleViewWithoutAlertsHoldsHeadingAndPinnedRow) {
   EXPECT_EQ(l->grid(), nullptr);
 }
 
+// Home's body is built while another tab is shown: the new layout's size
+// before any layout gave it one is no width to build for, so the body is
+// built once, wide, and kept when Home is shown again.
+TEST_F(DashboardUi, ABodyBuiltWhileHiddenIsBuiltOnceForTheWindowsWidth) {
+  addBank();
+  DashboardScreen* s = push();
+  s->hide();
+  settle();
+  window->grab();  // as the shell's grab does, with Home hidden
+  settle();
+  DashboardBentoLayout* l = layoutOf(s);
+  ASSERT_NE(l, nullptr);
+  QPointer<QWidget> pinned = l->findChild<QWidget*>(QStringLiteral("pinnedRow"));
+  ASSERT_FALSE(pinned.isNull());
+  EXPECT_TRUE(l->isWide());
+  s->show();
+  settle();
+  EXPECT_TRUE(l->isWide());
+  EXPECT_GE(l->width(), 900);
+  EXPECT_EQ(l->findChild<QWidget*>(QStringLiteral("pinnedRow")), pinned.data()) << "built again";
+}
+
 TEST_F(DashboardUi, AllTilesHiddenThenLongPressEntersEditMode) {
   addBank();
   setConfig("home_show_tiles", QStringLiteral("true"));

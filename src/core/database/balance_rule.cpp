@@ -95,8 +95,11 @@ QString balanceRowsSql(BalanceRow row, const QString& from, const QString& p, co
   const QString pending = balancePendingSql(row, p);
   if (pending == u"0") return dated;
   // A window without a start (no snapshot yet) takes no row at all.
-  QString outside = date + QStringLiteral(" < ") + w.lo;
-  if (!w.hi.isEmpty()) outside = u'(' + outside + QStringLiteral(" OR ") + date + QStringLiteral(" > ") + w.hi + u')';
+  // A unary plus keeps the planner off the date indexes.
+  const QString outsideDate = w.late ? u'+' + date : date;
+  QString outside = outsideDate + QStringLiteral(" < ") + w.lo;
+  if (!w.hi.isEmpty())
+    outside = u'(' + outside + QStringLiteral(" OR ") + outsideDate + QStringLiteral(" > ") + w.hi + u')';
   return dated + QStringLiteral(" UNION ALL ") + head + pending + QStringLiteral(" AND ") + outside +
          QStringLiteral(" AND ") + balanceRecordedSql(row, p) + QStringLiteral(" >= ") + w.recorded;
 }

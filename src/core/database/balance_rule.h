@@ -28,8 +28,12 @@ enum class BalanceRow { expense, cardPayment, paycheck, moneyReceived };
 
 // A balance's window: from `lo` to `hi` (no upper bound when empty), started
 // by a snapshot recorded at `recorded`; all three are SQL expressions.
+// `late`: the window starts at a latest snapshot, so nearly every row is
+// dated before it; the rows outside it are then found by their status, not
+// by a walk of their dates.
 struct BalanceWindow {
   QString lo, hi, recorded;
+  bool late = false;
 };
 
 // The row's date column ("date", "payment_date", "pay_date", "received_date").

@@ -412,6 +412,10 @@ void ensureQueryIndexes(AppDatabase& db) {
     for (const char* name : kReplacedIndexes)
       db.customStatement(QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(name));
     for (const char* sql : kQueryIndexes) db.customStatement(QString::fromLatin1(sql));
+    // The few expenses that could lower a running sum: only without them does
+    // the quest pass stop its sums once their rules are decided.
+    db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_lowering ON expenses(is_hidden) WHERE ") +
+                       sql::expenseLowersSumSql());
     // The spending sums (period totals, months, categories, budget groups,
     // the radar) and a category's rows seek the rows that count on the
     // spending test itself, so no row is tested; built on the very text the

@@ -34,10 +34,13 @@ QString allTime(const QString&) { return QStringLiteral("1"); }
 
 namespace {
 
+// With no visible split (the common case) the test is settled once per
+// statement, not looked up row by row.
 QString notSplitParentSql() {
   return QStringLiteral(
-      "\n      AND e.rowid NOT IN (SELECT p.rowid FROM expense_splits xs\n"
-      "                          CROSS JOIN expenses p ON p.id = xs.expense_id WHERE xs.is_hidden = 0)");
+      "\n      AND (NOT EXISTS (SELECT 1 FROM expense_splits WHERE is_hidden = 0)\n"
+      "           OR e.rowid NOT IN (SELECT p.rowid FROM expense_splits xs\n"
+      "                              CROSS JOIN expenses p ON p.id = xs.expense_id WHERE xs.is_hidden = 0))");
 }
 
 }  // namespace
@@ -153,6 +156,10 @@ QString chargeOpenAmountSql(const QString& prefix) {
 QString notPaymentCreditSql(const QString& prefix) {
   return QStringLiteral("COALESCE(") + prefix + QStringLiteral("charge_type, '') <> '") +
          QLatin1String(kPaymentCreditType) + u'\'';
+}
+
+QString expenseLowersSumSql() {
+  return QStringLiteral("NOT (typeof(amount) IN ('integer', 'real') AND amount >= 0)");
 }
 
 }  // namespace cw::sql

@@ -49,6 +49,10 @@ QString splitSpendRowsSql(const PeriodCondition& period);
 // Columns d, amount (positive), category_id; period always ?1..?2.
 QString cardCreditRowsSql();
 
+// An expense amount that could lower a running sum: below zero, or not a
+// plain number (a text's leading digits can read as one below zero).
+QString expenseLowersSumSql();
+
 // What an open card charge (columns under `prefix`) still counts for on its
 // card: its amount less what payments have already placed on it. A credit
 // (a refund, or money a payment left over) counts with its negative amount.

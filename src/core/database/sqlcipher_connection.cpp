@@ -312,12 +312,24 @@ SqlValue RowCursor::value(int i) const {
 
 void SqlCipherConnection::forEachRow(const QString& sql, const SqlParams& params,
                                      const std::function<void(const RowCursor&)>& onRow) {
+  forEachRowWhile(sql, params, [&onRow](const RowCursor& c) {
+    onRow(c);
+    return true;
+  });
+}
+
+void SqlCipherConnection::forEachRowWhile(const QString& sql, const SqlParams& params,
+                                          const std::function<bool(const RowCursor&)>& onRow) {
   sqlite3_stmt* stmt = prepare(sql);
   bindAll(stmt, params);
   RowCursor cursor(stmt);
   int rc;
   try {
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) onRow(cursor);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+      if (!onRow(cursor)) {
+        rc = SQLITE_DONE;
+        break;
+      }
   } catch (...) {
     sqlite3_reset(stmt);
     throw;

@@ -66,6 +66,9 @@ class SqlCipherConnection {
   QueryRows query(const QString& sql, const SqlParams& params = {});
   // Runs one statement and hands each row to `onRow` without materialising it.
   void forEachRow(const QString& sql, const SqlParams& params, const std::function<void(const RowCursor&)>& onRow);
+  // The same, until `onRow` answers false: the rest is left unread.
+  void forEachRowWhile(const QString& sql, const SqlParams& params,
+                       const std::function<bool(const RowCursor&)>& onRow);
   // Runs several statements without parameters (schema scripts).
   void executeScript(const QString& sql);
 

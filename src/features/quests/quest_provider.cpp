@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "core/app_session.h"
@@ -13,6 +14,8 @@
 #include "core/database/daos/analytics_dao.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/quest_dao.h"
+#include "core/database/sql_fragments.h"
+#include "core/database/table_schema.h"
 #include "core/error_logger.h"
 #include "core/schedule/schedule_dates.h"
 #include "core/utils/day_ms.h"
@@ -100,16 +103,73 @@ struct ExpenseFigures {
   bool sevenDaysInLast10 = false;
 };
 
+// The bounds that cut the recorded times into the figures' ranges: at most
+// 60 days back (or to the month's start), up to the month's end, after it.
+std::vector<qint64> figureCuts(qint64 now, qint64 monthStart, qint64 monthEnd) {
+  std::vector<qint64> cuts{std::min(now - 60 * kDayMs, monthStart), now - 30 * kDayMs, now - 60 * kDayMs, monthStart,
+                           monthEnd};
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  return cuts;
+}
+
+// The figures from one sum per range (none for a range without rows).
+ExpenseFigures figuresOf(const std::vector<std::optional<double>>& sums, const std::vector<qint64>& cuts, qint64 now,
+                         qint64 monthStart, qint64 monthEnd) {
+  ExpenseFigures f;
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    if (!sums[i]) continue;
+    const double sum = *sums[i];
+    const qint64 lo = cuts[i];
+    const bool endsBy = i + 1 < cuts.size() && cuts[i + 1] <= monthEnd;
+    if (lo >= now - 30 * kDayMs) f.last30 += sum;
+    if (lo >= now - 60 * kDayMs) f.last60 += sum;
+    if (lo >= monthStart && endsBy) f.month += sum;
+  }
+  return f;
+}
+
+// Whether no visible expense lowers a sum: then a sum of some of them is at
+// most the sum of all, and a rule a partial sum already fails stays failed.
+// When it cannot be told, the sums are read whole.
+bool expenseSumsOnlyRise(AppDatabase& db) {
+  try {
+    // A seek on the partial index of those rows.
+    return db.customSelect(QStringLiteral("SELECT NOT EXISTS(SELECT 1 FROM expenses WHERE ") + sql::expenseLowersSumSql() +
+                           QStringLiteral(" AND is_hidden = 0)"))
+               .front()
+               .at(0)
+               .toInteger() != 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Rows read in another order than a SQL sum's add up with other rounding:
+// a partial sum scaled by this stays under the SQL sum of all the rows (the
+// rounding of a sum of n amounts of one sign is under n x 2^-53 of it).
+constexpr double kUnderRounding = 1.0 - 0x1p-30;
+
+// What the rules over the expense sums compare them with: the saved total
+// S and the month's income Mi.
+struct SumBounds {
+  double saved = 0;
+  double monthIncome = 0;
+};
+
+// Whether the rules that read the sums (emergency fund, six months, under
+// budget, savings rate) already fail with these figures and would with any
+// larger ones.
+bool sumRulesFailForGood(const ExpenseFigures& f, const SumBounds& b) {
+  return f.last30 > b.saved && f.last60 / 2.0 * 6.0 > b.saved && !(b.monthIncome > 0 && f.month < b.monthIncome);
+}
+
 // The sums look back at most 60 days (or to the month's start). Their bounds
 // cut the recorded-time index into adjacent ranges; each range is summed once,
 // straight from the index, and each figure adds the ranges it covers. The
 // dates of the last ten days are found by seeks, never by a per-row local date.
-ExpenseFigures expenseFigures(AppDatabase& db, qint64 now, qint64 monthStart, qint64 monthEnd) {
-  const qint64 last30From = now - 30 * kDayMs;
-  const qint64 last60From = now - 60 * kDayMs;
-  std::vector<qint64> bounds{std::min(last60From, monthStart), last30From, last60From, monthStart, monthEnd};
-  std::sort(bounds.begin(), bounds.end());
-  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+ExpenseFigures summedExpenseFigures(AppDatabase& db, qint64 now, qint64 monthStart, qint64 monthEnd) {
+  const std::vector<qint64> bounds = figureCuts(now, monthStart, monthEnd);
   const QString range = QStringLiteral("(SELECT SUM(amount) FROM expenses WHERE is_hidden = 0 AND ") + kRecordedSql +
                         QStringLiteral(" >= ?%1");
   QString sql = QStringLiteral("SELECT EXISTS(SELECT 1 FROM expenses WHERE is_hidden = 0)");
@@ -121,20 +181,54 @@ ExpenseFigures expenseFigures(AppDatabase& db, qint64 now, qint64 monthStart, qi
     sql += u')';
   }
   const QueryRow r = db.customSelect(sql, params).front();
-  ExpenseFigures f;
+  std::vector<std::optional<double>> sums(bounds.size());
+  for (size_t i = 0; i < bounds.size(); ++i)
+    if (!r.at(int(i) + 1).isNull()) sums[i] = r.at(int(i) + 1).toReal();
+  ExpenseFigures f = figuresOf(sums, bounds, now, monthStart, monthEnd);
   f.any = r.at(0).toInteger() != 0;
-  for (size_t i = 0; i < bounds.size(); ++i) {
-    const SqlValue& v = r.at(int(i) + 1);
-    if (v.isNull()) continue;
-    const double sum = v.toReal();
-    const qint64 lo = bounds[i];
-    const bool endsBy = i + 1 < bounds.size() && bounds[i + 1] <= monthEnd;
-    if (lo >= last30From) f.last30 += sum;
-    if (lo >= last60From) f.last60 += sum;
-    if (lo >= monthStart && endsBy) f.month += sum;
-  }
   f.sevenDaysInLast10 = f.any && recordedOnAtLeastDays(db, 7, now - 10 * kDayMs);
   return f;
+}
+
+// The same figures, or figures a little under the rows' sums that already
+// fail the rules over the sums for good: with no expense that lowers a sum,
+// the rows are first read one by one and the read stops once those rules
+// are decided (after an import the whole history can be recorded within
+// the last days); read to the end undecided, the sums are read as above.
+ExpenseFigures expenseFigures(AppDatabase& db, qint64 now, qint64 monthStart, qint64 monthEnd,
+                              const std::optional<SumBounds>& bounds, bool sumsOnlyRise) {
+  if (!bounds || !sumsOnlyRise) return summedExpenseFigures(db, now, monthStart, monthEnd);
+  const std::vector<qint64> cuts = figureCuts(now, monthStart, monthEnd);
+  std::vector<std::optional<double>> sums(cuts.size());
+  std::optional<ExpenseFigures> decided;
+  int unchecked = 0;
+  db.connection().forEachRowWhile(
+      QStringLiteral("SELECT ") + kRecordedSql + QStringLiteral(", amount FROM expenses WHERE is_hidden = 0 AND ") +
+          kRecordedSql + QStringLiteral(" >= ?1"),
+      {cuts.front()}, [&](const RowCursor& c) {
+        // A text sorts after every number, so only the last range takes it.
+        size_t range = cuts.size() - 1;
+        const int stored = c.storedType(0);
+        if (stored == schema::kStoredInteger || stored == schema::kStoredReal) {
+          const double t = c.real(0);
+          range = size_t(std::upper_bound(cuts.begin(), cuts.end(), t,
+                                          [](double v, qint64 cut) { return v < double(cut); }) -
+                         cuts.begin() - 1);
+        }
+        sums[range] = sums[range].value_or(0.0) + c.real(1);
+        if (++unchecked < 64) return true;
+        unchecked = 0;
+        std::vector<std::optional<double>> below(sums.size());
+        for (size_t i = 0; i < sums.size(); ++i)
+          if (sums[i]) below[i] = *sums[i] * kUnderRounding;
+        const ExpenseFigures f = figuresOf(below, cuts, now, monthStart, monthEnd);
+        if (sumRulesFailForGood(f, *bounds)) decided = f;
+        return !decided;
+      });
+  if (!decided) return summedExpenseFigures(db, now, monthStart, monthEnd);
+  decided->any = true;
+  decided->sevenDaysInLast10 = recordedOnAtLeastDays(db, 7, now - 10 * kDayMs);
+  return *decided;
 }
 
 bool someGoalQuarterSaved(AppDatabase& db) {
@@ -304,8 +398,16 @@ void QuestProvider::checkTrackQuestCompletions(AppDatabase& db) {
                     anyVisibleSql("four_oh_one_k_contributions"), anyVisibleSql("bank_snapshots"),
                     anyVisibleSql("investment_snapshots")},
                    {monthStart, monthEnd});
+  // What the sums are compared with, when it reads now; else the sums are
+  // read whole and each rule reads its figure as before.
+  std::optional<SumBounds> bounds;
+  try {
+    bounds = SumBounds{rows.value(kSavedTotalSql).toReal(), rows.value(monthIncomeSql).toReal()};
+  } catch (const std::exception&) {
+  }
+  const bool sumsOnlyRise = expenseSumsOnlyRise(db);
   // E, I and G are read once at the start.
-  const ExpenseFigures e = expenseFigures(db, now, monthStart, monthEnd);
+  const ExpenseFigures e = expenseFigures(db, now, monthStart, monthEnd, bounds, sumsOnlyRise);
   const bool anyIncome = rows.any("income_periods");
   const bool anyGoal = rows.any("finance_goals");
   const double mi = rows.value(monthIncomeSql).toReal();
@@ -340,7 +442,16 @@ void QuestProvider::checkTrackQuestCompletions(AppDatabase& db) {
                      rows.any("bank_snapshots") || rows.any("investment_snapshots"));
     marks.completeIf("track_builder_savings_rate", mi > 0 && (mi - ms) / mi >= 0.10);
     marks.completeIf("track_manager_paydown", loans.anyQuarterPaid);
-    const double a = analytics.getFireExpenseData().avgMonthly;
+    // With no expense that lowers a sum, the twelve months' total is read
+    // only until the rules below are decided: a larger total only lowers
+    // N / F, so once every share rule fails it fails for good.
+    const double a =
+        (sumsOnlyRise ? analytics.getFireExpenseDataUntil([n](const FireExpenseData& d) {
+          const double fire = 12.0 * d.avgMonthly * 25.0;
+          return d.avgMonthly > 0 && (n <= 0 || (n / fire < 0.10 && n < 0.25 * fire));
+        })
+                                           : analytics.getFireExpenseData())
+            .avgMonthly;
     const double f = 12.0 * a * 25.0;
     marks.completeIf("track_wealth_fire_calc", a > 0);
     marks.completeIf("track_wealth_fire25", f > 0 && n >= 0.25 * f);

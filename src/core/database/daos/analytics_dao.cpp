@@ -166,12 +166,29 @@ BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, d
 }
 
 std::vector<MonthlyExpenseTotal> AnalyticsDao::getMonthlyTotals(qint64 start, qint64 end) {
-  const QString q = bankSpendingSumSql();
   const QString current = monthKey(QDateTime::fromMSecsSinceEpoch(nowMs()).date());
   const std::vector<AnalyticsMonth> months = analyticsMonthBounds(start, end);
   std::vector<MonthlyExpenseTotal> out;
-  for (const AnalyticsMonth& m : months)
-    out.push_back({QString::fromLatin1(kMonthNames[m.month - 1]), sumOf(q, {m.from, m.to}), m.key == current});
+  if (months.empty()) return out;
+  // One statement for every month: each month's total is its own sum, as
+  // read alone, over its own bounds.
+  QString sql = QStringLiteral("SELECT ");
+  SqlParams bounds;
+  for (const AnalyticsMonth& m : months) {
+    const int from = int(bounds.size()) + 1;
+    bounds.push_back(m.from);
+    bounds.push_back(m.to);
+    const auto inMonth = [from](const QString& column) -> QString {
+      return column + QStringLiteral(" >= ?%1 AND ").arg(from) + column + QStringLiteral(" < ?%1").arg(from + 1);
+    };
+    if (from > 1) sql += QStringLiteral(", ");
+    sql += QStringLiteral("(SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::bankSpendAmountRowsSql(inMonth) +
+           QStringLiteral("))");
+  }
+  const QueryRow sums = db_.customSelect(sql, bounds).front();
+  for (std::size_t i = 0; i < months.size(); ++i)
+    out.push_back({QString::fromLatin1(kMonthNames[months[i].month - 1]), sums.at(int(i)).toReal(),
+                   months[i].key == current});
   // The months are contiguous and the charges come by day: one read for all.
   std::size_t i = 0;
   for (const DatedAmount& c : spendingCharges(db_, start, end)) {

@@ -226,6 +226,12 @@ class AnalyticsDao {
   double getSavingsTotal(qint64 start, qint64 end);
   int getLoanPaymentCount(qint64 start, qint64 end);
   FireExpenseData getFireExpenseData();
+  // The figures, or ones a little under them that `settled` finds already
+  // decide what the caller asks: the rows are read one by one until then,
+  // and read to the end undecided, the figures are read as above. For a
+  // caller that knows no row lowers the sum, with a `settled` that stays
+  // true as the total grows.
+  FireExpenseData getFireExpenseDataUntil(const std::function<bool(const FireExpenseData&)>& settled);
   // Category id to dollars per 30 days; empty under 40 days of history.
   QHash<QString, double> getCategoryMonthlyAverages();
 

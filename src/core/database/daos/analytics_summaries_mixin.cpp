@@ -81,23 +81,74 @@ int AnalyticsDao::getLoanPaymentCount(qint64 start, qint64 end) {
                  .toInteger());
 }
 
-FireExpenseData AnalyticsDao::getFireExpenseData() {
+namespace {
+
+// The FIRE figures' window: the twelve full local months before this one,
+// and its rows (for a WHERE; ?first and ?last bound the months asked).
+struct FireWindow {
+  SqlParams bounds;
+  QString rows(int first, int last) const {
+    return QStringLiteral("FROM expenses WHERE is_hidden = 0 AND ") + sql::notTransferExpenseSql() +
+           QStringLiteral(" AND COALESCE(created_ts, date) >= ?%1 AND COALESCE(created_ts, date) < ?%2")
+               .arg(first)
+               .arg(last);
+  }
+  // Whether each month holds a row: a seek each on the recorded-time index.
+  QString monthsSql() const {
+    QString sql = QStringLiteral("0");
+    for (int m = 1; m <= 12; ++m) sql += QStringLiteral(" + EXISTS(SELECT 1 ") + rows(m, m + 1) + u')';
+    return sql;
+  }
+};
+
+FireWindow fireWindow() {
   const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs()).date();
   const QDate thisMonth(today.year(), today.month(), 1);
+  FireWindow w;
+  for (int m = 12; m >= 0; --m) w.bounds.push_back(localMidnight(thisMonth.addMonths(-m)).toMSecsSinceEpoch());
+  return w;
+}
+
+}  // namespace
+
+FireExpenseData AnalyticsDao::getFireExpenseData() {
   // Months of the local calendar, so the window never counts a 13th month:
   // the total over the twelve, and whether each month holds a row (a seek
   // each on the recorded-time index, not a local-time conversion per row).
-  const QString rows = QStringLiteral("FROM expenses WHERE is_hidden = 0 AND ") + sql::notTransferExpenseSql() +
-                       QStringLiteral(" AND COALESCE(created_ts, date) >= ?%1 AND COALESCE(created_ts, date) < ?%2");
-  SqlParams bounds;
-  for (int m = 12; m >= 0; --m) bounds.push_back(localMidnight(thisMonth.addMonths(-m)).toMSecsSinceEpoch());
-  QString sql = QStringLiteral("SELECT (SELECT COALESCE(SUM(amount), 0.0) ") + rows.arg(1).arg(13) +
-                QStringLiteral(") AS total, 0");
-  for (int m = 1; m <= 12; ++m) sql += QStringLiteral(" + EXISTS(SELECT 1 ") + rows.arg(m).arg(m + 1) + u')';
-  const QueryRow r = db_.customSelect(sql + QStringLiteral(" AS months"), bounds).front();
+  const FireWindow w = fireWindow();
+  const QString sql = QStringLiteral("SELECT (SELECT COALESCE(SUM(amount), 0.0) ") + w.rows(1, 13) +
+                      QStringLiteral(") AS total, ") + w.monthsSql();
+  const QueryRow r = db_.customSelect(sql + QStringLiteral(" AS months"), w.bounds).front();
   const int months = int(r.integer("months"));
   if (months == 0) return {};
   return {r.real("total") / months, months};
+}
+
+FireExpenseData AnalyticsDao::getFireExpenseDataUntil(const std::function<bool(const FireExpenseData&)>& settled) {
+  const FireWindow w = fireWindow();
+  const int months =
+      int(db_.customSelect(QStringLiteral("SELECT ") + w.monthsSql() + QStringLiteral(" AS months"), w.bounds)
+              .front()
+              .integer("months"));
+  if (months == 0) return {};
+  // Rows read in another order than the SQL sum's add up with other
+  // rounding: scaled by this, a partial total stays under the SQL total of
+  // all the rows (the rounding of a sum of n amounts of one sign is under
+  // n x 2^-53 of it). Asked now and then whether the rest still matters.
+  constexpr double kUnderRounding = 1.0 - 0x1p-30;
+  double total = 0.0;
+  std::optional<FireExpenseData> decided;
+  int unasked = 0;
+  db_.connection().forEachRowWhile(QStringLiteral("SELECT amount ") + w.rows(1, 13), w.bounds,
+                                   [&](const RowCursor& c) {
+                                     total += c.real(0);
+                                     if (++unasked < 64) return true;
+                                     unasked = 0;
+                                     const FireExpenseData partial{total * kUnderRounding / months, months};
+                                     if (settled(partial)) decided = partial;
+                                     return !decided;
+                                   });
+  return decided ? *decided : getFireExpenseData();
 }
 
 QHash<QString, double> AnalyticsDao::getCategoryMonthlyAverages() {

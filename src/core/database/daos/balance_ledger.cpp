@@ -297,8 +297,10 @@ void Rows::loadTable(SqlCipherConnection& conn, Table t) {
         if (e.flags & ~kRegular) read.push_back(e);
       });
     // A row of several parts: its flags together, its values from a part
-    // that read them (the parts read the same values).
+    // that read them (the parts read the same values). Merged in place: a
+    // second array of the longest table's rows would raise the peak memory.
     std::sort(read.begin(), read.end(), [](const Entry& a, const Entry& b) { return a.rowid < b.rowid; });
+    size_t kept = 0;
     for (size_t i = 0; i < read.size();) {
       Entry e = read[i];
       quint8 flags = 0;
@@ -310,9 +312,13 @@ void Rows::loadTable(SqlCipherConnection& conn, Table t) {
       }
       e.flags = keptFlags(flags);
       e.recorded = recorded;
-      if (e.flags) entries.push_back(e);
+      if (e.flags) read[kept++] = e;
     }
+    read.resize(kept);
+    entries = std::move(read);
   }
+  // Kept for the session: without the room the array grew into.
+  entries.shrink_to_fit();
   TableRows fresh;
   tables[t] = std::move(fresh);
   for (const Entry& e : entries) place(t, e, 1);
@@ -388,6 +394,9 @@ std::shared_ptr<ledger::Rows> BalanceLedger::preload(const QByteArray& key, cons
     SqlCipherConnection& conn = executor->connection();
     const QueryRows version = conn.query(QStringLiteral("PRAGMA user_version"));
     if (version.empty() || version.front().at(0).toInteger() != AppDatabase::kSchemaVersion) return nullptr;
+    // Every page is read once, in order: a cache of the tables' pages would
+    // only raise the process's peak memory by the tables' size.
+    conn.execute(QStringLiteral("PRAGMA cache_size = -2048"));
     auto rows = std::make_shared<ledger::Rows>();
     for (Table t : kTables) rows->loadTable(conn, t);
     executor->close();

@@ -222,7 +222,7 @@ AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& a
   // Since the latest snapshot, income and pending money out as a balance
   // from it counts them (a transfer's incoming side with its outgoing side).
   using sql::BalanceRow;
-  const sql::BalanceWindow latest{QStringLiteral("s.latest_date"), {}, QStringLiteral("s.latest_recorded")};
+  const sql::BalanceWindow latest{QStringLiteral("s.latest_date"), {}, QStringLiteral("s.latest_recorded"), true};
   const QString account = QStringLiteral("is_hidden = 0 AND bank_account_id = ?1");
   const QString incomeSince =
       sql::balanceSumSql(BalanceRow::paycheck, QStringLiteral("income_periods"), {}, QStringLiteral("net"), account,

@@ -1,5 +1,8 @@
 #include "core/database/daos/transfers_dao.h"
 
+#include <QHash>
+#include <algorithm>
+
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/system_categories.h"
@@ -177,22 +180,35 @@ void TransfersDao::softDeleteTransfer(const QString& id) {
 }
 
 std::vector<TransferWithAccounts> TransfersDao::allTransfersWithAccounts() {
-  const QueryRows rows = db_.customSelect(
-      "SELECT bt.*, from_acct.name AS from_name, to_acct.name AS to_name, to_acct.is_goal_account AS to_goal "
-      "FROM bank_transfers bt "
-      "LEFT JOIN bank_accounts from_acct ON from_acct.id = bt.from_account_id "
-      "LEFT JOIN bank_accounts to_acct ON to_acct.id = bt.to_account_id "
-      "WHERE bt.is_hidden = 0 ORDER BY bt.transfer_date DESC");
+  // The accounts' names are looked up here, not joined: the few accounts
+  // are read once, the transfers straight from the table in row order and
+  // put newest first by a stable sort, as the sorter orders equal dates.
+  struct Named {
+    QString name;
+    bool goal = false;
+  };
+  QHash<QString, Named> accounts;
+  db_.connection().forEachRow(QStringLiteral("SELECT id, name, is_goal_account FROM bank_accounts"), {},
+                              [&](const RowCursor& c) {
+                                if (c.isNull(0)) return;
+                                accounts.insert(c.text(0), {c.isNull(1) ? QStringLiteral("Unknown") : c.text(1),
+                                                            !c.isNull(2) && c.integer(2) == 1});
+                              });
+  const QString unknown = QStringLiteral("Unknown");
   std::vector<TransferWithAccounts> out;
-  out.reserve(rows.size());
-  for (const QueryRow& row : rows) {
-    TransferWithAccounts t;
-    t.transfer = schema::readRow<BankTransfer>(row);
-    t.fromAccountName = row.textOrNull("from_name").value_or(QStringLiteral("Unknown"));
-    t.toAccountName = row.textOrNull("to_name").value_or(QStringLiteral("Unknown"));
-    t.toIsGoalAccount = row.integerOrNull("to_goal").value_or(0) == 1;
-    out.push_back(std::move(t));
+  for (BankTransfer& t : db_.select<BankTransfer>(QStringLiteral("WHERE is_hidden = 0"))) {
+    TransferWithAccounts row;
+    const auto from = accounts.constFind(t.fromAccountId);
+    const auto to = accounts.constFind(t.toAccountId);
+    row.fromAccountName = from != accounts.cend() ? from->name : unknown;
+    row.toAccountName = to != accounts.cend() ? to->name : unknown;
+    row.toIsGoalAccount = to != accounts.cend() && to->goal;
+    row.transfer = std::move(t);
+    out.push_back(std::move(row));
   }
+  std::stable_sort(out.begin(), out.end(), [](const TransferWithAccounts& a, const TransferWithAccounts& b) {
+    return a.transfer.transferDate > b.transfer.transferDate;
+  });
   return out;
 }
 

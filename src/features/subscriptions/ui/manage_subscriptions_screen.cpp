@@ -16,6 +16,7 @@
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/action_snackbar.h"
 #include "shared/widgets/color_mix.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -232,6 +233,8 @@ void ManageSubscriptionsScreen::rebuild() {
 }
 
 void ManageSubscriptionsScreen::buildBody(QWidget* outer) {
+  // The rows' labels are made apart and polished once, when placed.
+  const DeferFirstPolish deferPolish;
   const ColorScheme& c = appColors();
   auto [active, paused] = splitByActive(rows_);
   active = sortedSubscriptions(std::move(active), sortKey_, ascending_);

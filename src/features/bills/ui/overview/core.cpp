@@ -72,7 +72,14 @@ BillsOverviewPanel::BillsOverviewPanel(BillsOverviewProvider& provider,
   root_ = new QVBoxLayout(this);
   root_->setContentsMargins(0, 0, 0, 0);
   root_->setSpacing(0);
-  listener_ = listenOncePerTurn(provider_, this, [this] { rebuild(); });
+  listener_ = listenOncePerTurn(provider_, this, [this] {
+    // Behind another tab of a shown window, the panel is built when shown.
+    if (!isVisible() && window()->isVisible()) {
+      stale_ = true;
+      return;
+    }
+    rebuild();
+  });
   // Made inside its place, it takes the place's size: a new child's default
   // width would build the narrow layout first and the wide one at the resize.
   if (parent) resize(parent->size());
@@ -87,6 +94,11 @@ ChipButton* BillsOverviewPanel::chip(std::optional<ScheduleKind> kind) const {
   for (const auto& [k, c] : chips_)
     if (k == kind) return c;
   return nullptr;
+}
+
+void BillsOverviewPanel::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (stale_) rebuild();
 }
 
 void BillsOverviewPanel::resizeEvent(QResizeEvent* e) {
@@ -159,6 +171,7 @@ QWidget* BillsOverviewPanel::buildControls(bool hasTransfers) {
 
 void BillsOverviewPanel::rebuild() {
   ++builds_;
+  stale_ = false;
   // A new body for a new layout (or the spinner).
   std::vector<int> scrollValues;
   QVBoxLayout* bodyLayout = nullptr;

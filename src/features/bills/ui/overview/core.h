@@ -67,6 +67,7 @@ class BillsOverviewPanel : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void rebuild();
@@ -81,6 +82,7 @@ class BillsOverviewPanel : public QWidget {
   bool loading_ = true;
   bool wide_ = false;
   int builds_ = 0;
+  bool stale_ = false;  // data changed while hidden
   // The layout of the shown build, and what its summary shows.
   bool builtTransfers_ = false;
   bool builtCards_ = false;

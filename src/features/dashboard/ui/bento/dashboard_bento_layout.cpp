@@ -365,6 +365,18 @@ void DashboardBentoLayout::applyWidth() {
 
 void DashboardBentoLayout::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  // Hidden (built while another tab is shown), the widget has no width its
+  // layout gave it: the body was built for the screen's, and showing it
+  // lays it out first.
+  if (isVisible()) followWidth();
+}
+
+void DashboardBentoLayout::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  followWidth();
+}
+
+void DashboardBentoLayout::followWidth() {
   const bool wide = bento::isWide(width());
   if (wide == wide_) return;
   wide_ = wide;

@@ -56,6 +56,7 @@ class DashboardBentoLayout : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -67,6 +68,7 @@ class DashboardBentoLayout : public QWidget {
   void buildTiles();
   void refreshTiles();
   void applyWidth();
+  void followWidth();
   QWidget* makeTile(const QString& id, QWidget* parent);
   bool insideList(QObject* watched) const;
 
