@@ -52,22 +52,40 @@ class DashboardTest : public DaoTest {
   }
 };
 
-TEST_F(DashboardTest, BillDueDayIsClampedAndTheBillMovesFromUpcomingToOverdue) {
+// A bill is due on its day of the month, or on the month's last day when the
+// month is shorter, as the Schedule dates it; a day of 0 or below is the 1st.
+TEST_F(DashboardTest, ABillIsDueOnItsDayOrTheMonthsLastAndMovesFromUpcomingToOverdue) {
   addBill("late", 31);
   addBill("zero", 0);
-  const qint64 june28 = localMs(2024, 6, 28);
-  auto upcoming = dash.upcomingRecurringBills(localMs(2024, 6, 27, 12));
+  const qint64 june30 = localMs(2024, 6, 30);
+  auto upcoming = dash.upcomingRecurringBills(localMs(2024, 6, 29, 12));
   ASSERT_EQ(ids(upcoming), QStringList{"late"});
-  EXPECT_EQ(upcoming.front().dueDateMs, june28);
-  EXPECT_EQ(ids(dash.overdueRecurringBills(localMs(2024, 6, 27, 12))), QStringList{"zero"});
+  EXPECT_EQ(upcoming.front().dueDateMs, june30) << "June has no 31st";
+  EXPECT_EQ(ids(dash.overdueRecurringBills(localMs(2024, 6, 29, 12))), QStringList{"zero"});
 
-  const qint64 justAfter = june28 + 1;
+  const qint64 justAfter = june30 + 1;
   EXPECT_TRUE(dash.upcomingRecurringBills(justAfter).empty());
   auto overdue = dash.overdueRecurringBills(justAfter);
   ASSERT_EQ(ids(overdue), (QStringList{"zero", "late"}));
   EXPECT_EQ(overdue.front().dueDateMs, localMs(2024, 6, 1));
-  EXPECT_EQ(overdue.back().dueDateMs, june28);
-  EXPECT_TRUE(dash.overdueRecurringBills(june28).size() == 1u);  // due at that instant: not yet past
+  EXPECT_EQ(overdue.back().dueDateMs, june30);
+  EXPECT_TRUE(dash.overdueRecurringBills(june30).size() == 1u);  // due at that instant: not yet past
+
+  // The due day in months of each length, the last day worked out by hand.
+  struct Case {
+    int year, month, day, dueOn;
+  } cases[] = {{2024, 7, 31, 31}, {2024, 2, 30, 29}, {2023, 2, 29, 28}, {2024, 4, 31, 30}, {2024, 9, 29, 29}, {2024, 9, 2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1-%2 day %3").arg(c.year).arg(c.month).arg(c.day).toStdString());
+    db.customStatement("DELETE FROM recurring_bills");
+    addBill("b", c.day);
+    const auto items = dash.upcomingRecurringBills(localMs(c.year, c.month, 2));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().dueDateMs, localMs(c.year, c.month, c.dueOn));
+    ASSERT_EQ(dash.overdueRecurringBills(localMs(c.year, c.month, c.dueOn, 12)).size(), 1u);
+    EXPECT_EQ(dash.overdueRecurringBills(localMs(c.year, c.month, c.dueOn, 12)).front().dueDateMs,
+              localMs(c.year, c.month, c.dueOn));
+  }
 }
 
 TEST_F(DashboardTest, OverdueBillStaysWhileOnlyPendingRowsExistAndLeavesOncePaid) {

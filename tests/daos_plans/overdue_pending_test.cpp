@@ -42,10 +42,14 @@ class OverdueTest : public PlansTest {
 
 }  // namespace
 
-TEST_F(OverdueTest, BillsClampTheDueDayAndRespectAnyRowOfTheMonth) {
+// A bill falls due on its day, or on the last day of a shorter month, as the
+// Schedule dates it: a bill due on the 30th or 31st is not late on 29
+// September, and both are on the 30th.
+TEST_F(OverdueTest, BillsFallDueOnTheirDayOrTheMonthsLastAndRespectAnyRowOfTheMonth) {
   const qint64 now = localMs(2024, 9, 29, 10);  // September has 30 days
   addBill("due30", 30, QString("card"), QString("A"));
-  addBill("future", 29);  // clamps to the 28th too: overdue
+  addBill("due31", 31);
+  addBill("due29", 29);
   addBill("skipped", 5, std::nullopt, QString("A"));
   addBill("removed", 5);
   addBill("paused", 5);
@@ -58,18 +62,25 @@ TEST_F(OverdueTest, BillsClampTheDueDayAndRespectAnyRowOfTheMonth) {
     db.insert(p);
   }
 
-  EXPECT_EQ(runner().createPendingForOverdueItems(now), 2);
+  EXPECT_EQ(runner().createPendingForOverdueItems(now), 1);
+  ASSERT_TRUE(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'due29'"));
+  EXPECT_EQ(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'due29'")->datePaid, localMs(2024, 9, 29));
+  EXPECT_FALSE(db.selectOne<RecurringBillPayment>("WHERE bill_id IN ('due30', 'due31')")) << "not yet due";
+
+  const qint64 lastDay = localMs(2024, 9, 30, 10);
+  EXPECT_EQ(runner().createPendingForOverdueItems(lastDay), 2);
   const auto p = db.selectOne<RecurringBillPayment>("WHERE bill_id = 'due30'");
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->datePaid, localMs(2024, 9, 28));
+  EXPECT_EQ(p->datePaid, localMs(2024, 9, 30));
+  EXPECT_EQ(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'due31'")->datePaid, localMs(2024, 9, 30));
   EXPECT_EQ(p->billingMonth, month);
   EXPECT_DOUBLE_EQ(p->amountPaid, 80);
   EXPECT_EQ(p->status, "pending");
   EXPECT_EQ(p->paidFromAccountId, "card");
   EXPECT_EQ(p->paidFromAccountType, "credit_card");
   EXPECT_EQ(p->categoryId, "bills-fixed");
-  EXPECT_FALSE(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'future'")->paidFromAccountType);
-  EXPECT_EQ(runner().createPendingForOverdueItems(now), 0);
+  EXPECT_FALSE(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'due31'")->paidFromAccountType);
+  EXPECT_EQ(runner().createPendingForOverdueItems(lastDay), 0);
 }
 
 TEST_F(OverdueTest, ScheduledTransfersStartTrackingAtTheFirstRun) {

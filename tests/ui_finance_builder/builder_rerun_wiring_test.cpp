@@ -3,6 +3,7 @@
 // planned transfer, the subscription, the paycheck preset), shown as
 // already in the app and not written again.
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/database/tables/all_tables.h"
@@ -70,6 +71,7 @@ class BuilderRerunWiring : public FinanceBuilderTest {
   struct Run {
     QString discoveryTitle;
     QStringList alreadyInApp;
+    QString applyButton;
   };
   Run run() {
     Run out;
@@ -94,6 +96,8 @@ class BuilderRerunWiring : public FinanceBuilderTest {
     pumpEvents();
     EXPECT_EQ(screen->shownStep(), SessionStep::review);
     for (QLabel* l : screen->content()->findChildren<QLabel*>(QStringLiteral("alreadyInAppItem"))) out.alreadyInApp << l->text();
+    if (auto* review = qobject_cast<ReviewStep*>(screen->content()); review && review->actionButton())
+      out.applyButton = review->actionButton()->text();
     EXPECT_TRUE(p.applySession());
     return out;
   }
@@ -108,6 +112,7 @@ TEST_F(BuilderRerunWiring, ASecondRunOverTheSameDocumentsFindsWhatTheFirstWroteA
   const Run first = run();
   EXPECT_EQ(first.discoveryTitle, QStringLiteral("New Accounts Found (2)"));
   EXPECT_TRUE(first.alreadyInApp.isEmpty());
+  EXPECT_EQ(first.applyButton, QStringLiteral("Apply 3 actions")) << "the bill, the subscription and the plan";
   ASSERT_EQ(rows("recurring_bills", "type = 'bill'"), 1);
   ASSERT_EQ(rows("recurring_bills", "type = 'transfer'"), 1);
   ASSERT_EQ(rows("subscriptions"), 1);
@@ -118,6 +123,7 @@ TEST_F(BuilderRerunWiring, ASecondRunOverTheSameDocumentsFindsWhatTheFirstWroteA
   EXPECT_EQ(second.alreadyInApp,
             (QStringList{"Gridline Internet  $59.99 · due 5th", "StreamBox  $15.99/monthly",
                          "Monthly savings  $300.00 · due 1st", "Paycheck preset Northwind Payroll Paycheck  $2,450.10/biweekly"}));
+  EXPECT_EQ(second.applyButton, QStringLiteral("Nothing new to apply")) << "all three are in the app";
   EXPECT_EQ(rows("bank_accounts"), 2);
   EXPECT_EQ(rows("recurring_bills", "type = 'bill'"), 1);
   EXPECT_EQ(rows("recurring_bills", "type = 'transfer'"), 1);

@@ -6,6 +6,7 @@
 
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
+#include "core/database/daos/recurring_bills_dao.h"
 #include "core/database/daos/subscriptions_dao.h"
 #include "features/ai/finance_builder/components/applied_step/ui/applied_step.h"
 #include "features/ai/finance_builder/components/review_step/ui/review_step.h"
@@ -55,6 +56,72 @@ TEST_F(ReviewAppliedWiring, ApplyingADocumentSessionLandsOnTheAppliedPageWithIts
   click(applied->doneButton());
   pumpEvents();
   EXPECT_EQ(nav->depth(), 1);
+}
+
+// A second run over the same documents: the bill and the subscription the
+// app holds are listed as already in it, and the Apply button counts only
+// the one action applying saves; the applied page then counts the account
+// and that action. With it unchecked nothing new is left to apply.
+TEST_F(ReviewAppliedWiring, TheApplyButtonCountsOnlyWhatApplyingSavesNotWhatTheAppHolds) {
+  BillInput internet;
+  internet.name = QStringLiteral("Gridline Internet");
+  internet.expectedAmount = 59.99;
+  internet.dueDayOfMonth = 5;
+  recurringBillsDao(db()).insertBill(internet);
+  SubscriptionInput stream;
+  stream.name = QStringLiteral("StreamBox");
+  stream.amount = 15.99;
+  stream.billingCycle = QStringLiteral("monthly");
+  stream.billingDay = 9;
+  SubscriptionsDao(db()).insertSubscription(stream);
+  AppConfigDao(db()).setValue(
+      QStringLiteral("finance_builder_session"),
+      QStringLiteral(R"({"step":"review","interviewPath":false,)"
+                     R"("discoveredAccounts":[{"suggestedName":"Main Checking","accountType":"bank"}],)"
+                     R"("mergedActions":[)"
+                     R"({"action":"add_subscription","name":"Gridline Internet","amount":59.99,"billing_cycle":"monthly",)"
+                     R"("billing_day":5,"category":"utility","confidence":0.95},)"
+                     R"({"action":"add_subscription","name":"StreamBox","amount":15.99,"billing_cycle":"monthly",)"
+                     R"("billing_day":9,"confidence":0.95},)"
+                     R"({"action":"add_subscription","name":"Cloud Drive","amount":2.99,"billing_cycle":"monthly",)"
+                     R"("billing_day":12,"confidence":0.95}],)"
+                     R"("checked":[true,true,true]})"));
+  // By hand: three checked, two of them stored (the same payee, amount and day).
+  const int stored = int(db().customSelect(QStringLiteral(
+                                               "SELECT (SELECT COUNT(*) FROM recurring_bills WHERE name = 'Gridline "
+                                               "Internet' AND due_day_of_month = 5) + (SELECT COUNT(*) FROM "
+                                               "subscriptions WHERE name = 'StreamBox')"))
+                             .front()
+                             .at(0)
+                             .toInteger());
+  ASSERT_EQ(stored, 2);
+  showNavigator(QStringLiteral("/settings/accounts"));
+  nav->pushNamed(QStringLiteral("/ai/finance-builder"));
+  ReviewStep* review = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (review = stepShown<ReviewStep>()) && !review->isLoading(); }, 5000));
+  ASSERT_EQ(review->body(), ReviewStep::Body::document);
+  QStringList inApp;
+  for (QLabel* l : review->findChildren<QLabel*>(QStringLiteral("alreadyInAppItem"))) inApp << l->text();
+  EXPECT_EQ(inApp, (QStringList{"Gridline Internet  $59.99 · due 5th", "StreamBox  $15.99/monthly"}));
+  EXPECT_EQ(review->actionButton()->text(), QStringLiteral("Apply %1 action").arg(3 - stored));
+
+  FinanceBuilderProvider& session = builder()->provider();
+  session.toggleGroupActions({2}, false);
+  pumpEvents();
+  EXPECT_EQ(review->actionButton()->text(), QStringLiteral("Nothing new to apply"));
+  session.toggleGroupActions({0, 1}, false);
+  pumpEvents();
+  EXPECT_EQ(review->actionButton()->text(), QStringLiteral("No actions selected"));
+  session.toggleGroupActions({0, 1, 2}, true);
+  pumpEvents();
+  ASSERT_EQ(review->actionButton()->text(), QStringLiteral("Apply 1 action"));
+
+  click(review->actionButton());
+  AppliedStep* applied = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (applied = stepShown<AppliedStep>()) != nullptr; }, 5000));
+  EXPECT_EQ(applied->countLabel()->text(), QStringLiteral("2 records applied")) << "the account and Cloud Drive";
+  EXPECT_EQ(SubscriptionsDao(db()).getAll().size(), 2u);
+  EXPECT_EQ(recurringBillsDao(db()).bills().size(), 1u);
 }
 
 TEST_F(ReviewAppliedWiring, AnInterviewFromOnboardingFinishesOnboardingAndOpensTheDashboardAlone) {

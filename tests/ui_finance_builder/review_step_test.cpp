@@ -458,6 +458,28 @@ TEST(ReviewLogic, DocumentTypeLabelsAndCounts) {
   EXPECT_EQ(review::appliedCountText(12), QStringLiteral("12 records applied"));
 }
 
+// What the Apply button counts: the checked actions applying saves.
+TEST(ReviewLogic, TheAppliedCountLeavesOutWhatApplyingSkips) {
+  BuilderSession s(QStringLiteral("s"));
+  s.mergedActions = {subscription("Cloud", 2.99, 12), subscription("Cloud", 2.99, 12),  // the same subscription twice
+                     subscription("Harbor Gym", 30, 3), subscription("Metro Fitness", 30, 3),  // a pair
+                     std::make_shared<AddIncomeAction>(), subscription("Stored", 9.99, 1),
+                     subscription("Unchecked", 5, 2), apyUpdate("Savings", 4.1)};
+  s.checked = {true, true, true, true, true, true, false, true};
+  s.duplicatePairs = {{2, 3, DuplicateResolution::keepA}};
+  const std::set<int> stored = {5};
+  // By hand: Cloud once, the kept side of the pair, the rate update; the
+  // income, the stored, the second Cloud, the pair's dropped side and the
+  // unchecked one are not saved.
+  EXPECT_EQ(review::appliedActionCount(s, stored), 3);
+  EXPECT_EQ(review::applyLabel(review::appliedActionCount(s, stored), s.checkedCount()), "Apply 3 actions");
+  s.duplicatePairs.front().resolution = DuplicateResolution::keepBoth;
+  EXPECT_EQ(review::appliedActionCount(s, stored), 4);
+  EXPECT_EQ(review::applyLabel(0, 2), "Nothing new to apply");
+  EXPECT_EQ(review::applyLabel(0, 0), "No actions selected");
+  EXPECT_EQ(review::applyLabel(1, 4), "Apply 1 action");
+}
+
 // --- Sections ---------------------------------------------------------------------
 
 TEST(ReviewLogic, ChipsFallBackFromDiscoveredToStoredWithStoredRatesAsFractions) {

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QLineSeries>
 #include <QListView>
 #include <QScrollArea>
 #include <cmath>
@@ -12,6 +13,8 @@
 #include "features/goals/ui/components/goal_header_card.h"
 #include "features/goals/ui/components/goal_info_panel.h"
 #include "features/goals/ui/components/goal_progress_tab.h"
+#include "features/goals/ui/components/hysa_projection_chart.h"
+#include "features/goals/ui/components/hysa_projection_table.h"
 #include "features/goals/ui/goal_detail_screen.h"
 #include "goals_list_fixture.h"
 #include "shared/navigation/ui/screen_registry.h"
@@ -47,6 +50,16 @@ class GoalPageTest : public GoalsListTest {
     b.isActive = qint64(active ? 1 : 0);
     db().insert(b);
     return id;
+  }
+  // The goal page as its route builds it, in a window of that size.
+  GoalDetailScreen* routedPage(const QString& id, int width, int height = 900) {
+    const PageRoute route = AppRouter::onGenerateRoute({QStringLiteral("/savings/goals/detail"), id});
+    EXPECT_NE(route.page, nullptr);
+    if (!route.page) return nullptr;
+    auto* p = host(route.page, width, height)->findChild<GoalDetailScreen*>();
+    if (!p) p = qobject_cast<GoalDetailScreen*>(route.page);
+    settle();
+    return p;
   }
   static QStringList labels(const std::vector<GoalChipSpec>& chips) {
     QStringList out;
@@ -110,12 +123,8 @@ TEST_F(GoalPageTest, TheRoutedProjectionDatesTheGoalByCalendarMonths) {
   const int months = int(std::ceil(std::log((2000 + k) / (500 + k)) / std::log1p(r)));
   ASSERT_EQ(months, 8);
   registerGoalDetailScreen();
-  const PageRoute route = AppRouter::onGenerateRoute({QStringLiteral("/savings/goals/detail"), id});
-  ASSERT_NE(route.page, nullptr);
-  auto* p = host(route.page, 1280)->findChild<GoalDetailScreen*>();
-  if (!p) p = qobject_cast<GoalDetailScreen*>(route.page);
+  GoalDetailScreen* p = routedPage(id, 1280);
   ASSERT_NE(p, nullptr);
-  settle();
   ASSERT_DOUBLE_EQ(p->provider()->current(), 500);
   ASSERT_DOUBLE_EQ(p->provider()->pacePerMonth(), 200);
   p->setTab(GoalTab::projection);
@@ -124,6 +133,67 @@ TEST_F(GoalPageTest, TheRoutedProjectionDatesTheGoalByCalendarMonths) {
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->estimateText(), "Est. goal in 8 months -- by Sep 30, 2025");
   saveGalleryShot(window.get(), "goal_page_projection_calendar_months_1280");
+  ScreenRegistry::unregisterScreen(QStringLiteral("GoalDetailScreen"));
+}
+
+// The goal page built from its route: the balance chart's projected line
+// steps the calendar months the card's finish date counts. On 31 January
+// 2025, with the only snapshot older than the chart's 182 days, the line
+// starts at today's balance and takes each month's last day where it has no
+// 31st (30-day steps would say 2 March, 1 April, 1 May ...); the card's 8
+// months land on 30 September by the same rule.
+TEST_F(GoalPageTest, TheRoutedChartStepsTheCalendarMonthsOfTheFinishDate) {
+  clock->set(QDateTime(QDate(2025, 1, 31), QTime(8, 0)).toMSecsSinceEpoch());
+  addBank("hy", "High-Yield");
+  db().insert(BankSnapshotsCompanion::insert("old", "hy", 500, clock->now() - 200 * kDayMs, clock->now()));
+  db().customStatement("UPDATE bank_accounts SET apy = 4.0 WHERE id = 'hy'", {}, {});
+  const QString id = goal("Fund", 2000, std::nullopt, QString("hy"));
+  transfer("t", "hy", 200, 15);
+  registerGoalDetailScreen();
+  GoalDetailScreen* p = routedPage(id, 1280);
+  ASSERT_NE(p, nullptr);
+  p->setTab(GoalTab::projection);
+  settle();
+  auto* chart = p->findChild<HysaBalanceChart*>();
+  ASSERT_NE(chart, nullptr);
+  const qint64 today = QDate(2025, 1, 31).startOfDay().toMSecsSinceEpoch();
+  QStringList dates;
+  for (const QPointF& point : chart->projectedSeries()->points())
+    dates << QDateTime::fromMSecsSinceEpoch(today + std::llround(point.x() * double(kDayMs))).date().toString(Qt::ISODate);
+  EXPECT_EQ(dates, (QStringList{"2025-01-31", "2025-02-28", "2025-03-31", "2025-04-30", "2025-05-31", "2025-06-30",
+                                "2025-07-31", "2025-08-31"}));
+  const QList<QPointF> points = chart->projectedSeries()->points();
+  ASSERT_EQ(points.size(), 8);
+  for (int k = 0; k < points.size(); ++k)
+    EXPECT_NEAR(points[k].y(), 500 * std::pow(1.04, k / 12.0), 1e-9) << "a month's growth at 4 % APY, " << k;
+  auto* card = p->findChild<CompoundInterestCard*>();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->estimateText(), "Est. goal in 8 months -- by Sep 30, 2025");
+  ScreenRegistry::unregisterScreen(QStringLiteral("GoalDetailScreen"));
+}
+
+// The goal page built from its route, in windows wide and narrow, tall and
+// short: each row of the Projection table is as tall as its text, none cut
+// by its row.
+TEST_F(GoalPageTest, TheRoutedProjectionTablesRowsAreAsTallAsTheirText) {
+  bankWithBalance("hy", "High-Yield Savings", 4200);
+  db().customStatement("UPDATE bank_accounts SET apy = 4.25 WHERE id = 'hy'", {}, {});
+  const QString id = goal("Emergency Fund", 10000, clock->now() + 400 * kDayMs, QString("hy"));
+  transfer("t1", "hy", 250, 15);
+  registerGoalDetailScreen();
+  for (const auto& [width, height] : {std::pair{1280, 900}, std::pair{800, 900}, std::pair{600, 500}}) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(width).arg(height).toStdString());
+    GoalDetailScreen* p = routedPage(id, width, height);
+    ASSERT_NE(p, nullptr);
+    p->setTab(GoalTab::projection);
+    settle();
+    auto* table = p->findChild<HysaProjectionTable*>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(clippedTextFaults(table), QStringList());
+    const QList<QLabel*> labels = table->findChildren<QLabel*>();
+    ASSERT_GE(labels.size(), 4 * 14) << "the header, twelve months and the year's total";
+    for (const QLabel* l : labels) EXPECT_GE(l->height(), QFontMetrics(l->font()).height()) << l->text().toStdString();
+  }
   ScreenRegistry::unregisterScreen(QStringLiteral("GoalDetailScreen"));
 }
 

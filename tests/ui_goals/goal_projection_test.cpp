@@ -54,6 +54,11 @@ QDate calendarMonthsOn(const QDate& from, int months) {
 }
 
 qint64 todayMidnight() { return QDateTime::fromMSecsSinceEpoch(kJune10).date().startOfDay().toMSecsSinceEpoch(); }
+// The chart's x of a date's local midnight: days from today's midnight, an
+// hour of a daylight-saving change as a 24th of a day.
+double daysFromToday(const QDate& date) {
+  return double(date.startOfDay().toMSecsSinceEpoch() - todayMidnight()) / double(kDayMs);
+}
 BankSnapshotEntry snap(const QString& id, double balance, qint64 date) { return {id, balance, date}; }
 BankSnapshotEntry snapDaysAgo(const QString& id, double balance, double days) {
   return {id, balance, todayMidnight() - qint64(std::llround(days * kDayMs))};
@@ -233,7 +238,12 @@ TEST_F(HysaChartLogic, SnapshotsOutsideWindowGiveCurrentPointOnly) {
   const auto d = chart({snapDaysAgo("old", 500, 183), snapDaysAgo("older", 400, 300)}, 1200, 6);
   EXPECT_EQ(d.todayMs, todayMidnight());
   ASSERT_EQ(d.actual, (std::vector<ChartPoint>{{0, 1200}}));
-  EXPECT_EQ(xs(d.projected), (std::vector<double>{0, 30, 60, 90, 120, 150, 180, 210}));
+  // The 10th of each month from today, 10 June, until the window's end is
+  // passed: 10 December (x = 183 and the hour the clocks went back).
+  std::vector<double> want;
+  for (int k = 0; k <= 6; ++k) want.push_back(daysFromToday(calendarMonthsOn(QDate(2024, 6, 10), k)));
+  EXPECT_DOUBLE_EQ(want.back(), 183 + 1.0 / 24);
+  EXPECT_EQ(xs(d.projected), want);
   EXPECT_DOUBLE_EQ(d.minY, 0.92 * 1200);
   EXPECT_DOUBLE_EQ(d.maxY, 1.05 * d.projected.back().y);
 }
@@ -257,10 +267,18 @@ TEST_F(HysaChartLogic, RecentSnapshotDecidesAppendedPoint) {
   }
 }
 
-TEST_F(HysaChartLogic, ProjectionStepsFromOldestPoint) {
-  const auto d = chart({snapDaysAgo("b", 10500, 20), snapDaysAgo("a", 10000, 170)}, 10600, 6);
+// The projection steps calendar months from the oldest point, 31 December:
+// each month's last day where it has no 31st (29 February, 30 April), never
+// a 30-day step, until the window's end (182 days on) is passed.
+TEST_F(HysaChartLogic, ProjectionStepsCalendarMonthsFromOldestPoint) {
+  const auto d = chart({snapDaysAgo("b", 10500, 20), snap("a", 10000, localMs(2023, 12, 31))}, 10600, 6);
+  const QDate dates[] = {{2023, 12, 31}, {2024, 1, 31}, {2024, 2, 29}, {2024, 3, 31}, {2024, 4, 30},
+                         {2024, 5, 31},  {2024, 6, 30}, {2024, 7, 31}, {2024, 8, 31}, {2024, 9, 30},
+                         {2024, 10, 31}, {2024, 11, 30}, {2024, 12, 31}};
   std::vector<double> want;
-  for (double x = -170; x <= 190; x += 30) want.push_back(x);
+  for (const QDate& date : dates) want.push_back(daysFromToday(date));
+  EXPECT_DOUBLE_EQ(want.front(), -162 + 1.0 / 24) << "in winter time";
+  EXPECT_DOUBLE_EQ(want[want.size() - 2], 173 + 1.0 / 24) << "30 November, the last point inside the window";
   EXPECT_EQ(xs(d.projected), want);
   for (size_t i = 0; i < d.projected.size(); ++i)
     EXPECT_NEAR(d.projected[i].y, 10000 * std::pow(1.06, double(i) / 12), 1e-6) << i;
@@ -468,11 +486,22 @@ TEST_F(GoalProjectionViews, ProjectionTabGallery) {
     QWidget* w = showWindow(s.width, 1600);
     auto* lay = new QVBoxLayout(w);
     lay->setContentsMargins(20, 20, 20, 20);
-    lay->addWidget(new GoalProjectionTab(*provider));
+    auto* tab = new GoalProjectionTab(*provider);
+    lay->addWidget(tab);
+    // Measured once the tab is shown and laid out: before, the layout knows
+    // no height for a width, and a window of its minimum height (which
+    // leaves out what the wrapped texts need) squeezes the table's rows
+    // below their text.
+    pumpEvents();
     const int h = lay->hasHeightForWidth() ? lay->totalHeightForWidth(s.width) : lay->totalSizeHint().height();
     w->resize(s.width, std::max(h, lay->totalMinimumSize().height()));
     pumpEvents();
     QTest::qWait(250);  // the chart's animation
+    // Every row of the projection table is as tall as its text.
+    ASSERT_TRUE(tab->panel()->table());
+    EXPECT_EQ(clippedTextFaults(tab->panel()->table()), QStringList()) << s.name;
+    for (const QLabel* l : tab->panel()->table()->findChildren<QLabel*>())
+      EXPECT_GE(l->height(), QFontMetrics(l->font()).height()) << s.name << " " << l->text().toStdString();
     saveGalleryShot(w, QString::fromLatin1(s.name));
     closeWindow();
   }

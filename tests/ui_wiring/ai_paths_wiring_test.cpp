@@ -65,7 +65,10 @@ TEST_F(AiPathsWiring, HomeAssistantDialogIsAWorkingChat) {
   QTest::mouseClick(robot, Qt::LeftButton);
   pumpEvents();
 
-  auto [dialog, chat] = overlayWith<AiAssistantScreen>();
+  // Named, not a structured binding: clang 14 cannot capture those in a lambda.
+  const auto found = overlayWith<AiAssistantScreen>();
+  ModalOverlay* dialog = found.first;
+  AiAssistantScreen* chat = found.second;
   ASSERT_NE(dialog, nullptr);
   ASSERT_NE(chat, nullptr);
   dialog->surface()->grab().save(dir.file(QStringLiteral("home_ai.png")));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/schedule/schedule_dates.h"
 #include "core/utils/date_formatter.h"
 #include "core/utils/day_ms.h"
 
@@ -100,11 +101,12 @@ HysaChartData buildHysaChart(const std::vector<BankSnapshotEntry>& snapshots, do
   if (d.actual.empty() || d.actual.back().x < -1) d.actual.push_back({0, currentAmount});
 
   const double factor = 1 + monthlyRateOf(apyPercent);
-  ChartPoint p = d.actual.front();
-  d.projected.push_back(p);
-  while (p.x < kHysaWindowDays) {
-    p = {p.x + kHysaStepDays, p.y * factor};
-    d.projected.push_back(p);
+  const ChartPoint start = d.actual.front();
+  const QDateTime startAt = QDateTime::fromMSecsSinceEpoch(d.todayMs + std::llround(start.x * double(kDayMs)));
+  d.projected.push_back(start);
+  for (int month = 1; d.projected.back().x < kHysaWindowDays; ++month) {
+    const qint64 at = calendarMonthsAhead(startAt, month).toMSecsSinceEpoch();
+    d.projected.push_back({double(at - d.todayMs) / double(kDayMs), start.y * std::pow(factor, month)});
   }
 
   double lo = d.actual.front().y, hi = lo;

@@ -61,7 +61,10 @@ CompoundGrowthResult calculateCompoundGrowth(double apyPercent, double balance, 
 // "1 month", "62 months".
 QString monthCountText(int months);
 
-// The balance chart's points (ChartPoint) have x in days from today's local midnight.
+// The balance chart's points (ChartPoint) have x in days from today's local
+// midnight. The projected line steps calendar months from the oldest actual
+// point (calendarMonthsAhead, as the compound card's finish date does), each
+// month growing by the APY's monthly rate.
 struct HysaChartData {
   qint64 todayMs = 0;  // today's local midnight
   std::vector<ChartPoint> actual;
@@ -71,7 +74,6 @@ struct HysaChartData {
 };
 
 inline constexpr double kHysaWindowDays = 182;
-inline constexpr double kHysaStepDays = 30;
 inline constexpr double kHysaLabelEveryDays = 60;
 
 HysaChartData buildHysaChart(const std::vector<BankSnapshotEntry>& snapshots, double currentAmount,

@@ -108,7 +108,11 @@ QList<QPointer<QWidget>>& watchedForms() {
 // The line edit answers Enter itself when something listens to it.
 bool answersEnterItself(const QWidget* focus) {
   struct Peek : QObject {
-    static int listeners(const QObject* o, const char* signal) { return static_cast<const Peek*>(o)->receivers(signal); }
+    // A member pointer reaches the protected count without casting the object to a type it is not.
+    static int listeners(const QObject* o, const char* signal) {
+      int (QObject::*count)(const char*) const = &Peek::receivers;
+      return (o->*count)(signal);
+    }
   };
   auto* edit = qobject_cast<const QLineEdit*>(focus);
   return edit && Peek::listeners(edit, SIGNAL(returnPressed())) > 0;

@@ -24,7 +24,15 @@ qint64 billMonthStartMs(qint64 now) {
 }
 int clampBillDay(qint64 day, int lo, int hi) { return static_cast<int>(std::clamp<qint64>(day, lo, hi)); }
 
-// The day of now's month limited to 1..28, at local midnight.
+// A bill's due date in now's month by the schedule's rule: a day the month
+// lacks is its last day (the 31st is 30 April), at local midnight.
+qint64 billDueInMonthMs(qint64 now, qint64 day) {
+  const QDate d = localDate(now);
+  return clampedDay(d.year(), d.month(), clampBillDay(day, 1, 31)).toMSecsSinceEpoch();
+}
+
+// The day of now's month limited to 1..28, at local midnight: the rule the
+// start's overdue step charges monthly subscriptions by.
 qint64 dayInMonthMs(qint64 now, qint64 day) {
   const QDate d = localDate(now);
   return billMidnightMs(QDate(d.year(), d.month(), clampBillDay(day, 1, 28)));
@@ -261,7 +269,7 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingRecurringBills(qint6
       {billMonthStartMs(now)});
   Items<UpcomingBillItem> out;
   for (const QueryRow& r : rows) {
-    const qint64 due = dayInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
+    const qint64 due = billDueInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
     if (due < now || due >= now + kUpcomingWindowMs) continue;
     out.push_back(makeBillItem<UpcomingBillItem>(UpcomingBillSource::recurringBill, r, QStringLiteral("name"),
                                                  QStringLiteral("expected_amount"), due));
@@ -332,7 +340,7 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueRecurringBills(qint64 
       {billMonthStartMs(now)});
   Items<OverdueBillItem> out;
   for (const QueryRow& r : rows) {
-    const qint64 due = dayInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
+    const qint64 due = billDueInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
     if (due >= now) continue;
     auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::recurringBill, r, QStringLiteral("name"),
                                               QStringLiteral("expected_amount"), due);

@@ -69,8 +69,9 @@ int OverdueAutoPending::recurringBillsStep(qint64 now) {
       "FROM recurring_bills WHERE is_hidden = 0 AND is_active = 1 AND type = 'bill'");
   int created = 0;
   for (const QueryRow& b : bills) {
+    // Due on the day the schedule shows: a day the month lacks is its last.
     const qint64 due =
-        pendingMidnightMs(QDate(today.year(), today.month(), clampPendingDay(b.integer("due_day_of_month"), 1, 28)));
+        clampedDay(today.year(), today.month(), clampPendingDay(b.integer("due_day_of_month"), 1, 31)).toMSecsSinceEpoch();
     if (due >= now) continue;
     const QString billId = b.text("id");
     created += db_.transaction([&] {

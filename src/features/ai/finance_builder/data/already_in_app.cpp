@@ -80,25 +80,25 @@ Found find(AppDatabase& db, const std::vector<ParsedActionPtr>& actions, const s
   const std::vector<StoredRecurring> recurring = loadRecurring(db);
   const std::vector<db_duplicate_check::StoredSubscription> subscriptions =
       db_duplicate_check::loadActiveSubscriptions(db);
-  for (size_t i = 0; i < actions.size() && i < checked.size(); ++i) {
-    if (!checked[i] || !actions[i]) continue;
+  for (size_t i = 0; i < actions.size(); ++i) {
+    if (!actions[i]) continue;
     const ParsedAction& a = *actions[i];
-    bool stored = false;
+    QString line;
     if (const std::optional<StoredRecurring> written = recurringWritten(a)) {
-      stored = std::any_of(recurring.begin(), recurring.end(),
-                           [&](const StoredRecurring& r) { return sameRecurring(*written, r); });
-      if (stored) {
-        QString line = written->name + QStringLiteral("  ") + formatCurrency(written->amount);
-        line += QStringLiteral(" · due ") + ordinalDay(written->dueDay);
-        found.lines << line;
-      }
+      if (std::any_of(recurring.begin(), recurring.end(),
+                      [&](const StoredRecurring& r) { return sameRecurring(*written, r); }))
+        line = written->name + QStringLiteral("  ") + formatCurrency(written->amount) + QStringLiteral(" · due ") +
+               ordinalDay(written->dueDay);
     } else if (const auto* s = actionAs<AddSubscriptionAction>(&a)) {
-      stored = std::any_of(subscriptions.begin(), subscriptions.end(), [&](const auto& row) {
-        return db_duplicate_check::_matchesStoredSubscription(*s, row);
-      });
-      if (stored) found.lines << s->name + QStringLiteral("  ") + formatCurrency(s->amount) + QLatin1Char('/') + s->billingCycle;
+      if (std::any_of(subscriptions.begin(), subscriptions.end(),
+                      [&](const auto& row) { return db_duplicate_check::_matchesStoredSubscription(*s, row); }))
+        line = s->name + QStringLiteral("  ") + formatCurrency(s->amount) + QLatin1Char('/') + s->billingCycle;
     }
-    if (stored) found.actionIndices.insert(int(i));
+    if (line.isEmpty()) continue;
+    found.storedIndices.insert(int(i));
+    if (i >= checked.size() || !checked[i]) continue;
+    found.actionIndices.insert(int(i));
+    found.lines << line;
   }
   const std::vector<StoredPreset> presets = loadPresets(db);
   for (const PaycheckCandidate& c : candidates) {

@@ -46,14 +46,16 @@ bool sameRecurring(const StoredRecurring& incoming, const StoredRecurring& store
 bool samePreset(const PaycheckCandidate& candidate, const StoredPreset& stored);
 
 struct Found {
-  std::set<int> actionIndices;      // positions in the actions passed
+  std::set<int> actionIndices;      // positions in the actions passed, of the checked ones
+  std::set<int> storedIndices;      // of every action the database holds, checked or not
   std::set<QString> candidateIds;   // paycheck candidates
   QStringList lines;                // "Gridline Internet  $59.99/monthly · due 5th", in order
   bool empty() const { return actionIndices.empty() && candidateIds.empty(); }
 };
 
-// Over the checked actions (matched to their accounts and cards first) and
-// the paycheck candidates a preset would be made of. Throws on a failed read.
+// Over the actions (matched to their accounts and cards first; the checked
+// ones are listed) and the paycheck candidates a preset would be made of.
+// Throws on a failed read.
 Found find(AppDatabase& db, const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& checked,
            const std::vector<PaycheckCandidate>& candidates);
 

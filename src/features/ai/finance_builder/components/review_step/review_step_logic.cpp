@@ -8,6 +8,7 @@
 
 #include "features/ai/data/action_plan_matcher.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/models/duplicate_detection.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
 
@@ -185,9 +186,30 @@ QString headerLine(int documents, int actions) {
          countText(actions, QStringLiteral("action"));
 }
 
-QString applyLabel(int checkedCount) {
+int appliedActionCount(const BuilderSession& session, const std::set<int>& stored) {
+  const std::set<int> skipped = FinanceBuilderProvider::_buildSkipIndices(session);
+  std::vector<const AddSubscriptionAction*> kept;
+  int count = 0;
+  for (size_t i = 0; i < session.mergedActions.size() && i < session.checked.size(); ++i) {
+    const ParsedAction* action = session.mergedActions[i].get();
+    if (!session.checked[i] || !action || skipped.count(int(i)) || stored.count(int(i))) continue;
+    if (action->kind() == ActionKind::addIncome) continue;
+    if (const auto* subscription = actionAs<AddSubscriptionAction>(action)) {
+      if (std::any_of(kept.begin(), kept.end(), [&](const AddSubscriptionAction* earlier) {
+            return duplicate_detection::_sameSubscription(*earlier, *subscription);
+          }))
+        continue;
+      kept.push_back(subscription);
+    }
+    ++count;
+  }
+  return count;
+}
+
+QString applyLabel(int appliedCount, int checkedCount) {
   if (checkedCount == 0) return QStringLiteral("No actions selected");
-  return QStringLiteral("Apply ") + countText(checkedCount, QStringLiteral("action"));
+  if (appliedCount == 0) return QStringLiteral("Nothing new to apply");
+  return QStringLiteral("Apply ") + countText(appliedCount, QStringLiteral("action"));
 }
 
 QString uncheckedText(int unchecked) {

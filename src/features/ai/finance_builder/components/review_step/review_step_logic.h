@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <QString>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "features/ai/data/action_plan_validator.h"
@@ -46,8 +47,14 @@ bool hintNamesAccount(const QString& hint, const QStringList& accountNames);
 QString countText(int count, const QString& noun);
 // "2 documents | 1 action".
 QString headerLine(int documents, int actions);
-// "Apply 3 actions", or "No actions selected" for none.
-QString applyLabel(int checkedCount);
+// The checked actions applying saves, as applying picks them: not the side a
+// duplicate pair leaves out, not income (paychecks become presets), not one
+// the database holds already (`stored`), and one of the same subscription.
+int appliedActionCount(const BuilderSession& session, const std::set<int>& stored);
+// "Apply 3 actions" for the actions applying saves; "No actions selected"
+// when none is checked, "Nothing new to apply" when every checked one is in
+// the app already.
+QString applyLabel(int appliedCount, int checkedCount);
 // "3 items unchecked"; empty for none.
 QString uncheckedText(int unchecked);
 // Not applying, no pair unresolved, and something checked or nothing to check.

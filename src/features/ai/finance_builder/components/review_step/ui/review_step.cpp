@@ -471,7 +471,9 @@ void ReviewStep::refreshDocumentBody() {
                                        "reviewUnresolved"));
   if (provider_->error()) documentBar_->addWidget(errorLabel(*provider_->error(), "reviewError"));
   const bool applying = provider_->isApplying();
-  action_ = actionButtonFor(review::applyLabel(session.checkedCount()), QString(), applying, false,
+  action_ = actionButtonFor(review::applyLabel(review::appliedActionCount(session, load_->alreadyInApp.storedIndices),
+                                               session.checkedCount()),
+                            QString(), applying, false,
                             review::canApply(applying, session));
   connect(action_, &QPushButton::clicked, this, &ReviewStep::apply);
   documentBar_->addWidget(action_);
