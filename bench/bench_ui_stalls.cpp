@@ -52,7 +52,6 @@
 #include "features/export/auto_backup_service.h"
 #include "features/export/backup_jobs.h"
 #include "features/onboarding/onboarding_provider.h"
-#include "features/security/backup_file_restore.h"
 #include "features/settings/sync_import_proof.h"
 #include "features/settings/ui/sync_status_screen.h"
 #include "features/shell/shell_tabs.h"
@@ -522,9 +521,11 @@ void BM_StallManualBackup(benchmark::State& state) {
 // The unlocks that do not go through the PIN pad, each to its first balance
 // (Home's figure, computed on the window's thread once the session is open):
 // path 0 the recovery key's unlock (a forgotten PIN), path 1 the onboarding
-// restore from a bundle. The reopen after a sync import or a file restore is
-// the lock screen's unlock (BM_StallUnlockToHome). The seed is re-keyed once
-// to the key a recovery key gives, so both paths open it for real.
+// restore from a bundle, path 2 the lock screen's restore from the newest
+// automatic backup (the recovery sheet's "Restore from auto-backup"). The
+// reopen after a sync import or a file restore is the lock screen's unlock
+// (BM_StallUnlockToHome). The seed is re-keyed once to the key a recovery key
+// gives, with an automatic backup under it, so every path opens it for real.
 void BM_StallUnlockPaths(benchmark::State& state) {
   StallEnv& e = env();
   static QString recoveryKey;
@@ -535,6 +536,11 @@ void BM_StallUnlockPaths(benchmark::State& state) {
     e.db().executor().rekey(derived->toByteArray());
     AppSession::updateDerivedKey(copyOfKey(*derived));
     e.provider->keys().saveRawMasterKey(*derived);
+    QString passphrase = recoveryKey;
+    passphrase.remove(u'-');
+    e.provider->keys().saveAutoBackupPassphrase(passphrase, *derived);
+    AutoBackupService(e.provider->paths().getPrimaryDbDirectory(), e.folders, e.provider->keys())
+        .run(e.db(), *derived);
     bool held = false;
     e.provider->keeper().checkpointUntilHeld().then(qApp, [&](bool) { held = true; });
     pumpUntil([&] { return held; });
@@ -551,9 +557,10 @@ void BM_StallUnlockPaths(benchmark::State& state) {
     state.ResumeTiming();
     const Stall gap = measureStall(
         [&] {
-          QFuture<std::optional<QString>> answer = state.range(0) == 0
-                                                       ? e.provider->unlockWithRecoveryKeyInBackground(recoveryKey)
-                                                       : e.provider->restoreFromBackupInBackground(picked, recoveryKey);
+          QFuture<std::optional<QString>> answer =
+              state.range(0) == 0   ? e.provider->unlockWithRecoveryKeyInBackground(recoveryKey)
+              : state.range(0) == 1 ? e.provider->restoreFromBackupInBackground(picked, recoveryKey)
+                                    : e.provider->autoRestoreAndUnlockInBackground(recoveryKey);
           answer.then(qApp, [&](std::optional<QString> result) {
             failure = result;
             // The first balance, on the window's thread, as Home asks for it.
@@ -569,6 +576,9 @@ void BM_StallUnlockPaths(benchmark::State& state) {
       return;
     }
     state.counters["first_balance_table_loads"] = e.db().dao<BalanceLedger>().tableLoads();
+    // The onboarding restore takes the unwrapped key away (a restored account
+    // opens with its recovery key): the later benchmarks unlock with it.
+    if (!e.provider->keys().hasRawMasterKey()) e.provider->keys().saveRawMasterKey(*AppSession::current()->key());
   }
 }
 
@@ -652,15 +662,16 @@ SyncStatusServices syncServicesFor(StallEnv& e, FileDialogs& dialogs) {
   s.folders = &e.folders;
   s.fileDialogs = &dialogs;
   s.writeBundle = [&e](const QString& working, const QString& to) { FidbBundle().checkpoint(working, to, e.provider->keys()); };
+  s.importFile = [&e](const QString& staged) { return QFuture<void>(e.provider->keeper().importWorkingFile(staged)); };
   s.endSession = [&e] { return e.provider->keeper().closeSession(); };
   return s;
 }
 
 // Settings › Sync › Import of a bundle of the seed as the page runs it, from
 // the confirmation to the session's end: the picked bundle is proven on a
-// worker, then the working file is replaced on the window's thread (a safety
-// copy first) and checkpointed. Ends the session: the next unlock extracts
-// the bundle again.
+// worker, then the keeper copies the working file aside and the staged copy
+// beside it on a worker, renames it in on the window's thread and
+// checkpoints it. Ends the session: the next unlock extracts the bundle again.
 void BM_StallSyncImport(benchmark::State& state) {
   StallEnv& e = env();
   const QString picked = seedBundle();
@@ -712,8 +723,11 @@ void BM_StallSyncImportOnTheWindowThread(benchmark::State& state) {
         [&] {
           const StagedSyncImport staged =
               stageSyncImport(picked, e.folders.temporary(), *AppSession::current()->key(), nowMs());
-          SyncService(e.db(), SyncPaths{e.provider->paths().getWorkingDbPath(), e.folders.temporary()}, {})
-              .importFromFile(staged.path);
+          // The safety copy and the placement as they ran here before.
+          const QString working = e.provider->paths().getWorkingDbPath();
+          copyDatabaseFileConsistently(FileSystemPort::local(), e.db(), working, working + QStringLiteral(".bak"));
+          e.db().close();
+          copyFileReplacing(FileSystemPort::local(), staged.path, working);
           e.provider->keeper().closeSession().then(qApp, [&](bool) { done = true; });
         },
         [&] { return done; });
@@ -766,7 +780,8 @@ void BM_StallRestoreFromBackupFileOnTheWindowThread(benchmark::State& state) {
     const Stall gap = measureStall(
         [&] {
           FileSystemPort& fs = e.provider->paths().fileSystem();
-          BackupFileRestore(e.provider->paths(), fs, FidbBundle(fs)).restore(picked);
+          DataKeeper::placePickedFile(fs, FidbBundle(fs), e.provider->paths().getWorkingDbPath(),
+                                      e.provider->paths().getLocalDbPath(), picked);
         },
         [] { return true; });
     report(state, gap);
@@ -907,7 +922,7 @@ void BM_StallActionPlanReview(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StallUnlockToHome)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_StallUnlockPaths)->ArgName("path")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StallUnlockPaths)->ArgName("path")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallAutoBackupOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallOpenEachTab)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallSaveWithCheckpoint)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -490,6 +490,9 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     };
     location.checkpoint = [&provider] { return provider.keeper().checkpointUntilHeld(); };
     location.endSession = [&provider] { return provider.keeper().closeSession(); };
+    location.replaceBundle = [&provider](const QString& copy, const SecureBytes& key) {
+      return provider.keeper().replaceBundleWith(copy, key);
+    };
     registerDataLocationScreens(std::move(location));
   }
 
@@ -507,6 +510,9 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     };
     sync.checkpointIfBehind = [&provider] {
       if (!provider.keeper().bundleHoldsWorkingFile()) (void)provider.keeper().checkpoint();
+    };
+    sync.importFile = [&provider](const QString& staged) {
+      return QFuture<void>(provider.keeper().importWorkingFile(staged));
     };
     sync.endSession = [&provider] { return provider.keeper().closeSession(); };
     registerSyncStatusScreen(std::move(sync));

@@ -226,6 +226,14 @@ void CoinwrenApp::quitThroughClose(int code) {
   close();
 }
 
+std::unique_ptr<QuitRequests> watchQuitRequests(CoinwrenApp& window, QuitRequests::BusProbe bus, int busPollMs) {
+  auto requests = std::make_unique<QuitRequests>([target = QPointer<CoinwrenApp>(&window)] {
+    if (target) target->quitThroughClose(0);
+  });
+  requests->watchSessionBus(busPollMs, std::move(bus));
+  return requests;
+}
+
 void CoinwrenApp::setPrivacy(bool on) {
   privacyOverlay_->setGeometry(layer_->rect());
   privacyOverlay_->setVisible(on);

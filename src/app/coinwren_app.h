@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/bootstrap_screen.h"
+#include "platform/quit_requests.h"
 #include "platform/web_view_platform.h"
 
 class QLabel;
@@ -106,6 +107,12 @@ class CoinwrenApp : public QWidget {
   // What the last start set aside, until dismissed.
   QString setAsideText_;
 };
+
+// The desktop's ways to end the program without closing the window
+// (SIGTERM, SIGHUP, the session bus gone, as `bus` tells) become the
+// window's close, so each runs the keeper's close before the event loop ends.
+std::unique_ptr<QuitRequests> watchQuitRequests(CoinwrenApp& window, QuitRequests::BusProbe bus = {},
+                                                int busPollMs = QuitRequests::kBusPollMs);
 
 // "/dashboard": the main shell.
 void registerAppShell();

@@ -20,7 +20,6 @@
 #include "core/database/lent_connection.h"
 #include "core/storage/instance_lock.h"
 #include "features/onboarding/onboarding_provider.h"
-#include "platform/quit_requests.h"
 #include "core/update/http_transport.h"
 #include "features/demo/demo_session_service.h"
 #include "platform/background_run_timer.h"
@@ -159,8 +158,7 @@ int runCoinwren(int& argc, char** argv) {
     window.activateWindow();
   });
   // Every way out goes through the window's close, so the bundle holds every returned save.
-  cw::QuitRequests quitRequests([&window] { window.quitThroughClose(0); });
-  quitRequests.watchSessionBus();
+  const std::unique_ptr<cw::QuitRequests> quitRequests = cw::watchQuitRequests(window);
   const int code = QApplication::exec();
   // An end that skipped the window's close still closes the session through
   // the keeper, and no worker holds a connection as the program ends.

@@ -59,13 +59,14 @@ QuitRequests::~QuitRequests() {
 #endif
 }
 
-void QuitRequests::watchSessionBus(int pollMs) {
-  busSeen_ = QDBusConnection::sessionBus().isConnected();
+void QuitRequests::watchSessionBus(int pollMs, BusProbe connected) {
+  connected_ = connected ? std::move(connected) : BusProbe([] { return QDBusConnection::sessionBus().isConnected(); });
+  busSeen_ = connected_();
   busPoll_.setInterval(pollMs);
   QObject::connect(&busPoll_, &QTimer::timeout, &context_, [this] {
-    const bool connected = QDBusConnection::sessionBus().isConnected();
-    if (busSeen_ && !connected) request();
-    busSeen_ = busSeen_ || connected;
+    const bool now = connected_();
+    if (busSeen_ && !now) request();
+    busSeen_ = busSeen_ || now;
   });
   busPoll_.start();
 }

@@ -20,8 +20,12 @@ class QuitRequests {
   QuitRequests(const QuitRequests&) = delete;
   QuitRequests& operator=(const QuitRequests&) = delete;
 
-  // Watches the session bus: once it was connected and is no longer, `quit` runs.
-  void watchSessionBus(int pollMs = 2000);
+  static constexpr int kBusPollMs = 2000;
+  // Whether the bus is connected just now.
+  using BusProbe = std::function<bool()>;
+  // Watches the session bus (or the bus `connected` looks at): once it was
+  // connected and is no longer, `quit` runs.
+  void watchSessionBus(int pollMs = kBusPollMs, BusProbe connected = {});
 
  private:
   void request();
@@ -29,6 +33,7 @@ class QuitRequests {
   std::function<void()> quit_;
   std::unique_ptr<QSocketNotifier> notifier_;
   QTimer busPoll_;
+  BusProbe connected_;
   bool busSeen_ = false;
   bool requested_ = false;
   QObject context_;

@@ -366,8 +366,8 @@ TEST(AccountPanel, CardRewardsAndIdentity) {
   site.rewardType = QStringLiteral("site");
   site.rewardPercent = 5;
   EXPECT_EQ(rewardRateChip(cat), std::make_pair(QString("Dining"), QString("1.5%")));
-  EXPECT_EQ(rewardRateChip(base), std::make_pair(QString("Everything else"), QString("3 points")));
-  EXPECT_EQ(rewardRateChip(site), std::make_pair(QString("Site"), QString("5%")));
+  EXPECT_EQ(rewardRateChip(base), std::make_pair(QString("Everything Else"), QString("3 points")));
+  EXPECT_EQ(rewardRateChip(site), std::make_pair(QString("Everything Else"), QString("5%")));
 
   AccountPageData c = cardData(0);
   auto sections = accountPanelSections(c, at(2025, 3, 12));
@@ -383,7 +383,8 @@ TEST(AccountPanel, CardRewardsAndIdentity) {
   sections = accountPanelSections(c, at(2025, 3, 12));
   ASSERT_EQ(sections[2].items.size(), 3u);
   EXPECT_EQ(sections[2].items[0].rates.size(), 2u);
-  EXPECT_EQ(sections[2].items[1].value, "2x dining");
+  // The note reads as the chips beside it, whatever an older build stored.
+  EXPECT_EQ(sections[2].items[1].value, "1.5% Dining | 3x pts Everything Else");
   EXPECT_EQ(findItem(sections, "Network")->value, "American Express");
   EXPECT_EQ(findItem(sections, "Number")->value, "****4242");
   EXPECT_EQ(findItem(sections, "APR")->value, "24.99%");

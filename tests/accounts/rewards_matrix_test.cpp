@@ -50,15 +50,15 @@ TEST(RewardsMatrix, FormatRewardRate) {
 TEST(RewardsMatrix, ColumnsSortByLowerCasedNameWithEverythingElseLast) {
   const RewardsMatrix m({rewardCard("A", {rate(2, "g", "Groceries"), rate(3, "d", "dining"), rate(1, "x")}),
                          rewardCard("B", {rate(1, "g", "Groceries"), rate(4)})});
-  EXPECT_EQ(columns(m), (QStringList{"Category", "dining", "Groceries", "Everything else"}));
+  EXPECT_EQ(columns(m), (QStringList{"Category", "dining", "Groceries", "Everything Else"}));
   EXPECT_TRUE(m.categories().back().id.isEmpty());
   // A later name for the same id wins; other types and site rates are left out.
   const RewardsMatrix renamed(
       {rewardCard("A", {rate(2, "g", "Food"), rate(9, "s", "Shop", "percent", "category", "Site"),
                         rate(9, "r", "Rotating", "percent", "rotating")}),
        rewardCard("B", {rate(1, "g", "Groceries")})});
-  EXPECT_EQ(columns(renamed), (QStringList{"Groceries", "Everything else"}));
-  EXPECT_EQ(columns(RewardsMatrix({})), QStringList{"Everything else"});
+  EXPECT_EQ(columns(renamed), (QStringList{"Groceries", "Everything Else"}));
+  EXPECT_EQ(columns(RewardsMatrix({})), QStringList{"Everything Else"});
 }
 
 TEST(RewardsMatrix, RankingPerColumn) {

@@ -268,11 +268,11 @@ TEST_F(AiProviderTest, ConfigurationDecidesBeforeAnythingIsSent) {
   };
   const QString nc = QStringLiteral("AiNotConfiguredException: ");
   const std::vector<Case> cases = {
-      {{}, {}, Form::text, nc + "No assistant provider selected. Configure one in AI Settings."},
+      {{}, {}, Form::text, nc + "No assistant provider selected. Configure one in Settings -> AI Setup."},
       {{{"assistant_provider", "none"}, {"ai_enabled", "1"}}, {}, Form::text,
-       nc + "No assistant provider selected. Configure one in AI Settings."},
-      {{{"vision_provider", "none"}}, {}, Form::image, nc + "No vision provider selected. Configure one in AI Settings."},
-      {{}, {}, Form::pages, nc + "No vision provider selected. Configure one in AI Settings."},
+       nc + "No assistant provider selected. Configure one in Settings -> AI Setup."},
+      {{{"vision_provider", "none"}}, {}, Form::image, nc + "No vision provider selected. Configure one in Settings -> AI Setup."},
+      {{}, {}, Form::pages, nc + "No vision provider selected. Configure one in Settings -> AI Setup."},
       {{{"assistant_provider", "openai"}}, {{"assistant_api_key_openai", kOpenAiKey}}, Form::text,
        nc + "AI is disabled in settings."},
       {{{"assistant_provider", "ollama"}, {"ai_enabled", "true"}}, {}, Form::text, nc + "AI is disabled in settings."},

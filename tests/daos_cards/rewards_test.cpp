@@ -23,25 +23,25 @@ TEST_F(CardRewardsTest, NoteTexts) {
   rate(c, "category", 3, QStringLiteral("dining-r"));
   rate(c, "category", 1);
   const QString site = rate(c, "site", 5, std::nullopt, QStringLiteral("Amazon"));
-  EXPECT_EQ(note(c), "3% Dining | 1% Everything | 5% Amazon");
+  EXPECT_EQ(note(c), "3% Dining | 1% Everything Else | 5% Amazon");
 
   const QString other = card("Miles");
   rate(other, "category", 2, QStringLiteral("travel-r"), std::nullopt, "points");
   rate(other, "category", 1.34, std::nullopt, std::nullopt, "miles");
-  EXPECT_EQ(note(other), "2x pts Travel | 1.3x miles Everything");
+  EXPECT_EQ(note(other), "2x pts Travel | 1.3x miles Everything Else");
 
   cards.softDeleteRewardRate(site);
-  EXPECT_EQ(note(c), "3% Dining | 1% Everything");
+  EXPECT_EQ(note(c), "3% Dining | 1% Everything Else");
   for (const auto& r : cards.rewardRatesForCard(c)) cards.softDeleteRewardRate(r.id);
   EXPECT_FALSE(note(c));
 }
 
-TEST_F(CardRewardsTest, RateOfAMissingCategoryIsLabelledByItsSiteOrEverything) {
+TEST_F(CardRewardsTest, RateOfAMissingCategoryIsLabelledByItsSiteOrAsTheBaseRate) {
   rate(c, "category", 2.5, QStringLiteral("gone"));
-  EXPECT_EQ(note(c), "2.5% Everything");
+  EXPECT_EQ(note(c), "2.5% Everything Else");
   const auto groups = cards.rewardsByCategory();
   ASSERT_EQ(groups.size(), 1u);
-  EXPECT_EQ(groups[0].label, "Everything");
+  EXPECT_EQ(groups[0].label, "Everything Else");
   EXPECT_EQ(groups[0].cards[0].rewardPercent, 2.5);
 }
 
@@ -89,7 +89,7 @@ TEST_F(CardRewardsTest, GroupingsSkipHiddenCardsAndOrderByCardThenPercent) {
   EXPECT_EQ(byLabel[0].label, "Dining");
   ASSERT_EQ(byLabel[0].cards.size(), 2u);
   EXPECT_EQ(byLabel[0].cards[0].cardId, alpha);  // 4 before 2
-  EXPECT_EQ(byLabel[1].label, "Everything");
+  EXPECT_EQ(byLabel[1].label, "Everything Else");
   EXPECT_EQ(byLabel[1].cards.size(), 1u);
   EXPECT_EQ(cards.rewardRatesForCard(archived).size(), 1u);
 }

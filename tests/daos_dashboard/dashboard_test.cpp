@@ -212,7 +212,7 @@ TEST_F(DashboardTest, SubscriptionDatesFollowTheirCycle) {
   const auto upcoming = dash.upcomingSubscriptions(friday, friday + DashboardDao::kUpcomingWindowMs);
   ASSERT_EQ(ids(upcoming), (QStringList{"annual-soon", "weekly", "monthly"}));
   EXPECT_EQ(upcoming[1].dueDateMs, localMs(2024, 6, 12));
-  EXPECT_EQ(upcoming[2].dueDateMs, localMs(2024, 6, 28));
+  EXPECT_EQ(upcoming[2].dueDateMs, localMs(2024, 6, 30)) << "June has no 31st: its last day";
   EXPECT_EQ(upcoming[2].accountName, "card-card");
 
   // On the Wednesday itself it is overdue from just after midnight.

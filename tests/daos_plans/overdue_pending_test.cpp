@@ -129,7 +129,7 @@ TEST_F(OverdueTest, NearbyTransfersSkipsAndSkippedMonthsPreventPlaceholders) {
 
 TEST_F(OverdueTest, SubscriptionsPreferTheCardAndNeedAPayer) {
   const qint64 now = localMs(2024, 6, 20, 9);
-  addSub("both", "monthly", 31, QString("card"), QString("A"));  // day 28 of June is not yet due
+  addSub("both", "monthly", 31, QString("card"), QString("A"));  // June's last day, the 30th, is to come
   addSub("cardAndAccount", "monthly", 3, QString("card"), QString("A"));
   addSub("account", "monthly", 3, std::nullopt, QString("A"));
   addSub("nobody", "monthly", 3, std::nullopt, std::nullopt);
@@ -153,6 +153,9 @@ TEST_F(OverdueTest, SubscriptionsPreferTheCardAndNeedAPayer) {
                    {charges[0].id}),
             1);
   EXPECT_EQ(runner().createPendingForOverdueItems(now + 3600'000), 0);
+  // Billed on the 31st: in June on the 30th, so not yet on the 29th.
+  EXPECT_EQ(runner().createPendingForOverdueItems(localMs(2024, 6, 29, 9)), 0);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE subscription_id = 'both'"), 0);
 }
 
 TEST_F(OverdueTest, AFailingItemRollsBackAloneAndTheRunGoesOn) {

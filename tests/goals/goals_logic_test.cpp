@@ -89,8 +89,13 @@ TEST(GoalArithmetic, NextTransferDate) {
     QDateTime now;
     QDate expected;
   } cases[] = {
-      {"monthly 31st clamps to 28th", bill("monthly", 31), at(2024, 5, 15), QDate(2024, 5, 28)},
-      {"monthly 31st after the 28th", bill("monthly", 31), at(2024, 5, 29), QDate(2024, 6, 28)},
+      // A day the month lacks is its last day, as the schedule dates it.
+      {"monthly 31st in May", bill("monthly", 31), at(2024, 5, 15), QDate(2024, 5, 31)},
+      {"monthly 31st on the 31st", bill("monthly", 31), at(2024, 5, 31, 22), QDate(2024, 5, 31)},
+      {"monthly 31st once May's is past: June has 30", bill("monthly", 31), at(2024, 6, 1), QDate(2024, 6, 30)},
+      {"monthly 30th in February: leap 29th", bill("monthly", 30), at(2024, 2, 10), QDate(2024, 2, 29)},
+      {"monthly 29th past on 31 January: 29 February", bill("monthly", 29), at(2024, 1, 31), QDate(2024, 2, 29)},
+      {"monthly 30th past on 31 December: 30 January", bill("monthly", 30), at(2024, 12, 31), QDate(2025, 1, 30)},
       {"monthly today counts", bill("monthly", 15), at(2024, 5, 15, 23), QDate(2024, 5, 15)},
       {"29 Dec, due the 5th", bill("monthly", 5), at(2024, 12, 29), QDate(2025, 1, 5)},
       {"monthly day 0 is the 1st", bill("monthly", 0), at(2024, 5, 15), QDate(2024, 6, 1)},
@@ -101,7 +106,10 @@ TEST(GoalArithmetic, NextTransferDate) {
       {"weekly Monday", bill("weekly", 1, 1), at(2024, 5, 15), QDate(2024, 5, 20)},
       {"weekly today", bill("weekly", 1, 3), at(2024, 5, 15), QDate(2024, 5, 15)},
       {"weekly Sunday on a Sunday", bill("weekly", 1, 0), at(2024, 5, 19), QDate(2024, 5, 19)},
-      {"yearly ahead", bill("yearly", 30, std::nullopt, 2), at(2024, 1, 10), QDate(2024, 2, 28)},
+      {"yearly ahead", bill("yearly", 30, std::nullopt, 2), at(2024, 1, 10), QDate(2024, 2, 29)},
+      {"yearly 29 February passed: next year's last day", bill("yearly", 29, std::nullopt, 2), at(2024, 3, 1),
+       QDate(2025, 2, 28)},
+      {"yearly 31 April is the 30th", bill("yearly", 31, std::nullopt, 4), at(2024, 4, 30, 18), QDate(2024, 4, 30)},
       {"yearly passed", bill("yearly", 3, std::nullopt, 2), at(2024, 5, 15), QDate(2025, 2, 3)},
       {"yearly without month", bill("yearly", 20), at(2024, 5, 15), QDate(2024, 5, 20)},
   };

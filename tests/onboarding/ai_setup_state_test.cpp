@@ -6,6 +6,7 @@
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
 #include "base/errors.h"
+#include "features/ai/data/ai_model_registry.h"
 #include "features/onboarding/step9_ai_setup/ai_setup_actions.h"
 #include "features/onboarding/step9_ai_setup/ai_setup_state.h"
 #include "onboarding/onboarding_fixture.h"
@@ -64,9 +65,16 @@ TEST(AiSetupRules, SaveTestAndHintPerProviderAndState) {
       {"gemini, fetching", {.provider = "gemini", .key = "AIzaKEY", .fetching = true}, false, false,
        "Fetching available models..."},
       {"gemini, waiting", {.provider = "gemini", .key = "AIzaKEY"}, false, false, "Waiting for model list..."},
-      // Every local server is an address to test, not a key to check.
-      {"jan, unlocked", {.provider = "jan", .key = "http://localhost:1337"}, true, false, std::nullopt},
-      {"lmstudio, locked", {.provider = "lmstudio", .locked = true}, true, true, std::nullopt},
+      // Every local server is an address to test, not a key to check; Jan and
+      // LM Studio have no default model, so one is picked from their list first.
+      {"jan, unlocked", {.provider = "jan", .key = "http://localhost:1337"}, false, false, "Select a model to continue."},
+      {"jan, model, unlocked", {.provider = "jan", .key = "http://localhost:1337", .models = {"qwen"}, .single = "qwen"},
+       true, false, std::nullopt},
+      {"lmstudio, locked", {.provider = "lmstudio", .locked = true}, false, false, "Select a model to continue."},
+      {"lmstudio, model, locked", {.provider = "lmstudio", .locked = true, .models = {"qwen"}, .single = "qwen"}, true,
+       true, std::nullopt},
+      {"ollama, model, locked", {.provider = "ollama", .locked = true, .models = {"llama3"}, .single = "llama3"}, true,
+       true, std::nullopt},
       {"gemini, fetch failed", {.provider = "gemini", .key = "AIzaKEY", .fetchError = true}, false, false, std::nullopt},
       {"gemini, no primary", {.provider = "gemini", .key = "AIzaKEY", .verified = true, .models = kModels}, false, false,
        "Select a primary model to continue."},
@@ -120,6 +128,13 @@ TEST(AiSetupRules, KeyEditsScheduleChecksAndForgetWhatTheOldKeyProved) {
 
   AiSetupState ollama = stateOf({.provider = "ollama"});
   EXPECT_FALSE(ollama.keyEdited(QStringLiteral("http://192.168.1.20:11434")));
+  // Another server address: the models the old one listed, the pick and the tests are forgotten.
+  AiSetupState lm = stateOf({.provider = "lmstudio", .key = "127.0.0.1:1234", .models = {"qwen"}, .single = "qwen",
+                             .vision = true, .chat = true});
+  EXPECT_FALSE(lm.keyEdited(QStringLiteral("127.0.0.1:1235")));
+  EXPECT_TRUE(lm.models.isEmpty());
+  EXPECT_FALSE(lm.model);
+  EXPECT_FALSE(lm.visionPassed || lm.chatPassed);
   AiSetupState managed;
   EXPECT_FALSE(managed.keyEdited(QStringLiteral("a long enough text")));
 }
@@ -243,6 +258,24 @@ TEST_F(AiSetupSave, AJanAddressGoesToJansSettingsAndAnEmptyOneMeansThisMachine) 
   EXPECT_EQ(config("lmstudio_url"), QStringLiteral("http://localhost"));
   EXPECT_EQ(config("assistant_lmstudio_port"), QStringLiteral("1234"));
   EXPECT_EQ(config("vision_provider"), QStringLiteral("lmstudio"));
+}
+
+TEST_F(AiSetupSave, ALocalServersPickedModelIsBothRolesModelAndIsReadBack) {
+  step9Save(provider, db(), {"127.0.0.1:1234", QStringLiteral("qwen2-vl-7b"), {}, {}, {}, QStringLiteral("lmstudio")},
+            false);
+  EXPECT_EQ(config("vision_lmstudio_model"), QStringLiteral("qwen2-vl-7b"));
+  EXPECT_EQ(config("assistant_lmstudio_model"), QStringLiteral("qwen2-vl-7b"));
+  EXPECT_EQ(AiModelRegistry::checkModelHealth(), std::nullopt) << "Home finds the vision model chosen";
+  const std::optional<AiSetupSaved> saved = step9SavedChoice(db(), store);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->model, QStringLiteral("qwen2-vl-7b"));
+  AiSetupState back;
+  back.restore(*saved, {});
+  EXPECT_EQ(back.model, QStringLiteral("qwen2-vl-7b"));
+  EXPECT_TRUE(back.canSave());
+  // Ollama's pick is kept as well; without one its server's default is used.
+  step9Save(provider, db(), {"", QStringLiteral("llama3"), {}, {}, {}, QStringLiteral("ollama")}, false);
+  EXPECT_EQ(config("vision_ollama_model"), QStringLiteral("llama3"));
 }
 
 TEST_F(AiSetupSave, TheStoredKeyMaskKeepsTheStoredKeyAndIsReadBackAsSaved) {

@@ -1,14 +1,22 @@
 // The keeper of the stored data: what a start does with a working file that
-// reads back damaged, what the surroundings are called, and what a failed
-// checkpoint leaves on screen and in the error log.
+// reads back damaged, what the surroundings are called, what a failed
+// checkpoint leaves on screen and in the error log, how an import or a
+// restore replaces the working file, and what a session that saves nothing
+// leaves the bundle.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QThread>
+#include <atomic>
 
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/database_errors.h"
+#include "core/database/migrations.h"
 #include "core/storage/storage_problem.h"
+#include "core/sync/sync_service.h"
 #include "onboarding_fixture.h"
 
 namespace cw::test {
@@ -57,6 +65,31 @@ class DataKeeperTest : public OnboardingTest {
     const QString integrity = check.customSelect(QStringLiteral("PRAGMA integrity_check")).front().at(0).toText();
     check.close();
     return {rows, integrity};
+  }
+
+  // A copy of the session's data holding `marker`, as another device's export would bring it.
+  QString copyOfTheDataWith(const QString& name, const QString& marker) {
+    const QString copy = dir.file(name);
+    copyDatabaseFileConsistently(FileSystemPort::local(), db(), workingPath(), copy);
+    AppDatabase other(openEncryptedDatabaseAtPath(provider.keys().loadRawMasterKey()->toByteArray(), copy));
+    other.dao<AppConfigDao>().setValue(QStringLiteral("marker"), marker);
+    other.close();
+    return copy;
+  }
+  // The keeper's sync import, to its answer (its failure rethrown).
+  QString importFile(const QString& staged) {
+    QFuture<QString> placed = provider.keeper().importWorkingFile(staged);
+    wait(placed);
+    return placed.result();
+  }
+  // The marker of the plain database at `path`, read from a copy of it.
+  QString markerIn(const QString& path) {
+    const QString copy = dir.file(QStringLiteral("marker-read-%1.db").arg(++bundleCopies));
+    EXPECT_TRUE(QFile::copy(path, copy));
+    AppDatabase read(openEncryptedDatabaseAtPath(provider.keys().loadRawMasterKey()->toByteArray(), copy));
+    const QString marker = read.dao<AppConfigDao>().getValue(QStringLiteral("marker")).value_or(QString());
+    read.close();
+    return marker;
   }
 
   QStringList asideCopies() const {
@@ -165,6 +198,238 @@ TEST_F(DataKeeperTest, AFullDiskGivesALastingNoticeAndALogRowWithTheRealCause) {
   EXPECT_FALSE(provider.keeper().checkpointNotice().has_value());
   EXPECT_TRUE(provider.keeper().bundleHoldsWorkingFile());
   EXPECT_EQ(bundleMarker(), QStringLiteral("not yet in the bundle"));
+}
+
+
+// Settings › Sync › Import hands the staged file to the keeper: a safety
+// copy of the working file under a name of its own each time, stale side
+// files gone, the session's connection closed, and the bundle takes the
+// import at the close that follows.
+TEST_F(DataKeeperTest, TheSyncImportKeepsEverySafetyCopyAndTheCloseCarriesTheImportIntoTheBundle) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  AppConfigDao(db()).setValue(QStringLiteral("marker"), QStringLiteral("local"));
+  wait(provider.keeper().checkpoint());
+  const QString desktop = copyOfTheDataWith(QStringLiteral("from-desktop.db"), QStringLiteral("desktop"));
+  const QByteArray original = bytesOf(workingPath());
+  for (const char* stale : {"-wal", "-shm"}) {
+    QFile side(workingPath() + QLatin1String(stale));
+    ASSERT_TRUE(side.open(QIODevice::WriteOnly));
+    side.write("stale");
+  }
+
+  // The copies are made on a worker, with the session's connection lent to it.
+  std::atomic<int> copiedHere{0}, copiedOnWorker{0};
+  fs.beforeOpenRead = [&](const QString& path) {
+    if (path != desktop && path != workingPath()) return;
+    (QThread::currentThread() == qApp->thread() ? copiedHere : copiedOnWorker)++;
+  };
+  QFuture<QString> placing = provider.keeper().importWorkingFile(desktop);
+  EXPECT_TRUE(db().connectionLent());
+  EXPECT_THROW(AppConfigDao(db()).setValue(QStringLiteral("marker"), QStringLiteral("during")), DatabaseBusyError)
+      << "nothing writes the file while it is copied";
+  wait(placing);
+  fs.beforeOpenRead = {};
+  EXPECT_EQ(copiedHere.load(), 0);
+  EXPECT_EQ(copiedOnWorker.load(), 2) << "the working file aside and the staged copy beside it";
+  const QString firstBak = placing.result();
+  EXPECT_EQ(firstBak, workingPath() + QStringLiteral(".bak"));
+  EXPECT_TRUE(db().isClosed());
+  EXPECT_EQ(bytesOf(workingPath()), bytesOf(desktop));
+  EXPECT_EQ(bytesOf(firstBak), original);
+  EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral("-wal")));
+  EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral("-shm")));
+  EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral(".copying")));
+  EXPECT_FALSE(provider.keeper().bundleHoldsWorkingFile()) << "the bundle still holds the data before the import";
+  QFuture<bool> closed = provider.keeper().closeSession();
+  wait(closed);
+  EXPECT_TRUE(closed.result());
+  EXPECT_FALSE(QFile::exists(workingPath()));
+  EXPECT_EQ(bundleMarker(), QStringLiteral("desktop"));
+
+  // A second import, after the next unlock, keeps the first copy.
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  EXPECT_EQ(AppConfigDao(db()).getValue(QStringLiteral("marker")), QStringLiteral("desktop"));
+  const QString phone = copyOfTheDataWith(QStringLiteral("from-phone.db"), QStringLiteral("phone"));
+  const QString secondBak = importFile(phone);
+  EXPECT_EQ(secondBak, workingPath() + QStringLiteral(".2.bak"));
+  EXPECT_EQ(bytesOf(firstBak), original);
+  EXPECT_EQ(markerIn(firstBak), QStringLiteral("local"));
+  EXPECT_EQ(markerIn(secondBak), QStringLiteral("desktop"));
+  closed = provider.keeper().closeSession();
+  wait(closed);
+  EXPECT_TRUE(closed.result());
+  EXPECT_EQ(bundleMarker(), QStringLiteral("phone"));
+}
+
+TEST_F(DataKeeperTest, ASyncImportOfAMissingOrEmptyFileOrOneThatCannotBeReadKeepsTheWorkingFile) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  AppConfigDao(db()).setValue(QStringLiteral("marker"), QStringLiteral("local"));
+  const QByteArray original = bytesOf(workingPath());
+  const QString empty = dir.file(QStringLiteral("empty.db"));
+  {
+    QFile f(empty);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    QString path;
+    QString message;
+  };
+  const Case cases[] = {
+      {dir.file(QStringLiteral("vanished.db")),
+       QStringLiteral("Import file not found. Check that the file still exists and try again.")},
+      {dir.path(), QStringLiteral("Import file not found. Check that the file still exists and try again.")},
+      {empty, QStringLiteral("Import file is empty. Select a valid backup file and try again.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    try {
+      (void)importFile(c.path);
+      ADD_FAILURE() << "no error";
+    } catch (const SyncError& e) {
+      EXPECT_EQ(e.message(), c.message);
+    }
+    EXPECT_FALSE(db().isClosed());
+    EXPECT_EQ(AppConfigDao(db()).getValue(QStringLiteral("marker")), QStringLiteral("local"));
+    EXPECT_EQ(bytesOf(workingPath()), original);
+    EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral(".bak")));
+  }
+
+  // The staged copy cannot be read (a drive gone): the working file stays whole.
+  const QString incoming = copyOfTheDataWith(QStringLiteral("from-usb.db"), QStringLiteral("usb"));
+  fs.beforeOpenRead = [incoming](const QString& path) {
+    if (path == incoming) throw FileSystemError(QStringLiteral("Read failed: device removed"));
+  };
+  EXPECT_THROW((void)importFile(incoming), FileSystemError);
+  fs.beforeOpenRead = {};
+  EXPECT_FALSE(db().isClosed()) << "the session goes on";
+  EXPECT_EQ(AppConfigDao(db()).getValue(QStringLiteral("marker")), QStringLiteral("local"));
+  EXPECT_EQ(bytesOf(workingPath()), original);
+  EXPECT_EQ(bytesOf(workingPath() + QStringLiteral(".bak")), original);
+  EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral(".copying")));
+}
+
+// An import whose pages read back damaged (the staging only opened it) never
+// becomes the working file, so no checkpoint can pack it over the bundle.
+TEST_F(DataKeeperTest, ASyncImportWithDamagedPagesReplacesNeitherTheWorkingFileNorTheBundle) {
+  accountWithManyRows();
+  const QByteArray bundleBefore = bytesOf(bundlePath());
+  const QString incoming = copyOfTheDataWith(QStringLiteral("damaged-export.db"), QStringLiteral("damaged"));
+  damage(incoming, {0.5, 0.8});
+  const QByteArray original = bytesOf(workingPath());
+  try {
+    (void)importFile(incoming);
+    ADD_FAILURE() << "the damaged copy was imported";
+  } catch (const SyncError& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("The import file is damaged"))) << e.message().toStdString();
+  }
+  EXPECT_FALSE(db().isClosed()) << "the session goes on";
+  EXPECT_EQ(bytesOf(workingPath()), original);
+  EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral(".copying")));
+  QFuture<bool> closed = provider.keeper().closeSession();
+  wait(closed);
+  EXPECT_TRUE(closed.result());
+  EXPECT_EQ(bytesOf(bundlePath()), bundleBefore) << "nothing new was saved, the bundle stays as it is";
+  const auto [rows, integrity] = bundleRowsAndCheck();
+  EXPECT_EQ(rows, kRows);
+  EXPECT_EQ(integrity, QStringLiteral("ok"));
+}
+
+// Settings' restore of the copy kept beside the bundle checks it again right
+// before it replaces the bundle: a copy whose pages read back damaged leaves
+// the bundle as it is and sets nothing aside.
+TEST_F(DataKeeperTest, ABundleCopyWithDamagedPagesNeverReplacesTheBundle) {
+  accountWithManyRows();
+  const QString plain = copyOfTheDataWith(QStringLiteral("copy.db"), QStringLiteral("copy"));
+  damage(plain, {0.5, 0.8});
+  const QString copy = bundlePath() + QStringLiteral(".bak");
+  FidbBundle().checkpoint(plain, copy, provider.keys());
+  const KeyBytes key = copyOfKey(*AppSession::current()->key());
+  QFuture<bool> closed = provider.keeper().closeSession();
+  wait(closed);
+  ASSERT_TRUE(closed.result());
+  const QByteArray before = bytesOf(bundlePath());
+  EXPECT_THROW((void)provider.keeper().replaceBundleWith(copy, *key), FormatError);
+  EXPECT_EQ(bytesOf(bundlePath()), before);
+  EXPECT_FALSE(QFile::exists(bundlePath() + QStringLiteral(".bak.2")));
+  EXPECT_FALSE(QFile::exists(FidbBundle::newFilePath(bundlePath())));
+  const auto [rows, integrity] = bundleRowsAndCheck();
+  EXPECT_EQ(rows, kRows);
+  EXPECT_EQ(integrity, QStringLiteral("ok"));
+}
+
+// A restore's proven file is copied beside the working file and renamed in:
+// a copy that fails half way (a full disk) leaves the working file as it was.
+TEST_F(DataKeeperTest, ARestoredFileReplacesTheWorkingFileOnlyOnceItIsWhole) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  AppConfigDao(db()).setValue(QStringLiteral("marker"), QStringLiteral("before the restore"));
+  const QString restored = copyOfTheDataWith(QStringLiteral("restored.db"), QStringLiteral("restored"));
+  AppSession::clear();  // a restore ends the session first
+  const QByteArray original = bytesOf(workingPath());
+  fs.failWrites = [this](const QString& path) { return path.startsWith(workingPath()); };
+  EXPECT_THROW(provider.keeper().replaceWorkingFile(restored), FileSystemError);
+  fs.failWrites = {};
+  EXPECT_EQ(bytesOf(workingPath()), original) << "the working file is never left torn or gone";
+
+  {
+    QFile journal(workingPath() + QStringLiteral("-journal"));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write("an older file's journal");
+  }
+  provider.keeper().replaceWorkingFile(restored);
+  EXPECT_EQ(bytesOf(workingPath()), bytesOf(restored));
+  EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral("-journal")));
+  EXPECT_FALSE(QFile::exists(workingPath() + QStringLiteral(".copying")));
+  EXPECT_EQ(markerIn(workingPath()), QStringLiteral("restored"));
+}
+
+// The planner's statistics are measured again only right before a copy the
+// session's saves made necessary: a session that saves nothing leaves the
+// bundle holding its file, so the lock rewrites nothing; the next session
+// that saves carries freshly measured statistics into the bundle.
+TEST_F(DataKeeperTest, ASessionThatSavesNothingLeavesTheBundleAsItIsAndTheStatisticsRideWithTheNextSave) {
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  // A few expenses and no card charges, whose index has no statistics to give.
+  db().transaction([&] {
+    for (int i = 0; i < 5; ++i)
+      db().customStatement(QStringLiteral("INSERT INTO expenses (id, merchant, amount, date, last_modified, category_id) "
+                                          "VALUES (?, 'Shop', 30, 1, 1, 'grocery-food')"),
+                           {QString(QStringLiteral("e-%1").arg(i))}, {QStringLiteral("expenses")});
+  });
+  refreshIndexStatistics(db());
+  // Statistics that no longer match the rows.
+  db().customStatement(QStringLiteral("UPDATE sqlite_stat1 SET stat = '7 7' WHERE idx = 'idx_expenses_is_hidden'"));
+  wait(provider.keeper().checkpoint());
+  QFuture<bool> closed = provider.keeper().closeSession();
+  wait(closed);
+  ASSERT_TRUE(closed.result());
+  const QByteArray bundleBefore = bytesOf(bundlePath());
+  fs.bundleRenames = 0;
+
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  QElapsedTimer reading;
+  reading.start();
+  while (reading.elapsed() < 3500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  closed = provider.keeper().closeSession();
+  wait(closed);
+  EXPECT_TRUE(closed.result()) << "the bundle holds the file: it goes";
+  EXPECT_EQ(fs.bundleRenames, 0) << "a session that saved nothing rewrites no bundle";
+  EXPECT_EQ(bytesOf(bundlePath()), bundleBefore);
+
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
+  AppConfigDao(db()).setValue(QStringLiteral("marker"), QStringLiteral("saved"));
+  wait(provider.keeper().checkpoint());
+  EXPECT_EQ(fs.bundleRenames, 1);
+  EXPECT_EQ(bundleMarker(), QStringLiteral("saved"));
+  const QString copy = dir.file(QStringLiteral("statistics-check.db"));
+  FidbBundle().extractDb(bundlePath(), copy);
+  AppDatabase check(openEncryptedDatabaseAtPath(provider.keys().loadRawMasterKey()->toByteArray(), copy));
+  const qint64 rows = check.customSelect(QStringLiteral("SELECT count(*) FROM expenses")).front().at(0).toInteger();
+  const QueryRows stat =
+      check.customSelect(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE idx = 'idx_expenses_is_hidden'"));
+  check.close();
+  ASSERT_EQ(stat.size(), 1u);
+  EXPECT_EQ(rows, 5);
+  EXPECT_EQ(stat.front().at(0).toText().section(u' ', 0, 0).toLongLong(), rows) << "measured again before the copy";
 }
 
 }  // namespace

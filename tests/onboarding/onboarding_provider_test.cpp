@@ -562,7 +562,6 @@ TEST_F(OnboardingTest, ABurstOfSavesCostsOneCheckpointOnceTheSavesPause) {
 TEST_F(OnboardingTest, ALockDuringTheQuietPeriodCheckpointsAtOnceAndRewritesNothingTwice) {
   OnboardingProvider::Options slow = options();
   slow.checkpointQuietMs = 3'600'000;  // never reached in this test
-  slow.statisticsRefreshDelayMs = 3'600'000;  // no write of its own after the unlock
   OnboardingProvider quiet({store, prefs, folders, fs}, slow);
   ASSERT_EQ(quiet.initializeAccount(), std::nullopt);
   while (quiet.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

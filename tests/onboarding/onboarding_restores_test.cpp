@@ -34,6 +34,12 @@ class OnboardingRestores : public OnboardingTest {
     return path;
   }
   // The temporary folder holds no restore database after a restore.
+  // The lock screen's restore of the newest automatic backup and its unlock, to their answer.
+  std::optional<QString> autoRestore(const QString& recoveryKey) {
+    QFuture<std::optional<QString>> answer = provider.autoRestoreAndUnlockInBackground(recoveryKey);
+    wait(answer);
+    return answer.result();
+  }
   int leftoverDatabases() const {
     int count = 0;
     for (const QString& sub : QDir(folders.temporary()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -112,16 +118,19 @@ TEST_F(OnboardingRestores, AutoBackupRestoreUnlocksWithTheRecoveryKey) {
   wait(provider.keeper().closeSession());
 
   // A wrong key unwraps no passphrase and is itself the wrong password.
-  EXPECT_EQ(provider.autoRestoreAndUnlock(QStringLiteral("ZZZZ-ZZZZ-ZZZZ-ZZZZ")),
+  EXPECT_EQ(autoRestore(QStringLiteral("ZZZZ-ZZZZ-ZZZZ-ZZZZ")),
             QStringLiteral("Backup file is invalid or corrupted: ") + BackupService::kWrongPassword);
   EXPECT_FALSE(AppSession::isUnlocked());
-  ASSERT_EQ(provider.autoRestoreAndUnlock(rk), std::nullopt);
+  EXPECT_FALSE(provider.restoreRunning());
+  ASSERT_EQ(autoRestore(rk), std::nullopt);
   ASSERT_TRUE(AppSession::isUnlocked());
+  EXPECT_FALSE(provider.restoreRunning());
   EXPECT_EQ(AppSession::current()
                 ->database()
                 .customSelect(QStringLiteral("SELECT id FROM financial_institutions WHERE id = 'inst-auto'"))
                 .size(),
             1u);
+  waitCheckpointIdle();  // the unlock's checkpoint proves its copy in a folder of its own
   EXPECT_EQ(leftoverDatabases(), 0);
 }
 
@@ -132,8 +141,7 @@ TEST_F(OnboardingRestores, BundleAndAutoBackupRefusals) {
   f.close();
   EXPECT_EQ(provider.restoreFromBackup(notZip, QStringLiteral("ABCD-EFGH-JKLM-NPQR")),
             QStringLiteral("Selected file is not a Coinwren backup bundle."));
-  EXPECT_EQ(provider.autoRestoreAndUnlock(QStringLiteral("ABCD-EFGH-JKLM-NPQR")),
-            QStringLiteral("No auto-backups found."));
+  EXPECT_EQ(autoRestore(QStringLiteral("ABCD-EFGH-JKLM-NPQR")), QStringLiteral("No auto-backups found."));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QTest>
 
-#include "private_session_bus.h"
+#include "support/private_session_bus.h"
 
 using namespace cw;
 

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "private_session_bus.h"
+#include "support/private_session_bus.h"
 #include "support/qt_printers.h"
 
 using namespace cw;

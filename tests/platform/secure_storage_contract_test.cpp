@@ -12,7 +12,7 @@
 
 #include "platform/secret_service_storage.h"
 #include "platform/secure_storage.h"
-#include "private_session_bus.h"
+#include "support/private_session_bus.h"
 #include "support/qt_printers.h"
 
 using namespace cw;

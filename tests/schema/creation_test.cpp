@@ -243,6 +243,27 @@ TEST_F(NewDatabase, IndexStatisticsAreRefreshedInOneCommit) {
   EXPECT_GT(measured, 0);
 }
 
+// An open measures only the indexes of tables with rows that have no
+// statistics yet: the index of an empty table has none to give, so an open
+// of such a file (expenses but no card charges) writes nothing beyond the
+// indexes' own transaction.
+TEST_F(NewDatabase, AnOpenMeasuresNoIndexOfAnEmptyTable) {
+  db->customStatement(QStringLiteral("INSERT INTO expenses (id, merchant, amount, date, last_modified, category_id) "
+                                     "VALUES ('e-1', 'Shop', 30, 1, 1, 'grocery-food')"));
+  ASSERT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM cc_charges")), 0);
+  const auto commitsOfAnOpen = [&] {
+    const quint64 before = db->connection().writeStamp().ended;
+    ensureQueryIndexes(*db);
+    return db->connection().writeStamp().ended - before;
+  };
+  // The expenses' index has no statistics yet: this open measures it, in one commit of its own.
+  const quint64 measuring = commitsOfAnOpen();
+  EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE idx = 'idx_expenses_is_hidden'")), 1);
+  EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM sqlite_stat1 WHERE idx = 'idx_cc_charges_is_hidden'")), 0);
+  EXPECT_GT(measuring, 0u);
+  EXPECT_EQ(commitsOfAnOpen(), 0u) << "the next open writes nothing";
+}
+
 // A file of a build that made the former covering indexes: at its next open
 // they give way to the indexes that replace them, in one commit, and the
 // next open writes nothing.
@@ -271,6 +292,7 @@ TEST_F(NewDatabase, FormerCoveringIndexesGiveWayAtOpenInOneCommit) {
     ensureQueryIndexes(*db);
     return db->connection().writeStamp().ended - before;
   };
+  (void)commitsOfAnOpen();  // the first open with an expense measures its index
   const quint64 unchanged = commitsOfAnOpen();
   for (const char* name : replacing) db->customStatement(QStringLiteral("DROP INDEX ") + QLatin1String(name));
   for (const char* index : former) db->customStatement(QStringLiteral("CREATE INDEX ") + QLatin1String(index));

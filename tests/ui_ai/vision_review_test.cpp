@@ -299,8 +299,8 @@ TEST_F(VisionReviewTest, OtherFailuresShowTheirMessageWithoutDialog) {
     QString shown;
   };
   const std::vector<Case> cases = {
-      {std::make_exception_ptr(AiNotConfiguredException("Set up a vision provider in AI Settings.")),
-       "Set up a vision provider in AI Settings."},
+      {std::make_exception_ptr(AiNotConfiguredException("Set up a vision provider in Settings -> AI Setup.")),
+       "Set up a vision provider in Settings -> AI Setup."},
       {std::make_exception_ptr(AiNetworkException("TimeoutException", "timed out")),
        "Unexpected error. Please try again."},
   };
@@ -567,7 +567,7 @@ TEST_F(VisionReviewTest, Gallery) {
     nav.reset();
     settle();
     visionReviewServices().callVision = scripted;
-    answers = {std::make_exception_ptr(AiNotConfiguredException("Set up a vision provider in AI Settings."))};
+    answers = {std::make_exception_ptr(AiNotConfiguredException("Set up a vision provider in Settings -> AI Setup."))};
     review(width);
     saveGalleryShot(nav.get(), "vision_error_" + tag);
     answers = {reply({record("expense", "Blue Bottle Coffee Roasters Downtown", 6.75, 0.92),

@@ -260,9 +260,9 @@ TEST(PerCardLogic, RewardsDialogTexts) {
     QString text;
   };
   const std::vector<Row> rows{{"category", "Dining", std::nullopt, 3, "percent", "Dining", "3%"},
-                              {"category", std::nullopt, std::nullopt, 1.5, "percent", "Base Rate", "1.50%"},
+                              {"category", std::nullopt, std::nullopt, 1.5, "percent", "Everything Else", "1.50%"},
                               {"site", std::nullopt, "Shop.example", 2, "points", "Shop.example", "2% points"},
-                              {"site", "Travel", std::nullopt, 2.25, "miles", "Site", "2.25% miles"}};
+                              {"site", "Travel", std::nullopt, 2.25, "miles", "Travel", "2.25% miles"}};
   for (const Row& r : rows) {
     CcRewardRateRow rate;
     rate.rewardType = QString::fromLatin1(r.type);

@@ -232,7 +232,7 @@ TEST_F(PerCardTabTest, RewardsDialogListsRatesOrSaysThereAreNone) {
   o = tab->openRewardsDialog();
   ASSERT_TRUE(o);
   EXPECT_FALSE(o->findChild<QLabel*>(QStringLiteral("noRewardRates")));
-  EXPECT_EQ(o->findChild<QLabel*>(QStringLiteral("rateLabel"))->text(), QStringLiteral("Base Rate"));
+  EXPECT_EQ(o->findChild<QLabel*>(QStringLiteral("rateLabel"))->text(), QStringLiteral("Everything Else"));
   EXPECT_EQ(o->findChild<QLabel*>(QStringLiteral("rateValue"))->text(), QStringLiteral("1.50%"));
   EXPECT_TRUE(o->findChild<QPushButton*>(QStringLiteral("closeRewards")));
 }

@@ -109,6 +109,16 @@ class DashboardUi : public ::testing::Test {
   AppDatabase& db() { return AppSession::current()->database(); }
   void addBank() { db().insert(BankAccountsCompanion::insert("acc", "Checking", kScreenNow)); }
   void addGoal() { db().insert(FinanceGoalsCompanion::insert("g1", "Emergency fund", 5000, kScreenNow)); }
+  // "Monthly savings", $300 from "acc" to "sav" on that day of each month.
+  QString addSavingsPlan(int dueDay) {
+    PlannedTransferInput plan;
+    plan.name = QStringLiteral("Monthly savings");
+    plan.amount = 300;
+    plan.dueDayOfMonth = dueDay;
+    plan.fromAccountId = QStringLiteral("acc");
+    plan.toAccountId = QStringLiteral("sav");
+    return recurringBillsDao(db()).insertTransfer(plan);
+  }
   void setConfig(const char* key, const QString& value) { appConfigDao(db()).setValue(QLatin1String(key), value); }
   std::optional<QString> config(const char* key) { return appConfigDao(db()).getValue(QLatin1String(key)); }
 
@@ -874,13 +884,7 @@ TEST_F(DashboardUi, ACardChargeMovesTheCardChipAndLeavesTheBankChip) {
 TEST_F(DashboardUi, AMissedPlannedTransferIsLateOnHomeExactlyWhenTheScheduleAwaitsIt) {
   addBank();
   db().insert(BankAccountsCompanion::insert("sav", "Savings", kScreenNow));
-  PlannedTransferInput plan;
-  plan.name = QStringLiteral("Monthly savings");
-  plan.amount = 300;
-  plan.dueDayOfMonth = 9;
-  plan.fromAccountId = QStringLiteral("acc");
-  plan.toAccountId = QStringLiteral("sav");
-  const QString planId = recurringBillsDao(db()).insertTransfer(plan);
+  const QString planId = addSavingsPlan(9);
   struct Case {
     const char* name;
     std::optional<qint64> trackedSince;  // none: Home's first run starts it

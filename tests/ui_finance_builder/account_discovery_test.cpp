@@ -738,6 +738,14 @@ TEST(BuilderSidebar, EveryStepWithAndWithoutTheInterview) {
     EXPECT_EQ(labels.back().label, QStringLiteral("Review"));
     EXPECT_EQ(labels.front().label, interview ? QStringLiteral("Account Setup") : QStringLiteral("Documents"));
   }
+  // An interview answer pasted in is a document of its own: its stage shows.
+  BuilderSession pasted(QStringLiteral("p"), {.interviewPath = true});
+  pasted.documents.push_back(std::make_shared<QueuedDocument>(QStringLiteral("Pasted JSON"), QStringLiteral("d"),
+                                                               DocParseStatus::done, ActionPlanResult{}));
+  const auto withDocument = builderSidebarSteps(&pasted, SessionStep::review);
+  ASSERT_EQ(withDocument.size(), 2u);
+  EXPECT_EQ(withDocument.front().label, QStringLiteral("Documents"));
+  EXPECT_EQ(withDocument.front().status, SidebarStepStatus::done);
   // No session: only Documents and Review.
   const auto bare = builderSidebarSteps(nullptr, SessionStep::intro);
   ASSERT_EQ(bare.size(), 2u);

@@ -157,12 +157,12 @@ TEST_F(FinanceBuilderQueueTest, ErrorIssuesAreReAskedTwiceThenAcceptedWithErrors
 }
 
 TEST_F(FinanceBuilderQueueTest, NotConfiguredEndsAtOnceAndCannotBeRetried) {
-  caller->script = {notConfigured("No vision provider selected. Configure one in AI Settings.")};
+  caller->script = {notConfigured("No vision provider selected. Configure one in Settings -> AI Setup.")};
   const QString id = add("statement.jpg");
   delays->advance(0);
   EXPECT_EQ(caller->calls.size(), 1u);
   EXPECT_EQ(doc(0).status, DocParseStatus::error);
-  EXPECT_EQ(doc(0).error, "No vision provider selected. Configure one in AI Settings.");
+  EXPECT_EQ(doc(0).error, "No vision provider selected. Configure one in Settings -> AI Setup.");
   EXPECT_TRUE(provider->retainedBytes().isEmpty());
   provider->retryDocument(id);
   delays->advance(10000);
@@ -461,7 +461,7 @@ TEST_F(FinanceBuilderQueueTest, AccessLevelZeroSendsNothing) {
   EXPECT_EQ(doc(0).status, DocParseStatus::error);
   ASSERT_TRUE(doc(0).error);
   EXPECT_TRUE(doc(0).error->contains("AI access level 0"));
-  EXPECT_TRUE(doc(0).error->contains("AI Settings"));
+  EXPECT_TRUE(doc(0).error->contains("Settings -> AI Setup"));
   provider->retryDocument(id);
   EXPECT_TRUE(caller->calls.empty());
 

@@ -136,6 +136,40 @@ TEST_F(GoalPageTest, TheRoutedProjectionDatesTheGoalByCalendarMonths) {
   ScreenRegistry::unregisterScreen(QStringLiteral("GoalDetailScreen"));
 }
 
+// The goal page built from its route: an automatic transfer due on a day the
+// month lacks is next on the month's last day, as the schedule dates it. On
+// 10 February 2025 (28 days) the 31st is the 28th; on 1 March it is the 31st
+// again; one due on the 30th, past on 30 April, is next on 30 May.
+TEST_F(GoalPageTest, TheRoutedInfoDatesTheNextTransferOnTheMonthsLastDay) {
+  bankWithBalance("hy", "High-Yield", 500);
+  const QString id = goal("Fund", 2000, std::nullopt, QString("hy"));
+  transfer("t", "hy", 200, 31);
+  registerGoalDetailScreen();
+  struct Case {
+    QDate today;
+    int dueDay;
+    const char* next;
+  };
+  for (const Case& c : {Case{QDate(2025, 2, 10), 31, "$200.00 · next Feb 28"},
+                        Case{QDate(2025, 3, 1), 31, "$200.00 · next Mar 31"},
+                        Case{QDate(2025, 4, 30), 30, "$200.00 · next Apr 30"},
+                        Case{QDate(2025, 5, 1), 30, "$200.00 · next May 30"}}) {
+    SCOPED_TRACE(c.next);
+    clock->set(QDateTime(c.today, QTime(18, 0)).toMSecsSinceEpoch());
+    db().customStatement("UPDATE recurring_bills SET due_day_of_month = ?", {c.dueDay}, {"recurring_bills"});
+    GoalDetailScreen* p = routedPage(id, 600);
+    ASSERT_NE(p, nullptr);
+    ModalOverlay* sheet = p->openInfoSheet();
+    ASSERT_NE(sheet, nullptr);
+    settle();
+    EXPECT_EQ(named<QLabel>(sheet, "goalTransferNext") ? named<QLabel>(sheet, "goalTransferNext")->text() : QString(),
+              QString::fromUtf8(c.next));
+    sheet->finish();
+    closeWindow();
+  }
+  ScreenRegistry::unregisterScreen(QStringLiteral("GoalDetailScreen"));
+}
+
 // The goal page built from its route: the balance chart's projected line
 // steps the calendar months the card's finish date counts. On 31 January
 // 2025, with the only snapshot older than the chart's 182 days, the line

@@ -63,6 +63,33 @@ TEST(BillRowStates, DueOnThe31stIsNeverOverdueInAThirtyDayMonth) {
   EXPECT_TRUE(billRowFlags(b, nullptr, true, QDate(2026, 6, 30)).dueSoon);
 }
 
+// A day the month lacks is the month's last day, as the Schedule and Home
+// date it: the marks and the days left count to that date.
+TEST(BillRowStates, AShortMonthDatesTheDueDayOnItsLastDay) {
+  ASSERT_TRUE(kNewYorkTimeZone);
+  struct Case {
+    int due;
+    QDate today;
+    bool overdue, dueSoon;
+    const char* upNext;
+  };
+  for (const Case& c : {Case{31, QDate(2026, 6, 30), false, true, "today"},
+                        Case{31, QDate(2026, 6, 29), false, true, "tomorrow"},
+                        Case{31, QDate(2026, 6, 27), false, true, "in 3 days"},
+                        Case{31, QDate(2026, 6, 26), false, false, "in 4 days"},
+                        Case{30, QDate(2026, 2, 28), false, true, "today"},
+                        Case{31, QDate(2026, 2, 27), false, true, "tomorrow"},
+                        Case{29, QDate(2028, 2, 28), false, true, "tomorrow"},
+                        Case{0, QDate(2026, 6, 2), true, false, "overdue"}}) {
+    SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString() + " due " + std::to_string(c.due));
+    const RecurringBill b = billRow("b", "Rent", c.due, 100);
+    const BillRowFlags f = billRowFlags(b, nullptr, true, c.today);
+    EXPECT_EQ(f.overdue, c.overdue);
+    EXPECT_EQ(f.dueSoon, c.dueSoon);
+    EXPECT_EQ(upNextDaysLabel(daysUntilDue(b, c.today)), QString::fromLatin1(c.upNext));
+  }
+}
+
 TEST(BillRowStates, PaymentStatusesGiveTheRowState) {
   const RecurringBill b = billRow("b", "Rent", 1, 100);
   struct Case {
@@ -177,11 +204,16 @@ TEST(PortalLinks, OnlyHttpAndHttpsAreOpened) {
   }
 }
 
-TEST(PlannedTransfers, DueOnceTodayReachesTheDueDay) {
+// Due from its date this month on, dated as the schedule dates it: a day the
+// month lacks is the month's last day.
+TEST(PlannedTransfers, DueOnceTodayReachesTheDueDate) {
   EXPECT_TRUE(transferIsDue(billRow("t", "T", 10, 1), kJune10));
   EXPECT_TRUE(transferIsDue(billRow("t", "T", 1, 1), kJune10));
   EXPECT_FALSE(transferIsDue(billRow("t", "T", 11, 1), kJune10));
-  EXPECT_FALSE(transferIsDue(billRow("t", "T", 31, 1), QDate(2026, 6, 30)));
+  EXPECT_FALSE(transferIsDue(billRow("t", "T", 31, 1), QDate(2026, 6, 29)));
+  EXPECT_TRUE(transferIsDue(billRow("t", "T", 31, 1), QDate(2026, 6, 30))) << "June has no 31st";
+  EXPECT_TRUE(transferIsDue(billRow("t", "T", 30, 1), QDate(2026, 2, 28))) << "nor February a 30th";
+  EXPECT_FALSE(transferIsDue(billRow("t", "T", 29, 1), QDate(2028, 2, 28))) << "a leap February has its 29th";
   EXPECT_EQ(countWithNoun(1, "transfer"), "1 transfer");
   EXPECT_EQ(countWithNoun(2, "transfer"), "2 transfers");
   EXPECT_EQ(countWithNoun(0, "transfer"), "0 transfers");

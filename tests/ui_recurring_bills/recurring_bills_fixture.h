@@ -123,6 +123,16 @@ class RecurringBillsTest : public ::testing::Test {
     in.managementUrl = url;
     return dao().insertBill(in);
   }
+  QString addTransfer(const QString& name, int day, double amount, const QString& from = "chk",
+                      const QString& to = "sav") {
+    PlannedTransferInput in;
+    in.name = name;
+    in.amount = amount;
+    in.dueDayOfMonth = day;
+    in.fromAccountId = from;
+    in.toAccountId = to;
+    return dao().insertTransfer(in);
+  }
   RecurringBill bill(const QString& id) { return *db().selectOne<RecurringBill>("WHERE id = ?", {id}); }
   qint64 count(const char* sql) { return db().customSelect(QString::fromLatin1(sql), {}).front().at(0).toInteger(); }
   qint64 visibleExpenses() { return count("SELECT COUNT(*) FROM expenses WHERE is_hidden = 0"); }

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "app/app_router.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/month_bar.h"
 #include "features/bills/ui/add_edit_recurring_bill_screen.h"
 #include "features/bills/ui/add_edit_recurring_transfer_screen.h"
@@ -227,6 +228,49 @@ TEST_F(ScreenTest, WidePanelCountsAndUpNext) {
   EXPECT_EQ(s->findChild<QWidget*>("allPaidBanner"), nullptr);
 }
 
+// The screen built from its Settings route on 29 June 2026: a bill and a
+// planned transfer due on the 31st fall on June's last day, the 30th, as the
+// Schedule dates them. The bill is due tomorrow (due soon, not overdue) and
+// the transfer not yet due; on the 30th both are due that day.
+TEST_F(ScreenTest, TheRoutedChecklistDatesADayTheMonthLacksOnItsLastDay) {
+  addAccount("chk", "Checking");
+  addAccount("sav", "Savings");
+  addBill("Loan", 31, 250);
+  addTransfer("Month end", 31, 100);
+  db().customStatement(QStringLiteral("UPDATE recurring_bills SET created_at = ?"), {localMs(2026, 1, 1)},
+                       {QStringLiteral("recurring_bills")});
+  registerRecurringBillsScreens();
+  struct Case {
+    QDate today;
+    const char* upNext;
+    const char* transferStatus;
+  };
+  for (const Case& c :
+       {Case{QDate(2026, 6, 29), "tomorrow", "Upcoming"}, Case{QDate(2026, 6, 30), "today", "Due this month"}}) {
+    SCOPED_TRACE(c.upNext);
+    clock->set(localMs(c.today.year(), c.today.month(), c.today.day(), 9, 30));
+    const PageRoute route = AppRouter::onGenerateRoute({QStringLiteral("/settings/recurring-bills"), {}});
+    ASSERT_NE(route.page, nullptr);
+    QWidget* w = showWindow(1200);
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(route.page);
+    settle();
+    auto* s = w->findChild<RecurringBillsScreen*>();
+    if (!s) s = qobject_cast<RecurringBillsScreen*>(route.page);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(labelTexts(s, "upNextDays"), QStringList{c.upNext});
+    BillRow* row = rowNamed(s->checklist(), "Loan");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->flags().dueSoon);
+    EXPECT_FALSE(row->flags().overdue);
+    s->tabs()->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(labelTexts(s->transfersSection(), "transferStatusText"), QStringList{c.transferStatus});
+  }
+  ScreenRegistry::unregisterScreen(QStringLiteral("RecurringBillsScreen"));
+}
+
 TEST_F(ScreenTest, PortalOpensOnlyWebLinks) {
   const QString web = addBill("Power", 20, 45, QStringLiteral("https://power.example/pay"));
   const QString plain = addBill("Water", 21, 20, QStringLiteral("http://water.example"));
@@ -260,16 +304,6 @@ TEST_F(ScreenTest, AddOpensTheEditorOfTheSelectedTab) {
 
 class TransfersTest : public RecurringBillsTest {
  protected:
-  QString addTransfer(const QString& name, int day, double amount, const QString& from = "chk",
-                      const QString& to = "sav") {
-    PlannedTransferInput in;
-    in.name = name;
-    in.amount = amount;
-    in.dueDayOfMonth = day;
-    in.fromAccountId = from;
-    in.toAccountId = to;
-    return dao().insertTransfer(in);
-  }
   PlannedTransfersSection* section(int width) {
     RecurringBillsScreen* s = openScreen(width);
     s->tabs()->setCurrentIndex(1);

@@ -68,7 +68,7 @@ TEST_F(AutoLink, AsksOncePerDescribedRateAndLinksOnlyExactListedIds) {
   EXPECT_EQ(categoryOf(site), std::nullopt);
   EXPECT_EQ(categoryOf(bare), std::nullopt);
   EXPECT_EQ(rateRow(site).textOrNull("site_name"), "Costco");
-  EXPECT_EQ(rewardsNote(card), "2x pts Travel | 1% Everything | 5% Costco");
+  EXPECT_EQ(rewardsNote(card), "2x pts Travel | 1% Everything Else | 5% Costco");
 
   // Answers that are not exactly a listed id link nothing.
   for (const QString& reply : {QStringLiteral("none"), travel.toUpper(), QString(travel + QStringLiteral(".")),

@@ -118,7 +118,7 @@ TEST_F(RateScreens, RateWithoutCategoryOrSiteKeepsBothWhenEdited) {
   const QueryRow r = rateRow(id);
   EXPECT_EQ(r.textOrNull("category_id"), std::nullopt);
   EXPECT_EQ(r.text("reward_unit"), "points");
-  EXPECT_EQ(rewardsNote(card), "2x pts Everything");
+  EXPECT_EQ(rewardsNote(card), "2x pts Everything Else");
   EXPECT_EQ(count("SELECT COUNT(*) FROM categories WHERE name = 'Everything Else'"), 0);
 }
 
@@ -214,7 +214,7 @@ TEST_F(RateScreens, RemoveAsksFirstThenHidesTheRateAndRebuildsTheNote) {
   addRate(card, 3, addCategory(QStringLiteral("Dining")));
   const QString keep = addRate(card, 1);
   auto* s = openRates();
-  EXPECT_EQ(rewardsNote(card), "3% Dining | 1% Everything");
+  EXPECT_EQ(rewardsNote(card), "3% Dining | 1% Everything Else");
   const CcRewardRateRow dining = s->rates()[0];
   ModalOverlay* ask = s->confirmRemove(dining);
   ASSERT_NE(ask, nullptr);
@@ -228,7 +228,7 @@ TEST_F(RateScreens, RemoveAsksFirstThenHidesTheRateAndRebuildsTheNote) {
   ASSERT_EQ(s->rates().size(), 1u);
   EXPECT_EQ(s->rates()[0].id, keep);
   EXPECT_EQ(rateRow(dining.id).integer("is_hidden"), 1);
-  EXPECT_EQ(rewardsNote(card), "1% Everything");
+  EXPECT_EQ(rewardsNote(card), "1% Everything Else");
   // A row's menu starts the same removal.
   visibleChildren<RateRow>(s).front()->removeAction()->trigger();
   pumpEvents();

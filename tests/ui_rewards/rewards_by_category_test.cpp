@@ -49,13 +49,14 @@ TEST_F(RewardsByCategory, ThreeViewsOfVisibleCards) {
   // Values compare as plain numbers; equal values keep the grouped (label) order.
   EXPECT_EQ(shown(s), (QStringList{"Travel|" + blue + "|5%", "Travel|" + gold + "|3x pts",
                                    "Wholesale Clubs|" + gold + "|3%", "gas|" + blue + "|2%",
-                                   "Everything|" + gold + "|1%"}))
+                                   "Everything Else|" + gold + "|1%"}))
       << shown(s).join(", ").toStdString();
 
   s->setMode(RewardsByCategoryScreen::SortMode::byCategory);
   pumpEvents();
   // Labels in character-code order: upper-case initials before lower-case ones.
-  EXPECT_EQ(shown(s), (QStringList{"Everything|" + gold + "|1%|best", "Travel|" + blue + "|5%|best",
+  // The base rate reads as in the card view below.
+  EXPECT_EQ(shown(s), (QStringList{"Everything Else|" + gold + "|1%|best", "Travel|" + blue + "|5%|best",
                                    "Travel|" + gold + "|3x pts", "Wholesale Clubs|" + gold + "|3%|best",
                                    "gas|" + blue + "|2%|best"}))
       << shown(s).join(", ").toStdString();

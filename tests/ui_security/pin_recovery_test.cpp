@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <memory>
 
 #include "core/update/service_endpoints.h"
@@ -15,6 +18,7 @@
 #include "core/database/daos/app_config_dao.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/recovery_key.h"
+#include "features/export/auto_backup_service.h"
 #include "features/security/ui/pin_recovery_sheet.h"
 #include "features/security/ui/pin_reset_screen.h"
 #include "features/security/ui/pin_setup_screen.h"
@@ -216,6 +220,79 @@ TEST_F(Recovery, FileCopyFailureKeepsTheSheetAndTellsTheUser) {
   QTest::mouseClick(sheetButton(sheet, "recoveryRestoreFile"), Qt::LeftButton);
   pumpEvents();
   EXPECT_FALSE(sheet->busy());
+}
+
+// "Restore from auto-backup": the key's stretching, the backup's import, its
+// placement and the unlock run off the window's thread while the sheet
+// stays, busy, and the window keeps turning; then the session opens on the
+// backup's data. A wrong key says so and leaves the sheet to try again.
+TEST_F(Recovery, AutoRestoreRunsOffTheWindowsThreadWhileTheSheetIsBusy) {
+  const QString key = generateRecoveryKey();
+  ASSERT_EQ(provider.completeRecoverySetup(key), std::nullopt);
+  AppDatabase& db = AppSession::current()->database();
+  const auto institutions = [] {
+    return AppSession::current()->database().customSelect("SELECT id FROM financial_institutions WHERE id = 'inst-auto'").size();
+  };
+  db.customStatement("INSERT INTO financial_institutions (id, name, primary_color, secondary_color, last_modified) "
+                     "VALUES ('inst-auto', 'Auto Bank', '#111111', '#222222', 1)");
+  AutoBackupService(provider.paths().getPrimaryDbDirectory(), folders, provider.keys(), 10)
+      .run(db, *AppSession::current()->key());
+  db.customStatement("DELETE FROM financial_institutions WHERE id = 'inst-auto'");
+  ASSERT_EQ(provider.completePinSetup("123456"), std::nullopt);
+  wait(provider.keeper().closeSession());
+  ASSERT_FALSE(AppSession::isUnlocked());
+  // Where the restored file is read to be put in place.
+  std::atomic<int> placedOnWorker{0}, placedHere{0};
+  fs.beforeOpenRead = [&](const QString& path) {
+    if (!path.endsWith("cw_auto_restore.db")) return;
+    (QThread::currentThread() == qApp->thread() ? placedHere : placedOnWorker)++;
+  };
+
+  PinRecoverySheet* sheet = openSheet();
+  ASSERT_TRUE(waitFor([&] { return sheet->hasAutoBackups(); }));
+  auto restoreWith = [&](const QString& typed) {
+    QTest::mouseClick(sheetButton(sheet, "recoveryAutoRestore"), Qt::LeftButton);
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (field = window.findChild<QLineEdit*>("autoRestoreKey")) != nullptr; }));
+    QTest::keyClicks(field, typed);
+    QTest::mouseClick(window.findChild<QPushButton*>("autoRestoreRestore"), Qt::LeftButton);
+  };
+
+  QString wrong = key;
+  wrong[0] = wrong[0] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+  restoreWith(wrong);
+  ASSERT_TRUE(waitFor([&] { return Snackbar::current(&window) != nullptr; }, 20000));
+  EXPECT_TRUE(Snackbar::current(&window)->text().startsWith("Auto-restore failed: Backup file is invalid or corrupted: "))
+      << Snackbar::current(&window)->text().toStdString();
+  EXPECT_FALSE(sheet->busy());
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_EQ(unlockedCallbacks, 0);
+  pumpEvents();
+
+  int turnsWhileBusy = 0;
+  QTimer turns;
+  turns.setInterval(1);
+  QObject::connect(&turns, &QTimer::timeout, [&] {
+    if (ModalOverlay::openOverlays(&window).isEmpty()) return;
+    if (auto* open = window.findChild<PinRecoverySheet*>(); open && open->busy()) ++turnsWhileBusy;
+  });
+  turns.start();
+  restoreWith(key);
+  EXPECT_TRUE(sheet->busy());
+  EXPECT_EQ(sheetButton(sheet, "recoveryAutoRestore")->text(), "Restoring...");
+  EXPECT_FALSE(sheetButton(sheet, "recoveryCancel")->isEnabled());
+  window.grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/auto_restore_busy.png"));
+  ASSERT_TRUE(waitFor([&] { return unlockedCallbacks == 1; }, 30000));
+  turns.stop();
+  EXPECT_GT(turnsWhileBusy, 0) << "the window turned while the backup was restored";
+  EXPECT_EQ(placedOnWorker.load(), 1) << "the restored file is put in place on a worker";
+  EXPECT_EQ(placedHere.load(), 0);
+  EXPECT_TRUE(AppSession::isUnlocked());
+  EXPECT_EQ(institutions(), 1u) << "the backup's data are open";
+  EXPECT_FALSE(provider.restoreRunning());
+  EXPECT_TRUE(ModalOverlay::openOverlays(&window).isEmpty()) << "the sheet closed";
+  fs.beforeOpenRead = {};
+  waitCheckpointIdle();
 }
 
 TEST_F(Recovery, WithoutASupportAddressContactSaysItIsUnavailable) {

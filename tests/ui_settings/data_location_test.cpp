@@ -11,6 +11,8 @@
 #include "core/database/file_system_port.h"
 #include "core/database/location_pointer.h"
 #include "core/security/key_manager.h"
+#include "core/storage/data_keeper.h"
+#include "core/sync/sync_service.h"
 #include "features/settings/local_backup_restore.h"
 #include "features/settings/ui/components/location_move_dialog.h"
 #include "features/settings/ui/components/sync_backup_section.h"
@@ -45,6 +47,7 @@ class DataLocationTest : public SettingsTest {
   std::unique_ptr<DbPaths> paths;
   InMemorySecureStorage store;
   std::unique_ptr<KeyManager> keys;
+  std::unique_ptr<DataKeeper> keeper;
   ScriptedFileDialogs dialogs;
   FidbBundle bundle;
   QByteArray masterKey;
@@ -59,6 +62,8 @@ class DataLocationTest : public SettingsTest {
     folders = RootedKnownFolders(dir.path() + "/root");
     paths = std::make_unique<DbPaths>(folders);
     keys = std::make_unique<KeyManager>(store);
+    keeper = std::make_unique<DataKeeper>(DataKeeper::Services{folders, FileSystemPort::local(), *keys, *paths},
+                                          DataKeeper::Options{});
     masterKey = crypto::randomKey()->toByteArray();
     openWorking();
     registerDataLocationScreens(locationServices());
@@ -69,6 +74,7 @@ class DataLocationTest : public SettingsTest {
     AppRouter::unregisterScreen("DataLocationScreen");
     AppRouter::unregisterScreen("LocationDebugPanel");
     dataLocationServices() = {};
+    keeper.reset();
     DbPaths::primaryDbDirectory.reset();
     DbPaths::locationFallbackPending = false;
     LocationMigrator::moveInProgress = false;
@@ -106,6 +112,8 @@ class DataLocationTest : public SettingsTest {
       for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(paths->getWorkingDbPath() + suffix);
       return QtFuture::makeReadyFuture(true);
     };
+    // The keeper puts the copy in place of the bundle, as the program wires it.
+    s.replaceBundle = [this](const QString& copy, const SecureBytes& key) { return keeper->replaceBundleWith(copy, key); };
     s.restart = {[this] {
                    ++starts;
                    return !startFails;
@@ -320,6 +328,30 @@ TEST_F(LocationScreen, RestoreRefusesAMissingOrForeignBackupAndKeepsTheBundle) {
          }
          QFile::remove(bak);
          bundle.checkpoint(other, bak, *keys);
+       },
+       "Restore failed: The backup file is damaged or belongs to another account."},
+      {"this account's data with damaged pages",
+       [&] {
+         const QString plain = dir.file("damaged.db");
+         copyDatabaseFileConsistently(FileSystemPort::local(), AppSession::current()->database(),
+                                      paths->getWorkingDbPath(), plain);
+         {
+           // Enough rows that the last pages hold only them, not the schema.
+           AppDatabase copy(openEncryptedDatabaseAtPath(AppSession::current()->key()->toByteArray(), plain));
+           copy.transaction([&] {
+             for (int i = 0; i < 400; ++i)
+               copy.customStatement("INSERT INTO tags (id, name, last_modified) VALUES (?, ?, 1)",
+                                    {QString("t-%1").arg(i), QString(300, 'x')}, {"tags"});
+           });
+           copy.close();
+         }
+         QFile f(plain);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(f.seek(f.size() - 4096));
+         f.write(QByteArray(4096, '\x5a'));
+         f.close();
+         QFile::remove(bak);
+         bundle.checkpoint(plain, bak, *keys);
        },
        "Restore failed: The backup file is damaged or belongs to another account."},
   };

@@ -10,6 +10,7 @@
 #include "core/database/fidb_bundle.h"
 #include "core/database/file_system_port.h"
 #include "core/security/key_manager.h"
+#include "core/storage/data_keeper.h"
 #include "features/settings/ui/sync_status_screen.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/known_folders.h"
@@ -31,6 +32,7 @@ class SyncTest : public SettingsTest {
   std::unique_ptr<DbPaths> paths;
   InMemorySecureStorage store;
   std::unique_ptr<KeyManager> keys;
+  std::unique_ptr<DataKeeper> keeper;
   ScriptedFileDialogs dialogs;
   RecordingShareService shares;
   FidbBundle bundle;
@@ -59,14 +61,11 @@ class SyncTest : public SettingsTest {
       done(phraseAnswer);
     };
     s.writeBundle = [this](const QString& working, const QString& to) { bundle.checkpoint(working, to, *keys); };
-    // The keeper's close: the working file into the bundle, then the session ends and the file goes.
-    s.endSession = [this] {
-      if (QFile::exists(paths->getWorkingDbPath()))
-        bundle.checkpoint(paths->getWorkingDbPath(), paths->getLocalDbPath(), *keys);
-      AppSession::clear();
-      QFile::remove(paths->getWorkingDbPath());
-      return QtFuture::makeReadyFuture(true);
-    };
+    // The keeper's import and close, as the program wires them.
+    keeper = std::make_unique<DataKeeper>(DataKeeper::Services{folders, FileSystemPort::local(), *keys, *paths},
+                                          DataKeeper::Options{1, 1});
+    s.importFile = [this](const QString& staged) { return QFuture<void>(keeper->importWorkingFile(staged)); };
+    s.endSession = [this] { return keeper->closeSession(); };
     registerSyncStatusScreen(s);
     stubPinEntry();
   }
@@ -74,6 +73,7 @@ class SyncTest : public SettingsTest {
     SettingsTest::TearDown();
     AppRouter::unregisterScreen("SyncStatusScreen");
     syncStatusServices() = {};
+    keeper.reset();
     shareService() = nullptr;
     AppSession::autoLockSeconds = 0;
   }

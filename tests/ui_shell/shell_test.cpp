@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
 #include <QDialog>
 #include <QDir>
 #include <QWheelEvent>
@@ -23,6 +24,7 @@
 #include "platform/secure_storage.h"
 #include "shared/widgets/beta_dev_banner.h"
 #include "shared/widgets/modal_overlay.h"
+#include "support/private_session_bus.h"
 #include "core/utils/app_version.h"
 
 namespace cw {
@@ -585,6 +587,38 @@ TEST_F(AppLocks, ASaveWhileTheExitsBundleIsPackedIsKeptByTheUpdateInstallersExit
   EXPECT_FALSE(AppSession::isUnlocked());
   EXPECT_EQ(bundleMarker(), QStringLiteral("saved while the exit's bundle was packed"));
   EXPECT_FALSE(QFile::exists(workingPath()));
+}
+
+// The desktop session ends and its bus goes away: the program's quit
+// watcher, wired as main wires it, closes the window, whose close runs the
+// keeper's; a save made just before (its checkpoint still waiting for the
+// program's own 2 s quiet period) is in the bundle when the working file goes.
+TEST_F(AppLocks, ALostSessionBusClosesThroughTheKeeperWithTheLastSaveInTheBundle) {
+  QString whyNot;
+  std::unique_ptr<test::PrivateSessionBus> bus = test::PrivateSessionBus::start(&whyNot);
+  if (!bus) GTEST_SKIP() << "no bus: " << whyNot.toStdString();
+  const QString name = QStringLiteral("cw-quit-watch");
+  ASSERT_TRUE(bus->connect(name).isConnected());
+  OnboardingProvider::Options own = options();
+  own.checkpointQuietMs = OnboardingProvider::kCheckpointQuietMs;
+  OnboardingProvider program({store, prefs, folders, fs}, own);
+  auto app = makeApp(program);
+  ASSERT_EQ(program.initializeAccount(), std::nullopt);
+  while (program.keeper().isCheckpointRunning()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  AppSession::autoLockSeconds = 300;
+  const std::unique_ptr<QuitRequests> quit =
+      watchQuitRequests(*app, [name] { return QDBusConnection(name).isConnected(); }, 10);
+  pumpFor(50);
+  ASSERT_TRUE(AppSession::isUnlocked()) << "nothing ends while the bus is there";
+  saveMarker(program, QStringLiteral("saved just before the session ended"));
+  ASSERT_TRUE(program.keeper().isCheckpointDeferred());
+
+  bus.reset();  // the session's bus goes away
+  ASSERT_TRUE(waitFor([&] { return app->closeFinished(); }, 20'000));
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_EQ(bundleMarker(), QStringLiteral("saved just before the session ended"));
+  EXPECT_FALSE(QFile::exists(workingPath())) << "the bundle holds the last save: the file went";
+  QDBusConnection::disconnectFromBus(name);
 }
 
 // A checkpoint that cannot write keeps its notice over every screen, naming

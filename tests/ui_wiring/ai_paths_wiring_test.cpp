@@ -114,6 +114,7 @@ TEST_F(AiPathsWiring, ALocalServerChoosesItsModelOnThePageTheModelCheckNames) {
   bool shownInDialog = false;
   for (QLabel* l : ModalOverlay::enclosing(go)->findChildren<QLabel*>()) shownInDialog |= l->text() == message;
   EXPECT_TRUE(shownInDialog);
+  const QString goText = go->text();
   for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get()))
     if (o != ModalOverlay::enclosing(go)) o->finish();  // the first-run notices
   QTest::mouseClick(go, Qt::LeftButton);
@@ -125,6 +126,7 @@ TEST_F(AiPathsWiring, ALocalServerChoosesItsModelOnThePageTheModelCheckNames) {
   auto* title = page->findChild<QLabel*>(QStringLiteral("cwAppBarTitle"));
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->text(), "AI Setup");
+  EXPECT_EQ(goText, "Go to " + title->text()) << "the button names the page it opens";
   ASSERT_TRUE(page->state().sameProvider);
   AiProviderContent* section = page->visionContent();
   AiOllamaModelPicker* picker = section->localPicker();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -150,7 +152,8 @@ class BalanceScreensWiring : public WiredAppTest, public Walk {
     std::vector<std::pair<QString, double>> lines;
     QString total;
   };
-  BreakdownSheet openBreakdownSheet(const QString& shot = {}) {
+  // `inspect` sees the open sheet before it is closed.
+  BreakdownSheet openBreakdownSheet(const QString& shot = {}, const std::function<void(QWidget*)>& inspect = {}) {
     BreakdownSheet out;
     openHome();
     const QList<BentoTabTile*> tiles = shownIn<BentoTabTile>(nav.get());
@@ -170,6 +173,7 @@ class BalanceScreensWiring : public WiredAppTest, public Walk {
       out.lines.emplace_back(row->property("detailLabel").toString(), moneyIn(row->property("detailValue").toString()));
     out.total = sheet->findChild<QLabel*>(QStringLiteral("breakdownTotal"))->text();
     if (!shot.isEmpty()) saveGalleryShot(nav.get(), shot);
+    if (inspect) inspect(sheet);
     for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
     pumpEvents();
     return out;

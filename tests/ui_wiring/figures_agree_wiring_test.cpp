@@ -21,6 +21,7 @@
 #include "features/goals/ui/components/goal_activity_list.h"
 #include "features/settings/seed_data_service.h"
 #include "shared/widgets/tx_ledger_list.h"
+#include "shared/widgets/theme.h"
 #include "shared/widgets/tx_ledger_row.h"
 
 namespace cw::test {
@@ -144,6 +145,25 @@ TEST_F(FiguresAgreeWiring, HomesBreakdownSheetAddsUpToTheTileAfterASameDayCheckI
 // same day: the check-in takes the place of the day's first snapshot and
 // already holds the contribution. The page lists it as pending and says the
 // snapshot holds it; what else it lists as pending is its sum's term.
+TEST_F(FiguresAgreeWiring, HomesBreakdownSheetHidesWhatIsBehindIt) {
+  // No style sheet here: the sheet's own surface still covers Home.
+  onboarding(db());
+  entries(db());
+  std::vector<QColor> seen;
+  openBreakdownSheet({}, [&](QWidget* sheet) {
+    QWidget* surface = sheet->parentWidget();
+    ASSERT_NE(surface, nullptr);
+    pumpEvents();
+    const QImage shot = nav->grab().toImage();
+    // The margins left of the rows and below the title hold nothing of the sheet's own.
+    for (const QPoint at : {QPoint(6, surface->height() / 2), QPoint(6, surface->height() - 6),
+                            QPoint(surface->width() - 6, surface->height() / 2)})
+      seen.push_back(shot.pixelColor(surface->mapTo(nav.get(), at)));
+  });
+  ASSERT_EQ(seen.size(), 3u);
+  for (const QColor& c : seen) EXPECT_EQ(c.rgb(), appColors().surfaceContainerLow.rgb()) << c.name().toStdString();
+}
+
 TEST_F(FiguresAgreeWiring, APendingRowTheSnapshotHoldsSaysSoAndTheRestIsThePagesPendingTerm) {
   onboarding(db());
   pendingExpense(db(), 500, checking, walkMs(2026, 12, 9, 12), QStringLiteral("Brokerage"), QStringLiteral("investments"));

@@ -1,5 +1,7 @@
 // The setup interview as the program reaches it: the builder route with a
-// stored interview, its draft cards and the owning features' forms.
+// stored interview, its draft cards and the owning features' forms; an
+// answer pasted from an outside chatbot goes through the documents, and the
+// builder's sidebar lists them.
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +11,12 @@
 
 #include "core/database/daos/app_config_dao.h"
 #include "features/accounts/ui/add_edit_bank_account_screen.h"
+#include "features/ai/finance_builder/components/account_discovery_step/ui/account_discovery_step.h"
 #include "features/ai/finance_builder/components/ai_setup_step/ui/ai_setup_step.h"
+#include "features/ai/finance_builder/components/builder_progress/ui/builder_progress_sidebar.h"
+#include "features/ai/finance_builder/ui/queue_step.h"
+#include "shared/widgets/card_frame.h"
+#include <QPlainTextEdit>
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/credit_cards/ui/add_edit_credit_card_screen.h"
@@ -181,6 +188,36 @@ TEST_F(InterviewWiring, AUserWithoutACreditCardGetsPastItsTabAndBuildsTheProfile
   ASSERT_EQ(host->provider().session()->discoveredAccounts.size(), 1u);
   EXPECT_EQ(host->provider().session()->discoveredAccounts.front().suggestedName, QStringLiteral("Chase checking"));
   EXPECT_FALSE(stored()) << "the interview handed its drafts over";
+}
+
+TEST_F(InterviewWiring, AnAnswerPastedFromAChatbotIsListedAsTheDocumentsStage) {
+  AiSetupStep* step = openInterview(R"({"screen": "chatbot"})");
+  ASSERT_NE(step, nullptr);
+  auto* field = shownIn<QPlainTextEdit>(step, QString());
+  ASSERT_NE(field, nullptr);
+  field->setPlainText(QStringLiteral(
+      R"({"document_type":"bank_statement","actions":[{"confidence":1,"action":"add_bank_snapshot",)"
+      R"("account_hint":"Harbor Checking","balance":1200,"as_of_date":"2026-03-01"}]})"));
+  shownIn<QPushButton>(step, QStringLiteral("chatbotValidate"))->click();
+  FinanceBuilderScreen* host = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    host = qobject_cast<FinanceBuilderScreen*>(nav->topPage());
+    return host && host->shownStep() == SessionStep::queue;
+  })) << (shownIn<QLabel>(step, QStringLiteral("chatbotImportError"))
+              ? shownIn<QLabel>(step, QStringLiteral("chatbotImportError"))->text().toStdString()
+              : std::string());
+  auto* queue = qobject_cast<QueueStep*>(host->content());
+  ASSERT_NE(queue, nullptr);
+  queue->findChild<QPushButton*>(QStringLiteral("queueContinue"))->click();
+  ASSERT_TRUE(waitFor([&] { return host->shownStep() == SessionStep::accountDiscovery; }));
+  pumpEvents();
+  auto* discovery = qobject_cast<AccountDiscoveryStep*>(host->content());
+  ASSERT_NE(discovery, nullptr);
+  // The pasted answer was the queue's one document: its stage is listed, done and tappable.
+  const CardFrame* documents = discovery->sidebar()->tile(QStringLiteral("Documents"));
+  ASSERT_NE(documents, nullptr);
+  EXPECT_EQ(documents->property("stepStatus").toInt(), static_cast<int>(SidebarStepStatus::done));
+  EXPECT_TRUE(documents->isTappable());
 }
 
 }  // namespace

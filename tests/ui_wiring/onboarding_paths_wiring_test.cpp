@@ -10,6 +10,7 @@
 
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/onboarding_dao.h"
+#include "features/ai/data/ai_model_registry.h"
 #include "features/ai/finance_builder/components/ai_setup_step/ui/ai_setup_step.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/onboarding/ui/ai_consent_level_screen.h"
@@ -20,6 +21,7 @@
 #include "features/settings/ui/ai_settings_screen.h"
 #include "features/settings/ui/components/ai_settings_controls.h"
 #include "features/settings/ui/components/cloud_model_section.h"
+#include "shared/widgets/api_key_guide.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/pin_pad.h"
@@ -249,7 +251,7 @@ class AiSetupStepPaths : public WiredAppTest {
     WiredAppTest::SetUp();
     local.setHandler([this](const HttpTestRequest& r) {
       if (r.method == "POST" && chatStatus != 200) return HttpTestResponse::json("{}", chatStatus);
-      return localModelAnswer(r);
+      return localModelAnswer(r, {"qwen2-vl-7b", "llama-3.2-3b"});
     });
   }
   QWidget* shownOnTop(const char* name) { return shownChild(nav->topPage(), name); }
@@ -342,6 +344,9 @@ TEST_F(AiSetupStepPaths, AServerSavedInTheSettingsIsShownTestedAndKept) {
   EXPECT_FALSE(provider().secureStorage().read(QStringLiteral("vision_api_key_ollama")).has_value());
 }
 
+// LM Studio has no model of its own to fall back on: the step lists the
+// server's models, as the settings page does, and the one picked is what the
+// tests ask and what both roles keep, so Home finds nothing to set up.
 TEST_F(AiSetupStepPaths, ATypedLocalServerIsTestedAgainstItsAddressAndStoredForBothRoles) {
   chatStatus = 503;
   Step9AiSetupScreen* step = toTheAiSetupStep();
@@ -356,6 +361,21 @@ TEST_F(AiSetupStepPaths, ATypedLocalServerIsTestedAgainstItsAddressAndStoredForB
   EXPECT_EQ(step->keyField()->placeholderText(), QStringLiteral("http://localhost:1234"));
   const QString address = QStringLiteral("http://127.0.0.1:") + QString::number(local.port());
   QTest::keyClicks(step->keyField(), address);
+  AiOllamaModelPicker* picker = step->localModelPicker();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(picker->isVisible());
+  EXPECT_FALSE(shownOnTop("aiSetupContinue")->isEnabled()) << "no model chosen yet";
+  EXPECT_EQ(labelText("saveHint"), QStringLiteral("Select a model to continue."));
+  picker->fetchButton()->click();
+  ASSERT_TRUE(waitFor([&] { return !step->state().fetchingModels && picker->combo()->count() == 2; }))
+      << step->state().fetchError.value_or(QString()).toStdString();
+  pumpEvents();
+  ASSERT_FALSE(local.requests().empty());
+  EXPECT_EQ(local.requests().back().path, QByteArray("/v1/models"));
+  picker->combo()->setCurrentIndex(1);
+  Q_EMIT picker->combo()->activated(1);
+  pumpEvents();
+  EXPECT_EQ(step->state().model, QStringLiteral("llama-3.2-3b"));
   click("saveApiSettings");
 
   testAllAndWait(step);
@@ -364,6 +384,8 @@ TEST_F(AiSetupStepPaths, ATypedLocalServerIsTestedAgainstItsAddressAndStoredForB
   chatStatus = 200;
   testAllAndWait(step);
   EXPECT_TRUE(step->state().visionPassed && step->state().chatPassed) << snackbarText().toStdString();
+  for (const HttpTestRequest& r : local.requests())
+    if (r.method == "POST") EXPECT_TRUE(r.body.contains("llama-3.2-3b")) << r.body.left(200).toStdString();
   screenshot(QStringLiteral("ai_setup_typed_local_server"));
 
   click("aiSetupContinue");
@@ -372,6 +394,9 @@ TEST_F(AiSetupStepPaths, ATypedLocalServerIsTestedAgainstItsAddressAndStoredForB
     EXPECT_EQ(config(prefix + "lmstudio_url"), QStringLiteral("http://127.0.0.1"));
     EXPECT_EQ(config(prefix + "lmstudio_port"), QString::number(local.port()));
   }
+  for (const QString role : {"vision_", "assistant_"})
+    EXPECT_EQ(config(role + "lmstudio_model"), QStringLiteral("llama-3.2-3b"));
+  EXPECT_EQ(AiModelRegistry::checkModelHealth(), std::nullopt) << "Home's model check is satisfied";
 }
 
 TEST_F(AiSetupStepPaths, AStorageFolderAskedForOnTheLockedPageBringsBackTheSyncFolderStep) {

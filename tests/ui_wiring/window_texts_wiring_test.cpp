@@ -1,11 +1,15 @@
 // Texts on the screens the wiring builds say what is so: Home's no-PIN banner
 // names no recovery key the path never made, the expense form's day chips
 // carry the year of a day outside this one, Settings says where sample data
-// can be tried, and opening the transactions search puts the keys there.
+// can be tried, opening the transactions search puts the keys there, and a
+// card's Info names its rates in its note as its rate chips do.
 #include <QLabel>
+#include <QTextDocumentFragment>
 
 #include "core/clock.h"
 #include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/daos/categories_dao.h"
+#include "core/database/daos/credit_cards_dao.h"
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include <QScrollArea>
@@ -18,6 +22,7 @@
 #include "support/local_time.h"
 #include "shared/widgets/theme.h"
 #include "support/text_fit_check.h"
+#include "ui_controls/ui_test_helpers.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -123,6 +128,47 @@ TEST_F(WindowTexts, TheSnapshotDialogShowsItsLastButtonWhole) {
   EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
   const QRect inView(save->mapTo(scroll->viewport(), QPoint(0, 0)), save->size());
   EXPECT_TRUE(scroll->viewport()->rect().contains(inView)) << inView.bottom() << " > " << scroll->viewport()->height();
+}
+
+
+TEST_F(WindowTexts, ACardsInfoNamesItsRatesInItsNoteAsItsChipsDo) {
+  NewCreditCard c;
+  c.name = QStringLiteral("Travel Card");
+  const QString card = creditCardsDao(db()).insertCard(c);
+  const QString dining = categoriesDao(db()).insertCategory(QStringLiteral("Dining"));
+  creditCardsDao(db()).insertRewardRate({card, QStringLiteral("category"), 3, dining, std::nullopt, std::nullopt,
+                                         std::nullopt, QStringLiteral("percent")});
+  creditCardsDao(db()).insertRewardRate({card, QStringLiteral("category"), 1, std::nullopt, std::nullopt,
+                                         std::nullopt, std::nullopt, QStringLiteral("percent")});
+  // A note stored before the base rate was named as its chip names it.
+  db().customStatement("UPDATE credit_cards SET rewards_note = '3% Dining | 1% Everything' WHERE id = ?", {card});
+  showHome();
+  nav->push(cw::ScreenRegistry::buildScreen(QStringLiteral("AccountPage"), {{QStringLiteral("kind"), QStringLiteral("card")},
+                                                                            {QStringLiteral("accountId"), card}}));
+  pumpEvents();
+  if (!shown<QWidget>(QStringLiteral("accountInfoPanel"))) {
+    QAbstractButton* info = nullptr;
+    for (QAbstractButton* b : nav->findChildren<QAbstractButton*>())
+      if (b->isVisible() && b->text() == QLatin1String("Info")) info = b;
+    ASSERT_NE(info, nullptr);
+    info->click();
+  }
+  QLabel* note = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (note = shown<QLabel>(QStringLiteral("rewardsNote"))) != nullptr; }));
+  QStringList chips;
+  for (QLabel* chip : nav->findChildren<QLabel*>(QStringLiteral("rateChip")))
+    if (chip->isVisible()) chips << QTextDocumentFragment::fromHtml(chip->text()).toPlainText();
+  ASSERT_EQ(chips.size(), 2) << chips.join(QStringLiteral(", ")).toStdString();
+  // Chips read "<name> <rate>"; the note "<rate> <name>" per rate.
+  const QStringList parts = note->text().split(QStringLiteral(" | "));
+  ASSERT_EQ(parts.size(), chips.size()) << note->text().toStdString();
+  for (const QString& chip : chips) {
+    const QString name = chip.section(u' ', 0, -2);
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [&](const QString& p) { return p.section(u' ', 1) == name; }))
+        << name.toStdString() << " is not in " << note->text().toStdString();
+  }
+  EXPECT_EQ(note->text(), QStringLiteral("3% Dining | 1% Everything Else"));
+  saveGalleryShot(nav.get(), QStringLiteral("card_info_rewards_1280"));
 }
 
 }  // namespace

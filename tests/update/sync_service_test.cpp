@@ -40,29 +40,6 @@ QStringList accountIds(const QString& path) {
   return ids;
 }
 
-// The local file system, with reads of one path failing.
-class FailingReadFileSystem : public FileSystemPort {
- public:
-  explicit FailingReadFileSystem(QString failPath) : failPath_(std::move(failPath)) {}
-  bool isFile(const QString& p) const override { return base().isFile(p); }
-  bool isDir(const QString& p) const override { return base().isDir(p); }
-  qint64 fileSize(const QString& p) const override { return base().fileSize(p); }
-  qint64 lastModifiedMs(const QString& p) const override { return base().lastModifiedMs(p); }
-  QStringList fileNames(const QString& d) const override { return base().fileNames(d); }
-  void makeDirs(const QString& d) override { base().makeDirs(d); }
-  std::unique_ptr<FileReadStream> openRead(const QString& p) override {
-    if (p == failPath_) throw FileSystemError(QStringLiteral("Read failed: device removed"));
-    return base().openRead(p);
-  }
-  std::unique_ptr<FileWriteStream> openWrite(const QString& p) override { return base().openWrite(p); }
-  void rename(const QString& from, const QString& to) override { base().rename(from, to); }
-  void remove(const QString& p) override { base().remove(p); }
-
- private:
-  static FileSystemPort& base() { return FileSystemPort::local(); }
-  QString failPath_;
-};
-
 class SyncServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -198,80 +175,8 @@ TEST_F(SyncServiceTest, TempCopiesArePrivateAndLeaveNothingBehind) {
 }
 #endif
 
-TEST_F(SyncServiceTest, ImportKeepsEverySafetyCopy) {
-  const QString incoming = tmp.file(QStringLiteral("from-desktop.db"));
-  makeDbWithAccount(incoming, QStringLiteral("desktop-1"));
-  const QByteArray original = readFileBytes(working);
-
-  const QString firstBak = service().importFromFile(incoming);
-  EXPECT_EQ(firstBak, working + QStringLiteral(".bak"));
-  EXPECT_TRUE(db->isClosed());
-  EXPECT_EQ(readFileBytes(working), readFileBytes(incoming));
-  EXPECT_EQ(readFileBytes(firstBak), original);
-  EXPECT_EQ(accountIds(working), QStringList{"desktop-1"});
-
-  // A second import on the re-opened database keeps the first copy.
-  db = openDb(working);
-  const QString other = tmp.file(QStringLiteral("from-phone.db"));
-  makeDbWithAccount(other, QStringLiteral("phone-1"));
-  const QString secondBak = service().importFromFile(other);
-  EXPECT_EQ(secondBak, working + QStringLiteral(".2.bak"));
-  EXPECT_EQ(readFileBytes(firstBak), original);
-  EXPECT_EQ(accountIds(secondBak), QStringList{"desktop-1"});
-  EXPECT_EQ(accountIds(working), QStringList{"phone-1"});
-}
-
-TEST_F(SyncServiceTest, MissingOrEmptyImportTouchesNothing) {
-  const QByteArray original = readFileBytes(working);
-  const QString empty = tmp.file(QStringLiteral("empty.db"));
-  writeFileBytes(empty, {});
-  struct Case {
-    QString path;
-    QString message;
-  };
-  const Case cases[] = {
-      {tmp.file(QStringLiteral("vanished.db")),
-       QStringLiteral("Import file not found. Check that the file still exists and try again.")},
-      {tmp.path(), QStringLiteral("Import file not found. Check that the file still exists and try again.")},
-      {empty, QStringLiteral("Import file is empty. Select a valid backup file and try again.")},
-  };
-  for (const Case& c : cases) {
-    try {
-      (void)service().importFromFile(c.path);
-      ADD_FAILURE() << "no error for " << c.path.toStdString();
-    } catch (const SyncError& e) {
-      EXPECT_EQ(e.message(), c.message);
-    }
-  }
-  EXPECT_FALSE(db->isClosed());
-  EXPECT_EQ(db->select<BankAccount>().size(), 1u);
-  EXPECT_EQ(readFileBytes(working), original);
-  EXPECT_FALSE(QFileInfo::exists(working + QStringLiteral(".bak")));
-}
-
-TEST_F(SyncServiceTest, FailedImportCopyLeavesTheWorkingFileWhole) {
-  const QString incoming = tmp.file(QStringLiteral("from-usb.db"));
-  makeDbWithAccount(incoming, QStringLiteral("usb-1"));
-  const QByteArray original = readFileBytes(working);
-  FailingReadFileSystem fs(incoming);
-  EXPECT_THROW((void)service(fs).importFromFile(incoming), FileSystemError);
-  EXPECT_EQ(readFileBytes(working), original);
-  EXPECT_EQ(readFileBytes(working + QStringLiteral(".bak")), original);
-  EXPECT_FALSE(QFileInfo::exists(working + QStringLiteral(".copying")));
-}
-
-TEST_F(SyncServiceTest, RawImportRemovesSideFilesFirst) {
-  db->close();
-  writeFileBytes(working + QStringLiteral("-wal"), "stale log");
-  writeFileBytes(working + QStringLiteral("-shm"), "stale index");
-  const QString incoming = tmp.file(QStringLiteral("restored.db"));
-  makeDbWithAccount(incoming, QStringLiteral("restored-1"));
-
-  SyncService::importFromFileRaw(working, incoming);
-  EXPECT_FALSE(QFileInfo::exists(working + QStringLiteral("-wal")));
-  EXPECT_FALSE(QFileInfo::exists(working + QStringLiteral("-shm")));
-  EXPECT_EQ(readFileBytes(working), readFileBytes(incoming));
-  EXPECT_FALSE(QFileInfo::exists(working + QStringLiteral(".bak")));
+// The import itself is the keeper's (data_keeper_test); the page asks first whether the pick is a file.
+TEST_F(SyncServiceTest, ThePickIsAFileOnlyWhenItIsOne) {
   EXPECT_TRUE(SyncService::checkFileExists(working));
   EXPECT_FALSE(SyncService::checkFileExists(tmp.path()));
 }

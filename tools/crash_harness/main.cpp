@@ -55,10 +55,11 @@
 #include "core/security/crypto.h"
 #include "core/security/key_manager.h"
 #include "core/security/recovery_key.h"
+#include "core/storage/data_keeper.h"
 #include "core/sync/sync_service.h"
+#include "features/export/auto_backup_service.h"
 #include "features/export/backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
-#include "features/security/backup_file_restore.h"
 #include "features/security/key_wrappings.h"
 #include "features/security/security_upgrade.h"
 #include "features/settings/sync_import_proof.h"
@@ -122,6 +123,8 @@ bool gKeepTrials = false;
 // While set, the data folder is full: every write through the port fails
 // as the disk would (ENOSPC), a write already under way included.
 std::atomic<bool> gDiskFull{false};
+// When not negative: the writes through the port left before the folder is full.
+std::atomic<int> gWritesUntilFull{-1};
 
 class FillingFileSystem : public FileSystemPort {
  public:
@@ -143,6 +146,7 @@ class FillingFileSystem : public FileSystemPort {
 
  private:
   static void refuseWhenFull(const QString& path) {
+    if (gWritesUntilFull.load() >= 0 && gWritesUntilFull.fetch_sub(1) == 0) gDiskFull = true;
     if (gDiskFull)
       throw FileSystemError(QStringLiteral("Write failed, path = '") + path + QStringLiteral("': No space left on device"),
                             ENOSPC);
@@ -607,18 +611,46 @@ void restoreFixture(const QString& root) {
 
 // Beside the account at `root`, a bundle of its own data (its key and
 // salt) holding kRestored rows only, as its other device would export it.
-void accountBundleFixture(const QString& root) {
+// Noise at a page past the first of the plain database at `path`, tried
+// until the file still opens under `rawKey` but its pages read back damaged.
+void damageButKeepOpening(const QString& path, const QByteArray& rawKey) {
+  const QString sound = path + QStringLiteral(".sound");
+  if (!QFile::copy(path, sound)) throw Error(QStringLiteral("copy of the database not made"));
+  bool opensButDamaged = false;
+  for (int tries = 0; tries < 50 && !opensButDamaged; ++tries) {
+    QFile::remove(path);
+    if (!QFile::copy(sound, path)) throw Error(QStringLiteral("copy of the database not made"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) throw Error(QStringLiteral("database missing"));
+    const int pages = int(f.size() / 4096);
+    QByteArray noise(4096, '\0');
+    for (char& c : noise) c = char(QRandomGenerator::global()->bounded(256));
+    f.seek(qint64(1 + QRandomGenerator::global()->bounded(std::max(pages - 1, 1))) * 4096);
+    f.write(noise);
+    f.close();
+    const DataKeeper::FileCheck check = DataKeeper::checkFile(path, rawKey);
+    opensButDamaged = check.opens && !check.sound;
+  }
+  QFile::remove(sound);
+  if (!opensButDamaged) throw Error(QStringLiteral("no damage that still opens"));
+}
+
+// With `damaged`, noise at pages of its database past the first: it still
+// opens under the key (the staging's proof passes) but its pages read back
+// damaged.
+void accountBundleFixture(const QString& root, bool damaged = false) {
   Env env(root);
   childUnlock(env);
   const QString copy = root + QStringLiteral("/incoming.db");
   copyDatabaseFileConsistently(FileSystemPort::local(), sessionDb(), env.provider.paths().getWorkingDbPath(), copy);
+  WipedBytes raw{AppSession::current()->key()->toByteArray()};
   {
-    WipedBytes raw{AppSession::current()->key()->toByteArray()};
     AppDatabase other(openEncryptedDatabaseAtPath(raw.bytes, copy), defaultMigration());
     other.customStatement(QStringLiteral("DELETE FROM tags"), {}, {QStringLiteral("tags")});
     for (int b = 1; b <= kBackupBatches; ++b) writeBatch(other, kRestored, b);
     other.close();
   }
+  if (damaged) damageButKeepOpening(copy, raw.bytes);
   FidbBundle().checkpoint(copy, incomingBundle(root), env.provider.keys());
   QFile::remove(copy);
   AppSession::clear();
@@ -660,6 +692,16 @@ void protectedAccount(const QString& root, Protection protection) {
   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
   if (gReferenceTables.isEmpty()) gReferenceTables = readSeen(sessionDb()).tables;
   AppSession::clear();
+}
+
+// A locked account with PIN and recovery key, and its bundle beside it
+// (accountBundleFixture), as the lock screen's restores find them.
+void lockedAccountWithBundleBeside(const QString& root) {
+  protectedAccount(root, Protection::recoveryKeyAndPin);
+  accountBundleFixture(root);
+  Env env(root);
+  childUnlock(env);
+  if (!answerOf(env.provider.keeper().closeSession())) throw Error(QStringLiteral("lock checkpoint did not finish"));
 }
 
 // Commits batches one by one just before `change` (each acknowledged when
@@ -846,6 +888,291 @@ int asideCopiesIn(const QString& root) {
                  .size());
 }
 
+// The folder fills after a random number of writes through the port (maybe
+// none, maybe more than the operation makes). Not in the power cut's
+// uninterrupted run, which counts the changes the cuts choose from.
+void fillDiskSoon() {
+  if (gPower && gPower->cutAfterReady == 0) return;
+  gWritesUntilFull = int(QRandomGenerator::global()->bounded(48));
+}
+
+// Judges a copy kept aside (a plain database, or a bundle's) under the key in
+// the store, read from a copy of it.
+void judgeKeptCopy(const QString& root, const QString& path, bool bundle, const std::vector<Outcome>& allowed,
+                   const QString& where, Verdict& v) {
+  if (!QFile::exists(path)) {
+    ++v.losses;
+    v.notes << where + QStringLiteral(": missing");
+    return;
+  }
+  const QString copy = root + QStringLiteral("/kept-copy-read.db");
+  QFile::remove(copy);
+  try {
+    if (bundle) FidbBundle().extractDb(path, copy);
+    else if (!QFile::copy(path, copy)) throw Error(QStringLiteral("not copied"));
+    const KeyBytes key = storedKeyOf(root);
+    if (!key) throw Error(QStringLiteral("no stored key"));
+    AppDatabase db(openEncryptedDatabaseAtPath(key->toByteArray(), copy));
+    judge(readSeen(db), allowed, {}, where, v);
+    db.close();
+  } catch (const std::exception& e) {
+    ++v.losses;
+    v.notes << where + QStringLiteral(": unreadable: ") + QString::fromUtf8(e.what());
+  }
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(copy + QLatin1String(suffix));
+}
+
+// The lock screen's "Restore from backup file" with a bundle of this
+// account, the keeper's copies on a worker as the recovery sheet runs it;
+// with `fillDisk` the folder fills up at a random write, and the data
+// replaced stay whole or the restore is done.
+Operation fileRestore(const QString& name, bool fillDisk) {
+  return {name, lockedAccountWithBundleBeside,
+          [fillDisk](Env& env) {
+            ack(env.root, QStringLiteral("ready"));
+            if (fillDisk) fillDiskSoon();
+            try {
+              waitDone(env.provider.keeper().restorePickedFile(incomingBundle(env.root)));
+            } catch (const std::exception&) {
+              if (!fillDisk) throw;
+              return;  // refused: not done
+            }
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false, verifyBundleTaken};
+}
+
+// What goes on around a replacement the keeper makes.
+enum class Around { saves, fullDisk, damaged };
+
+// Settings › Sync › Import as the page runs it, with saves landing while it
+// starts (each acknowledged once it returned), with the folder filling up at
+// a random write, or with a picked bundle whose pages read back damaged.
+// Every start finds the account's data with every acknowledged save, or the
+// imported data whole; once the import answered, its safety copy holds every
+// acknowledged save; a damaged copy is never imported.
+Operation importAround(const QString& name, Around around) {
+  return {name,
+          [around](const QString& root) {
+            liveAccount(root, kFixtureBatches, false);
+            accountBundleFixture(root, around == Around::damaged);
+          },
+          [around](Env& env) {
+            childUnlock(env);
+            std::optional<StagedSyncImport> staged;
+            try {
+              staged = answerOf(stageSyncImportInBackground(incomingBundle(env.root), env.folders.temporary(),
+                                                            copyOfKey(*AppSession::current()->key()), nowMs()));
+            } catch (const std::exception&) {
+              if (around != Around::damaged) throw;
+            }
+            ack(env.root, QStringLiteral("ready"));
+            std::optional<LiveSaves> saves;
+            if (around == Around::saves) {
+              saves.emplace(env, kFixtureBatches + 1, 2 + int(QRandomGenerator::global()->bounded(8)));
+              pumpFor(int(QRandomGenerator::global()->bounded(40)));
+            }
+            if (around == Around::fullDisk) fillDiskSoon();
+            try {
+              if (!staged) throw SyncError(QStringLiteral("refused at staging"));
+              (void)answerOf(env.provider.keeper().importWorkingFile(staged->path));
+              ack(env.root, QStringLiteral("I 1"));
+            } catch (const std::exception&) {
+              if (around == Around::saves) throw;
+              ack(env.root, QStringLiteral("F 1"));
+            }
+            // Saves now are refused: the session's file is closed.
+            if (saves) pumpFor(10);
+            const bool removed = answerOf(env.provider.keeper().closeSession());
+            if (saves) saves->stop();
+            if (!removed && around != Around::fullDisk)
+              throw Error(QStringLiteral("the close kept the working file"));
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false,
+          [around](const QString& root, const QStringList& a, Verdict& v) {
+            const int saved = std::max(kFixtureBatches, lastAck(a, QStringLiteral("B")));
+            const bool imported = lastAck(a, QStringLiteral("I")) > 0;
+            const bool refused = lastAck(a, QStringLiteral("F")) > 0;
+            if (around == Around::damaged && imported) {
+              ++v.corrupt;
+              v.notes << QStringLiteral("a damaged copy was imported");
+            }
+            std::vector<Outcome> working;
+            if (!refused) working.push_back(only(kRestored, kBackupBatches, kBackupBatches));
+            if (!imported) working.push_back(only(kLive, saved, saved + 1));
+            // The bundle alone: behind the saves still waiting for their quiet period.
+            std::vector<Outcome> bundleOnly{only(kLive, kFixtureBatches, saved + 1)};
+            if (!refused) bundleOnly.push_back(only(kRestored, kBackupBatches, kBackupBatches));
+            const QString safetyCopy =
+                dataDir(root) + QLatin1Char('/') + QLatin1String(kWorkingDbFileName) + QStringLiteral(".bak");
+            // Written whole or not at all; required once the import answered.
+            if (imported || QFile::exists(safetyCopy))
+              judgeKeptCopy(root, safetyCopy, false, {only(kLive, saved, saved + 1)}, QStringLiteral("safety copy"), v);
+            verifyStarts(root, working, bundleOnly, {}, v);
+            const QString templ = QFileInfo(root).dir().filePath(QStringLiteral("template"));
+            if (fileDigest(incomingBundle(root)) != fileDigest(incomingBundle(templ))) {
+              ++v.corrupt;
+              v.notes << QStringLiteral("the picked bundle changed");
+            }
+          }};
+}
+
+// After a restore of a copy holding the first kFixtureBatches over data
+// holding kSavesBeforeKeyChange more: every start finds the one or, until
+// the restore was done, the other, whole.
+void verifyBackToTheCopy(const QString& root, const QStringList& a, Verdict& v) {
+  std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
+  if (lastAck(a, QStringLiteral("D")) == 0) {
+    const int all = kFixtureBatches + kSavesBeforeKeyChange;
+    allowed.push_back(only(kLive, all, all));
+  }
+  verifyStarts(root, allowed, allowed, {}, v);
+}
+
+// A locked account with PIN and recovery key whose newest automatic backup
+// holds kFixtureBatches and whose bundle kSavesBeforeKeyChange more.
+void autoBackupFixture(const QString& root) {
+  protectedAccount(root, Protection::recoveryKeyAndPin);
+  Env env(root);
+  childUnlock(env);
+  AutoBackupService(env.provider.paths().getPrimaryDbDirectory(), env.folders, env.provider.keys(), kIterations)
+      .run(sessionDb(), *AppSession::current()->key());
+  if (env.provider.autoBackupFiles().isEmpty()) throw Error(QStringLiteral("no automatic backup"));
+  for (int b = kFixtureBatches + 1; b <= kFixtureBatches + kSavesBeforeKeyChange; ++b) writeBatch(sessionDb(), kLive, b);
+  if (!answerOf(env.provider.keeper().closeSession())) throw Error(QStringLiteral("lock checkpoint did not finish"));
+}
+
+// The lock screen's "Restore from auto-backup" with saves landing after the
+// unlock it ends in, until the lock; or with the folder filling up at a
+// random write. Every start finds the data before the restore or the backup,
+// whole, and once the restore answered done, every acknowledged save since.
+Operation autoRestoreAround(const QString& name, Around around) {
+  return {name, autoBackupFixture,
+          [around](Env& env) {
+            const QString recoveryKey = knownRecoveryKey(env.root);
+            ack(env.root, QStringLiteral("ready"));
+            if (around == Around::fullDisk) fillDiskSoon();
+            std::optional<QString> failed;
+            try {
+              failed = answerOf(env.provider.autoRestoreAndUnlockInBackground(recoveryKey));
+            } catch (const std::exception& e) {
+              failed = QString::fromUtf8(e.what());  // the sheet says the backup could not be restored
+            }
+            if (failed) {
+              if (around != Around::fullDisk) throw Error(QStringLiteral("auto restore: ") + *failed);
+              ack(env.root, QStringLiteral("F ") + QString(*failed).replace(u'\n', u' '));
+            } else {
+              ack(env.root, QStringLiteral("X 1"));
+            }
+            if (around == Around::saves) {
+              LiveSaves saves(env, kFixtureBatches + 1, 2 + int(QRandomGenerator::global()->bounded(18)));
+              pumpFor(int(QRandomGenerator::global()->bounded(60)));
+              (void)answerOf(env.provider.keeper().closeSession());
+              saves.stop();
+            } else if (AppSession::isUnlocked()) {
+              (void)answerOf(env.provider.keeper().closeSession());
+            }
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false,
+          [](const QString& root, const QStringList& a, Verdict& v) {
+            const int all = kFixtureBatches + kSavesBeforeKeyChange;
+            const int saved = std::max(kFixtureBatches, lastAck(a, QStringLiteral("B")));
+            const bool restored = lastAck(a, QStringLiteral("X")) > 0;
+            std::vector<Outcome> working;
+            if (restored) working.push_back(only(kLive, saved, saved + 1));
+            // An unlock refused after the backup was put in place leaves the backup as the data.
+            else working.push_back(only(kLive, kFixtureBatches, kFixtureBatches));
+            if (!restored) working.push_back(only(kLive, all, all));
+            // The bundle alone: the one before the restore, or behind the saves since.
+            const std::vector<Outcome> bundleOnly{only(kLive, kFixtureBatches, std::max(all, saved + 1))};
+            verifyStarts(root, working, bundleOnly, {}, v);
+          }};
+}
+
+// Beside the bundle of kFixtureBatches its copy ("coinwren.fidb.bak"); the
+// working file and the bundle then hold kSavesBeforeKeyChange more.
+// With `damaged` the copy's database reads back damaged (it still opens).
+void bundleCopyFixture(const QString& root, bool damaged = false) {
+  liveAccount(root, kFixtureBatches, false);
+  Env env(root);
+  childUnlock(env);
+  const QString bundlePath = env.provider.paths().getLocalDbPath();
+  if (damaged) {
+    const QString copy = root + QStringLiteral("/copy.db");
+    copyDatabaseFileConsistently(FileSystemPort::local(), sessionDb(), env.provider.paths().getWorkingDbPath(), copy);
+    damageButKeepOpening(copy, AppSession::current()->key()->toByteArray());
+    FidbBundle().checkpoint(copy, bundlePath + QStringLiteral(".bak"), env.provider.keys());
+    QFile::remove(copy);
+  } else if (!QFile::copy(bundlePath, bundlePath + QStringLiteral(".bak"))) {
+    throw Error(QStringLiteral("bundle copy not made"));
+  }
+  for (int b = kFixtureBatches + 1; b <= kFixtureBatches + kSavesBeforeKeyChange; ++b) writeBatch(sessionDb(), kLive, b);
+  (void)env.provider.keeper().checkpoint();
+  if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
+  AppSession::clear();
+}
+
+// Settings › Data location › "Restore from Backup" as the page runs it, with
+// saves landing until the session ends, or with the folder filling up at a
+// random write. A refusal at any step leaves the data with every
+// acknowledged save; once the copy is in place, the bundle it replaced is
+// kept aside holding every acknowledged save.
+Operation bundleCopyAround(const QString& name, Around around) {
+  return {name, [around](const QString& root) { bundleCopyFixture(root, around == Around::damaged); },
+          [around](Env& env) {
+            childUnlock(env);
+            const KeyBytes key = copyOfKey(*AppSession::current()->key());
+            const QString copy = env.provider.paths().getLocalDbPath() + QStringLiteral(".bak");
+            ack(env.root, QStringLiteral("ready"));
+            std::optional<LiveSaves> saves;
+            if (around == Around::saves) {
+              saves.emplace(env, kFixtureBatches + kSavesBeforeKeyChange + 1,
+                            2 + int(QRandomGenerator::global()->bounded(18)));
+              pumpFor(int(QRandomGenerator::global()->bounded(40)));
+            }
+            if (around == Around::fullDisk) fillDiskSoon();
+            bool replaced = false;
+            try {
+              if (answerOf(env.provider.keeper().checkpointUntilHeld()) &&
+                  answerOf(env.provider.keeper().closeSession())) {
+                (void)env.provider.keeper().replaceBundleWith(copy, *key);
+                replaced = true;
+              }
+            } catch (const std::exception&) {
+              if (around == Around::saves) throw;
+            }
+            if (saves) saves->stop();
+            // The page's refusal: the session ends through the keeper.
+            if (!replaced && AppSession::isUnlocked()) (void)answerOf(env.provider.keeper().closeSession());
+            if (replaced) ack(env.root, QStringLiteral("X 1"));
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false,
+          [around](const QString& root, const QStringList& a, Verdict& v) {
+            const int saved = std::max(kFixtureBatches + kSavesBeforeKeyChange, lastAck(a, QStringLiteral("B")));
+            const bool replaced = lastAck(a, QStringLiteral("X")) > 0;
+            if (around == Around::damaged && replaced) {
+              ++v.corrupt;
+              v.notes << QStringLiteral("a damaged copy replaced the bundle");
+            }
+            const bool done = lastAck(a, QStringLiteral("D")) > 0;
+            std::vector<Outcome> working;
+            if (replaced || !done) working.push_back(only(kLive, kFixtureBatches, kFixtureBatches));
+            if (!replaced) working.push_back(only(kLive, saved, saved + 1));
+            std::vector<Outcome> bundleOnly = working;
+            // A kill before the session ended leaves the bundle behind the saves.
+            if (!replaced) bundleOnly.push_back(only(kLive, kFixtureBatches + kSavesBeforeKeyChange, saved + 1));
+            if (replaced) {
+              const QString aside = dataDir(root) + QLatin1Char('/') + QLatin1String(kBundleFileName) +
+                                    QStringLiteral(".bak.2");
+              judgeKeptCopy(root, aside, true, {only(kLive, saved, saved + 1)}, QStringLiteral("bundle kept aside"), v);
+            }
+            verifyStarts(root, working, bundleOnly, {}, v);
+          }};
+}
+
 void requireNoMessage(const std::optional<QString>& failure, const char* what) {
   if (failure) throw Error(QLatin1String(what) + QStringLiteral(": ") + *failure);
 }
@@ -986,9 +1313,9 @@ std::vector<Operation> operations() {
                  QStringLiteral("R 1")});
 
   // Settings › Sync › Import of a bundle of this account as the page runs
-  // it: proven and staged on a worker, the working file replaced (a safety
-  // copy first), then the checkpoint and the session's end (the working file
-  // removed).
+  // it: proven and staged on a worker, the working file replaced by the
+  // keeper (a safety copy first), then the checkpoint and the session's end
+  // (the working file removed).
   ops.push_back({QStringLiteral("sync import"),
                  [](const QString& root) {
                    liveAccount(root, kFixtureBatches, false);
@@ -996,13 +1323,11 @@ std::vector<Operation> operations() {
                  },
                  [](Env& env) {
                    childUnlock(env);
-                   const QString working = env.provider.paths().getWorkingDbPath();
                    ack(env.root, QStringLiteral("ready"));
                    const StagedSyncImport staged =
                        answerOf(stageSyncImportInBackground(incomingBundle(env.root), env.folders.temporary(),
                                                             copyOfKey(*AppSession::current()->key()), nowMs()));
-                   (void)SyncService(sessionDb(), SyncPaths{working, env.folders.temporary()}, {}, childFileSystem())
-                       .importFromFile(staged.path);
+                   (void)answerOf(env.provider.keeper().importWorkingFile(staged.path));
                    // The page's end: the keeper's close checkpoints, then removes the file.
                    if (!answerOf(env.provider.keeper().closeSession()))
                      throw Error(QStringLiteral("the import did not reach the bundle"));
@@ -1011,26 +1336,54 @@ std::vector<Operation> operations() {
                  false,
                  verifyBundleTaken});
 
-  // The lock screen's "Restore from backup file" with a bundle of this
-  // account, its copies on a worker as the recovery sheet runs it.
-  ops.push_back({QStringLiteral("file restore"),
-                 [](const QString& root) {
-                   protectedAccount(root, Protection::recoveryKeyAndPin);
-                   accountBundleFixture(root);
-                   Env env(root);
-                   childUnlock(env);
-                   if (!answerOf(env.provider.keeper().closeSession()))
-                     throw Error(QStringLiteral("lock checkpoint did not finish"));
-                 },
+  ops.push_back(fileRestore(QStringLiteral("file restore"), false));
+
+  // The lock screen's "Restore from auto-backup" as the recovery sheet runs
+  // it: the newest automatic backup (the first kFixtureBatches) imported on a
+  // worker and put in place of the working file, which holds more, then the
+  // unlock and its checkpoint. Every start finds the one or the other whole.
+  ops.push_back({QStringLiteral("auto restore"),
+                 autoBackupFixture,
                  [](Env& env) {
-                   FileSystemPort& fs = childFileSystem();
-                   const BackupFileRestore restore(env.provider.paths(), fs, FidbBundle(fs));
+                   const QString recoveryKey = knownRecoveryKey(env.root);
                    ack(env.root, QStringLiteral("ready"));
-                   waitDone(QtConcurrent::run([&] { restore.restore(incomingBundle(env.root)); }));
+                   if (const auto failed = answerOf(env.provider.autoRestoreAndUnlockInBackground(recoveryKey)))
+                     throw Error(QStringLiteral("auto restore: ") + *failed);
+                   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
                    ack(env.root, QStringLiteral("D 1"));
                  },
                  false,
-                 verifyBundleTaken});
+                 verifyBackToTheCopy});
+
+  // Settings › Data location › "Restore from Backup" as the page runs it:
+  // the checkpoint, the session's end (the working file removed), then the
+  // keeper puts the copy kept beside the bundle (the first kFixtureBatches)
+  // in place of the bundle, which holds more and is kept aside.
+  ops.push_back({QStringLiteral("bundle copy restore"), [](const QString& root) { bundleCopyFixture(root); },
+                 [](Env& env) {
+                   childUnlock(env);
+                   const KeyBytes key = copyOfKey(*AppSession::current()->key());
+                   const QString copy = env.provider.paths().getLocalDbPath() + QStringLiteral(".bak");
+                   ack(env.root, QStringLiteral("ready"));
+                   if (!answerOf(env.provider.keeper().checkpointUntilHeld()))
+                     throw Error(QStringLiteral("the current data did not reach the bundle"));
+                   if (!answerOf(env.provider.keeper().closeSession()))
+                     throw Error(QStringLiteral("the close kept the working file"));
+                   (void)env.provider.keeper().replaceBundleWith(copy, *key);
+                   ack(env.root, QStringLiteral("D 1"));
+                 },
+                 false,
+                 verifyBackToTheCopy});
+
+  ops.push_back(importAround(QStringLiteral("import+saves"), Around::saves));
+  ops.push_back(importAround(QStringLiteral("import full disk"), Around::fullDisk));
+  ops.push_back(importAround(QStringLiteral("import damaged"), Around::damaged));
+  ops.push_back(fileRestore(QStringLiteral("file restore full"), true));
+  ops.push_back(autoRestoreAround(QStringLiteral("auto restore+saves"), Around::saves));
+  ops.push_back(autoRestoreAround(QStringLiteral("auto restore full"), Around::fullDisk));
+  ops.push_back(bundleCopyAround(QStringLiteral("bundle copy+saves"), Around::saves));
+  ops.push_back(bundleCopyAround(QStringLiteral("bundle copy full"), Around::fullDisk));
+  ops.push_back(bundleCopyAround(QStringLiteral("bundle copy damaged"), Around::damaged));
 
   ops.push_back({QStringLiteral("folder move"),
                  [](const QString& root) {

@@ -367,7 +367,18 @@ QStringList hiddenIndexNames(AppDatabase& db) {
 }
 
 QStringList hiddenIndexesWithoutStatistics(AppDatabase& db) {
-  QStringList missing = hiddenIndexNames(db);
+  // The index of an empty table never gets statistics (there is nothing to
+  // count): measuring it at every open would only write the file.
+  QStringList missing;
+  for (const QueryRow& r : db.customSelect(QStringLiteral(
+           "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx\\_%\\_is\\_hidden' "
+           "ESCAPE '\\'"))) {
+    const QString table = r.text(QStringLiteral("tbl_name"));
+    if (!db.customSelect(QStringLiteral("SELECT 1 FROM \"") + QString(table).replace(u'"', QStringLiteral("\"\"")) +
+                         QStringLiteral("\" LIMIT 1"))
+             .empty())
+      missing << r.text(QStringLiteral("name"));
+  }
   if (missing.isEmpty()) return missing;
   if (db.customSelect(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_stat1'"))
           .empty())

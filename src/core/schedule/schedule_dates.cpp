@@ -20,6 +20,10 @@ QDateTime clampedDay(int year, int month, int day) {
   return localMidnight(first.addDays(d - 1));
 }
 
+QDateTime monthlyDueDate(const QDate& inMonth, qint64 storedDay) {
+  return clampedDay(inMonth.year(), inMonth.month(), static_cast<int>(std::clamp<qint64>(storedDay, 1, 31)));
+}
+
 QList<QDateTime> weekdaysInMonth(int year, int month, int weekday) {
   QList<QDateTime> out;
   if (weekday < 1 || weekday > 7) return out;

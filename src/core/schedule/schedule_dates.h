@@ -21,6 +21,12 @@ int daysInMonth(int year, int month);
 // The date with the day limited to 1..daysInMonth, at local midnight.
 QDateTime clampedDay(int year, int month, int day);
 
+// The one due-date rule of whatever falls due monthly on a stored day of the
+// month (bills, monthly subscriptions, planned transfers): that day in the
+// month of `inMonth`, a day the month lacks being its last day (the 31st is
+// 30 April) and a day below 1 the 1st, at local midnight.
+QDateTime monthlyDueDate(const QDate& inMonth, qint64 storedDay);
+
 // Every date of the month falling on the weekday, in order; none for a
 // weekday outside 1..7.
 QList<QDateTime> weekdaysInMonth(int year, int month, int weekday);

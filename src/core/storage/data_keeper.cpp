@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -10,11 +11,13 @@
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/lent_connection.h"
 #include "core/database/sqlcipher_connection.h"
 #include "core/error_logger.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/key_manager.h"
 #include "core/storage/storage_problem.h"
+#include "core/sync/sync_service.h"
 #include "core/utils/hex_utils.h"
 #include "platform/known_folders.h"
 
@@ -57,6 +60,8 @@ DataKeeper::DataKeeper(Services services, Options options)
 DataKeeper::~DataKeeper() {
   destroying_ = true;
   abortCheckpoints();
+  // A restore's file work on a worker uses the file system port.
+  fileWork_.waitForFinished();
 }
 
 // The working file at start ------------------------------------------------------------
@@ -229,10 +234,236 @@ void DataKeeper::removeBundle() {
   if (services_.fileSystem.isFile(bundlePath)) services_.fileSystem.remove(bundlePath);
 }
 
+namespace keeper_files {
+
+// The side files of the working file at `path` go (an older file's journal
+// must never be played onto the one renamed in).
+void removeSideFiles(FileSystemPort& fs, const QString& path) {
+  for (const QString& suffix : kWorkingSuffixes.mid(1))
+    if (fs.isFile(path + suffix)) fs.remove(path + suffix);
+}
+
+// `from` in place of the working file at `workingPath`: a complete copy
+// beside it first, then the side files go, then the rename.
+void placeWorkingCopy(FileSystemPort& fs, const QString& from, const QString& workingPath) {
+  const QString partial = workingPath + QStringLiteral(".copying");
+  try {
+    fs.copyFile(from, partial);
+    removeSideFiles(fs, workingPath);
+    fs.rename(partial, workingPath);
+  } catch (...) {
+    fs.removeQuietly(partial);
+    throw;
+  }
+}
+
+bool samePath(const QString& a, const QString& b) {
+  return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+// An existing file (and, for the working file, its side files) copied
+// beside itself under a name no earlier attempt used.
+void copyAside(FileSystemPort& fs, const QString& path, bool withSideFiles) {
+  if (!fs.isFile(path)) return;  // nothing there, nothing to keep
+  const QString aside = DataKeeper::freeBackupPath(fs, path);
+  fs.copyFile(path, aside);
+  if (!withSideFiles) return;
+  for (const QString& suffix : kWorkingSuffixes.mid(1))
+    if (fs.isFile(path + suffix)) fs.copyFile(path + suffix, aside + suffix);
+}
+
+}  // namespace keeper_files
+
 void DataKeeper::replaceWorkingFile(const QString& fromPath) {
+  if (QThread::currentThread() == context_.thread()) {
+    abortCheckpoints();
+    extracted_.reset();
+  } else {
+    // What was extracted no longer stands; noted before anything the worker posts later.
+    QMetaObject::invokeMethod(&context_, [this] { extracted_.reset(); }, Qt::QueuedConnection);
+  }
+  placeWorkingCopy(services_.fileSystem, fromPath, paths().getWorkingDbPath());
+}
+
+// Imports and restores -------------------------------------------------------------------
+
+QString DataKeeper::nextSafetyCopyPath(FileSystemPort& fs, const QString& workingPath) {
+  QString candidate = workingPath + QStringLiteral(".bak");
+  for (int n = 2; fs.isFile(candidate) || fs.isDir(candidate); ++n)
+    candidate = workingPath + u'.' + QString::number(n) + QStringLiteral(".bak");
+  return candidate;
+}
+
+QFuture<QString> DataKeeper::importWorkingFile(const QString& stagedPath) {
+  try {
+    FileSystemPort& fs = services_.fileSystem;
+    if (!fs.isFile(stagedPath))
+      throw SyncError(QStringLiteral("Import file not found. Check that the file still exists and try again."));
+    if (fs.fileSize(stagedPath) == 0)
+      throw SyncError(QStringLiteral("Import file is empty. Select a valid backup file and try again."));
+    AppSession* session = AppSession::current();
+    if (!session || session->database().isClosed()) throw StateError(QStringLiteral("Please unlock the app first."));
+    if (session->database().connectionLent())
+      throw StateError(QStringLiteral("The database is busy. Try again in a moment."));
+    if (!session->key()) throw StateError(QStringLiteral("Please unlock the app first."));
+    const KeyBytes key = copyOfKey(*session->key());
+    const QString workingPath = paths().getWorkingDbPath();
+    const QString safetyCopy = nextSafetyCopyPath(fs, workingPath);
+    const QString partial = workingPath + QStringLiteral(".copying");
+    auto promise = std::make_shared<QPromise<QString>>();
+    promise->start();
+    QFuture<QString> future = promise->future();
+    const std::shared_ptr<AppDatabase> lent = session->databasePtr();
+    // Refused inside a transaction: the file then may not hold what was written yet.
+    runOnLentConnection(
+        lent,
+        [fs = &fs, workingPath, safetyCopy, stagedPath, partial, key](DatabaseExecutor&) {
+          copyFileReplacing(*fs, workingPath, safetyCopy);
+          try {
+            fs->copyFile(stagedPath, partial);
+            // The copy that is renamed in is the one checked: it replaces the
+            // working file and, at the next checkpoint, the bundle.
+            WipedBytes raw{key->toByteArray()};
+            const FileCheck check = checkFile(partial, raw.bytes);
+            if (!check.sound)
+              throw SyncError(QStringLiteral("The import file is damaged and was not imported; your data is "
+                                             "unchanged. Export it again on the other computer and try again."));
+          } catch (...) {
+            fs->removeQuietly(partial);
+            throw;
+          }
+        },
+        [this, life = std::weak_ptr<int>(life_), fs = &fs, promise, workingPath, safetyCopy, partial,
+         weakLent = std::weak_ptr<AppDatabase>(lent)](std::exception_ptr failure) {
+          try {
+            if (failure) std::rethrow_exception(failure);
+            if (life.expired()) throw StateError(QStringLiteral("The program is ending"));
+            // Only into the session the import began in (a reset meanwhile leaves nothing behind).
+            const std::shared_ptr<AppDatabase> db = weakLent.lock();
+            AppSession* now = AppSession::current();
+            if (!db || db->isClosed() || !now || now->databasePtr() != db)
+              throw StateError(QStringLiteral("Please unlock the app first."));
+            // From here the file is no longer the session's: a checkpoint in
+            // flight that lands packed the file before the import, and the
+            // bundle holds the imported file only once a copy of it has landed.
+            db->close();
+            extracted_.reset();
+            removeSideFiles(*fs, workingPath);
+            fs->rename(partial, workingPath);
+            promise->addResult(safetyCopy);
+          } catch (...) {
+            fs->removeQuietly(partial);
+            promise->setException(std::current_exception());
+          }
+          promise->finish();
+        });
+    return future;
+  } catch (...) {
+    return QtFuture::makeExceptionalFuture<QString>(std::current_exception());
+  }
+}
+
+QString DataKeeper::freeBackupPath(FileSystemPort& fs, const QString& path) {
+  const QString base = path + QStringLiteral(".bak");
+  QString candidate = base;
+  for (int n = 2; fs.isFile(candidate); ++n) candidate = base + QLatin1Char('.') + QString::number(n);
+  return candidate;
+}
+
+void DataKeeper::placePickedFile(FileSystemPort& fs, const FidbBundle& bundle, const QString& workingPath,
+                                 const QString& bundlePath, const QString& chosenPath) {
+  if (!fs.isFile(chosenPath)) throw FileSystemError(QStringLiteral("The chosen file does not exist"));
+  const bool isBundle = bundle.isZipBundle(chosenPath);
+
+  copyAside(fs, workingPath, true);
+  if (isBundle) copyAside(fs, bundlePath, false);
+
+  removeSideFiles(fs, workingPath);
+  if (isBundle) {
+    // The salt is read from the bundle by the unlock, and stored only when it works.
+    (void)bundle.extractDbAndMeta(chosenPath, workingPath);
+    // Copied aside and renamed in: a cut-short copy never stands in for the file.
+    if (!samePath(chosenPath, bundlePath)) copyFileReplacing(fs, chosenPath, bundlePath);
+  } else if (!samePath(chosenPath, workingPath)) {
+    copyFileReplacing(fs, chosenPath, workingPath);
+  }
+}
+
+QFuture<void> DataKeeper::restorePickedFile(const QString& chosenPath) {
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  QFuture<void> future = promise->future();
+  // An unlock in flight ends before the files change; nothing it extracted stands.
+  beforeFilesChange([this, promise, chosenPath] {
+    try {
+      abortCheckpoints();
+      extracted_.reset();
+      // The paths are resolved here; the picked file is read and copied on a worker.
+      const QString workingPath = paths().getWorkingDbPath();
+      const QString bundlePath = paths().getLocalDbPath();
+      fileWork_ = QtConcurrent::run([fs = &services_.fileSystem, bundle = bundle_, workingPath, bundlePath, chosenPath,
+                                     promise] {
+        try {
+          placePickedFile(*fs, bundle, workingPath, bundlePath, chosenPath);
+        } catch (...) {
+          promise->setException(std::current_exception());
+        }
+        promise->finish();
+      });
+    } catch (...) {
+      promise->setException(std::current_exception());
+      promise->finish();
+    }
+  });
+  return future;
+}
+
+void DataKeeper::requireSoundBundle(const QString& bundlePath, const SecureBytes& key) const {
+  const QString base = services_.knownFolders.temporary();
+  if (base.isEmpty()) throw FileSystemError(QStringLiteral("No temporary folder"));
+  QDir().mkpath(base);
+  QTemporaryDir temp(QDir(base).filePath(QStringLiteral("cw-proof-XXXXXX")));  // owner-only
+  if (!temp.isValid()) throw FileSystemError(QStringLiteral("Cannot create a private temporary folder"));
+  const QString dbPath = temp.filePath(QStringLiteral("proof.db"));
+  FileCheck check;
+  try {
+    bundle_.extractDb(bundlePath, dbPath);
+    WipedBytes raw{key.toByteArray()};
+    check = checkFile(dbPath, raw.bytes);
+  } catch (const std::exception& e) {
+    check.problem = errorMessage(e);
+  }
+  for (const QString& suffix : kWorkingSuffixes) services_.fileSystem.removeQuietly(dbPath + suffix);
+  if (!check.sound)
+    throw FormatError(QStringLiteral("The backup file is damaged and was not restored; your data is unchanged."));
+}
+
+QString DataKeeper::replaceBundleWith(const QString& copyPath, const SecureBytes& key) {
+  FileSystemPort& fs = services_.fileSystem;
+  // The next start would open a working file instead of the restored bundle.
+  if (fs.isFile(paths().getWorkingDbPath()))
+    throw StateError(QStringLiteral("The current data could not be saved first."));
+  if (!fs.isFile(copyPath)) throw FileSystemError(QStringLiteral("No backup file found."));
+  requireSoundBundle(copyPath, key);
   abortCheckpoints();
-  removeWorkingFiles();
-  services_.fileSystem.copyFile(fromPath, paths().getWorkingDbPath());
+  extracted_.reset();
+  const QString bundlePath = paths().getLocalDbPath();
+  QString aside;
+  if (fs.isFile(bundlePath)) {
+    aside = freeBackupPath(fs, bundlePath);
+    fs.copyFile(bundlePath, aside);
+  }
+  const QString next = FidbBundle::newFilePath(bundlePath);
+  fs.copyFile(copyPath, next);
+  try {
+    fs.rename(next, bundlePath);
+  } catch (...) {
+    // A complete ".new" would be taken over at the next unlock: the failed
+    // restore must not finish by itself later.
+    fs.removeQuietly(next);
+    throw;
+  }
+  return aside;
 }
 
 std::optional<DataKeeper::SetAside> DataKeeper::takeSetAside() { return std::exchange(setAside_, std::nullopt); }
@@ -365,6 +596,8 @@ void DataKeeper::runCheckpointAttempt() {
     // A lock right after the saves' checkpoint, or a pause and its lock, rewrite nothing.
     nothingNew = !keyChange && holdsFor(workingPath, bundlePath, salt, writer.get());
     if (!nothingNew) {
+      // The copy is taken because something changed: what rides along goes first.
+      runBeforeCopy(writer);
       point = DatabaseSnapshot::commitPoint(services_.fileSystem, workingPath, writer.get());
       if (!writer) {
         workingBytes = services_.fileSystem.fileSize(workingPath);
@@ -654,6 +887,29 @@ void DataKeeper::checkpointRound(const std::shared_ptr<QPromise<bool>>& promise,
   if (round >= kCloseRounds || (round > 0 && lastCheckpointFailed_) || !session) return answer(false);
   (void)checkpoint();
   whenCheckpointIdle([this, promise, round] { checkpointRound(promise, round + 1); });
+}
+
+void DataKeeper::beforeNextCopy(std::weak_ptr<AppDatabase> session, std::function<void(AppDatabase&)> write) {
+  beforeCopyFor_ = std::move(session);
+  beforeCopy_ = std::move(write);
+}
+
+void DataKeeper::runBeforeCopy(const std::shared_ptr<AppDatabase>& writer) {
+  if (!beforeCopy_ || !writer || QThread::currentThread() != context_.thread()) return;
+  const std::shared_ptr<AppDatabase> due = beforeCopyFor_.lock();
+  // Another session's write never runs on this one.
+  if (due != writer) {
+    if (!due) beforeCopy_ = nullptr;
+    return;
+  }
+  std::function<void(AppDatabase&)> write = std::exchange(beforeCopy_, nullptr);
+  beforeCopyFor_.reset();
+  if (writer->isClosed() || writer->inTransaction() || writer->connectionLent()) return;
+  try {
+    write(*writer);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("A write before the checkpoint's copy failed"), e);
+  }
 }
 
 void DataKeeper::beforeFilesChange(std::function<void()> then) {

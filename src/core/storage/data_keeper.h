@@ -107,8 +107,62 @@ class DataKeeper {
   void setBundleAside(const QString& bundlePath);
   // The primary bundle goes (a reset, a failed account creation's own bundle).
   void removeBundle();
-  // The working file replaced by a proven temporary database (a restore).
+  // The working file replaced by a proven temporary database (a restore):
+  // copied beside it and renamed into place, so a cut never leaves half a
+  // file; side files of the old one never meet it. On this thread the
+  // checkpoints end first; a worker's caller ends them (abortCheckpoints)
+  // before the worker starts.
   void replaceWorkingFile(const QString& fromPath);
+
+  // Imports and restores --------------------------------------------------------
+  // The sync import: the open session's working file replaced by
+  // `stagedPath`, a copy already proven to be this account's data. With the
+  // session's connection lent to a worker (nothing writes the file, which
+  // stands between two transactions), a safety copy of the working file is
+  // written under a name no earlier import used ("<working>.bak",
+  // "<working>.2.bak", ...) and the staged copy is copied beside the working
+  // file; then, on this thread, the connection closes (the close that follows
+  // ends the session) and the copy is renamed in. Answers the safety copy's
+  // path. A missing or empty file fails with SyncError and the user's message
+  // and touches nothing; a failed copy, or a copy that does not open under
+  // the session's key with every page sound, fails with the session left
+  // open and the working file as it was.
+  QFuture<QString> importWorkingFile(const QString& stagedPath);
+  // "<working>.bak", then "<working>.2.bak", ...: the first name not taken.
+  static QString nextSafetyCopyPath(FileSystemPort& fs, const QString& workingPath);
+
+  // The lock screen's restore from a picked file: a bundle replaces the
+  // working file (its database) and the bundle, any other file is taken for
+  // an older plain database and replaces the working file only. Whatever it
+  // replaces is copied beside itself first, under a ".bak" name no earlier
+  // attempt used, so a later attempt with a wrong file never overwrites the
+  // only good copy; the recovery salt is left to the unlock, which keeps the
+  // restored bundle's only when it opens the data. An unlock in flight ends
+  // first; the file work runs on a worker, the future fails with its error
+  // (when a copy aside fails nothing was replaced).
+  QFuture<void> restorePickedFile(const QString& chosenPath);
+  // The file work of restorePickedFile. Safe on a worker.
+  static void placePickedFile(FileSystemPort& fs, const FidbBundle& bundle, const QString& workingPath,
+                              const QString& bundlePath, const QString& chosenPath);
+  // `path` + ".bak", or + ".bak.2", ".bak.3"... when taken.
+  static QString freeBackupPath(FileSystemPort& fs, const QString& path);
+  // Settings' restore of the copy kept beside the bundle (proven by the
+  // caller): once the session has ended and the working file is gone, the
+  // bundle is copied aside under a name no earlier restore used, then the
+  // copy is put in its place through a complete ".new" and a rename. Answers
+  // the aside path (empty without a bundle). Refused (StateError) while a
+  // working file exists, which the next start would open instead, and
+  // (FormatError) unless the copy's database opens under `key` with every
+  // page sound, checked right before; file errors propagate with the bundle
+  // unchanged.
+  QString replaceBundleWith(const QString& copyPath, const SecureBytes& key);
+
+  // A write that changes nothing the user saved (the planner's statistics),
+  // run once, between two transactions, right before the next copy a
+  // checkpoint takes of this session's file because something changed: it
+  // reaches the bundle with that copy and never makes the bundle behind on
+  // its own. A session that saves nothing never runs it. Failures are logged.
+  void beforeNextCopy(std::weak_ptr<AppDatabase> session, std::function<void(AppDatabase&)> write);
   // The working file taken from the bundle again (the unlock's second chance).
   bool recoverWorkingDbFromBundle(const std::function<void(const QString&)>& storeSalt);
 
@@ -189,6 +243,10 @@ class DataKeeper {
   void checkpointRound(const std::shared_ptr<QPromise<bool>>& promise, int round);
   void closeRound(const std::shared_ptr<QPromise<bool>>& promise, int round);
   void beforeFilesChange(std::function<void()> then);
+  void runBeforeCopy(const std::shared_ptr<AppDatabase>& writer);
+  // FormatError unless the bundle's database, extracted to a private
+  // temporary folder, opens under `key` with every page sound.
+  void requireSoundBundle(const QString& bundlePath, const SecureBytes& key) const;
 
   Services services_;
   Options options_;
@@ -233,6 +291,12 @@ class DataKeeper {
   std::function<void(std::function<void()>)> beforeFilesChange_;
   std::function<bool()> sessionHeldElsewhere_;
   std::optional<SetAside> setAside_;
+  // The picked file's restore on a worker.
+  QFuture<void> fileWork_;
+  // Gone with the keeper: an answer posted to the application object looks first.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+  std::weak_ptr<AppDatabase> beforeCopyFor_;
+  std::function<void(AppDatabase&)> beforeCopy_;
   // The working file and the bundle as they were right after an extraction.
   struct Extracted {
     qint64 workingBytes = -1, workingMs = 0, bundleBytes = -1, bundleMs = 0;

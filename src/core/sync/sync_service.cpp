@@ -72,41 +72,4 @@ SyncTempFile SyncService::exportToTemp(const QString& fileName) {
 
 bool SyncService::checkFileExists(const QString& path) { return QFileInfo(path).isFile(); }
 
-QString SyncService::nextSafetyCopyPath(const QString& workingDbPath) {
-  QString candidate = workingDbPath + QStringLiteral(".bak");
-  for (int n = 2; QFileInfo::exists(candidate); ++n) {
-    candidate = workingDbPath + u'.' + QString::number(n) + QStringLiteral(".bak");
-  }
-  return candidate;
-}
-
-QString SyncService::importFromFile(const QString& path) {
-  if (!fs_.isFile(path)) {
-    throw SyncError(QStringLiteral("Import file not found. Check that the file still exists and try again."));
-  }
-  if (fs_.fileSize(path) == 0) {
-    throw SyncError(QStringLiteral("Import file is empty. Select a valid backup file and try again."));
-  }
-  const QString safetyCopy = nextSafetyCopyPath(paths_.workingDbPath);
-  copyDatabaseFileConsistently(fs_, database_, paths_.workingDbPath, safetyCopy);
-  database_.close();
-  try {
-    copyFileReplacing(fs_, path, paths_.workingDbPath);
-  } catch (...) {
-    try {
-      copyFileReplacing(fs_, safetyCopy, paths_.workingDbPath);
-    } catch (const std::exception&) {
-      // The import's own error is the one to report.
-    }
-    throw;
-  }
-  return safetyCopy;
-}
-
-void SyncService::importFromFileRaw(const QString& workingDbPath, const QString& path, FileSystemPort& fs) {
-  fs.remove(workingDbPath + QStringLiteral("-wal"));
-  fs.remove(workingDbPath + QStringLiteral("-shm"));
-  copyFileReplacing(fs, path, workingDbPath);
-}
-
 }  // namespace cw

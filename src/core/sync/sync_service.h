@@ -36,9 +36,9 @@ struct SyncPaths {
 // layer's checkpoint); throws on failure.
 using BundleCheckpoint = std::function<void(const QString& workingDbPath, const QString& bundlePath)>;
 
-// The file work of carrying the database between machines through a
-// folder of the user's choice. Synchronous, UI thread; the caller makes
-// sure nothing else writes the working file meanwhile.
+// The exports of carrying the database between machines through a folder
+// of the user's choice (the import, which replaces the working file, is the
+// keeper's: DataKeeper::importWorkingFile). Synchronous, UI thread.
 class SyncService {
  public:
   SyncService(AppDatabase& database, SyncPaths paths, BundleCheckpoint checkpoint,
@@ -53,21 +53,8 @@ class SyncService {
   // name that is not a plain file name.
   [[nodiscard]] SyncTempFile exportToTemp(const QString& fileName);
   static bool checkFileExists(const QString& path);
-  // Replaces the working file by `path`, keeping a safety copy first (a new
-  // name each time, so an earlier import's copy survives). Closes the
-  // database whatever the outcome after the checks. Returns the safety
-  // copy's path. Throws SyncError with the user's message for a missing or
-  // empty file (nothing touched), or the underlying error.
-  QString importFromFile(const QString& path);
-  // Replaces the working file by `path` without checks or copy, after
-  // removing the working file's "-wal" and "-shm" files.
-  static void importFromFileRaw(const QString& workingDbPath, const QString& path,
-                                FileSystemPort& fs = defaultFileSystem());
-
   // The bundle's file name for today.
   QString bundleFileName() const;
-  // The first of "<working>.bak", "<working>.2.bak", ... that does not exist.
-  static QString nextSafetyCopyPath(const QString& workingDbPath);
 
  private:
   static FileSystemPort& defaultFileSystem();

@@ -25,4 +25,10 @@ QString rewardSummaryText(double value, const QString& unit, const QString& labe
   return rewardSliderText(value, unit) + QLatin1Char(' ') + label;
 }
 
+QString rewardRateLabel(const std::optional<QString>& categoryName, const std::optional<QString>& siteName) {
+  if (categoryName && !categoryName->isEmpty()) return *categoryName;
+  if (siteName && !siteName->isEmpty()) return *siteName;
+  return QString::fromLatin1(kBaseRewardLabel);
+}
+
 }  // namespace cw

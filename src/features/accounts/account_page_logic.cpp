@@ -7,6 +7,8 @@
 
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
+#include "core/utils/reward_rate_format.h"
+#include "core/database/daos/credit_cards_dao.h"
 #include "features/accounts/account_lists_logic.h"
 #include "shared/finance/card_groups_logic.h"
 #include "shared/utils/color_parser.h"
@@ -156,8 +158,10 @@ std::vector<PanelSection> cardSections(const AccountPageData& p, const CreditCar
     for (const CcRewardRateRow& r : p.rewardRates) chips.rates.push_back(rewardRateChip(r));
     rewards.items.push_back(std::move(chips));
   }
-  if (c.rewardsNote && !c.rewardsNote->isEmpty())
-    rewards.items.push_back(textItem(PanelItem::Kind::rewardsNote, *c.rewardsNote));
+  // The note as the rates beside it read now: a note stored by an older
+  // build named the base rate otherwise.
+  const std::optional<QString> note = p.rewardRates.empty() ? c.rewardsNote : CreditCardsDao::rewardsNoteOf(p.rewardRates);
+  if (note && !note->isEmpty()) rewards.items.push_back(textItem(PanelItem::Kind::rewardsNote, *note));
   rewards.items.push_back(textItem(PanelItem::Kind::manageRates, QStringLiteral("Manage reward rates ›")));
   out.push_back(std::move(rewards));
 
@@ -414,9 +418,8 @@ std::vector<PanelSection> accountPanelSections(const AccountPageData& p, const Q
 }
 
 std::pair<QString, QString> rewardRateChip(const CcRewardRateRow& rate) {
-  QString label;
-  if (rate.rewardType == QLatin1String("site")) label = rate.siteName.value_or(QStringLiteral("Site"));
-  else label = rate.categoryName.value_or(QStringLiteral("Everything else"));
+  // Named as the rewards note beside the chips names it.
+  const QString label = rewardRateLabel(rate.categoryName, rate.siteName);
   const double pct = rate.rewardPercent;
   const bool whole = std::floor(pct) == pct;
   QString text = QString::number(pct, 'f', whole ? 0 : 1);

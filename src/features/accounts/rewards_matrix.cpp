@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/utils/reward_rate_format.h"
+
 namespace cw {
 
 bool countsForRewardsMatrix(const CcRewardRateRow& rate) {
@@ -22,7 +24,7 @@ RewardsMatrix::RewardsMatrix(std::vector<CcCardRewardGroup> cards) : cards_(std:
   std::stable_sort(named.begin(), named.end(),
                    [](const auto& a, const auto& b) { return a.second.toLower() < b.second.toLower(); });
   for (const auto& [id, name] : named) categories_.push_back({id, name});
-  categories_.push_back({QString(), QStringLiteral("Everything else")});
+  categories_.push_back({QString(), QString::fromLatin1(kBaseRewardLabel)});
 }
 
 RewardRate RewardsMatrix::rateFor(const CcCardRewardGroup& card, const QString& columnId) {
@@ -30,7 +32,7 @@ RewardRate RewardsMatrix::rateFor(const CcCardRewardGroup& card, const QString& 
   const CcRewardRateRow* bestFlat = nullptr;
   for (const CcRewardRateRow& r : card.rates) {
     if (!countsForRewardsMatrix(r)) continue;
-    // "Everything else" (the empty id) matches no category rate.
+    // The base rate's column (the empty id) matches no category rate.
     if (r.categoryId && (columnId.isEmpty() || *r.categoryId != columnId)) continue;
     const CcRewardRateRow*& slot = r.categoryId ? bestCategory : bestFlat;
     if (!slot || r.rewardPercent > slot->rewardPercent) slot = &r;  // the first met wins a tie

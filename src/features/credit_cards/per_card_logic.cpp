@@ -7,6 +7,7 @@
 #include "features/accounts/account_lists_logic.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
+#include "core/utils/reward_rate_format.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw {
@@ -159,8 +160,7 @@ std::optional<QString> cardNetworkDisplay(const std::optional<QString>& network)
 QString aprText(double apr) { return QString::number(apr * 100, 'f', 2) + QStringLiteral("% APR"); }
 
 QString rewardsDialogLabel(const CcRewardRateRow& rate) {
-  if (rate.rewardType == QLatin1String("site")) return rate.siteName.value_or(QStringLiteral("Site"));
-  return rate.categoryName.value_or(QStringLiteral("Base Rate"));
+  return rewardRateLabel(rate.categoryName, rate.siteName);
 }
 
 QString rewardsDialogValue(const CcRewardRateRow& rate) {

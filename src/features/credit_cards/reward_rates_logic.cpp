@@ -21,7 +21,7 @@ const QString kGasPrefix = QStringLiteral("Gas - ");
 constinit const CharacterFilterFormatter kRateDigitsAndPoint(isNotRateChar);
 
 QString rewardRateLabel(const CcRewardRateRow& rate) {
-  return rate.categoryName.value_or(rate.siteName.value_or(QString::fromLatin1(kEverythingElse)));
+  return cw::rewardRateLabel(rate.categoryName, rate.siteName);
 }
 
 QString rewardRatesSummary(const std::vector<CcRewardRateRow>& rates) {
@@ -50,7 +50,7 @@ const std::vector<RateTemplate>& rateTemplates() {
       {QStringLiteral("Wholesale Clubs"), QStringLiteral("site")},
       {QStringLiteral("Online Shopping"), QStringLiteral("category")},
       {QStringLiteral("Home Improvement"), QStringLiteral("category")},
-      {QString::fromLatin1(kEverythingElse), QStringLiteral("category")},
+      {QString::fromLatin1(kBaseRewardLabel), QStringLiteral("category")},
       {QStringLiteral("Other"), QStringLiteral("category"), false, true},
   };
   return templates;

@@ -25,9 +25,7 @@ struct PendingRewardRate {
   bool operator==(const PendingRewardRate&) const = default;
 };
 
-inline constexpr char kEverythingElse[] = "Everything Else";
-
-// Category name, else site name, else "Everything Else".
+// Category name, else site name, else the base rate's name.
 QString rewardRateLabel(const CcRewardRateRow& rate);
 // Every rate's summary ("3x pts Dining"), joined by " · ".
 QString rewardRatesSummary(const std::vector<CcRewardRateRow>& rates);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/database/daos/savings_dao.h"
+#include "core/schedule/schedule_dates.h"
 
 namespace cw {
 
@@ -13,8 +14,6 @@ constexpr double kPaceTolerance = 0.005;  // half a cent
 QDate firstOfMonthAfter(const QDate& today, int months) {
   return QDate(today.year(), today.month(), 1).addMonths(months);
 }
-
-int clampGoalBillDay(qint64 day) { return static_cast<int>(day < 1 ? 1 : (day > 28 ? 28 : day)); }
 
 }  // namespace
 
@@ -64,14 +63,17 @@ QDate nextTransferDate(const RecurringBill& bill, const QDateTime& now) {
     const int wanted = bill.dayOfWeek ? static_cast<int>(((*bill.dayOfWeek % 7) + 7) % 7) : todayIdx;
     return today.addDays(((wanted - todayIdx) % 7 + 7) % 7);
   }
-  const int day = clampGoalBillDay(bill.dueDayOfMonth);
+  // The day in a month by the schedule's rule: a day the month lacks is its last.
+  const auto dueIn = [&bill](int year, int month) {
+    return monthlyDueDate(firstOfMonth(year, month), bill.dueDayOfMonth).date();
+  };
   if (bill.frequency == QLatin1String("yearly")) {
     const int month = bill.monthOfYear ? static_cast<int>(*bill.monthOfYear) : today.month();
-    const QDate candidate = QDate(today.year(), 1, day).addMonths(month - 1);
-    return candidate < today ? candidate.addYears(1) : candidate;
+    const QDate candidate = dueIn(today.year(), month);
+    return candidate < today ? dueIn(today.year() + 1, month) : candidate;
   }
-  const QDate candidate(today.year(), today.month(), day);
-  return candidate < today ? candidate.addMonths(1) : candidate;
+  const QDate candidate = dueIn(today.year(), today.month());
+  return candidate < today ? dueIn(today.year(), today.month() + 1) : candidate;
 }
 
 double monthlyEquivalent(double amount, const QString& frequency) {

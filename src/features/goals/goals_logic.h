@@ -44,8 +44,9 @@ GoalPace goalPace(const QDateTime& now, std::optional<qint64> targetDateMs, doub
 std::optional<QDate> projectedFinish(const QDateTime& now, double perMonth, double current, double target);
 
 // The next local day a scheduled transfer falls on; today counts. Monthly and
-// yearly days are limited to 1..28; a weekly weekday is stored 0..7 with 0 and
-// 7 both Sunday (absent: today's weekday).
+// yearly days fall as the schedule dates them (a day the month lacks is its
+// last day); a weekly weekday is stored 0..7 with 0 and 7 both Sunday
+// (absent: today's weekday).
 QDate nextTransferDate(const RecurringBill& bill, const QDateTime& now);
 
 // Monthly equivalent of one scheduled amount: daily x30, weekly x52/12,

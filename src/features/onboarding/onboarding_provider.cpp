@@ -583,8 +583,15 @@ void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::
   }
 }
 
+void OnboardingProvider::unlockStepDone() {
+  if (--unlockSteps_ > 0) return;
+  auto waiters = std::move(unlockWaiters_);
+  unlockWaiters_.clear();
+  for (auto& waiter : waiters) waiter();
+}
+
 void OnboardingProvider::runUnlockStep(const UnlockAnswer& answer, std::function<void()> work,
-                                       std::function<void(std::exception_ptr)> then) {
+                                       std::function<void(std::exception_ptr)> then, std::function<void()> settled) {
   const int generation = unlockGeneration_;
   ++unlockSteps_;
   // One step at a time touches the files.
@@ -592,7 +599,7 @@ void OnboardingProvider::runUnlockStep(const UnlockAnswer& answer, std::function
   // The answer is always posted, never run inside this call; the destructor
   // and every cancel wait for the worker before `context_` goes.
   unlockWorker_ = QtConcurrent::run([this, previous, generation, answer, work = std::move(work),
-                                     then = std::move(then)]() mutable {
+                                     then = std::move(then), settled = std::move(settled)]() mutable {
     previous.waitForFinished();
     std::exception_ptr failure;
     try {
@@ -602,13 +609,11 @@ void OnboardingProvider::runUnlockStep(const UnlockAnswer& answer, std::function
     }
     QMetaObject::invokeMethod(
         &context_,
-        [this, generation, answer, failure, then = std::move(then)] {
+        [this, generation, answer, failure, then = std::move(then), settled = std::move(settled)] {
+          if (settled) settled();
           if (generation == unlockGeneration_) then(failure);
           else giveUnlockAnswer(answer, kOpenFailed);
-          if (--unlockSteps_ > 0) return;
-          auto waiters = std::move(unlockWaiters_);
-          unlockWaiters_.clear();
-          for (auto& waiter : waiters) waiter();
+          unlockStepDone();
         },
         Qt::QueuedConnection);
   });
@@ -720,31 +725,25 @@ QFuture<std::optional<QString>> OnboardingProvider::unlockWithRecoveryKeyInBackg
         const int generation = unlockGeneration_;
         ++unlockSteps_;
         derived.then(&context_, [this, answer, recoveryKey, generation, keepPreviousSalt, failed](QFuture<KeyBytes> d) {
-          auto stepDone = [this] {
-            if (--unlockSteps_ > 0) return;
-            auto waiters = std::move(unlockWaiters_);
-            unlockWaiters_.clear();
-            for (auto& waiter : waiters) waiter();
-          };
           KeyBytes key;
           try {
             key = d.result();
           } catch (const std::exception&) {
             failed();
-            return stepDone();
+            return unlockStepDone();
           }
           // A lock or a close meanwhile: nothing opens.
           if (generation != unlockGeneration_) {
             keepPreviousSalt();
             giveUnlockAnswer(answer, kOpenFailed);
-            return stepDone();
+            return unlockStepDone();
           }
           auto opened = newUnlockAnswer();
           auto raw = std::make_shared<WipedBytes>();
           raw->bytes = key->toByteArray();
           key->wipe();
           continueUnlockWithKey(opened, raw);
-          stepDone();
+          unlockStepDone();
           opened->future().then(&context_, [this, answer, recoveryKey, keepPreviousSalt,
                                             failed](QFuture<std::optional<QString>> done) {
             try {
@@ -763,6 +762,67 @@ QFuture<std::optional<QString>> OnboardingProvider::unlockWithRecoveryKeyInBackg
           });
         });
       });
+  return future;
+}
+
+QFuture<std::optional<QString>> OnboardingProvider::autoRestoreAndUnlockInBackground(const QString& recoveryKey) {
+  UnlockAnswer answer = newUnlockAnswer();
+  QFuture<std::optional<QString>> future = answer->future();
+  const QStringList backups = autoBackupFiles();
+  if (backups.isEmpty()) {
+    giveUnlockAnswer(answer, QStringLiteral("No auto-backups found."));
+    return future;
+  }
+  if (AppSession::isUnlocked()) AppSession::clear();
+  QFuture<KeyBytes> derived;
+  try {
+    derived = keys_.deriveRecoveryKeyInBackground(recoveryKey);
+  } catch (const std::exception& e) {
+    giveUnlockAnswer(answer, QStringLiteral("Could not derive encryption key: ") + errorMessage(e));
+    return future;
+  }
+  const int generation = unlockGeneration_;
+  ++unlockSteps_;
+  derived.then(&context_, [this, answer, recoveryKey, generation, backup = backups.front()](QFuture<KeyBytes> d) {
+    KeyBytes key;
+    try {
+      key = d.result();
+    } catch (const std::exception& e) {
+      giveUnlockAnswer(answer, QStringLiteral("Could not derive encryption key: ") + errorMessage(e));
+      return unlockStepDone();
+    }
+    // A lock or a close meanwhile: nothing is restored.
+    if (generation != unlockGeneration_) {
+      giveUnlockAnswer(answer, kOpenFailed);
+      return unlockStepDone();
+    }
+    try {
+      std::optional<QString> password = keys_.loadAutoBackupPassphrase(*key);
+      if (!password) password = withoutDashes(recoveryKey);
+      // The worker replaces the working file: no checkpoint may copy it
+      // meanwhile, and the session it imports on is left alone.
+      keeper_.abortCheckpoints();
+      restoreRunning_ = true;
+      auto failure = std::make_shared<std::optional<QString>>();
+      runUnlockStep(
+          answer, [this, backup, key, password = *password, failure] { *failure = placeAutoBackup(backup, key, password); },
+          [this, answer, key, failure](std::exception_ptr thrown) {
+            try {
+              if (thrown) std::rethrow_exception(thrown);
+              if (*failure) return giveUnlockAnswer(answer, *failure);
+              auto raw = std::make_shared<WipedBytes>();
+              raw->bytes = key->toByteArray();
+              continueUnlockWithKey(answer, std::move(raw));
+            } catch (...) {
+              failUnlockAnswer(answer, std::current_exception());
+            }
+          },
+          [this] { restoreRunning_ = false; });
+    } catch (...) {
+      failUnlockAnswer(answer, std::current_exception());
+    }
+    unlockStepDone();
+  });
   return future;
 }
 
@@ -827,17 +887,12 @@ void OnboardingProvider::startPostUnlockJobs() {
       }
     }
   });
-  // The open measured only indexes without statistics; the rest once the
-  // screen the unlock led to has drawn and the backup has copied the file.
-  QTimer::singleShot(options_.statisticsRefreshDelayMs, &context_, [stillCurrent] {
-    if (auto db = stillCurrent()) {
-      try {
-        refreshIndexStatistics(*db);
-      } catch (const std::exception& e) {
-        AppErrorLogger::log(QStringLiteral("Refreshing index statistics failed"), e);
-      }
-    }
-  });
+  // The open measured only indexes without statistics; the rest are
+  // measured again right before the first copy a checkpoint takes because
+  // the session saved something (the rows they count changed only then), so
+  // a session that only reads leaves the bundle holding its file and the
+  // lock rewrites nothing.
+  keeper_.beforeNextCopy(weakDb, [](AppDatabase& db) { refreshIndexStatistics(db); });
 }
 
 // Working file --------------------------------------------------------------------------

@@ -86,8 +86,6 @@ class OnboardingProvider {
     int checkpointRetryDelayMs = 500;
     // How long the saves must pause before the checkpoint they asked for runs.
     int checkpointQuietMs = DataKeeper::kCheckpointQuietMs;
-    // After an unlock, until the planner's statistics are measured again.
-    int statisticsRefreshDelayMs = 3000;
     BackupHook autoBackup;
   };
 
@@ -204,7 +202,14 @@ class OnboardingProvider {
   // folder) before it replaces the working file; a failure clears the session.
   [[nodiscard]] std::optional<QString> restoreFromBackup(const QString& bundlePath, const QString& recoveryKey);
   [[nodiscard]] CwBackupRestoreResult restoreFromCwBackup(const QString& backupPath, const QString& password);
-  [[nodiscard]] std::optional<QString> autoRestoreAndUnlock(const QString& recoveryKey);
+  // The lock screen's restore of the newest automatic backup, then the
+  // unlock with the recovery key's key: the key is stretched, the backup read
+  // and imported into a temporary database and put in place of the working
+  // file on workers (restoreRunning() holds meanwhile), then the unlock runs
+  // as unlockWithKeyInBackground does. Answers nothing once the session is
+  // open, else the message to show; a lock, close or reset meanwhile answers
+  // kOpenFailed (a backup already put in place stays the working file).
+  QFuture<std::optional<QString>> autoRestoreAndUnlockInBackground(const QString& recoveryKey);
   // The automatic backups of this machine, newest first.
   QStringList autoBackupFiles() const;
   // The restore screen's two restores, run on a worker thread; the answer
@@ -254,8 +259,11 @@ class OnboardingProvider {
   void cancelBackgroundUnlockNow();
   // Runs `work` on a worker, then `then` on the provider's thread with the
   // work's failure (null when none); a cancel in between answers kOpenFailed.
+  // `settled` runs on the provider's thread first, cancelled or not.
   void runUnlockStep(const UnlockAnswer& answer, std::function<void()> work,
-                     std::function<void(std::exception_ptr)> then);
+                     std::function<void(std::exception_ptr)> then, std::function<void()> settled = {});
+  // One step of an unlock ended: once none runs, the waiters for the unlock go on.
+  void unlockStepDone();
   void continueUnlockWithKey(const UnlockAnswer& answer, std::shared_ptr<WipedBytes> rawKey);
   void startPostUnlockJobs();
   // The data folder 0700 and the data files in it, the bundle, the automatic
@@ -279,6 +287,10 @@ class OnboardingProvider {
   KeyBytes storedPendingKey() const noexcept;
   template <class T>
   QFuture<T> runRestoreInBackground(std::function<T()> work);
+  // The file work of the automatic backup's restore: read, imported into a
+  // temporary database (the session on it meanwhile, cleared after) and put
+  // in place of the working file. Answers the message of a failure. For a worker.
+  std::optional<QString> placeAutoBackup(const QString& backupPath, const KeyBytes& key, const QString& password);
   // Opens the session's database again on this thread, with the same key
   // (and the balance rows the worker read, when it read them).
   void reopenSessionHere(std::shared_ptr<ledger::Rows> balances);

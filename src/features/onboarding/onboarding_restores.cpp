@@ -227,26 +227,15 @@ CwBackupRestoreResult OnboardingProvider::restoreFromCwBackup(const QString& bac
   return result;
 }
 
-std::optional<QString> OnboardingProvider::autoRestoreAndUnlock(const QString& recoveryKey) {
-  const QStringList backups = autoBackupFiles();
-  if (backups.isEmpty()) return QStringLiteral("No auto-backups found.");
-  if (AppSession::isUnlocked()) AppSession::clear();
-  KeyBytes key;
-  try {
-    key = keys_.deriveRecoveryKey(recoveryKey);
-  } catch (const std::exception& e) {
-    return QStringLiteral("Could not derive encryption key: ") + errorMessage(e);
-  }
-  std::optional<QString> password = keys_.loadAutoBackupPassphrase(*key);
-  if (!password) password = noDashes(recoveryKey);
-
+std::optional<QString> OnboardingProvider::placeAutoBackup(const QString& backupPath, const KeyBytes& key,
+                                                          const QString& password) {
   {
-    QFile file(backups.front());
+    QFile file(backupPath);
     if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("Could not read backup file: ") + file.errorString();
   }
   QByteArray bytes;
   try {
-    bytes = BackupService::readBackupFile(backups.front());
+    bytes = BackupService::readBackupFile(backupPath);
   } catch (const std::exception& e) {
     return errorMessage(e);
   }
@@ -258,7 +247,7 @@ std::optional<QString> OnboardingProvider::autoRestoreAndUnlock(const QString& r
     return QStringLiteral("Could not initialize restore database: ") + errorMessage(e);
   }
   const QString tempPath = temp->filePath(QStringLiteral("cw_auto_restore.db"));
-  const auto imported = importIntoTemporary(key, tempPath, backupService(), bytes, *password, std::nullopt);
+  const auto imported = importIntoTemporary(key, tempPath, backupService(), bytes, password, std::nullopt);
   if (const auto* failure = std::get_if<TempImportFailure>(&imported)) {
     if (failure->atOpen) return QStringLiteral("Could not initialize restore database: ") + failure->message;
     if (failure->formatError) return QStringLiteral("Backup file is invalid or corrupted: ") + failure->message;
@@ -266,11 +255,13 @@ std::optional<QString> OnboardingProvider::autoRestoreAndUnlock(const QString& r
   }
   keeper_.replaceWorkingFile(tempPath);
   removeRestoreDbFiles(tempPath);
-  return unlockWithKey(std::move(key));
+  return std::nullopt;
 }
 
 template <class T>
 QFuture<T> OnboardingProvider::runRestoreInBackground(std::function<T()> work) {
+  // The worker replaces the working file: no checkpoint may copy it meanwhile.
+  keeper_.abortCheckpoints();
   restoreRunning_ = true;
   auto balances = std::make_shared<std::shared_ptr<ledger::Rows>>();
   QFuture<T> done = QtConcurrent::run([this, work = std::move(work), balances] {

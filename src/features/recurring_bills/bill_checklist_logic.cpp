@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/database/row_keys.h"
+#include "core/schedule/schedule_dates.h"
 
 namespace cw::bills {
 
@@ -47,12 +48,14 @@ BillRowFlags billRowFlags(const RecurringBill& bill, const RecurringBillPayment*
   const bool open = f.state == RowState::Open;
   f.canMarkPaid = open && isCurrentOrFuture;
   if (open && isCurrentOrFuture) {
-    const int due = static_cast<int>(bill.dueDayOfMonth);
+    // The bill's date this month as the schedule dates it: late from the
+    // day after, unless the bill was added on or after it.
     const QDate created = QDateTime::fromMSecsSinceEpoch(bill.createdAt).date();
-    const bool addedAfterDue = created.year() == today.year() && created.month() == today.month() &&
-                               created.day() >= due;
-    f.overdue = due < today.day() && !addedAfterDue;
-    f.dueSoon = !f.overdue && today.day() <= due && due <= today.day() + 3;
+    const QDate due = monthlyDueDate(today, bill.dueDayOfMonth).date();
+    const bool addedAfterDue = created.year() == today.year() && created.month() == today.month() && created >= due;
+    const int days = static_cast<int>(today.daysTo(due));
+    f.overdue = days < 0 && !addedAfterDue;
+    f.dueSoon = !f.overdue && days >= 0 && days <= 3;
   }
   f.tap = f.canMarkPaid ? TapAction::MarkPaid : f.settled ? TapAction::ViewHistory : TapAction::None;
   return f;
@@ -96,7 +99,7 @@ ChecklistTotals checklistTotals(const std::vector<RecurringBill>& bills, const P
 }
 
 int daysUntilDue(const RecurringBill& bill, const QDate& today) {
-  return static_cast<int>(bill.dueDayOfMonth) - today.day();
+  return static_cast<int>(today.daysTo(monthlyDueDate(today, bill.dueDayOfMonth).date()));
 }
 
 QString upNextDaysLabel(int days) {
@@ -110,7 +113,9 @@ QString countWithNoun(int n, const QString& singular) {
   return QString::number(n) + QLatin1Char(' ') + singular + (n == 1 ? QString() : QStringLiteral("s"));
 }
 
-bool transferIsDue(const RecurringBill& transfer, const QDate& today) { return today.day() >= transfer.dueDayOfMonth; }
+bool transferIsDue(const RecurringBill& transfer, const QDate& today) {
+  return today >= monthlyDueDate(today, transfer.dueDayOfMonth).date();
+}
 
 quint32 hexColor(const std::optional<QString>& text) {
   if (!text || text->isEmpty()) return kSlate;

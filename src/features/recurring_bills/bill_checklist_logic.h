@@ -78,7 +78,9 @@ struct ChecklistTotals {
 
 ChecklistTotals checklistTotals(const std::vector<RecurringBill>& bills, const PaymentsByBill& payments);
 
-// Days from today to the due day, whatever month is shown.
+// Days from today to the bill's due date in today's month, whatever month
+// is shown (the 31st is 30 April, as the schedule dates it); below 0 once it
+// has passed.
 int daysUntilDue(const RecurringBill& bill, const QDate& today);
 // "overdue", "today", "tomorrow", "in 6 days".
 QString upNextDaysLabel(int days);
@@ -86,7 +88,8 @@ QString upNextDaysLabel(int days);
 // "3/5 bills", "1 bill left", "2 transfers"...
 QString countWithNoun(int n, const QString& singular);
 
-// Planned transfers: due once today's day reaches the due day.
+// Planned transfers: due from their date in today's month on (a day the
+// month lacks is its last day).
 bool transferIsDue(const RecurringBill& transfer, const QDate& today);
 
 // A stored colour text read as the payer dots do: "#" dropped, "FF" put in

@@ -9,7 +9,6 @@
 #include "core/database/fidb_bundle.h"
 #include "core/database/file_system_port.h"
 #include "base/errors.h"
-#include "features/security/backup_file_restore.h"
 #include "features/settings/sync_import_proof.h"
 #include "platform/known_folders.h"
 #include "core/utils/day_ms.h"
@@ -73,28 +72,6 @@ QString LocalBackupRestore::label(qint64 now) const {
 void LocalBackupRestore::prove(const SecureBytes& key) const {
   if (!hasBackup()) throw FileSystemError(QLatin1String(kNoBackup));
   if (!bundleOpensWithKey(backupPath(), key, folders_, fs_)) throw StateError(QLatin1String(kNotThisAccount));
-}
-
-QString LocalBackupRestore::replaceBundle() const {
-  const QString bundlePath = paths_.getLocalDbPath();
-  const QString backup = backupPath();
-  if (!fs_.isFile(backup)) throw FileSystemError(QLatin1String(kNoBackup));
-  QString aside;
-  if (fs_.isFile(bundlePath)) {
-    aside = BackupFileRestore::freeBackupPath(fs_, bundlePath);
-    fs_.copyFile(bundlePath, aside);
-  }
-  const QString next = FidbBundle::newFilePath(bundlePath);
-  fs_.copyFile(backup, next);
-  try {
-    fs_.rename(next, bundlePath);
-  } catch (...) {
-    // A complete ".new" would be taken over at the next unlock: the failed
-    // restore must not finish by itself later.
-    fs_.removeQuietly(next);
-    throw;
-  }
-  return aside;
 }
 
 }  // namespace cw

@@ -11,9 +11,9 @@ class DbPaths;
 class FileSystemPort;
 class KnownFolders;
 
-// The copy of the bundle kept beside it ("coinwren.fidb.bak") and its
-// restore. The copy is proven before anything is touched; the bundle it
-// replaces is kept aside under a name no earlier restore used.
+// The copy of the bundle kept beside it ("coinwren.fidb.bak"): where it is,
+// its label, and its proof before the keeper puts it in place of the bundle
+// (which it keeps aside under a name no earlier restore used).
 class LocalBackupRestore {
  public:
   static constexpr char kNoBackup[] = "No backup file found.";
@@ -31,11 +31,7 @@ class LocalBackupRestore {
   // (kNotThisAccount) unless it is a whole bundle whose database opens with
   // `key`, tried on an extracted copy in an owner-only temporary folder.
   void prove(const SecureBytes& key) const;
-  // Copies the current bundle aside, then puts the backup in its place
-  // through a complete ".new" file and a rename. Answers the aside path
-  // (empty when there was no bundle). File errors propagate; the bundle is
-  // then unchanged.
-  QString replaceBundle() const;
+  // The bundle is replaced by the keeper (DataKeeper::replaceBundleWith).
 
  private:
   const DbPaths& paths_;
@@ -44,7 +40,8 @@ class LocalBackupRestore {
 };
 
 // Whether the bundle at `bundlePath` is whole and its database opens with
-// `key`, proven on a copy in an owner-only temporary folder. Never throws.
+// `key` with every page sound, proven on a copy in an owner-only temporary
+// folder. Never throws.
 bool bundleOpensWithKey(const QString& bundlePath, const SecureBytes& key, const KnownFolders& folders,
                         FileSystemPort& fs);
 

@@ -22,8 +22,8 @@ constexpr int kSeedSettledMonths = 3;
 
 QDate seedBillMonthStart(const QDate& today, int back) { return QDate(today.year(), today.month(), 1).addMonths(-back); }
 
-// The day limited to 1..28, as the schedule places it.
-QDate seedBillDueIn(const QDate& month, int day) { return QDate(month.year(), month.month(), std::clamp(day, 1, 28)); }
+// The day in that month, as the schedule places it.
+QDate seedBillDueIn(const QDate& month, int day) { return monthlyDueDate(month, day).date(); }
 
 qint64 seedBillMidnightMs(const QDate& d) { return localMidnight(d).toMSecsSinceEpoch(); }
 

@@ -20,7 +20,7 @@ void chargeThisMonth(AppDatabase& db, const QString& subscriptionId, const QStri
   const qint64 now = nowMs();
   const QDate today = localDate(now);
   const QDate month(today.year(), today.month(), 1);
-  const qint64 due = localMidnight(QDate(today.year(), today.month(), std::clamp(day, 1, 28))).toMSecsSinceEpoch();
+  const qint64 due = monthlyDueDate(today, day).toMSecsSinceEpoch();
   if (due >= now) return;
   const QString chargeId = dao::newId();
   auto charge = CcChargesCompanion::insert(chargeId, cardId, name, amount, due, now);

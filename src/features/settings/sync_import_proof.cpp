@@ -19,7 +19,9 @@ bool databaseOpensWithKey(const QString& dbPath, const SecureBytes& key) {
   try {
     AppDatabase db(openEncryptedDatabaseAtPath(raw, dbPath));
     db.customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    opened = true;
+    // A copy whose pages read back damaged would replace readable data.
+    const QueryRows check = db.customSelect(QStringLiteral("PRAGMA quick_check"));
+    opened = check.size() == 1 && check.front().at(0).toText() == QLatin1String("ok");
     db.close();
   } catch (...) {
     opened = false;

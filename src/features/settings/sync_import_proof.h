@@ -51,8 +51,8 @@ struct StagedSyncImport {
 [[nodiscard]] QFuture<StagedSyncImport> stageSyncImportInBackground(const QString& path, const QString& temporaryFolder,
                                                                     KeyBytes key, qint64 loadedAtMs);
 
-// Whether the plain database at `dbPath` opens with `key` (tried in place:
-// give it a copy). Never throws.
+// Whether the plain database at `dbPath` opens with `key` and every page
+// reads back sound (tried in place: give it a copy). Never throws.
 bool databaseOpensWithKey(const QString& dbPath, const SecureBytes& key);
 
 }  // namespace cw

@@ -35,6 +35,19 @@ QString surfaceRole(OverlayPlacement p) {
   return QStringLiteral("dialog");
 }
 
+// The colour the theme gives the surface of each role.
+QColor surfaceColor(OverlayPlacement p) {
+  const ColorScheme& c = appColors();
+  switch (p) {
+    case OverlayPlacement::Center: return c.surfaceContainerHigh;
+    case OverlayPlacement::Bottom:
+    case OverlayPlacement::Anchored: return c.surfaceContainerLow;
+    case OverlayPlacement::Fill:
+    case OverlayPlacement::Right: return c.surface;
+  }
+  return c.surface;
+}
+
 }  // namespace
 
 ModalOverlay::ModalOverlay(QWidget* window, QWidget* content, const OverlayOptions& options)
@@ -45,6 +58,12 @@ ModalOverlay::ModalOverlay(QWidget* window, QWidget* content, const OverlayOptio
   surface_ = new QFrame(this);
   surface_->setObjectName(QStringLiteral("cwSurface"));
   surface_->setProperty("cwSurface", surfaceRole(options.placement));
+  // Opaque whatever style sheet is in force: the theme's rule rounds its
+  // corners, and Qt fills nothing itself while such a rule sets a background.
+  QPalette palette = surface_->palette();
+  palette.setColor(QPalette::Window, surfaceColor(options.placement));
+  surface_->setPalette(palette);
+  surface_->setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(surface_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

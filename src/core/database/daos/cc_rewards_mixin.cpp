@@ -14,7 +14,7 @@ namespace {
 const char* const kRatesOfVisibleCardsSql = R"(
 SELECT rr.id, rr.reward_type, rr.category_id, c.name AS category_name, rr.reward_percent, rr.reward_unit,
   rr.site_name, rr.notes, rr.card_id, cc.name AS card_name, cc.card_color,
-  COALESCE(c.name, rr.site_name, 'Everything') AS label
+  COALESCE(NULLIF(c.name, ''), NULLIF(rr.site_name, ''), ?) AS label
 FROM cc_reward_rates rr
 INNER JOIN credit_cards cc ON cc.id = rr.card_id AND cc.is_hidden = 0
 LEFT JOIN categories c ON c.id = rr.category_id
@@ -34,10 +34,9 @@ CcRewardRateRow toRewardRate(const QueryRow& r) {
   return rate;
 }
 
-// "3% Dining", "2x pts Travel", "1.3% Everything".
+// "3% Dining", "2x pts Travel", "1.3% Everything Else".
 QString notePart(const CcRewardRateRow& rate) {
-  return rewardSummaryText(rate.rewardPercent, rate.rewardUnit,
-                           rate.categoryName.value_or(rate.siteName.value_or(QStringLiteral("Everything"))));
+  return rewardSummaryText(rate.rewardPercent, rate.rewardUnit, rewardRateLabel(rate.categoryName, rate.siteName));
 }
 
 const QStringList kGroupedTables{"cc_reward_rates", "credit_cards", "categories"};
@@ -67,7 +66,8 @@ Subscription CreditCardsDao::watchRewardRatesForCard(const QString& cardId,
 std::vector<CcCardRewardGroup> CreditCardsDao::cardsWithRewardRates() {
   std::vector<CcCardRewardGroup> out;
   for (const QueryRow& r :
-       db_.customSelect(QString::fromLatin1(kRatesOfVisibleCardsSql).arg(QStringLiteral("cc.name ASC")))) {
+       db_.customSelect(QString::fromLatin1(kRatesOfVisibleCardsSql).arg(QStringLiteral("cc.name ASC")),
+                        {QString::fromLatin1(kBaseRewardLabel)})) {
     const QString cardId = r.text("card_id");
     auto group = std::find_if(out.begin(), out.end(), [&](const CcCardRewardGroup& g) { return g.cardId == cardId; });
     if (group == out.end()) {
@@ -87,7 +87,8 @@ Subscription CreditCardsDao::watchCardsWithRewardRates(dao::OnData<std::vector<C
 
 std::vector<CcRewardCategory> CreditCardsDao::rewardsByCategory() {
   std::vector<CcRewardCategory> out;
-  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kRatesOfVisibleCardsSql).arg(QStringLiteral("label ASC")))) {
+  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kRatesOfVisibleCardsSql).arg(QStringLiteral("label ASC")),
+                                            {QString::fromLatin1(kBaseRewardLabel)})) {
     const QString label = r.text("label");
     if (out.empty() || out.back().label != label) out.push_back({label, {}});
     out.back().cards.push_back({r.text("card_id"), r.text("card_name"), r.textOrNull("card_color"),
@@ -165,11 +166,16 @@ void CreditCardsDao::softDeleteRewardRate(const QString& rateId) {
   if (rate) regenerateRewardsNote(rate->cardId);
 }
 
-void CreditCardsDao::regenerateRewardsNote(const QString& cardId) {
+std::optional<QString> CreditCardsDao::rewardsNoteOf(const std::vector<CcRewardRateRow>& rates) {
   QStringList parts;
-  for (const CcRewardRateRow& rate : rewardRatesForCard(cardId)) parts << notePart(rate);
+  for (const CcRewardRateRow& rate : rates) parts << notePart(rate);
+  if (parts.isEmpty()) return std::nullopt;
+  return parts.join(QStringLiteral(" | "));
+}
+
+void CreditCardsDao::regenerateRewardsNote(const QString& cardId) {
   CreditCardsCompanion c;
-  c.rewardsNote = parts.isEmpty() ? std::optional<QString>() : std::optional<QString>(parts.join(QStringLiteral(" | ")));
+  c.rewardsNote = rewardsNoteOf(rewardRatesForCard(cardId));
   c.lastModified = nowMs();
   db_.update(c, "id = ?", {cardId});
 }

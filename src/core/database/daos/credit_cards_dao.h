@@ -164,6 +164,8 @@ class CreditCardsDao {
   void softDeleteRewardRate(const QString& rateId);
   // Rewrites the card's one-line summary of its visible rates.
   void regenerateRewardsNote(const QString& cardId);
+  // That summary of these rates ("3% Dining | 1% Everything Else"), none for no rates.
+  static std::optional<QString> rewardsNoteOf(const std::vector<CcRewardRateRow>& rates);
 
  private:
   std::vector<CcChargeRow> chargeRows(const QString& where, const SqlParams& params, const QString& orderBy,

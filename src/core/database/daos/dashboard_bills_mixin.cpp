@@ -24,30 +24,20 @@ qint64 billMonthStartMs(qint64 now) {
 }
 int clampBillDay(qint64 day, int lo, int hi) { return static_cast<int>(std::clamp<qint64>(day, lo, hi)); }
 
-// A bill's due date in now's month by the schedule's rule: a day the month
-// lacks is its last day (the 31st is 30 April), at local midnight.
-qint64 billDueInMonthMs(qint64 now, qint64 day) {
-  const QDate d = localDate(now);
-  return clampedDay(d.year(), d.month(), clampBillDay(day, 1, 31)).toMSecsSinceEpoch();
-}
-
-// The day of now's month limited to 1..28, at local midnight: the rule the
-// start's overdue step charges monthly subscriptions by.
-qint64 dayInMonthMs(qint64 now, qint64 day) {
-  const QDate d = localDate(now);
-  return billMidnightMs(QDate(d.year(), d.month(), clampBillDay(day, 1, 28)));
-}
+// Due in now's month on the stored day by the schedule's rule.
+qint64 dueInMonthMs(qint64 now, qint64 day) { return monthlyDueDate(localDate(now), day).toMSecsSinceEpoch(); }
 
 enum class Direction { onOrBefore, onOrAfter };
 
 // The subscription's billing date by its cycle: monthly on the billing day
-// of now's month (1..28), weekly on the nearest matching weekday (billing day
-// 1 Monday to 7 Sunday) looking back for past-due and ahead for upcoming,
-// any other cycle (or no billing day) on the stored next billing date.
+// of now's month (the month's last day for a day it lacks), weekly on the
+// nearest matching weekday (billing day 1 Monday to 7 Sunday) looking back
+// for past-due and ahead for upcoming, any other cycle (or no billing day) on
+// the stored next billing date.
 std::optional<qint64> subscriptionDueMs(const QueryRow& r, qint64 now, Direction direction) {
   const QString cycle = r.text(QStringLiteral("billing_cycle"));
   const auto day = r.integerOrNull(QStringLiteral("billing_day"));
-  if (day && cycle == u"monthly") return dayInMonthMs(now, *day);
+  if (day && cycle == u"monthly") return dueInMonthMs(now, *day);
   if (day && cycle == u"weekly") {
     const int weekday = clampBillDay(*day, 1, 7);
     const QDate today = localDate(now);
@@ -269,7 +259,7 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingRecurringBills(qint6
       {billMonthStartMs(now)});
   Items<UpcomingBillItem> out;
   for (const QueryRow& r : rows) {
-    const qint64 due = billDueInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
+    const qint64 due = dueInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
     if (due < now || due >= now + kUpcomingWindowMs) continue;
     out.push_back(makeBillItem<UpcomingBillItem>(UpcomingBillSource::recurringBill, r, QStringLiteral("name"),
                                                  QStringLiteral("expected_amount"), due));
@@ -340,7 +330,7 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueRecurringBills(qint64 
       {billMonthStartMs(now)});
   Items<OverdueBillItem> out;
   for (const QueryRow& r : rows) {
-    const qint64 due = billDueInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
+    const qint64 due = dueInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
     if (due >= now) continue;
     auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::recurringBill, r, QStringLiteral("name"),
                                               QStringLiteral("expected_amount"), due);

@@ -70,8 +70,7 @@ int OverdueAutoPending::recurringBillsStep(qint64 now) {
   int created = 0;
   for (const QueryRow& b : bills) {
     // Due on the day the schedule shows: a day the month lacks is its last.
-    const qint64 due =
-        clampedDay(today.year(), today.month(), clampPendingDay(b.integer("due_day_of_month"), 1, 31)).toMSecsSinceEpoch();
+    const qint64 due = monthlyDueDate(today, b.integer("due_day_of_month")).toMSecsSinceEpoch();
     if (due >= now) continue;
     const QString billId = b.text("id");
     created += db_.transaction([&] {
@@ -162,7 +161,7 @@ int OverdueAutoPending::subscriptionsStep(qint64 now) {
     const auto billingDay = sub.integerOrNull("billing_day");
     std::optional<qint64> due;
     if (cycle == u"monthly" && billingDay) {
-      due = pendingMidnightMs(QDate(today.year(), today.month(), clampPendingDay(*billingDay, 1, 28)));
+      due = monthlyDueDate(today, *billingDay).toMSecsSinceEpoch();
     } else if (cycle == u"weekly" && billingDay) {
       const int weekday = clampPendingDay(*billingDay, 1, 7);
       // Calendar days, so a daylight-saving change cannot shift the date.

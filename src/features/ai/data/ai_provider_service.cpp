@@ -31,8 +31,8 @@ QString AiProviderService::checkedProvider(bool vision) const {
   const QString id = configOr(vision ? QStringLiteral("vision_provider") : QStringLiteral("assistant_provider"),
                               QStringLiteral("none"));
   if (id == QStringLiteral("none")) {
-    throw AiNotConfiguredException(vision ? QStringLiteral("No vision provider selected. Configure one in AI Settings.")
-                                          : QStringLiteral("No assistant provider selected. Configure one in AI Settings."));
+    throw AiNotConfiguredException(vision ? QStringLiteral("No vision provider selected. Configure one in Settings -> AI Setup.")
+                                          : QStringLiteral("No assistant provider selected. Configure one in Settings -> AI Setup."));
   }
   // Switched off means nothing leaves the machine, the managed proxy included.
   if (readConfig(QStringLiteral("ai_enabled")) != QStringLiteral("1")) {

@@ -56,7 +56,7 @@ void AutoCategorizeService::suggestCategoryId(const std::vector<Category>& categ
     return;
   }
   if (!backend().callText) {
-    onError(QStringLiteral("No assistant provider selected. Configure one in AI Settings."));
+    onError(QStringLiteral("No assistant provider selected. Configure one in Settings -> AI Setup."));
     return;
   }
   backend().callText(

@@ -29,6 +29,13 @@ const LocalModelListForm& localModelListForm(LocalAiServer server) {
   return jan;
 }
 
+std::optional<LocalAiServer> localAiServerOf(const QString& providerId) {
+  if (providerId == QLatin1String("ollama")) return LocalAiServer::Ollama;
+  if (providerId == QLatin1String("jan")) return LocalAiServer::Jan;
+  if (providerId == QLatin1String("lmstudio")) return LocalAiServer::LmStudio;
+  return std::nullopt;
+}
+
 QFuture<QStringList> fetchLocalModels(LocalAiServer server, const QString& url, const QString& port,
                                       HttpTransport& transport, int timeoutMs, const QString& apiKey) {
   const LocalModelListForm& form = localModelListForm(server);

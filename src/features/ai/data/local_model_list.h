@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace cw {
 
@@ -10,6 +11,8 @@ class HttpTransport;
 
 // The model servers that run on the user's own machines.
 enum class LocalAiServer { Ollama, LmStudio, Jan };
+// The server a provider id ("ollama", "jan", "lmstudio") names; none for any other.
+std::optional<LocalAiServer> localAiServerOf(const QString& providerId);
 
 // How a server lists its models and what is said when it cannot be reached.
 struct LocalModelListForm {

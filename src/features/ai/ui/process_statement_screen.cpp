@@ -264,12 +264,12 @@ QWidget* ProcessStatementScreen::buildDisabled() {
   title->setAlignment(Qt::AlignCenter);
   column->addWidget(title);
   auto* text = makeWrappedLabel(
-      QStringLiteral("Statement processing requires AI Level 1 or higher. Update your AI access level in AI Settings."),
+      QStringLiteral("Statement processing requires AI Level 1 or higher. Update your AI access level in Settings -> AI Setup."),
       TextRole::BodyMedium, true);
   text->setAlignment(Qt::AlignCenter);
   column->addWidget(text);
   column->addSpacing(8);
-  QPushButton* go = makeButton(QStringLiteral("Go to AI Settings"), ButtonVariant::Filled);
+  QPushButton* go = makeButton(QStringLiteral("Go to AI Setup"), ButtonVariant::Filled);
   go->setObjectName(QStringLiteral("goToAiSettings"));
   connect(go, &QPushButton::clicked, this, [] { openAiSettings(); });
   column->addWidget(go, 0, Qt::AlignHCenter);
@@ -369,7 +369,7 @@ void ProcessStatementScreen::showUpgradeDialog(const QString& level) {
   AlertSpec spec;
   spec.title = name + QStringLiteral(" Required");
   spec.content = makeWrappedLabel(QStringLiteral("This option requires ") + name +
-                                      QStringLiteral(" statement processing. You can upgrade in AI Settings."),
+                                      QStringLiteral(" statement processing. You can upgrade in Settings -> AI Setup."),
                                   TextRole::BodyMedium);
   spec.actions = {{QStringLiteral("Cancel"), ButtonVariant::Text, false, QStringLiteral("upgradeCancel")},
                   {QStringLiteral("Go to Settings"), ButtonVariant::Text, true, QStringLiteral("upgradeGo")}};

@@ -313,7 +313,7 @@ void DashboardScreen::checkAiModelSetup() {
   spec.title = QStringLiteral("AI Setup Needed");
   spec.content = makeWrappedLabel(*message, TextRole::BodyMedium);
   spec.actions = {{QStringLiteral("Later"), ButtonVariant::Text, QStringLiteral("later"), QStringLiteral("aiSetupLater")},
-                  {QStringLiteral("Go to AI Settings"), ButtonVariant::Filled, QStringLiteral("settings"),
+                  {QStringLiteral("Go to AI Setup"), ButtonVariant::Filled, QStringLiteral("settings"),
                    QStringLiteral("aiSetupGo")}};
   ModalOverlay* dialog = showAlertDialog(this, spec);
   connect(dialog, &ModalOverlay::finished, this, [](const QVariant& result) {

@@ -46,6 +46,7 @@ std::optional<AiSetupSaved> step9SavedChoice(AppDatabase& db, SecureStorage& sto
     const auto [defaultUrl, defaultPort] = localServerAddressSettings(*provider, QString());
     saved.address = read(*provider + QStringLiteral("_url")).value_or(defaultUrl) + u':' +
                     read(*provider + QStringLiteral("_port")).value_or(defaultPort);
+    saved.model = read(QStringLiteral("vision_") + *provider + QStringLiteral("_model"));
     return saved;
   }
   const std::optional<QString> key = AppSecureStorage(store).read(storedVisionKeyName(*provider));
@@ -91,6 +92,10 @@ void step9Save(OnboardingProvider& provider, AppDatabase& db, const AiSetupChoic
         config.setValue(prefix + *stored.provider + QStringLiteral("_url"), address->first);
         config.setValue(prefix + *stored.provider + QStringLiteral("_port"), address->second);
       }
+      // The model picked from the server's list, under each role's name for it.
+      if (stored.model && !stored.model->isEmpty())
+        for (const QString& role : {QStringLiteral("vision_"), QStringLiteral("assistant_")})
+          config.setValue(role + *stored.provider + QStringLiteral("_model"), *stored.model);
     }
     // A provider chosen here is meant to be used at once.
     if (stored.provider && *stored.provider != QStringLiteral("none"))

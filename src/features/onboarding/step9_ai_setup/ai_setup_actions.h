@@ -34,7 +34,7 @@ struct AiSetupChoice {
 // the onboarding provider stores them, AI switched on for a chosen
 // provider, and for a local server the typed address as the provider
 // service's address settings of both roles (never under the API-key
-// names). The stored-key mask keeps the stored key. With `skip` nothing but
+// names) and the model picked from its list as both roles' model. The stored-key mask keeps the stored key. With `skip` nothing but
 // the completion is stored. Throws ArgumentError for an address that cannot
 // be used.
 void step9Save(OnboardingProvider& provider, AppDatabase& db, const AiSetupChoice& choice, bool skip);

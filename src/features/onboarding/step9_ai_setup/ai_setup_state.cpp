@@ -26,10 +26,16 @@ QString localServerDefaultAddress(const QString& providerId) {
 
 bool isStoredKeyMask(const QString& keyText) { return keyText.trimmed().startsWith(u'-'); }
 
+// Jan and LM Studio have no model of their own to fall back on: a role
+// without a chosen one is not set up. Ollama answers with its default.
+bool localServerNeedsModel(const QString& providerId) {
+  return providerId == QStringLiteral("jan") || providerId == QStringLiteral("lmstudio");
+}
+
 std::optional<QString> AiSetupState::testModel() const { return isGemini() ? primaryModel : model; }
 
 bool AiSetupState::canSave() const {
-  if (isLocalServer()) return true;
+  if (isLocalServer()) return !localServerNeedsModel(provider) || isSet(model);
   if (usingBuiltIn()) return visionPassed && chatPassed;
   if (trimmedKey().isEmpty() && !keyVerified) return false;
   if (models.isEmpty()) return false;
@@ -40,7 +46,7 @@ bool AiSetupState::canSave() const {
 bool AiSetupState::canTest() const {
   if (usingBuiltIn()) return true;
   if (!apiSettingsSaved) return false;
-  if (isLocalServer()) return true;
+  if (isLocalServer()) return !localServerNeedsModel(provider) || isSet(model);
   return isSet(testModel()) && keyVerified;
 }
 
@@ -48,7 +54,10 @@ bool AiSetupState::showConnectionStatus() const { return usingBuiltIn() || apiSe
 
 std::optional<QString> AiSetupState::saveHint() const {
   if (!usingBuiltIn()) {
-    if (isLocalServer()) return std::nullopt;
+    if (isLocalServer()) {
+      if (localServerNeedsModel(provider) && !isSet(model)) return QStringLiteral("Select a model to continue.");
+      return std::nullopt;
+    }
     if (trimmedKey().isEmpty()) return QStringLiteral("Enter an API key or tap Skip below.");
     if (fetchingModels) return QStringLiteral("Fetching available models...");
     if (models.isEmpty() && !fetchError) return QStringLiteral("Waiting for model list...");
@@ -82,7 +91,15 @@ void AiSetupState::clearModelsAndPicks() {
 bool AiSetupState::keyEdited(const QString& text) {
   keyText = text;
   if (usingBuiltIn()) return false;
-  if (trimmedKey().size() < kAutoKeyCheckMinLength || isLocalServer()) return false;
+  if (isLocalServer()) {
+    // Another address: what the old one listed and proved is no longer known.
+    if (!models.isEmpty() || fetchError || model) {
+      clearModelsAndPicks();
+      clearTestResults();
+    }
+    return false;
+  }
+  if (trimmedKey().size() < kAutoKeyCheckMinLength) return false;
   if (!models.isEmpty() || fetchError || keyVerified) {
     clearModelsAndPicks();
     keyVerified = false;
@@ -138,6 +155,8 @@ void AiSetupState::restore(const AiSetupSaved& saved, const QStringList& cachedM
   if (usingBuiltIn()) return;
   if (isLocalServer()) {
     keyText = saved.address;
+    model = saved.model;
+    if (isSet(model)) models = {*model};
     apiSettingsSaved = true;
     return;
   }

@@ -36,7 +36,8 @@ struct AiSetupState {
 
   bool usingBuiltIn() const;
   bool isGemini() const;
-  // Ollama, Jan or LM Studio: an address instead of a key, no model list.
+  // Ollama, Jan or LM Studio: an address instead of a key, and the models
+  // the server lists there.
   bool isLocalServer() const;
   QString trimmedKey() const { return keyText.trimmed(); }
   // The model a test runs with: the primary for Gemini, else the single one.
@@ -78,6 +79,8 @@ QString localServerName(const QString& providerId);
 // The address an empty field stands for, "http://localhost:" and the
 // server's usual port.
 QString localServerDefaultAddress(const QString& providerId);
+// Jan or LM Studio: a server with no default model, so one must be chosen.
+bool localServerNeedsModel(const QString& providerId);
 // A stored key's mask, or a typed text beginning with "-" that stands for it.
 bool isStoredKeyMask(const QString& keyText);
 

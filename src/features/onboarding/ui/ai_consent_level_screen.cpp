@@ -209,7 +209,7 @@ AiConsentLevelScreen::AiConsentLevelScreen(Options options, QWidget* parent)
   confirm_->setEnabled(false);
   connect(confirm_, &QPushButton::clicked, this, [this] { confirm(); });
   column->addWidget(confirm_);
-  QLabel* later = makeLabel(QStringLiteral("You can change this later in AI Settings."), TextRole::BodySmall, true);
+  QLabel* later = makeLabel(QStringLiteral("You can change this later in Settings -> AI Setup."), TextRole::BodySmall, true);
   later->setAlignment(Qt::AlignCenter);
   column->addWidget(later);
   column->addStretch(1);

@@ -8,11 +8,9 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-#include "core/database/fidb_bundle.h"
-#include "core/database/snapshot_reads.h"
+#include "base/errors.h"
 #include "core/error_logger.h"
 #include "features/onboarding/onboarding_provider.h"
-#include "features/security/backup_file_restore.h"
 #include "features/security/ui/security_widgets.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/launcher.h"
@@ -51,13 +49,9 @@ PinRecoveryServices pinRecoveryServicesFor(OnboardingProvider& provider, FileDia
   s.fileDialogs = &dialogs;
   s.launcher = &launcher;
   s.listAutoBackups = [&provider] { return provider.autoBackupFiles(); };
-  s.autoRestoreAndUnlock = [&provider](const QString& key) { return provider.autoRestoreAndUnlock(key); };
-  s.restoreFile = [&provider](const QString& path) {
-    // The paths are resolved here; the picked file is read and copied on a worker.
-    FileSystemPort& fs = provider.paths().fileSystem();
-    const BackupFileRestore restore(provider.paths(), fs, FidbBundle(fs));
-    return withWorkerErrors(QtConcurrent::run([restore, path] { restore.restore(path); }));
-  };
+  s.autoRestoreAndUnlock = [&provider](const QString& key) { return provider.autoRestoreAndUnlockInBackground(key); };
+  // The keeper replaces the files; the picked file is read and copied on a worker.
+  s.restoreFile = [&provider](const QString& path) { return provider.keeper().restorePickedFile(path); };
   s.resetApp = [&provider] { provider.resetApp(); };
   return s;
 }
@@ -197,31 +191,41 @@ void PinRecoverySheet::autoRestore() {
   if (busy()) return;
   QPointer<PinRecoverySheet> self(this);
   showRecoveryKeyDialog(this, [this, self](std::optional<QString> key) {
-    if (!self || !key) return;
+    if (!self || !key || busy()) return;
     autoRestoring_ = true;
     render();
-    // The label change shows before the restore starts.
-    QTimer::singleShot(0, this, [this, key] { runAutoRestore(*key); });
+    runAutoRestore(*key);
   });
 }
 
 void PinRecoverySheet::runAutoRestore(const QString& key) {
-  std::optional<QString> failure;
+  // The key's stretching, the import and the unlock run off the window's
+  // thread; the sheet stays, busy, until they answer.
+  QFuture<std::optional<QString>> restored;
   try {
-    failure = services_.autoRestoreAndUnlock(key);
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("Auto-restore failed"), e);
-    failure = QStringLiteral("The backup could not be restored.");
+    if (!services_.autoRestoreAndUnlock) throw StateError(QStringLiteral("Auto-restore is not available"));
+    restored = services_.autoRestoreAndUnlock(key);
+  } catch (...) {
+    restored = QtFuture::makeExceptionalFuture<std::optional<QString>>(std::current_exception());
   }
-  if (!failure) {
-    auto unlocked = onUnlocked_;
-    close();
-    if (unlocked) unlocked();
-    return;
-  }
-  autoRestoring_ = false;
-  render();
-  Snackbar::show(this, QStringLiteral("Auto-restore failed: ") + *failure, 4000);
+  thenWhileAlive(restored, this, [this](QFuture<std::optional<QString>> done) {
+    std::optional<QString> failure;
+    try {
+      failure = done.result();
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("Auto-restore failed"), e);
+      failure = QStringLiteral("The backup could not be restored.");
+    }
+    if (!failure) {
+      auto unlocked = onUnlocked_;
+      close();
+      if (unlocked) unlocked();
+      return;
+    }
+    autoRestoring_ = false;
+    render();
+    Snackbar::show(this, QStringLiteral("Auto-restore failed: ") + *failure, 4000);
+  });
 }
 
 void PinRecoverySheet::contactSupport() {

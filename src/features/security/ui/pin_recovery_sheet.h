@@ -21,8 +21,9 @@ struct PinRecoveryServices {
   FileDialogs* fileDialogs = nullptr;
   Launcher* launcher = nullptr;
   std::function<QStringList()> listAutoBackups;
-  // Nothing on success (the session is open), else the message to show.
-  std::function<std::optional<QString>(const QString& recoveryKey)> autoRestoreAndUnlock;
+  // The newest automatic backup restored and the session opened, off the
+  // window's thread: nothing on success, else the message to show.
+  std::function<QFuture<std::optional<QString>>(const QString& recoveryKey)> autoRestoreAndUnlock;
   // Puts the chosen file in place of the data off the window's thread; the
   // future fails with the file error.
   std::function<QFuture<void>(const QString& path)> restoreFile;

@@ -41,13 +41,6 @@ namespace {
 constexpr int kMaxPageWidth = 600;
 const QString kLocalhost = QStringLiteral("http://localhost");
 
-std::optional<LocalAiServer> localServerOf(const QString& providerId) {
-  if (providerId == QLatin1String("ollama")) return LocalAiServer::Ollama;
-  if (providerId == QLatin1String("jan")) return LocalAiServer::Jan;
-  if (providerId == QLatin1String("lmstudio")) return LocalAiServer::LmStudio;
-  return std::nullopt;
-}
-
 // A named place in the page holding one block.
 QWidget* pageSlot(const QString& name, QWidget* content) {
   auto* slot = new QWidget;
@@ -477,7 +470,7 @@ void AiSettingsScreen::fetchModels(AiRole r, std::function<void()> onDone) {
 void AiSettingsScreen::fetchLocalModels(AiRole r) {
   AiRoleSettings& f = s_.role(r);
   const QString provider = f.provider;
-  const std::optional<LocalAiServer> server = localServerOf(provider);
+  const std::optional<LocalAiServer> server = localAiServerOf(provider);
   if (!server) return;
   LocalModelChoice& list = f.localModels(provider);
   const LocalServerAddress address = f.activeAddress();

@@ -494,6 +494,8 @@ void DataLocationScreen::failRestore(const std::exception& e) {
 
 void DataLocationScreen::restoreAfterConfirm() {
   setMoving(true);
+  // The copy is checked again under this key right before it replaces the bundle.
+  KeyBytes key;
   try {
     const LocalBackupRestore backup = localBackup();
     if (!backup.hasBackup()) {
@@ -507,7 +509,8 @@ void DataLocationScreen::restoreAfterConfirm() {
     if (!session) throw StateError(QStringLiteral("Please unlock the app first."));
     // Nothing is touched until the copy is known to be this account's data.
     backup.prove(*session->key());
-    if (!locationServices().checkpoint || !locationServices().endSession)
+    key = copyOfKey(*session->key());
+    if (!locationServices().checkpoint || !locationServices().endSession || !locationServices().replaceBundle)
       throw StateError(QStringLiteral("Restore is not available"));
   } catch (const std::exception& e) {
     failRestore(e);
@@ -515,18 +518,18 @@ void DataLocationScreen::restoreAfterConfirm() {
   }
   // The current data reach the bundle first, so the copy kept aside is whole.
   QPointer<DataLocationScreen> self(this);
-  thenWhileAlive(locationServices().checkpoint(), this, [self](QFuture<bool> held) {
+  thenWhileAlive(locationServices().checkpoint(), this, [self, key](QFuture<bool> held) {
     if (!held.result()) {
       self->failRestore(StateError(QStringLiteral("The current data could not be saved first.")));
       return;
     }
     // No checkpoint may follow: it would write the old working file back
     // over the restored bundle. The next unlock extracts the restored one.
-    thenWhileAlive(locationServices().endSession(), self, [self](QFuture<bool> removed) {
+    thenWhileAlive(locationServices().endSession(), self, [self, key](QFuture<bool> removed) {
       try {
         // A working file kept (saves landed to the last) would be taken over the restored bundle.
         if (!removed.result()) throw StateError(QStringLiteral("The current data could not be saved first."));
-        (void)localBackup().replaceBundle();
+        (void)locationServices().replaceBundle(localBackup().backupPath(), *key);
       } catch (const std::exception& e) {
         // The session has ended; the unchanged bundle opens at the next unlock.
         self->failRestore(e);

@@ -44,6 +44,10 @@ struct DataLocationServices {
   // The keeper's close of the session: the working file goes only when the
   // bundle holds its latest commit. Answers whether it went.
   std::function<QFuture<bool>()> endSession;
+  // The keeper's restore of a copy in place of the bundle once the session
+  // has ended, checked again under the session's `key` first
+  // (DataKeeper::replaceBundleWith); answers the replaced bundle's aside path.
+  std::function<QString(const QString& copyPath, const SecureBytes& key)> replaceBundle;
   AppRestart restart = AppRestart::system();
 };
 

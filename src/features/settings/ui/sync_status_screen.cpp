@@ -476,7 +476,7 @@ void SyncStatusScreen::runImport(const QString& path, std::function<void(const s
   try {
     AppSession* session = AppSession::current();
     if (!session) throw StateError(QStringLiteral("Please unlock the app first."));
-    if (!syncServices().folders || !syncServices().endSession)
+    if (!syncServices().folders || !syncServices().importFile || !syncServices().endSession)
       throw StateError(QStringLiteral("Import is not available"));
     database = session->databasePtr();
     setBusy(true);
@@ -490,19 +490,31 @@ void SyncStatusScreen::runImport(const QString& path, std::function<void(const s
   }
   // A screen closed meanwhile replaces nothing: the staged copy goes with the future.
   thenWhileAlive(staged, this, [self, database, fail](QFuture<StagedSyncImport> done) {
+    StagedSyncImport import;
+    QFuture<void> placed;
     try {
-      const StagedSyncImport import = done.result();
+      import = done.result();
       // The working file is handed over here, and only to the session the import began in.
       AppSession* session = AppSession::current();
       if (!session || session->databasePtr() != database.lock())
         throw StateError(QStringLiteral("Please unlock the app first."));
-      (void)self->service().importFromFile(import.path);
+      placed = syncServices().importFile(import.path);
     } catch (const std::exception& e) {
       fail(e);
       return;
     }
-    // The bundle takes the imported data at once; then the session ends.
-    endAfterImport(self);
+    // Once the keeper has begun, the session ends after it whether or not the
+    // screen is still shown; the staged copy lives until then.
+    placed.then(QCoreApplication::instance(), [self, fail, import](QFuture<void> finished) {
+      try {
+        finished.waitForFinished();  // rethrows what stopped the import
+      } catch (const std::exception& e) {
+        fail(e);
+        return;
+      }
+      // The bundle takes the imported data at once; then the session ends.
+      endAfterImport(self);
+    });
   });
 }
 

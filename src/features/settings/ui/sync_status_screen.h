@@ -28,6 +28,10 @@ struct SyncStatusServices {
   // Checkpoints the working file into its bundle when the bundle lacks its
   // latest commit (saves waiting for their quiet period, a checkpoint that failed).
   std::function<void()> checkpointIfBehind;
+  // The keeper's sync import: the session's working file replaced by a
+  // proven staged copy, a safety copy kept first, the copies on a worker
+  // (DataKeeper::importWorkingFile). The future fails with what stopped it.
+  std::function<QFuture<void>(const QString& stagedPath)> importFile;
   // The keeper's close of the session: checkpoints until the bundle holds
   // the working file's latest commit, and removes the file only then.
   std::function<QFuture<bool>()> endSession;
@@ -72,8 +76,8 @@ class SyncStatusScreen : public QWidget {
   void pickAndCheckFile();
   void promptIfNewer(const QString& path, qint64 modifiedMs, const QString& failureText);
   // Busy while the picked file is proven and staged on a worker, then the
-  // working file is replaced here, the bundle checkpointed and the session
-  // ended. `failed` hears what stopped it (then nothing was replaced, unless
+  // keeper replaces the working file, the bundle is checkpointed and the
+  // session ended. `failed` hears what stopped it (then nothing was replaced, unless
   // the replacement itself failed) while the screen is shown.
   void runImport(const QString& path, std::function<void(const std::exception&)> failed);
   // After the working file was replaced: the session ends through the keeper, and the import is said.

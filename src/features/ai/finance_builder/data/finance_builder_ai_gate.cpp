@@ -15,8 +15,8 @@ std::optional<QString> financeBuilderAiBlockedReason(AppDatabase& db) {
   }
   if (!tier || tier->trimmed() != QStringLiteral("0")) return std::nullopt;
   return QStringLiteral(
-      "Finance Builder is unavailable at AI access level 0 (no data sent to AI). Choose another level in AI "
-      "Settings.");
+      "Finance Builder is unavailable at AI access level 0 (no data sent to AI). Choose another level in "
+      "Settings -> AI Setup.");
 }
 
 }  // namespace cw

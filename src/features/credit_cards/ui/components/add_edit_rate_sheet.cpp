@@ -72,7 +72,7 @@ AddEditRateSheet::AddEditRateSheet(AddEditRateOptions options, QWidget* parent)
 
   form->addWidget(rateCaption(QStringLiteral("Category")));
   if (isEdit()) {
-    QString shown = QString::fromLatin1(kEverythingElse);
+    QString shown = QString::fromLatin1(kBaseRewardLabel);
     if (options_.existing) shown = rewardRateLabel(*options_.existing);
     else if (!options_.pending->label.isEmpty()) shown = options_.pending->label;
     QFrame* box = makeRewardPanel(QStringLiteral("rateCategoryBox"), c.surfaceContainerHighest);

@@ -81,10 +81,7 @@ TabBreakdownSheet::TabBreakdownSheet(const std::vector<CreditCardWithStats>& car
 QString TabBreakdownSheet::totalText() const { return total_->text(); }
 
 QString RewardChip::labelFor(const CcRewardRateRow& rate) {
-  QString label = rate.categoryName.value_or(QString());
-  if (label.isEmpty()) label = rate.siteName.value_or(QString());
-  if (label.isEmpty()) label = QLatin1String(kEverythingElse);
-  return rewardValueText(rate.rewardPercent) + QStringLiteral("% ") + label;
+  return rewardValueText(rate.rewardPercent) + QStringLiteral("% ") + rewardRateLabel(rate);
 }
 
 RewardChip::RewardChip(const CcRewardRateRow& rate, std::function<void()> onTap, QWidget* parent)

@@ -537,13 +537,15 @@ ModalOverlay* PerCardTab::openRewardsDialog() {
   auto* v = new QVBoxLayout(body);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(8);
-  if (card_.rewardsNote) {
-    QLabel* note = makeWrappedLabel(*card_.rewardsNote, TextRole::BodyMedium);
+  // The note as the rates listed under it read now (an older build stored another wording).
+  const std::optional<QString> noteText = rates.empty() ? card_.rewardsNote : CreditCardsDao::rewardsNoteOf(rates);
+  if (noteText) {
+    QLabel* note = makeWrappedLabel(*noteText, TextRole::BodyMedium);
     note->setObjectName(QStringLiteral("rewardsNote"));
     v->addWidget(note);
     if (!rates.empty()) v->addWidget(makeDivider());
   }
-  if (rates.empty() && !card_.rewardsNote) {
+  if (rates.empty() && !noteText) {
     QLabel* none = makeLabel(QStringLiteral("No reward rates configured."), TextRole::BodyMedium, true);
     none->setObjectName(QStringLiteral("noRewardRates"));
     v->addWidget(none);

@@ -21,6 +21,7 @@
 #include "features/ai/data/ai_key_check.h"
 #include "features/ai/data/ai_model_registry.h"
 #include "features/ai/data/connection_test_requests.h"
+#include "features/ai/data/local_model_list.h"
 #include "features/ai/ui/connection_test/connection_test_runner.h"
 #include "features/onboarding/onboarding_provider.h"
 #include "features/onboarding/step9_ai_setup/ai_setup_actions.h"
@@ -277,6 +278,16 @@ void Step9AiSetupScreen::buildPage() {
   own->addWidget(fetchErrorRow_);
   slots_ = new ModelSlots;
   own->addWidget(slots_);
+  // A local server lists its own models, as the settings page offers them.
+  localModelPart_ = new QWidget;
+  auto* localModel = new QVBoxLayout(localModelPart_);
+  localModel->setContentsMargins(0, 0, 0, 0);
+  localModel->setSpacing(6);
+  localModel->addWidget(makeLabel(QStringLiteral("Model"), TextRole::LabelLarge));
+  localPicker_ = new AiOllamaModelPicker({});
+  localPicker_->setObjectName(QStringLiteral("localModelPicker"));
+  localModel->addWidget(localPicker_);
+  own->addWidget(localModelPart_);
   editSettings_ = makeButton(QStringLiteral("Edit Settings"), ButtonVariant::Outlined);
   editSettings_->setObjectName(QStringLiteral("editApiSettings"));
   editSettings_->setIcon(materialIcon(MaterialIcon::Edit, colors.primary));
@@ -354,7 +365,7 @@ void Step9AiSetupScreen::refresh() {
     keyHelp_->setVisible(!local && s.models.isEmpty() && !s.fetchingModels && !locked);
     verifying_->setVisible(s.verifyingKey);
     verified_->setVisible(!s.verifyingKey && s.keyVerified && !s.models.isEmpty());
-    fetchErrorRow_->setVisible(s.fetchError.has_value());
+    fetchErrorRow_->setVisible(!local && s.fetchError.has_value());
     fetchError_->setText(s.fetchError.value_or(QString()));
     const bool showSlots = !local && !s.models.isEmpty();
     slots_->setVisible(showSlots);
@@ -373,6 +384,25 @@ void Step9AiSetupScreen::refresh() {
       slots_->setConfig({s.provider, s.models, s.primaryModel, s.backupModel, s.tertiaryModel, s.model,
                          pick(AiSetupState::Slot::primary), pick(AiSetupState::Slot::backup),
                          pick(AiSetupState::Slot::tertiary), pick(AiSetupState::Slot::single), !locked});
+    }
+    localModelPart_->setVisible(local);
+    if (local) {
+      QPointer<Step9AiSetupScreen> self(this);
+      localPicker_->setConfig({s.models, s.fetchingModels, s.fetchError, s.model,
+                               [self] {
+                                 // Not while the picker's own click is being handled.
+                                 QTimer::singleShot(0, self, [self] {
+                                   if (self) self->fetchLocalModels();
+                                 });
+                               },
+                               [self](const QString& id) {
+                                 if (!self) return;
+                                 self->state_.pickModel(AiSetupState::Slot::single, id);
+                                 QTimer::singleShot(0, self, [self] {
+                                   if (self) self->refresh();
+                                 });
+                               }});
+      localPicker_->setEnabled(!locked);
     }
     editSettings_->setVisible(locked);
     saveSettings_->setVisible(!locked);
@@ -472,6 +502,49 @@ void Step9AiSetupScreen::fetchModels(std::function<void()> then) {
         self->state_.fetchError = withoutSecrets(aiErrorMessage(error), key);
         self->refresh();
         if (then) then();
+      });
+}
+
+void Step9AiSetupScreen::fetchLocalModels() {
+  const std::optional<LocalAiServer> server = localAiServerOf(state_.provider);
+  if (!server || state_.fetchingModels) return;
+  std::pair<QString, QString> address;
+  try {
+    address = localServerAddressSettings(state_.provider, state_.keyText);
+  } catch (const Error& e) {
+    state_.fetchError = e.message();
+    refresh();
+    return;
+  }
+  state_.fetchingModels = true;
+  state_.fetchError.reset();
+  refresh();
+  const QString provider = state_.provider;
+  const QString typed = state_.keyText;
+  QPointer<Step9AiSetupScreen> self(this);
+  // An answer for another server or address than the one now typed is dropped.
+  auto current = [self, provider, typed] {
+    return self && self->state_.provider == provider && self->state_.keyText == typed;
+  };
+  whenAiDone<QStringList>(
+      cw::fetchLocalModels(*server, address.first, address.second, AiProviderEnvironment::current().http()),
+      [self, current](QStringList models) {
+        if (!self) return;
+        self->state_.fetchingModels = false;
+        if (current()) {
+          self->state_.models = std::move(models);
+          // A model the server no longer lists is not kept.
+          if (self->state_.model && !self->state_.models.contains(*self->state_.model))
+            self->state_.pickModel(AiSetupState::Slot::single, std::nullopt);
+          self->state_.preselectDefault();
+        }
+        self->refresh();
+      },
+      [self, current](std::exception_ptr error) {
+        if (!self) return;
+        self->state_.fetchingModels = false;
+        if (current()) self->state_.fetchError = aiErrorMessage(error);
+        self->refresh();
       });
 }
 
@@ -585,8 +658,8 @@ QFuture<std::optional<QString>> Step9AiSetupScreen::testLocalServer(bool vision)
   } catch (const Error& e) {
     return QtFuture::makeReadyFuture(std::optional<QString>(e.message()));
   }
-  // The server's own default model; this step chooses none.
-  const LocalServerTestTarget target{state_.provider, address.first, address.second, std::nullopt, QString()};
+  // The model chosen from the server's list; none asks for Ollama's default.
+  const LocalServerTestTarget target{state_.provider, address.first, address.second, state_.model, QString()};
   return vision ? runLocalVisionConnectionTest(AiProviderEnvironment::current(), target)
                 : runLocalChatConnectionTest(AiProviderEnvironment::current(), target);
 }

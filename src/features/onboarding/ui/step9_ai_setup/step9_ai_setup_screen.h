@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace cw {
 
+class AiOllamaModelPicker;
 class BusySpinner;
 class CardFrame;
 class ConnectionStatusPanel;
@@ -27,8 +28,9 @@ class ModelSlots;
 class OnboardingContinueButton;
 
 // The AI setup step ("/onboarding/ai-setup"): the managed service or an own
-// account, its key checked and its models fetched, the model slots, the
-// connection tests, then "Save & Continue" or "Skip".
+// account, its key checked and its models fetched, the model slots (a local
+// server's address and the models it lists), the connection tests, then
+// "Save & Continue" or "Skip".
 class Step9AiSetupScreen : public QWidget {
   Q_OBJECT
  public:
@@ -47,6 +49,9 @@ class Step9AiSetupScreen : public QWidget {
   void editApiSettings();
   // Fetches the model list for the typed key (also "Retry").
   void fetchModels(std::function<void()> then = {});
+  // A local server's model list, from the address in the field ("Fetch").
+  void fetchLocalModels();
+  AiOllamaModelPicker* localModelPicker() const { return localPicker_; }
   void testChat(std::function<void()> then = {});
   void testVision(std::function<void()> then = {});
   void testAll();
@@ -94,6 +99,8 @@ class Step9AiSetupScreen : public QWidget {
   QWidget* fetchErrorRow_ = nullptr;
   QLabel* fetchError_ = nullptr;
   ModelSlots* slots_ = nullptr;
+  QWidget* localModelPart_ = nullptr;
+  AiOllamaModelPicker* localPicker_ = nullptr;
   QPushButton* editSettings_ = nullptr;
   QPushButton* saveSettings_ = nullptr;
   ConnectionStatusPanel* panel_ = nullptr;

@@ -185,9 +185,7 @@ QString rewardsCountText(int count) {
 }
 
 QString rewardRowLabel(const CcRewardRateInput& rate) {
-  if (rate.categoryHint) return *rate.categoryHint;
-  if (rate.siteName) return *rate.siteName;
-  return QStringLiteral("Everything Else");
+  return rewardRateLabel(rate.categoryHint, rate.siteName);
 }
 
 QString rateLabel(const CcRewardRateInput& rate) { return rewardBadgeText(rate.rewardPercent, rate.rewardUnit); }

@@ -18,7 +18,9 @@ SidebarStep makeSidebarStep(SidebarStage stage, const QString& label, SessionSte
 
 std::vector<SidebarStep> builderSidebarSteps(const BuilderSession* session, SessionStep current) {
   std::vector<SidebarStep> steps;
-  if (!session || !session->interviewPath)
+  // An interview seeded from drafts skips the documents; one that pasted its
+  // answer goes through them as a document of its own, and is shown there.
+  if (!session || !session->interviewPath || !session->documents.empty())
     steps.push_back(makeSidebarStep(SidebarStage::documents, QStringLiteral("Documents"), SessionStep::queue,
                                     SessionStep::queue, current));
   if (session && !session->discoveredAccounts.empty())

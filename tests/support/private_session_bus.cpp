@@ -1,4 +1,4 @@
-#include "private_session_bus.h"
+#include "support/private_session_bus.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

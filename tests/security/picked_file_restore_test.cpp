@@ -4,7 +4,7 @@
 
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
-#include "features/security/backup_file_restore.h"
+#include "core/storage/data_keeper.h"
 #include "platform/known_folders.h"
 #include "security_fixtures.h"
 #include "support/temp_dir.h"
@@ -12,14 +12,14 @@
 namespace cw {
 namespace {
 
-class BackupFileRestoreTest : public ::testing::Test {
+class PickedFileRestoreTest : public ::testing::Test {
  protected:
-  BackupFileRestoreTest() {
+  PickedFileRestoreTest() {
     DbPaths::primaryDbDirectory.reset();
     working = paths.getWorkingDbPath();
     bundlePath = paths.getLocalDbPath();
   }
-  ~BackupFileRestoreTest() override { DbPaths::primaryDbDirectory.reset(); }
+  ~PickedFileRestoreTest() override { DbPaths::primaryDbDirectory.reset(); }
 
   static void put(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -30,7 +30,8 @@ class BackupFileRestoreTest : public ::testing::Test {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
   }
-  void restore(const QString& chosen) { BackupFileRestore(paths, fs, bundle).restore(chosen); }
+  // The keeper's file work of the lock screen's restore from a picked file.
+  void restore(const QString& chosen) { DataKeeper::placePickedFile(fs, bundle, working, bundlePath, chosen); }
 
   test::TempDir dir;
   RootedKnownFolders folders{dir.path()};
@@ -41,7 +42,7 @@ class BackupFileRestoreTest : public ::testing::Test {
   QString bundlePath;
 };
 
-TEST_F(BackupFileRestoreTest, EveryAttemptKeepsWhatItReplacedUnderANewName) {
+TEST_F(PickedFileRestoreTest, EveryAttemptKeepsWhatItReplacedUnderANewName) {
   put(working, "original db");
   put(working + "-journal", "original journal");
   const QString first = dir.file("first.db");
@@ -62,7 +63,7 @@ TEST_F(BackupFileRestoreTest, EveryAttemptKeepsWhatItReplacedUnderANewName) {
   EXPECT_EQ(bytesOf(working + ".bak.2"), "first db");
 }
 
-TEST_F(BackupFileRestoreTest, AFailedCopyAsideReplacesNothing) {
+TEST_F(PickedFileRestoreTest, AFailedCopyAsideReplacesNothing) {
   put(working, "original db");
   const QString chosen = dir.file("chosen.db");
   put(chosen, "chosen db");
@@ -75,7 +76,7 @@ TEST_F(BackupFileRestoreTest, AFailedCopyAsideReplacesNothing) {
   EXPECT_EQ(bytesOf(working), "original db");
 }
 
-TEST_F(BackupFileRestoreTest, ACopyCutShortNeverStandsInForTheFile) {
+TEST_F(PickedFileRestoreTest, ACopyCutShortNeverStandsInForTheFile) {
   put(working, "original db");
   const QString chosen = dir.file("chosen.db");
   put(chosen, QByteArray(4096, 'c'));
