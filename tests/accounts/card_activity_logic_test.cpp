@@ -180,6 +180,38 @@ TEST(CardLedgerEntries, SectionsInOrderWithTintsAndNesting) {
   EXPECT_TRUE(cardLedgerEntries({}, {}, CardActivityMode::recent, 0, 0, {}).empty());
 }
 
+// "Pay billed" stands on a billed section only while its rows leave
+// something to pay: a credit alone, or charges already paid, leave nothing.
+TEST(CardLedgerEntries, PayBilledOnlyWhileTheBilledRowsLeaveSomethingToPay) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<double, double>> billed;  // amount, paid part
+    bool pay;
+  };
+  const Row rows[] = {
+      {"a charge", {{10, 0}}, true},
+      {"a credit alone", {{-25, 0}}, false},
+      {"a charge and a larger credit", {{10, 0}, {-25, 0}}, false},
+      {"a charge and a smaller credit", {{30, 0}, {-25, 0}}, true},
+      {"a charge paid in full", {{10, 10}}, false},
+      {"a charge paid in part", {{10, 4}}, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<CcChargeRow> charges;
+    for (const auto& [amount, paid] : r.billed) {
+      CcChargeRow c = charge(QString::number(charges.size()), atMs(2025, 3, 9), QStringLiteral("billed"));
+      c.amount = amount;
+      if (paid != 0) c.paidAmount = paid;
+      charges.push_back(c);
+    }
+    QStringList got;
+    for (const CardLedgerEntry& e : cardLedgerEntries(charges, {}, CardActivityMode::recent, 0, 0, {}))
+      if (e.kind == CardLedgerEntry::Kind::header) got << describe(e);
+    EXPECT_EQ(got, QStringList{r.pay ? "[READY TO BE BILLED]billed+pay" : "[READY TO BE BILLED]billed"});
+  }
+}
+
 TEST(CardLedgerTexts, PaymentsAndNarrowChargeLines) {
   EXPECT_EQ(paymentSubtitle(0), "Payment");
   EXPECT_EQ(paymentSubtitle(1), "Paid 1 charge");

@@ -435,6 +435,59 @@ TEST(ScheduleEngine, ACardComesUpOnceInTheMonthOfItsNextDueDayAndNotWhenItOwesNo
   EXPECT_TRUE(buildScheduleItems(2027, 2, now, {}, {}, {}, {}, {}, {}, std::nullopt, cards).isEmpty());
 }
 
+// A card's billed charges are overdue once today is past its due day (held
+// to 1..28); then they are owed on this month's due day and the rest on the
+// next one. Otherwise it all comes up once, on the next due day.
+TEST(ScheduleEngine, ACardsBilledChargesAreOverdueAfterItsDueDayAndTheRestComesUpNext) {
+  struct Part {
+    QDate date;
+    double amount;
+    bool overdue;
+  };
+  struct Row {
+    const char* name;
+    double owed, billed;
+    int dueDay;
+    QDate today;
+    std::vector<Part> want;
+  };
+  const Row rows[] = {
+      {"before the due day", 160, 100, 15, D(2026, 12, 9), {{D(2026, 12, 15), 160, false}}},
+      {"on the due day", 160, 100, 15, D(2026, 12, 15), {{D(2026, 12, 15), 160, false}}},
+      {"the day after", 160, 100, 15, D(2026, 12, 16), {{D(2026, 12, 15), 100, true}, {D(2027, 1, 15), 60, false}}},
+      {"billed only", 100, 100, 5, D(2026, 12, 9), {{D(2026, 12, 5), 100, true}}},
+      {"pending only", 60, 0, 5, D(2026, 12, 9), {{D(2027, 1, 5), 60, false}}},
+      // A billed credit alone leaves nothing billed to pay.
+      {"a billed credit", 40, -20, 5, D(2026, 12, 9), {{D(2027, 1, 5), 40, false}}},
+      {"half a cent billed", 60.004, 0.004, 5, D(2026, 12, 9), {{D(2027, 1, 5), 60.004, false}}},
+      // A pending credit: the card owes less than its billed part; that is what is late.
+      {"less owed than billed", 70, 100, 5, D(2026, 12, 9), {{D(2026, 12, 5), 70, true}}},
+      // Day 31 counts as 28 for lateness; the rest keeps the month's last day.
+      {"day 31 on the 29th", 160, 100, 31, D(2026, 4, 29), {{D(2026, 4, 28), 100, true}, {D(2026, 4, 30), 60, false}}},
+      {"day 31 on the 28th", 160, 100, 31, D(2026, 4, 28), {{D(2026, 4, 30), 160, false}}},
+      {"day 0 as the 1st", 160, 100, 0, D(2026, 12, 2), {{D(2026, 12, 1), 100, true}, {D(2027, 1, 1), 60, false}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const QList<CardPaymentDue> got = cardPaymentsOf({"c", "Card", r.owed, r.dueDay, r.billed}, r.today);
+    ASSERT_EQ(got.size(), qsizetype(r.want.size()));
+    for (size_t i = 0; i < r.want.size(); ++i) {
+      EXPECT_EQ(got[i].date, r.want[i].date);
+      EXPECT_NEAR(got[i].amount, r.want[i].amount, 1e-9);
+      EXPECT_EQ(got[i].overdue, r.want[i].overdue);
+    }
+    const bool late = !r.want.empty() && r.want.front().overdue;
+    EXPECT_EQ(isCardBilledOverdue(r.billed, r.dueDay, r.today), late);
+  }
+  // The schedule shows the late part as overdue in this month.
+  const auto december = buildScheduleItems(2026, 12, engineAt(2026, 12, 16), {}, {}, {}, {}, {}, {}, std::nullopt,
+                                           {{"late", "Blue", 160, 15, 100}});
+  ASSERT_EQ(december.size(), 1);
+  EXPECT_EQ(december[0].date.date(), D(2026, 12, 15));
+  EXPECT_EQ(december[0].status, S::overdue);
+  EXPECT_DOUBLE_EQ(december[0].amount, 100);
+}
+
 TEST(ScheduleEngine, TheNextExpectedPaycheckIsTheEarliestOfPresetsAndPredictionsFromTodayOn) {
   const QDateTime now = engineAt(2026, 12, 9);
   schedule::PaycheckPresetInput preset{"p", "Acme", 1500, "biweekly", engineAt(2026, 12, 4, 0)};  // next Dec 18

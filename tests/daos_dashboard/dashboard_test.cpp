@@ -158,11 +158,35 @@ TEST_F(DashboardTest, UpcomingBillsListEachCardOnceOnItsDueDayWithBillExpensesFi
   EXPECT_EQ(ids(dash.upcomingBills(now, now + DashboardDao::kUpcomingWindowMs)),
             (QStringList{"bill-exp0", "bill-exp1", "bill-exp2", "card", "bill-exp3"}));
 
-  // On the due day it is due today; the day after, next month's day.
+  // On the due day it is due today; the day after, the billed charge is
+  // overdue on that day and the pending ones are owed on next month's.
   EXPECT_EQ(dash.cardPaymentsDue(localMs(2024, 6, 15, 18), localMs(2024, 7, 30)).front().dueDateMs,
             localMs(2024, 6, 15));
-  EXPECT_EQ(dash.cardPaymentsDue(localMs(2024, 6, 16, 9), localMs(2024, 7, 30)).front().dueDateMs,
-            localMs(2024, 7, 15));
+  EXPECT_TRUE(dash.overdueCcCharges(localMs(2024, 6, 15, 18)).empty());
+  const qint64 after = localMs(2024, 6, 16, 9);
+  const auto parts = dash.cardPaymentsDue(after, localMs(2024, 7, 30));
+  ASSERT_EQ(parts.size(), 2);
+  EXPECT_EQ(parts[0].dueDateMs, localMs(2024, 6, 15));
+  EXPECT_DOUBLE_EQ(parts[0].amount, 5);
+  EXPECT_EQ(parts[1].dueDateMs, localMs(2024, 7, 15));
+  EXPECT_DOUBLE_EQ(parts[1].amount, 6 * 10);
+  const auto late = dash.overdueCcCharges(after);
+  ASSERT_EQ(ids(late), QStringList{"card"});
+  EXPECT_EQ(late.front().dueDateMs, localMs(2024, 6, 15));
+  EXPECT_DOUBLE_EQ(late.front().amount, 5);
+  EXPECT_EQ(late.front().linkedCardId, QStringLiteral("card"));
+  // Home's coming bills hold only the rest.
+  const auto coming = dash.upcomingBills(after, localMs(2024, 7, 30));
+  const auto card = std::find_if(coming.begin(), coming.end(), [](const auto& i) { return i.id == "card"; });
+  ASSERT_NE(card, coming.end());
+  EXPECT_EQ(card->dueDateMs, localMs(2024, 7, 15));
+  EXPECT_DOUBLE_EQ(card->amount, 6 * 10);
+  EXPECT_EQ(std::count_if(coming.begin(), coming.end(), [](const auto& i) { return i.id == "card"; }), 1);
+  // Paid in full, the billed charge leaves nothing late.
+  db.customStatement("UPDATE cc_charges SET paid_amount = 5 WHERE id = 'billed-sub'");
+  EXPECT_TRUE(dash.overdueCcCharges(after).empty());
+  EXPECT_EQ(dash.cardPaymentsDue(after, localMs(2024, 7, 30)).size(), 1);
+  db.customStatement("UPDATE cc_charges SET paid_amount = NULL WHERE id = 'billed-sub'");
   // A due day past the month's end is its last day.
   db.customStatement("UPDATE credit_cards SET due_day = 31 WHERE id = 'card'");
   EXPECT_EQ(dash.cardPaymentsDue(localMs(2024, 6, 2), localMs(2024, 7, 30)).front().dueDateMs, localMs(2024, 6, 30));
@@ -432,6 +456,12 @@ TEST_F(DashboardTest, TabBreakdownRows) {
   EXPECT_EQ(rows[5], (TabBreakdownEntry{TabEntryType::ccCharge, "Active CC Charges", 15}));
   // By hand: 1000 + 800 − 42 + 111 − 25 − 15, the balance itself.
   EXPECT_DOUBLE_EQ(1000 + 800 - 42 + 111 - 25 - 15, balanceDao(db).trueAvailableBalance());
+  // A credit larger than the open charges leaves no charges line, never a negative one.
+  addCharge("credit", start + 7, -40, "billed");
+  const auto credited = dash.getTabBreakdown();
+  ASSERT_EQ(credited.size(), 5u);
+  EXPECT_EQ(credited[4].type, TabEntryType::ccPayment);
+  for (const TabBreakdownEntry& e : credited) EXPECT_GE(e.amount, 0) << e.label.toStdString();
 }
 
 // The sheet's rows add up to the balance it explains: the bank side of a

@@ -334,11 +334,19 @@ TEST_F(AccountPageTest, SelectionTogglesWithoutThePanelAndSelectsWithIt) {
 TEST_F(AccountPageTest, PayBilledAndPaymentRowsCloseThePanelAndOpenTheirPages) {
   seedCard();
   AccountPage* page = openPage(AccountPageKind::card, card, 1300);
+  const auto billedHeader = [&] {
+    return qobject_cast<CardLedgerSectionHeader*>(
+        page->cardActivity()->view()->indexWidget(page->cardActivity()->model()->index(2)));
+  };
+  // Its billed section holds only a refund: nothing to pay, no "Pay billed".
+  ASSERT_TRUE(billedHeader());
+  EXPECT_FALSE(billedHeader()->actionButton());
+  addCharge(30, nyMs(2025, 3, 8, 9), "billed", "Airline");
+  ASSERT_TRUE(test::waitFor([&] { return billedHeader() && billedHeader()->actionButton(); }));
   page->toggleInfo();
   settle();
   const int depth = nav->depth();
-  auto* billed = qobject_cast<CardLedgerSectionHeader*>(
-      page->cardActivity()->view()->indexWidget(page->cardActivity()->model()->index(2)));
+  auto* billed = billedHeader();
   ASSERT_TRUE(billed && billed->actionButton());
   EXPECT_EQ(billed->actionButton()->text(), "Pay billed");
   test::click(billed->actionButton());

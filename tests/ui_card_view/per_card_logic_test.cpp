@@ -93,6 +93,41 @@ INSTANTIATE_TEST_SUITE_P(
       return n.toStdString();
     });
 
+// Only billed rows that leave something to pay make a card overdue or show
+// what is billed: a billed credit, or a charge paid in full, do not.
+TEST(PerCardLogic, BilledRowsThatLeaveNothingToPayAreNotOverdue) {
+  CreditCardWithStats card;
+  card.dueDay = 5;
+  card.apr = 0.2;
+  struct Row {
+    const char* name;
+    std::vector<std::pair<double, double>> billed;  // amount, paid part
+    double open;
+    bool overdue;
+  };
+  const Row rows[] = {
+      {"a charge", {{60, 0}}, 60, true},
+      {"a credit alone", {{-25, 0}}, -25, false},
+      {"a charge and a larger credit", {{10, 0}, {-25, 0}}, -15, false},
+      {"a charge paid in full", {{60, 60}}, 0, false},
+      {"a charge paid in part", {{60, 45}}, 15, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<CcChargeRow> charges{charge("Pending One", 40, "pending")};
+    for (const auto& [amount, paid] : r.billed) {
+      CcChargeRow c = charge(QStringLiteral("Billed %1").arg(charges.size()), amount, "billed");
+      if (paid != 0) c.paidAmount = paid;
+      charges.push_back(c);
+    }
+    const PerCardState s = perCardState(card, charges, QDate(2024, 2, 20));
+    EXPECT_NEAR(s.billedTotal, r.open, 1e-9);
+    EXPECT_EQ(s.hasBilledToPay, r.open > 0.005);
+    EXPECT_EQ(s.overdue, r.overdue);
+    EXPECT_EQ(s.interestRisk, r.overdue);
+  }
+}
+
 TEST(PerCardLogic, NudgeAlertAndWarningThresholds) {
   CreditCardWithStats card;
   card.dueDay = 5;

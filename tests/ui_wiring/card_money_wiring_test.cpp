@@ -14,7 +14,9 @@
 #include "features/accounts/ui/account_page/components/card_activity_view.h"
 #include "features/accounts/ui/account_page/components/card_ledger_parts.h"
 #include "features/bills/ui/kind_tab/kind_action_forms.h"
+#include "features/credit_cards/ui/cc_charges_screen.h"
 #include "features/credit_cards/ui/cc_reconcile_screen.h"
+#include "features/credit_cards/ui/components/per_card_tab.h"
 #include "features/credit_cards/ui/components/reconcile_diff.h"
 #include "features/credit_cards/ui/components/reconcile_form_panel.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
@@ -267,6 +269,76 @@ TEST_F(CardMoneyWiring, AMonthPaidByHandIsNotChargedAgainAndPayNowDropsWhatWasMa
                 .at(0)
                 .toInteger(),
             1);
+}
+
+// Whether a card is overdue is one answer on its page and on Home: past the
+// due day its billed charges stand on "Pay now" and the page says OVERDUE;
+// before it, or with nothing billed to pay, neither does and the whole
+// balance comes up on its due day.
+TEST_F(CardMoneyWiring, TheCardPageAndHomeAgreeWhetherTheCardIsOverdue) {
+  struct Case {
+    const char* name;
+    int dueDay;
+    double billed;  // one billed row: a charge, or a credit when below 0
+    bool overdue;
+    QString payNow;
+    QStringList comingUp;
+  };
+  const std::vector<Case> cases = {
+      // Today is the 10th: the 5th has passed; the rest waits for 5 January, beyond the 14 days.
+      {"past the due day", 5, 100, true, QStringLiteral("$100.00"), {}},
+      {"before the due day", 20, 100, false, QStringLiteral("$0.00"), {QStringLiteral("Travel Card $160.00")}},
+      {"a billed credit past the due day", 5, -25, false, QStringLiteral("$0.00"), {}},
+  };
+  DashboardScreen* home = start();
+  ASSERT_TRUE(home);
+  const auto texts = [&](const char* name) {
+    QStringList out;
+    for (QLabel* l : nav->findChildren<QLabel*>(QLatin1String(name)))
+      if (l->isVisible()) out << l->text();
+    return out;
+  };
+  const auto comingUp = [&] {
+    QStringList out;
+    for (QWidget* row : nav->findChildren<QWidget*>(QStringLiteral("comingUpRow")))
+      if (row->isVisible())
+        out << row->findChild<QLabel*>(QStringLiteral("lineLabel"))->text() + ' ' +
+                   row->findChild<QLabel*>(QStringLiteral("lineAmount"))->text();
+    return out;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    db().customStatement(QStringLiteral("DELETE FROM cc_charges"), {}, {QStringLiteral("cc_charges")});
+    db().customStatement(QStringLiteral("UPDATE credit_cards SET due_day = ?1 WHERE id = ?2"), {k.dueDay, card},
+                         {QStringLiteral("credit_cards")});
+    auto billed = CcChargesCompanion::insert(QStringLiteral("billed"), card, QStringLiteral("Statement"), k.billed,
+                                             nyMs(2025, 11, 20), nowMs());
+    billed.status = QStringLiteral("billed");
+    db().insert(billed);
+    db().customStatement(QStringLiteral("UPDATE cc_charges SET status = 'pending' WHERE id = ?1"),
+                         {charge(QStringLiteral("Airline"), 60, nyMs(2025, 12, 3, 9))}, {QStringLiteral("cc_charges")});
+    const double owedNow = k.billed + 60;  // by hand
+    EXPECT_NEAR(owed(), owedNow, 1e-9);
+
+    // Home: "Pay now" and "Coming up".
+    EXPECT_TRUE(waitFor([&] { return texts("payNowAmount") == QStringList{k.payNow}; }))
+        << texts("payNowAmount").join(", ").toStdString();
+    EXPECT_EQ(texts("payRowLabel").contains(QStringLiteral("Travel Card")), k.overdue);
+    EXPECT_TRUE(waitFor([&] { return comingUp() == k.comingUp; })) << comingUp().join(", ").toStdString();
+
+    // The card's page, from its route.
+    auto* page = qobject_cast<CcChargesScreen*>(AppRouter::onGenerateRoute({QStringLiteral("/cc-charges"), card}).page);
+    ASSERT_NE(page, nullptr);
+    nav->push(page);
+    PerCardTab* tab = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (tab = page->cardTab(card)) && !tab->isLoading(); }));
+    EXPECT_EQ(tab->state().overdue, k.overdue);
+    bool saysOverdue = false;
+    for (const AlertTileTexts& t : tab->alertTiles()) saysOverdue |= t.label == QStringLiteral("OVERDUE");
+    EXPECT_EQ(saysOverdue, k.overdue);
+    nav->removePage(page);
+    pumpEvents();
+  }
 }
 
 }  // namespace

@@ -167,6 +167,46 @@ TEST_F(ScreenRegistry, EveryRegisteredScreenBuilds) {
   EXPECT_TRUE(failed.isEmpty()) << failed.join("; ").toStdString();
 }
 
+// A lock or a restore ends the session while a money form is being opened
+// (built just before, its first loads after; or opened in the turn between).
+// The forms that offer the month's unpaid bills then offer none; none reads
+// the session that is gone.
+TEST_F(ScreenRegistry, MoneyFormsOpenedAsTheSessionEndsReadNothingOfIt) {
+  showNavigator(QStringLiteral("/dashboard"));
+  const QStringList routes{QStringLiteral("/expenses/add"), QStringLiteral("/cc-charges/add")};
+  const QStringList openers{QStringLiteral("ExpenseForm"), QStringLiteral("CcChargeForm"),
+                            QStringLiteral("BatchExpenses")};
+  for (const QString& name : routes + openers) ASSERT_TRUE(AppRouter::hasScreen(AppRouter::screenFor(name)) ||
+                                                            AppRouter::hasOpener(name)) << name.toStdString();
+  const auto build = [&](const QString& name) -> QWidget* {
+    if (routes.contains(name)) return AppRouter::onGenerateRoute({name, routeArgument(name)}).page;
+    EXPECT_TRUE(AppRouter::open(name, nav->topPage()));
+    return nullptr;
+  };
+  const auto drop = [&](QWidget* page) {
+    pumpEvents();
+    for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+    if (page) nav->removePage(page);
+    pumpEvents();
+  };
+  for (const QString& name : routes + openers) {
+    SCOPED_TRACE(name.toStdString());
+    // Built, then the session ends before its first loads run.
+    ensureSession(true);
+    QWidget* page = nullptr;
+    ASSERT_NO_THROW(page = build(name));
+    if (page) nav->push(page);
+    AppSession::clear();
+    drop(page);
+    // Built in the turn after it ended.
+    ASSERT_NO_THROW(page = build(name));
+    if (page) nav->push(page);
+    drop(page);
+    EXPECT_FALSE(AppSession::isUnlocked());
+  }
+  ensureSession(true);
+}
+
 TEST_F(ScreenRegistry, EveryNameAskedForByNameIsRegistered) {
   const QSet<QString> asked = namesAskedForInSources();
   EXPECT_GT(asked.size(), 20) << "the source scan found the calls";

@@ -141,13 +141,13 @@ void appendTransfers(QList<ScheduleItem>& out, const QList<TransferInput>& trans
 void appendCardPayments(QList<ScheduleItem>& out, const QList<CardPaymentInput>& cards, const QDate& first,
                         const QDate& today) {
   for (const CardPaymentInput& c : cards) {
-    if (c.owed < 0.005) continue;
-    const QDate due = nextCardDueDate(c.dueDay, today);
-    if (!inMonth(due, first)) continue;
-    ScheduleItem item = makeScheduleItem(c.id, ScheduleKind::cardPayment, c.name, localMidnight(due), c.owed);
-    item.status = ScheduleStatus::upcoming;
-    item.note = QStringLiteral("Card payment");
-    out.append(std::move(item));
+    for (const CardPaymentDue& due : cardPaymentsOf(c, today)) {
+      if (!inMonth(due.date, first)) continue;
+      ScheduleItem item = makeScheduleItem(c.id, ScheduleKind::cardPayment, c.name, localMidnight(due.date), due.amount);
+      item.status = due.overdue ? ScheduleStatus::overdue : ScheduleStatus::upcoming;
+      item.note = QStringLiteral("Card payment");
+      out.append(std::move(item));
+    }
   }
 }
 
@@ -214,12 +214,31 @@ QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now
   return out;
 }
 
+int cardDueDayOfMonth(int dueDay) { return std::clamp(dueDay, 1, 28); }
+
 QDate nextCardDueDate(int dueDay, const QDate& today) {
   const auto dueIn = [dueDay](const QDate& month) {
     return QDate(month.year(), month.month(), std::clamp(dueDay, 1, month.daysInMonth()));
   };
   const QDate due = dueIn(today);
   return due < today ? dueIn(QDate(today.year(), today.month(), 1).addMonths(1)) : due;
+}
+
+bool isCardBilledOverdue(double billedOpen, const std::optional<int>& dueDay, const QDate& today) {
+  return billedOpen > kCardOwedCents && dueDay && today.day() > cardDueDayOfMonth(*dueDay);
+}
+
+QList<CardPaymentDue> cardPaymentsOf(const CardPaymentInput& card, const QDate& today) {
+  QList<CardPaymentDue> out;
+  double rest = card.owed;
+  // A pending credit can leave the card owing less than its billed part.
+  const double late = std::min(card.billed, card.owed);
+  if (isCardBilledOverdue(late, card.dueDay, today)) {
+    out.append({QDate(today.year(), today.month(), cardDueDayOfMonth(card.dueDay)), late, true});
+    rest -= late;
+  }
+  if (rest > kCardOwedCents) out.append({nextCardDueDate(card.dueDay, today), rest, false});
+  return out;
 }
 
 std::optional<ExpectedPaycheck> nextExpectedPaycheck(const QList<PaycheckPresetInput>& presets,

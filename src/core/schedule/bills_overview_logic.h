@@ -32,9 +32,28 @@ QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now
                                        const QList<PredictedPaycheckInput>& predicted = {});
 
 // A card's next payment date: its due day (limited to the month's length) in
-// today's month, or in the next month once that day has passed. Home's
-// "Pay now" and the schedule both date a card's payment by this.
+// today's month, or in the next month once that day has passed.
 QDate nextCardDueDate(int dueDay, const QDate& today);
+
+// The day a card's billed charges fall overdue after: its due day held to
+// 1..28 (a 31 counts as 28), as the card's page compares it.
+int cardDueDayOfMonth(int dueDay);
+
+// Its billed charges leave something to pay (more than half a cent) and
+// today is after this month's due day (held to 1..28).
+bool isCardBilledOverdue(double billedOpen, const std::optional<int>& dueDay, const QDate& today);
+
+// One part of what a card owes, on the day it is due.
+struct CardPaymentDue {
+  QDate date;
+  double amount = 0;
+  bool overdue = false;
+};
+
+// What a card owes, as its page, Home's "Pay now" and "Coming up" and the
+// schedule all tell it: while overdue, its billed charges on this month's due
+// day and the rest on the next one; otherwise all of it on its next due day.
+QList<CardPaymentDue> cardPaymentsOf(const CardPaymentInput& card, const QDate& today);
 
 struct ExpectedPaycheck {
   QString name;

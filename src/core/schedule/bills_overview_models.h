@@ -102,13 +102,17 @@ struct PaycheckPresetInput {
   std::optional<QDateTime> lastPayDate;
 };
 
-// A card that owes something and has a due day: its payment comes up once,
-// on its next due day from today on (see nextCardDueDate).
+// Below half a cent a card owes nothing.
+inline constexpr double kCardOwedCents = 0.005;
+
+// A card that owes something and has a due day: when its payments come up
+// is cardPaymentsOf's rule.
 struct CardPaymentInput {
   QString id;
   QString name;
-  double owed = 0;  // its pending and billed charges
+  double owed = 0;  // its pending and billed charges, less what payments placed on them
   int dueDay = 1;   // as stored, not clamped
+  double billed = 0;  // the billed part of `owed`
   bool operator==(const CardPaymentInput&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "features/accounts/card_activity_logic.h"
 
+#include "core/schedule/bills_overview_models.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -126,7 +128,11 @@ std::vector<CardLedgerEntry> cardLedgerEntries(const std::vector<CcChargeRow>& c
     for (CcChargeRow& c : s.pending) charge(std::move(c), CardLedgerTint::pending, false);
   }
   if (!s.billed.empty()) {
-    header(kBilledHeader, CardLedgerTint::billed, CardLedgerAction::payBilled);
+    // A section that holds only credits leaves nothing to pay.
+    double toPay = 0;
+    for (const CcChargeRow& c : s.billed) toPay += c.openAmount();
+    header(kBilledHeader, CardLedgerTint::billed,
+           toPay > schedule::kCardOwedCents ? CardLedgerAction::payBilled : CardLedgerAction::none);
     for (CcChargeRow& c : s.billed) charge(std::move(c), CardLedgerTint::billed, false);
   }
   if (!processing.empty()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/schedule/bills_overview_logic.h"
 #include "features/accounts/account_lists_logic.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
@@ -19,10 +20,13 @@ bool holds(const std::optional<QString>& text, const QString& query) {
 
 }  // namespace
 
-int clampedDueDay(qint64 dueDay) { return int(std::clamp<qint64>(dueDay, 1, 28)); }
+int clampedDueDay(qint64 dueDay) {
+  return schedule::cardDueDayOfMonth(int(std::clamp<qint64>(dueDay, 1, 31)));
+}
 
-bool isCardOverdue(const CreditCardWithStats& card, bool hasBilled, const QDate& today) {
-  return hasBilled && card.dueDay && today.day() > clampedDueDay(*card.dueDay);
+bool isCardOverdue(const CreditCardWithStats& card, double billedOpen, const QDate& today) {
+  const std::optional<int> dueDay = card.dueDay ? std::optional<int>(clampedDueDay(*card.dueDay)) : std::nullopt;
+  return schedule::isCardBilledOverdue(billedOpen, dueDay, today);
 }
 
 PerCardState perCardState(const CreditCardWithStats& card, const std::vector<CcChargeRow>& charges,
@@ -33,10 +37,11 @@ PerCardState perCardState(const CreditCardWithStats& card, const std::vector<CcC
       s.pending.push_back(c);
     } else if (c.status == QLatin1String("billed")) {
       s.billed.push_back(c);
-      s.billedTotal += c.amount;
+      s.billedTotal += c.openAmount();
     }
   }
-  s.overdue = isCardOverdue(card, !s.billed.empty(), today);
+  s.hasBilledToPay = s.billedTotal > schedule::kCardOwedCents;
+  s.overdue = isCardOverdue(card, s.billedTotal, today);
   s.interestRisk = s.overdue && card.apr;
   s.showNudge = s.interestRisk && card.pendingBilledTotal > 100;
   s.spendingAlert = isOverAlertLimit(card);

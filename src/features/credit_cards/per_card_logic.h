@@ -18,14 +18,17 @@ inline constexpr char kUnspecifiedChargeCategory[] = "__unspecified__";
 
 // Past-due tests compare the due day held to 1..28 (a 31 counts as 28, a 0 as 1).
 int clampedDueDay(qint64 dueDay);
-// Billed charges exist, a due day is set and today is after it (clamped).
-bool isCardOverdue(const CreditCardWithStats& card, bool hasBilled, const QDate& today);
+// Billed charges leave something to pay (`billedOpen`, what payments have
+// not placed on them), a due day is set and today is after it (clamped):
+// Home and the schedule tell a card overdue by the same rule.
+bool isCardOverdue(const CreditCardWithStats& card, double billedOpen, const QDate& today);
 
 // The figures every rebuild of the per-card view starts from.
 struct PerCardState {
   std::vector<CcChargeRow> pending;  // stream order
   std::vector<CcChargeRow> billed;
-  double billedTotal = 0;
+  double billedTotal = 0;  // what the billed rows leave to pay; a credit counts against it
+  bool hasBilledToPay = false;  // billedTotal above half a cent: a credit alone is nothing due
   bool overdue = false;
   bool interestRisk = false;   // overdue with an APR
   bool showNudge = false;      // interest risk and owed above 100

@@ -36,7 +36,10 @@ std::vector<SubscriptionRow> unpaidSubscriptions(AppDatabase& db, qint64 month, 
 }
 
 bool hasScheduledPaymentOptions(qint64 month) {
-  AppDatabase& db = AppSession::current()->database();
+  // A form built while a lock or a restore swaps the session has none to read.
+  AppSession* session = AppSession::current();
+  if (!session) return false;
+  AppDatabase& db = session->database();
   if (!recurringBillsDao(db).getUnpaidBillsForMonth(month).empty()) return true;
   return !unpaidSubscriptions(db, month).empty();
 }

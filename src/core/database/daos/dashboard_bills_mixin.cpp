@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -109,13 +110,16 @@ QString billSourceName(UpcomingBillSource source) {
 QList<schedule::CardPaymentInput> readCardsOwing(AppDatabase& db) {
   const QueryRows rows = db.customSelect(QStringLiteral(
       "SELECT c.id, c.name, c.due_day, (SELECT COALESCE(SUM(ch.amount - COALESCE(ch.paid_amount, 0.0)), 0.0) "
-      "FROM cc_charges ch WHERE ch.card_id = c.id AND ch.is_hidden = 0 AND ch.status IN ('pending', 'billed')) AS owed "
+      "FROM cc_charges ch WHERE ch.card_id = c.id AND ch.is_hidden = 0 AND ch.status IN ('pending', 'billed')) AS owed, "
+      "(SELECT COALESCE(SUM(ch.amount - COALESCE(ch.paid_amount, 0.0)), 0.0) FROM cc_charges ch "
+      "WHERE ch.card_id = c.id AND ch.is_hidden = 0 AND ch.status = 'billed') AS billed "
       "FROM credit_cards c WHERE c.is_hidden = 0 AND c.due_day IS NOT NULL ORDER BY c.sort_order, c.name"));
   QList<schedule::CardPaymentInput> out;
   for (const QueryRow& r : rows) {
     schedule::CardPaymentInput in;
     in.owed = r.real(QStringLiteral("owed"));
-    if (in.owed < 0.005) continue;
+    in.billed = r.real(QStringLiteral("billed"));
+    if (in.owed < schedule::kCardOwedCents) continue;
     in.id = r.text(QStringLiteral("id"));
     in.name = r.text(QStringLiteral("name"));
     in.dueDay = clampBillDay(r.integer(QStringLiteral("due_day")), 1, 31);
@@ -199,24 +203,31 @@ void eachPlanAtFirstStatus(AppDatabase& db, qint64 now, schedule::ScheduleStatus
 
 }  // namespace
 
-DashboardDao::Items<OverdueBillItem> DashboardDao::cardPaymentsDue(qint64 startMs, qint64 endMs) {
+DashboardDao::Items<OverdueBillItem> DashboardDao::cardPayments(qint64 startMs, qint64 endMs, CardParts parts) {
   const QDate today = localDate(startMs);
   Items<OverdueBillItem> out;
   for (const schedule::CardPaymentInput& card : readCardsOwing(db_)) {
-    const qint64 dueMs = billMidnightMs(schedule::nextCardDueDate(card.dueDay, today));
-    if (dueMs >= endMs) continue;
-    OverdueBillItem item;
-    item.source = UpcomingBillSource::ccCharge;
-    item.id = card.id;
-    item.label = card.name;
-    item.amount = card.owed;
-    item.dueDateMs = dueMs;
-    item.reducesTab = false;
-    item.linkedCardId = item.id;
-    out.push_back(std::move(item));
+    for (const schedule::CardPaymentDue& due : schedule::cardPaymentsOf(card, today)) {
+      if (parts == CardParts::overdue ? !due.overdue : (parts == CardParts::upcoming && due.overdue)) continue;
+      const qint64 dueMs = billMidnightMs(due.date);
+      if (dueMs >= endMs) continue;
+      OverdueBillItem item;
+      item.source = UpcomingBillSource::ccCharge;
+      item.id = card.id;
+      item.label = card.name;
+      item.amount = due.amount;
+      item.dueDateMs = dueMs;
+      item.reducesTab = false;
+      item.linkedCardId = item.id;
+      out.push_back(std::move(item));
+    }
   }
   sortByDue(out);
   return out;
+}
+
+DashboardDao::Items<OverdueBillItem> DashboardDao::cardPaymentsDue(qint64 startMs, qint64 endMs) {
+  return cardPayments(startMs, endMs, CardParts::all);
 }
 
 DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingBills(qint64 startMs, qint64 endMs) {
@@ -228,7 +239,7 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingBills(qint64 startMs
           "ORDER BY due ASC LIMIT 5"),
       {startMs, endMs});
   Items<UpcomingBillItem> out;
-  for (const OverdueBillItem& card : cardPaymentsDue(startMs, endMs)) out.push_back(card);
+  for (const OverdueBillItem& card : cardPayments(startMs, endMs, CardParts::upcoming)) out.push_back(card);
   for (const QueryRow& r : rows) {
     auto item = makeBillItem<UpcomingBillItem>(UpcomingBillSource::expense, r, QStringLiteral("label"),
                                                QStringLiteral("amount"), r.integer(QStringLiteral("due")));
@@ -378,7 +389,9 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueSubscriptions(qint64 n
   return out;
 }
 
-DashboardDao::Items<OverdueBillItem> DashboardDao::overdueCcCharges(qint64) { return {}; }
+DashboardDao::Items<OverdueBillItem> DashboardDao::overdueCcCharges(qint64 now) {
+  return cardPayments(now, std::numeric_limits<qint64>::max(), CardParts::overdue);
+}
 
 DashboardDao::Items<OverdueBillItem> DashboardDao::overdueExpenses(qint64 now) {
   const QueryRows rows = db_.customSelect(

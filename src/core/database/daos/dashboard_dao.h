@@ -78,11 +78,11 @@ class DashboardDao {
   // Bills -------------------------------------------------------------------
   // Card payments due and bill expenses in [startMs, endMs), the first five by date.
   Items<UpcomingBillItem> upcomingBills(qint64 startMs, qint64 endMs);
-  // A card's payment as one obligation: what it owes now (its pending and
-  // billed charges), due on its next due day from startMs's date on (the day
-  // limited to the month's length), when that day is before endMs. Cards
-  // without a due day or owing nothing have none. Source ccCharge, id and
-  // linked card the card, label its name; never lowers the available
+  // What the cards owe as of startMs's date, each part on the day it is due
+  // (schedule::cardPaymentsOf: an overdue card's billed charges on this
+  // month's due day, the rest on its next one) when that day is before endMs.
+  // Cards without a due day or owing nothing have none. Source ccCharge, id
+  // and linked card the card, label its name; never lowers the available
   // balance again (its charges are already subtracted there).
   Items<OverdueBillItem> cardPaymentsDue(qint64 startMs, qint64 endMs);
   Items<UpcomingBillItem> upcomingRecurringBills(qint64 nowMs);
@@ -92,8 +92,9 @@ class DashboardDao {
   Items<OverdueBillItem> overdueRecurringBills(qint64 nowMs);
   Items<OverdueBillItem> overdueScheduledTransfers(qint64 nowMs);
   Items<OverdueBillItem> overdueSubscriptions(qint64 nowMs);
-  // Always empty: a charge is paid with its card's payment, which is listed
-  // as upcoming on the card's due day, never charge by charge as late.
+  // Never charge by charge: a card whose billed charges are past this
+  // month's due day, as one line for them on that day (cardPaymentsDue's
+  // overdue parts); the upcoming bills hold the rest.
   Items<OverdueBillItem> overdueCcCharges(qint64 nowMs);
   Items<OverdueBillItem> overdueExpenses(qint64 nowMs);
 
@@ -158,6 +159,8 @@ class DashboardDao {
   double latestCountedSnapshotTotal();
 
  private:
+  enum class CardParts { all, overdue, upcoming };
+  Items<OverdueBillItem> cardPayments(qint64 startMs, qint64 endMs, CardParts parts);
   template <class T, class F>
   Subscription live(const QStringList& tables, F query, dao::OnData<T> onData, ErrorHandler onError) {
     return db_.watch<T>(tables, std::move(query), std::move(onData), std::move(onError));

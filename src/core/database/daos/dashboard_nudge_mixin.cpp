@@ -189,8 +189,8 @@ std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
   if (transfers >= kHalfCent) out.push_back({TabEntryType::transferIn, QStringLiteral("Transfers In"), transfers});
   if (transfers <= -kHalfCent) out.push_back({TabEntryType::transferOut, QStringLiteral("Transfers Out"), -transfers});
   if (payments > 0) out.push_back({TabEntryType::ccPayment, QStringLiteral("CC Payments"), payments});
-  // A card's credit lowers the line below zero; it still counts.
-  if (std::abs(charges) > 0.005) out.push_back({TabEntryType::ccCharge, QStringLiteral("Active CC Charges"), charges});
+  // Only what the cards owe; a card's credit is no charge to list.
+  if (charges >= kHalfCent) out.push_back({TabEntryType::ccCharge, QStringLiteral("Active CC Charges"), charges});
   return out;
 }
 

@@ -199,7 +199,7 @@ std::vector<ChargeCategoryChoice> PerCardTab::categoryChoices() const {
 std::vector<AlertTileTexts> PerCardTab::alertTiles() const {
   const PerCardState s = state();
   const PerCardState f = perCardState(card_, filteredCharges(), perCardToday());
-  return alertStripTiles(card_, !f.billed.empty(), f.billedTotal, s.overdue, s.interestRisk);
+  return alertStripTiles(card_, f.hasBilledToPay, f.billedTotal, s.overdue, s.interestRisk);
 }
 
 void PerCardTab::toggleSearch() {
@@ -259,7 +259,7 @@ void PerCardTab::buildWide() {
   const PerCardState s = state();
   const PerCardState f = perCardState(card_, filteredCharges(), perCardToday());
   if (s.spendingAlert) upperSlot_->addWidget(new SpendingAlertBanner(*card_.spendingAlertLimit));
-  if (QWidget* strip = buildAlertStrip(alertStripTiles(card_, !f.billed.empty(), f.billedTotal, s.overdue, s.interestRisk)))
+  if (QWidget* strip = buildAlertStrip(alertStripTiles(card_, f.hasBilledToPay, f.billedTotal, s.overdue, s.interestRisk)))
     upperSlot_->addWidget(strip);
   upperSlot_->addWidget(buildHeader(s));
   upperSlot_->addWidget(buildActionBar());
@@ -464,7 +464,7 @@ void PerCardTab::buildNarrow() {
   v->setContentsMargins(16, 12, 16, 24);
   v->setSpacing(12);
   if (s.spendingAlert) v->addWidget(new SpendingAlertBanner(*card_.spendingAlertLimit));
-  if (!s.billed.empty()) v->addWidget(new BillingStateBanner(card_, s.billedTotal, s.overdue));
+  if (s.hasBilledToPay) v->addWidget(new BillingStateBanner(card_, s.billedTotal, s.overdue));
   strip_ = new CardSummaryStrip(card_, s.interestRisk, [this] { editCard(); });
   v->addWidget(strip_);
   if (s.showNudge)
