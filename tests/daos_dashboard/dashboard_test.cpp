@@ -456,12 +456,13 @@ TEST_F(DashboardTest, TabBreakdownRows) {
   EXPECT_EQ(rows[5], (TabBreakdownEntry{TabEntryType::ccCharge, "Active CC Charges", 15}));
   // By hand: 1000 + 800 − 42 + 111 − 25 − 15, the balance itself.
   EXPECT_DOUBLE_EQ(1000 + 800 - 42 + 111 - 25 - 15, balanceDao(db).trueAvailableBalance());
-  // A credit larger than the open charges leaves no charges line, never a negative one.
+  // A credit larger than the open charges keeps the charges line, below zero,
+  // so the rows still add up to the balance: 15 − 40 = −25 adds 25.
   addCharge("credit", start + 7, -40, "billed");
   const auto credited = dash.getTabBreakdown();
-  ASSERT_EQ(credited.size(), 5u);
-  EXPECT_EQ(credited[4].type, TabEntryType::ccPayment);
-  for (const TabBreakdownEntry& e : credited) EXPECT_GE(e.amount, 0) << e.label.toStdString();
+  ASSERT_EQ(credited.size(), 6u);
+  EXPECT_EQ(credited[5], (TabBreakdownEntry{TabEntryType::ccCharge, "Active CC Charges", -25}));
+  EXPECT_DOUBLE_EQ(1000 + 800 - 42 + 111 - 25 + 25, balanceDao(db).trueAvailableBalance());
 }
 
 // The sheet's rows add up to the balance it explains: the bank side of a

@@ -360,6 +360,19 @@ TEST_F(HomeTilesUi, BreakdownSheetFormulaAndTotals) {
   saveGalleryShot(sheet, "home_breakdown_sheet");
   delete sheet;
 
+  // Cards' credits beyond their charges: the charges term is below zero and
+  // adds, so the rows still make the total.
+  auto* credited = show(new dashboard::TabBreakdownSheet([] {
+    return std::vector<TabBreakdownEntry>{{TabEntryType::anchor, "First Snapshot", 1000},
+                                          {TabEntryType::ccCharge, "Active CC Charges", -25}};
+  }), 520);
+  QStringList creditRows;
+  for (QWidget* row : credited->findChildren<QWidget*>("breakdownRow"))
+    creditRows << row->property("detailLabel").toString() + " " + row->property("detailValue").toString();
+  EXPECT_EQ(creditRows, (QStringList{"First Snapshot +$1,000.00", "Active CC Charges +$25.00"}));
+  EXPECT_EQ(textOf(credited, "breakdownTotal"), "$1,025.00");
+  delete credited;
+
   auto* empty = show(new dashboard::TabBreakdownSheet([] { return std::vector<TabBreakdownEntry>{}; }), 520);
   EXPECT_EQ(textOf(empty, "breakdownEmpty"), "Add a bank snapshot to see your balance breakdown.");
   EXPECT_EQ(countOf(empty, "breakdownTotal"), 0);

@@ -189,8 +189,10 @@ std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
   if (transfers >= kHalfCent) out.push_back({TabEntryType::transferIn, QStringLiteral("Transfers In"), transfers});
   if (transfers <= -kHalfCent) out.push_back({TabEntryType::transferOut, QStringLiteral("Transfers Out"), -transfers});
   if (payments > 0) out.push_back({TabEntryType::ccPayment, QStringLiteral("CC Payments"), payments});
-  // Only what the cards owe; a card's credit is no charge to list.
-  if (charges >= kHalfCent) out.push_back({TabEntryType::ccCharge, QStringLiteral("Active CC Charges"), charges});
+  // Below zero when the cards' credits exceed their open charges: the line
+  // still stands, so the rows add up to the balance they explain.
+  if (std::abs(charges) >= kHalfCent)
+    out.push_back({TabEntryType::ccCharge, QStringLiteral("Active CC Charges"), charges});
   return out;
 }
 

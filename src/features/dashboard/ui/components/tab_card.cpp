@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "core/error_logger.h"
 #include "features/dashboard/pinned_tiles_logic.h"
@@ -23,10 +24,12 @@ QColor totalColor(double total) {
 }
 
 // "+$1,000.00" in green for what adds to the balance, "-$150.00" in red for
-// what takes from it.
+// what takes from it; a term below zero (cards' credits beyond their charges)
+// adds.
 QWidget* formulaRow(const TabBreakdownEntry& entry) {
-  const bool adds = pinned::addsToBalance(entry.type);
-  QWidget* row = makeSummaryRow(entry.label, (adds ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(entry.amount),
+  const double effect = pinned::addsToBalance(entry.type) ? entry.amount : -entry.amount;
+  const bool adds = effect >= 0;
+  QWidget* row = makeSummaryRow(entry.label, (adds ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(std::abs(effect)),
                                 adds ? QColor(kSuccessGreen) : appColors().error, true);
   row->setObjectName(QStringLiteral("breakdownRow"));
   return row;
