@@ -462,9 +462,14 @@ TEST(ScheduleEngine, ACardsBilledChargesAreOverdueAfterItsDueDayAndTheRestComesU
       {"half a cent billed", 60.004, 0.004, 5, D(2026, 12, 9), {{D(2027, 1, 5), 60.004, false}}},
       // A pending credit: the card owes less than its billed part; that is what is late.
       {"less owed than billed", 70, 100, 5, D(2026, 12, 9), {{D(2026, 12, 5), 70, true}}},
-      // Day 31 counts as 28 for lateness; the rest keeps the month's last day.
-      {"day 31 on the 29th", 160, 100, 31, D(2026, 4, 29), {{D(2026, 4, 28), 100, true}, {D(2026, 4, 30), 60, false}}},
-      {"day 31 on the 28th", 160, 100, 31, D(2026, 4, 28), {{D(2026, 4, 30), 160, false}}},
+      // Day 31 is due on April's last day, and late only after it: never late
+      // before the date the payment is shown due.
+      {"day 31 on the 29th", 160, 100, 31, D(2026, 4, 29), {{D(2026, 4, 30), 160, false}}},
+      {"day 31 on the 30th", 160, 100, 31, D(2026, 4, 30), {{D(2026, 4, 30), 160, false}}},
+      {"day 30 on 1 March", 160, 100, 30, D(2026, 3, 1), {{D(2026, 3, 30), 160, false}}},
+      {"day 29 after February's end", 160, 100, 29, D(2027, 2, 28), {{D(2027, 2, 28), 160, false}}},
+      {"day 31 on 31 May", 160, 100, 31, D(2026, 5, 31), {{D(2026, 5, 31), 160, false}}},
+      {"day 30 on 31 May", 160, 100, 30, D(2026, 5, 31), {{D(2026, 5, 30), 100, true}, {D(2026, 6, 30), 60, false}}},
       {"day 0 as the 1st", 160, 100, 0, D(2026, 12, 2), {{D(2026, 12, 1), 100, true}, {D(2027, 1, 1), 60, false}}},
   };
   for (const Row& r : rows) {

@@ -64,7 +64,7 @@ struct OverdueCase {
 
 class OverdueTable : public ::testing::TestWithParam<OverdueCase> {};
 
-TEST_P(OverdueTable, FlagsFromTheClampedDueDay) {
+TEST_P(OverdueTable, FlagsFromTheDueDateInTheMonth) {
   const OverdueCase& c = GetParam();
   CreditCardWithStats card;
   card.dueDay = c.dueDay;
@@ -78,8 +78,10 @@ TEST_P(OverdueTable, FlagsFromTheClampedDueDay) {
 
 INSTANTIATE_TEST_SUITE_P(
     DueDays, OverdueTable,
-    ::testing::Values(OverdueCase{"31 counts as 28 on the 28th", 31, 28, true, 0.2, false, false},
-                      OverdueCase{"31 counts as 28 on the 29th", 31, 29, true, 0.2, true, true},
+    // February 2024 has 29 days: a 30 or 31 is due on the 29th, late only after it.
+    ::testing::Values(OverdueCase{"31 on the 28th", 31, 28, true, 0.2, false, false},
+                      OverdueCase{"31 is due on the last day the 29th", 31, 29, true, 0.2, false, false},
+                      OverdueCase{"28 on the 29th", 28, 29, true, 0.2, true, true},
                       OverdueCase{"0 counts as 1 on the 1st", 0, 1, true, 0.2, false, false},
                       OverdueCase{"0 counts as 1 on the 2nd", 0, 2, true, 0.2, true, true},
                       OverdueCase{"the due day itself", 15, 15, true, 0.2, false, false},

@@ -216,16 +216,17 @@ QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now
 
 int cardDueDayOfMonth(int dueDay) { return std::clamp(dueDay, 1, 28); }
 
+QDate cardDueDateIn(int dueDay, const QDate& month) {
+  return QDate(month.year(), month.month(), std::clamp(dueDay, 1, month.daysInMonth()));
+}
+
 QDate nextCardDueDate(int dueDay, const QDate& today) {
-  const auto dueIn = [dueDay](const QDate& month) {
-    return QDate(month.year(), month.month(), std::clamp(dueDay, 1, month.daysInMonth()));
-  };
-  const QDate due = dueIn(today);
-  return due < today ? dueIn(QDate(today.year(), today.month(), 1).addMonths(1)) : due;
+  const QDate due = cardDueDateIn(dueDay, today);
+  return due < today ? cardDueDateIn(dueDay, QDate(today.year(), today.month(), 1).addMonths(1)) : due;
 }
 
 bool isCardBilledOverdue(double billedOpen, const std::optional<int>& dueDay, const QDate& today) {
-  return billedOpen > kCardOwedCents && dueDay && today.day() > cardDueDayOfMonth(*dueDay);
+  return billedOpen > kCardOwedCents && dueDay && today > cardDueDateIn(*dueDay, today);
 }
 
 QList<CardPaymentDue> cardPaymentsOf(const CardPaymentInput& card, const QDate& today) {
@@ -234,7 +235,7 @@ QList<CardPaymentDue> cardPaymentsOf(const CardPaymentInput& card, const QDate& 
   // A pending credit can leave the card owing less than its billed part.
   const double late = std::min(card.billed, card.owed);
   if (isCardBilledOverdue(late, card.dueDay, today)) {
-    out.append({QDate(today.year(), today.month(), cardDueDayOfMonth(card.dueDay)), late, true});
+    out.append({cardDueDateIn(card.dueDay, today), late, true});
     rest -= late;
   }
   if (rest > kCardOwedCents) out.append({nextCardDueDate(card.dueDay, today), rest, false});

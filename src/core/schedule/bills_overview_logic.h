@@ -31,16 +31,20 @@ QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now
                                        const QList<CardPaymentInput>& cards = {},
                                        const QList<PredictedPaycheckInput>& predicted = {});
 
-// A card's next payment date: its due day (limited to the month's length) in
-// today's month, or in the next month once that day has passed.
+// A card's due date in the month: its due day, limited to the month's length
+// (a 31 is 30 April), as bills fall due.
+QDate cardDueDateIn(int dueDay, const QDate& month);
+
+// A card's next payment date: its due date in today's month, or in the next
+// month once that day has passed.
 QDate nextCardDueDate(int dueDay, const QDate& today);
 
-// The day a card's billed charges fall overdue after: its due day held to
-// 1..28 (a 31 counts as 28), as the card's page compares it.
+// A due day held to 1..28, for the sample data's card cycles.
 int cardDueDayOfMonth(int dueDay);
 
 // Its billed charges leave something to pay (more than half a cent) and
-// today is after this month's due day (held to 1..28).
+// today is after this month's due date (cardDueDateIn), so a card is never
+// late before the date its payment is shown due.
 bool isCardBilledOverdue(double billedOpen, const std::optional<int>& dueDay, const QDate& today);
 
 // One part of what a card owes, on the day it is due.

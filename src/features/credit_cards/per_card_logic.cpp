@@ -25,7 +25,8 @@ int clampedDueDay(qint64 dueDay) {
 }
 
 bool isCardOverdue(const CreditCardWithStats& card, double billedOpen, const QDate& today) {
-  const std::optional<int> dueDay = card.dueDay ? std::optional<int>(clampedDueDay(*card.dueDay)) : std::nullopt;
+  const std::optional<int> dueDay =
+      card.dueDay ? std::optional<int>(int(std::clamp<qint64>(*card.dueDay, 1, 31))) : std::nullopt;
   return schedule::isCardBilledOverdue(billedOpen, dueDay, today);
 }
 
