@@ -253,19 +253,20 @@ class PlanWriter {
     const QString frequency = x.billingCycle == QLatin1String("weekly")   ? QStringLiteral("weekly")
                               : x.billingCycle == QLatin1String("annual") ? QStringLiteral("yearly")
                                                                           : QStringLiteral("monthly");
-    insertTransfer(x.name, x.amount, x.billingDay.value_or(15), x.resolvedFromAccountId, x.resolvedToAccountId,
+    insertTransfer(x.name, x.amount, x.billingDay.value_or(kEstimatedBillingDay), x.resolvedFromAccountId,
+                   x.resolvedToAccountId,
                    frequency, _buildSubNotes(x.notes, std::nullopt, !x.billingDay));
     return 1;
   }
 
   int subscription(const AddSubscriptionAction& x) {
-    const QString c = x.category ? x.category->toLower() : QString();
-    const int day = x.billingDay.value_or(15);
+    const int day = x.billingDay.value_or(kEstimatedBillingDay);
     const bool estimated = !x.billingDay;
-    if (c == QLatin1String("transfer") || c == QLatin1String("rent")) {
+    const SubscriptionWrittenAs as = subscriptionWrittenAs(x);
+    if (as == SubscriptionWrittenAs::plannedTransfer) {
       insertTransfer(x.name, x.amount, day, x.resolvedAccountId, std::nullopt, QStringLiteral("monthly"),
                      _buildSubNotes(x.notes, x.category, estimated));
-    } else if (c == QLatin1String("utility")) {
+    } else if (as == SubscriptionWrittenAs::bill) {
       BillInput b;
       b.name = x.name;
       b.expectedAmount = x.amount;
@@ -324,6 +325,13 @@ QString insertProposedRewardRate(AppDatabase& db, const QString& cardId, const C
   if (const std::optional<QString> category = rate.categoryName())
     row.categoryId = CategoriesDao(db).getOrCreateCategoryByName(*category);
   return CreditCardsDao(db).insertRewardRate(row);
+}
+
+SubscriptionWrittenAs subscriptionWrittenAs(const AddSubscriptionAction& action) {
+  const QString c = action.category ? action.category->toLower() : QString();
+  if (c == QLatin1String("transfer") || c == QLatin1String("rent")) return SubscriptionWrittenAs::plannedTransfer;
+  if (c == QLatin1String("utility")) return SubscriptionWrittenAs::bill;
+  return SubscriptionWrittenAs::subscription;
 }
 
 QDateTime _parseDate(const QString& text) {

@@ -24,6 +24,14 @@ int saveActionPlan(const std::vector<ParsedActionPtr>& actions, const std::vecto
 // one; the base rate has none. Returns the new rate's id.
 QString insertProposedRewardRate(AppDatabase& db, const QString& cardId, const CcRewardRateInput& rate);
 
+// Where a subscription action is written: a planned transfer (category
+// "transfer" or "rent", any case), a bill ("utility") or a subscription.
+enum class SubscriptionWrittenAs { plannedTransfer, bill, subscription };
+SubscriptionWrittenAs subscriptionWrittenAs(const AddSubscriptionAction& action);
+
+// The due day written for a recurring action that names none.
+inline constexpr int kEstimatedBillingDay = 15;
+
 // An ISO-8601 date (local midnight) or date-time; the current time when unreadable.
 QDateTime _parseDate(const QString& text);
 // The notes, "[category:<c>]" unless c is exactly "transfer" or "rent", and

@@ -6,6 +6,7 @@
 #include "core/database/query_row.h"
 #include "core/utils/currency_formatter.h"
 #include "features/ai/data/action_plan_models_recurring.h"
+#include "features/ai/data/action_plan_save_handler.h"
 #include "features/ai/finance_builder/data/db_duplicate_check.h"
 #include "features/ai/finance_builder/models/duplicate_detection.h"
 #include "shared/utils/day_ordinal.h"
@@ -45,17 +46,19 @@ QString presetName(const PaycheckCandidate& c) {
 
 std::optional<StoredRecurring> recurringWritten(const ParsedAction& action) {
   if (const auto* t = actionAs<AddScheduledTransferAction>(&action))
-    return StoredRecurring{QStringLiteral("transfer"), t->name, t->amount, t->billingDay.value_or(15),
+    return StoredRecurring{QStringLiteral("transfer"), t->name, t->amount, t->billingDay.value_or(kEstimatedBillingDay),
                            t->resolvedFromAccountId, t->resolvedToAccountId};
   const auto* s = actionAs<AddSubscriptionAction>(&action);
   if (!s) return std::nullopt;
-  const QString c = s->category ? s->category->toLower() : QString();
-  if (c == QLatin1String("transfer") || c == QLatin1String("rent"))
-    return StoredRecurring{QStringLiteral("transfer"), s->name, s->amount, s->billingDay.value_or(15),
-                           s->resolvedAccountId, std::nullopt};
-  if (c == QLatin1String("utility"))
-    return StoredRecurring{QStringLiteral("bill"), s->name, s->amount, s->billingDay.value_or(15), s->resolvedAccountId,
-                           std::nullopt};
+  const int day = s->billingDay.value_or(kEstimatedBillingDay);
+  switch (subscriptionWrittenAs(*s)) {
+    case SubscriptionWrittenAs::plannedTransfer:
+      return StoredRecurring{QStringLiteral("transfer"), s->name, s->amount, day, s->resolvedAccountId, std::nullopt};
+    case SubscriptionWrittenAs::bill:
+      return StoredRecurring{QStringLiteral("bill"), s->name, s->amount, day, s->resolvedAccountId, std::nullopt};
+    case SubscriptionWrittenAs::subscription:
+      break;
+  }
   return std::nullopt;
 }
 
