@@ -73,9 +73,9 @@ class BuilderRerunWiring : public FinanceBuilderTest {
     QStringList alreadyInApp;
     QString applyButton;
   };
-  Run run() {
+  Run run(int width = 1100, const QString& shot = {}) {
     Run out;
-    auto window = makeWindow(1100, 800);
+    auto window = makeWindow(width, 800);
     window->setLayout(new QVBoxLayout);
     auto* screen = new FinanceBuilderScreen(db, {.result = statements()});
     window->layout()->addWidget(screen);
@@ -96,6 +96,7 @@ class BuilderRerunWiring : public FinanceBuilderTest {
     pumpEvents();
     EXPECT_EQ(screen->shownStep(), SessionStep::review);
     for (QLabel* l : screen->content()->findChildren<QLabel*>(QStringLiteral("alreadyInAppItem"))) out.alreadyInApp << l->text();
+    if (!shot.isEmpty()) saveGalleryShot(window.get(), shot);
     if (auto* review = qobject_cast<ReviewStep*>(screen->content()); review && review->actionButton())
       out.applyButton = review->actionButton()->text();
     EXPECT_TRUE(p.applySession());
@@ -118,7 +119,7 @@ TEST_F(BuilderRerunWiring, ASecondRunOverTheSameDocumentsFindsWhatTheFirstWroteA
   ASSERT_EQ(rows("subscriptions"), 1);
   ASSERT_EQ(rows("paycheck_presets"), 1);
 
-  const Run second = run();
+  const Run second = run(1100, QStringLiteral("finance_builder_review_already_in_app_wide"));
   EXPECT_EQ(second.discoveryTitle, QStringLiteral("New Accounts Found (0)")) << "both accounts are stored";
   EXPECT_EQ(second.alreadyInApp,
             (QStringList{"Gridline Internet  $59.99 · due 5th", "StreamBox  $15.99/monthly",
@@ -127,6 +128,13 @@ TEST_F(BuilderRerunWiring, ASecondRunOverTheSameDocumentsFindsWhatTheFirstWroteA
   EXPECT_EQ(rows("bank_accounts"), 2);
   EXPECT_EQ(rows("recurring_bills", "type = 'bill'"), 1);
   EXPECT_EQ(rows("recurring_bills", "type = 'transfer'"), 1);
+  EXPECT_EQ(rows("subscriptions"), 1);
+  EXPECT_EQ(rows("paycheck_presets"), 1);
+
+  // A third run, in a narrow window, lists the same and still writes nothing.
+  const Run narrow = run(420, QStringLiteral("finance_builder_review_already_in_app_narrow"));
+  EXPECT_EQ(narrow.alreadyInApp, second.alreadyInApp);
+  EXPECT_EQ(rows("recurring_bills"), 2);
   EXPECT_EQ(rows("subscriptions"), 1);
   EXPECT_EQ(rows("paycheck_presets"), 1);
 }
