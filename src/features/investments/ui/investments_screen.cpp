@@ -92,13 +92,21 @@ void InvestmentsScreen::arrange(bool force) {
     accounts_.clear();
     AppSession* session = AppSession::current();
     if (session) {
+      // Nothing is built until the accounts arrive: the introduction built
+      // for an empty list would be replaced by the list a turn later.
+      discardWidget(current_);
+      const auto logged = logStreamError("Investments", "accounts");
       sub_ = investmentsDao(session->database())
                  .watchAccountsWithSnapshot(
                      [this](const std::vector<InvestmentAccountWithSnapshot>& list) {
                        accounts_ = list;
                        showNarrow();
                      },
-                     logStreamError("Investments", "accounts"));
+                     [this, logged](const std::exception& e) {
+                       logged(e);
+                       showNarrow();
+                     });
+      return;
     }
   }
   showNarrow();
