@@ -26,6 +26,7 @@
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/sideways_scroll.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -83,6 +84,9 @@ void GoalDetailScreen::clearSelection() {
 }
 
 void GoalDetailScreen::rebuildBody() {
+  // Own sheets are set once the body is in place, not at every level it is
+  // assembled in.
+  StyleSheetBatch sheets;
   rebuildPending_ = false;
   const auto& goal = provider_->goal();
   setTitleText(goal ? goal->name : QString());

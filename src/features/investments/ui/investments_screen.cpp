@@ -23,6 +23,7 @@
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -114,6 +115,9 @@ void InvestmentsScreen::arrange(bool force) {
 
 void InvestmentsScreen::showNarrow() {
   if (wide_.value_or(true)) return;
+  // Own sheets are set once the body is in place, not at every level it is
+  // assembled in.
+  StyleSheetBatch sheets;
   discardWidget(current_);
   if (!accounts_.empty() || introSeen_) {
     current_ = new InvestmentsListScreen(accounts_, [this] { openAdd(); });
@@ -157,6 +161,9 @@ InvestmentsInlineBody::InvestmentsInlineBody(QWidget* parent) : QWidget(parent) 
 }
 
 void InvestmentsInlineBody::rebuild() {
+  // Own sheets are set once the body is in place, not at every level it is
+  // assembled in.
+  StyleSheetBatch sheets;
   clearLayoutLater(column_);
   const AccountListStyle style = AccountListStylePref::instance().investmentStyle();
   const bool any = !accounts_.empty();

@@ -24,6 +24,7 @@
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -82,6 +83,9 @@ void InvestmentAccountPage::clearSelection() {
 }
 
 void InvestmentAccountPage::rebuildBody() {
+  // Own sheets are set once the body is in place, not at every level it is
+  // assembled in.
+  StyleSheetBatch sheets;
   rebuildPending_ = false;
   const auto& account = provider_->account();
   setTitleText(account ? account->account.name : QString());

@@ -23,6 +23,7 @@
 #include "shared/widgets/screen_pop.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -103,6 +104,9 @@ void LoanPage::clearSelection() {
 }
 
 void LoanPage::rebuildBody() {
+  // Own sheets are set once the body is in place, not at every level it is
+  // assembled in.
+  StyleSheetBatch sheets;
   beginBody();
   payoff_ = nullptr;
   builtSelection_ = selected();
