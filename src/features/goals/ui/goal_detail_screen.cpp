@@ -201,10 +201,13 @@ QWidget* GoalDetailScreen::buildWide() {
   auto* row = new QHBoxLayout(page);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
+  // In place before it is filled: a built subtree moved in is restyled.
+  setBodyContent(page);
   auto* list = new QWidget;
   auto* v = new QVBoxLayout(list);
   v->setContentsMargins(16, 16, 16, 24);
   v->setSpacing(12);
+  row->addWidget(makeScrollArea(list), 1);
   v->addWidget(new GoalHeaderCard(*provider_));
   v->addWidget(new GoalActions(*provider_, infoOpen_, [self] {
     if (self) self->toggleInfo();
@@ -212,7 +215,6 @@ QWidget* GoalDetailScreen::buildWide() {
   v->addWidget(tabs(), 0, Qt::AlignLeft);
   v->addWidget(tabBody(true));
   v->addStretch(1);
-  row->addWidget(makeScrollArea(list), 1);
   if (QWidget* side = buildSidePanel()) {
     row->addWidget(makeDivider(Qt::Vertical));
     row->addWidget(side);
@@ -228,6 +230,9 @@ QWidget* GoalDetailScreen::buildNarrow() {
   auto* v = new QVBoxLayout(list);
   v->setContentsMargins(16, 8, 16, 24);
   v->setSpacing(12);
+  QWidget* area = makeScrollArea(list);
+  // In place before it is filled: a built subtree moved in is restyled.
+  setBodyContent(area);
   v->addWidget(new GoalHeaderCard(*provider_));
   v->addWidget(new GoalActions(*provider_, false, [self] {
     if (self) self->openInfoSheet();
@@ -236,7 +241,7 @@ QWidget* GoalDetailScreen::buildNarrow() {
   v->addWidget(makeSidewaysScroll(t, t->sizeHint().width()));
   v->addWidget(tabBody(false));
   v->addStretch(1);
-  return makeScrollArea(list);
+  return area;
 }
 
 ModalOverlay* GoalDetailScreen::openInfoSheet() {

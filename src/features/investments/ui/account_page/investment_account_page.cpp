@@ -193,15 +193,17 @@ QWidget* InvestmentAccountPage::buildWide() {
   auto* v = new QVBoxLayout(page);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
+  // In place before it is filled: a built subtree moved in is restyled.
+  setBodyContent(page);
   auto* headerBlock = new QWidget;
   auto* hv = new QVBoxLayout(headerBlock);
   hv->setContentsMargins(16, 16, 16, 8);
   hv->setSpacing(12);
+  v->addWidget(headerBlock);
   hv->addWidget(new InvestmentPageHeader(provider_, true));
   hv->addWidget(new InvestmentPageActions(provider_->account()->account, infoOpen_, [self] {
     if (self) self->toggleInfo();
   }));
-  v->addWidget(headerBlock);
   auto* controls = new QHBoxLayout;
   controls->setContentsMargins(16, 0, 16, 8);
   controls->setSpacing(12);
@@ -212,13 +214,13 @@ QWidget* InvestmentAccountPage::buildWide() {
   v->addWidget(makeDivider());
   auto* row = new QHBoxLayout;
   row->setSpacing(0);
+  v->addLayout(row, 1);
   row->addWidget(tabBody(true), 1);
   if (QWidget* side = buildSidePanel()) {
     row->addWidget(makeDivider(Qt::Vertical));
     row->addWidget(side);
     side_ = side;
   }
-  v->addLayout(row, 1);
   return page;
 }
 
@@ -229,6 +231,9 @@ QWidget* InvestmentAccountPage::buildNarrow() {
   auto* v = new QVBoxLayout(list);
   v->setContentsMargins(16, 8, 16, 24);
   v->setSpacing(12);
+  QWidget* area = makeScrollArea(list);
+  // In place before it is filled: a built subtree moved in is restyled.
+  setBodyContent(area);
   v->addWidget(new InvestmentPageHeader(provider_, false));
   v->addWidget(new InvestmentPageActions(provider_->account()->account, false, [self] {
     if (self) self->openInfoSheet();
@@ -237,7 +242,7 @@ QWidget* InvestmentAccountPage::buildNarrow() {
   v->addWidget(yearChips());
   v->addWidget(tabBody(false));
   v->addStretch(1);
-  return makeScrollArea(list);
+  return area;
 }
 
 ModalOverlay* InvestmentAccountPage::openInfoSheet() {
