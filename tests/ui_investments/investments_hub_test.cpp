@@ -113,18 +113,17 @@ TEST_F(InvestmentsHubTest, FirstNarrowVisitShowsTheIntroUntilTheUserStartsAdding
   EXPECT_TRUE(named<EmptyAccounts>(hub, "EmptyAccounts"));
 }
 
-// Counts the bodies the hub is given, by kind.
+// Counts the hub's bodies as they are styled for showing, by kind.
 class HubBodies : public QObject {
  public:
   int intro = 0;
   int list = 0;
 
  protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::ChildAdded) {
-      QObject* child = static_cast<QChildEvent*>(e)->child();
-      if (qobject_cast<InvestmentsIntroScreen*>(child)) ++intro;
-      if (qobject_cast<InvestmentsListScreen*>(child)) ++list;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Polish) {
+      if (qobject_cast<InvestmentsIntroScreen*>(o)) ++intro;
+      if (qobject_cast<InvestmentsListScreen*>(o)) ++list;
     }
     return false;
   }
@@ -143,14 +142,14 @@ TEST_F(InvestmentsHubTest, TheNarrowHubBuildsOnlyTheBodyItShowsForTheAccounts) {
     QWidget* hub = ScreenRegistry::buildScreen(QStringLiteral("InvestmentsScreen"), {});
     ASSERT_TRUE(qobject_cast<InvestmentsScreen*>(hub));
     HubBodies bodies;
-    hub->installEventFilter(&bodies);
+    qApp->installEventFilter(&bodies);
     col->addWidget(hub);
     settleHub();
+    qApp->removeEventFilter(&bodies);
     // No introduction is built for the empty list the accounts replace.
     EXPECT_EQ(bodies.intro, withAccount ? 0 : 1);
     EXPECT_EQ(bodies.list, withAccount ? 1 : 0);
     EXPECT_EQ(hub->findChildren<InvestmentAccountCard*>().size(), withAccount ? 1 : 0);
-    hub->removeEventFilter(&bodies);
   }
 }
 

@@ -120,14 +120,15 @@ void InvestmentsScreen::showNarrow() {
   StyleSheetBatch sheets;
   discardWidget(current_);
   if (!accounts_.empty() || introSeen_) {
-    current_ = new InvestmentsListScreen(accounts_, [this] { openAdd(); });
+    // Made in this screen, which is in the window already: styled once.
+    current_ = new InvestmentsListScreen(accounts_, [this] { openAdd(); }, this);
   } else {
     QPointer<InvestmentsScreen> self(this);
     current_ = new InvestmentsIntroScreen(
         [self] {
           if (self) closeScreen(self);
         },
-        [this] { openAdd(); });
+        [this] { openAdd(); }, this);
   }
   layout()->addWidget(current_);
 }

@@ -121,11 +121,14 @@ QWidget* InvestmentAccountPage::tabs(bool icons) {
   return sw;
 }
 
-QWidget* InvestmentAccountPage::yearChips() {
+QWidget* InvestmentAccountPage::yearChips(QWidget* parent) {
   QPointer<InvestmentAccountPage> self(this);
-  return new InvestmentYearTabBar(provider_->years(), year_, [self](std::optional<int> y) {
-    if (self) self->setYear(y);
-  });
+  return new InvestmentYearTabBar(
+      provider_->years(), year_,
+      [self](std::optional<int> y) {
+        if (self) self->setYear(y);
+      },
+      parent);
 }
 
 QWidget* InvestmentAccountPage::tabBody(bool wide) {
@@ -209,7 +212,7 @@ QWidget* InvestmentAccountPage::buildWide() {
   controls->setSpacing(12);
   controls->addWidget(tabs(true), 0, Qt::AlignVCenter);
   controls->addStretch(1);
-  controls->addWidget(yearChips(), 0, Qt::AlignVCenter);
+  controls->addWidget(yearChips(nullptr), 0, Qt::AlignVCenter);
   v->addLayout(controls);
   v->addWidget(makeDivider());
   auto* row = new QHBoxLayout;
@@ -239,7 +242,7 @@ QWidget* InvestmentAccountPage::buildNarrow() {
     if (self) self->openInfoSheet();
   }));
   v->addWidget(tabs(false), 0, Qt::AlignLeft);
-  v->addWidget(yearChips());
+  v->addWidget(yearChips(list));
   v->addWidget(tabBody(false));
   v->addStretch(1);
   return area;

@@ -173,7 +173,9 @@ void LoansListView::rebuild() {
   auto* note = new ListStyleSavedNote(style);
   note->setContentsMargins(16, 0, 16, 0);
   column_->addWidget(note);
-  column_->addWidget(buildBody(items), 1);
+  // The table puts itself in place before it is filled.
+  QWidget* body = buildBody(items);
+  if (column_->indexOf(body) < 0) column_->addWidget(body, 1);
 }
 
 QWidget* LoansListView::buildStrip(const std::vector<LoanListItem>&) {
@@ -354,6 +356,14 @@ QWidget* LoansListView::buildTable(const std::vector<LoanListItem>& items) {
   auto* col = new QVBoxLayout(list);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
+  auto* body = new QWidget;
+  auto* v = new QVBoxLayout(body);
+  v->setContentsMargins(0, 0, 0, 16);
+  v->addWidget(new AccountListCard(list, QMargins(16, 0, 16, 0)));
+  v->addStretch(1);
+  QWidget* area = makeScrollArea(body);
+  // In place before it is filled: a built subtree moved in is restyled.
+  column_->addWidget(area, 1);
   col->addWidget(headRow());
   std::vector<const LoanListItem*> done;
   bool first = true;
@@ -375,12 +385,7 @@ QWidget* LoansListView::buildTable(const std::vector<LoanListItem>& items) {
       col->addWidget(row(*done[i]));
     }
   }
-  auto* body = new QWidget;
-  auto* v = new QVBoxLayout(body);
-  v->setContentsMargins(0, 0, 0, 16);
-  v->addWidget(new AccountListCard(list, QMargins(16, 0, 16, 0)));
-  v->addStretch(1);
-  return makeScrollArea(body);
+  return area;
 }
 
 QWidget* LoansListView::buildTiles(const std::vector<LoanListItem>& items) {
