@@ -212,7 +212,7 @@ QWidget* InvestmentAccountPage::buildWide() {
   controls->setSpacing(12);
   controls->addWidget(tabs(true), 0, Qt::AlignVCenter);
   controls->addStretch(1);
-  controls->addWidget(yearChips(nullptr), 0, Qt::AlignVCenter);
+  controls->addWidget(yearChips(page), 0, Qt::AlignVCenter);
   v->addLayout(controls);
   v->addWidget(makeDivider());
   auto* row = new QHBoxLayout;
