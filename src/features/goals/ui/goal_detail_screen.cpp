@@ -125,7 +125,7 @@ QWidget* GoalDetailScreen::tabs() {
   return sw;
 }
 
-QWidget* GoalDetailScreen::tabBody(bool wide) {
+QWidget* GoalDetailScreen::tabBody(bool wide, QBoxLayout* into) {
   switch (tab_) {
     case GoalTab::progress: return new GoalProgressTab(*provider_);
     case GoalTab::projection: return new GoalProjectionTab(*provider_);
@@ -148,10 +148,17 @@ QWidget* GoalDetailScreen::tabBody(bool wide) {
     onTap = [self](const GoalActivityItem& item) {
       if (self) self->openEntrySheet(item.id);
     };
+  if (wide) return new GoalActivityLedger(provider_->ledger(), goal.id, selectedId_, onTap, empty, balanceTitle);
+  // The sideways scroll in place first: a built ledger moved in is restyled.
+  auto* holder = new QWidget;
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  QWidget* scroll = makeSidewaysScroll(holder, kNarrowLedgerWidth);
+  if (into) into->addWidget(scroll);
   auto* ledger = new GoalActivityLedger(provider_->ledger(), goal.id, selectedId_, onTap, empty, balanceTitle);
-  if (wide) return ledger;
   ledger->setFixedWidth(kNarrowLedgerWidth);
-  return makeSidewaysScroll(ledger, kNarrowLedgerWidth);
+  column->addWidget(ledger);
+  return into ? nullptr : scroll;
 }
 
 QWidget* GoalDetailScreen::detail(const QString& entryId, std::function<void()> onClose) {
@@ -239,7 +246,7 @@ QWidget* GoalDetailScreen::buildNarrow() {
   }));
   QWidget* t = tabs();
   v->addWidget(makeSidewaysScroll(t, t->sizeHint().width()));
-  v->addWidget(tabBody(false));
+  if (QWidget* body = tabBody(false, v)) v->addWidget(body);
   v->addStretch(1);
   return area;
 }
