@@ -373,6 +373,10 @@ QFont textFont(TextRole role) {
   f.setFamilies(fontFamilies());
   f.setPixelSize(spec.px);
   f.setWeight(QFont::Weight(spec.weight));
+  // The app's texts need no shaping where their script does not: Qt then
+  // skips the shaper (which cost about a tenth of each screen's first
+  // paint) and still shapes scripts that require it.
+  f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
   return f;
 }
 
