@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "shared/navigation/ui/app_navigator.h"
@@ -29,24 +30,6 @@ constexpr QRgb kSidebarCardFallback = 0xFFD32F2F;
 constexpr QRgb kLoanColor = 0xFFC62828;
 constexpr QRgb kLoanGivenColor = 0xFF7B1FA2;
 
-// The entry's colour square, painted: a sheet per square was parsed and polished entry by entry.
-class ColorSquare : public QLabel {
- public:
-  ColorSquare(const QColor& color, QWidget* parent) : QLabel(parent), color_(color) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawRoundedRect(QRectF(rect()), 3, 3);
-  }
-
- private:
-  QColor color_;
-};
-
 QString countDetail(size_t n) { return QString::number(n) + QStringLiteral(" ›"); }
 
 void openLoanScreen(QWidget* context, const QString& id, const char* kind) {
@@ -57,7 +40,13 @@ void openLoanScreen(QWidget* context, const QString& id, const char* kind) {
 
 SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std::optional<MaterialIcon> icon,
                          std::optional<QColor> color, std::optional<QString> detail, bool selected, QWidget* parent)
-    : QWidget(parent), label_(label), detail_(std::move(detail)), onTap_(std::move(onTap)), selected_(selected) {
+    : QWidget(parent),
+      label_(label),
+      detail_(std::move(detail)),
+      onTap_(std::move(onTap)),
+      selected_(selected),
+      icon_(icon),
+      square_(color) {
   setObjectName(QStringLiteral("sidebarItem"));
   setCursor(Qt::PointingHandCursor);
   const ColorScheme& c = appColors();
@@ -70,17 +59,16 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(12, 7, 12, 7);
   h->setSpacing(0);
-  // The square and the icon are made inside the item: one styled apart and
-  // moved in is styled again. The label is not: made inside, a selected
-  // item's label would resolve another font.
-  if (color) {
-    auto* sq = new ColorSquare(*color, this);
-    sq->setObjectName(QStringLiteral("colorSquare"));
-    sq->setFixedSize(10, 10);
-    h->addWidget(sq, 0, Qt::AlignVCenter);
+  // The square, the icon and the detail are painted by the item in the
+  // room these spacers keep: as widgets each was polished through the
+  // application sheet, entry by entry.
+  if (square_) {
+    lead_ = new QSpacerItem(10, 10, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    h->addSpacerItem(lead_);
     h->addSpacing(16);  // the square sits where an 18-pixel icon would
-  } else if (icon) {
-    h->addWidget(new IconView(*icon, 18, selected ? c.primary : c.onSurfaceVariant, this), 0, Qt::AlignVCenter);
+  } else if (icon_) {
+    lead_ = new QSpacerItem(18, 18, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    h->addSpacerItem(lead_);
     h->addSpacing(12);
   } else {
     h->addSpacing(12);
@@ -104,9 +92,41 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
   }
   if (detail_) {
     h->addSpacing(6);
-    QLabel* d = makeLabel(*detail_, TextRole::LabelSmall, true);
-    d->setObjectName(QStringLiteral("itemDetail"));
-    h->addWidget(d);
+    const QFontMetrics fm(detailFont());
+    detailSpace_ = new QSpacerItem(fm.horizontalAdvance(*detail_), fm.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+    h->addSpacerItem(detailSpace_);
+  }
+}
+
+QFont SidebarItem::detailFont() { return textFont(TextRole::LabelSmall); }
+
+QColor SidebarItem::iconColor() const { return selected_ ? appColors().primary : appColors().onSurfaceVariant; }
+
+QRect SidebarItem::squareRect() const {
+  if (!square_ || !lead_) return {};
+  const QRect r = lead_->geometry();
+  return {r.x(), r.y() + (r.height() - 10) / 2, 10, 10};
+}
+
+void SidebarItem::paintEvent(QPaintEvent* e) {
+  // The selected item's rounded background comes from its sheet.
+  QWidget::paintEvent(e);
+  QPainter p(this);
+  if (square_) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(*square_);
+    p.drawRoundedRect(QRectF(squareRect()), 3, 3);
+  } else if (icon_ && lead_) {
+    const QRect r = lead_->geometry();
+    p.drawPixmap(r.x(), r.y() + (r.height() - 18) / 2, materialPixmap(*icon_, 18, iconColor(), devicePixelRatioF()));
+  }
+  if (detail_ && detailSpace_) {
+    const QRect r = detailSpace_->geometry();
+    p.setFont(detailFont());
+    p.setPen(appColors().onSurfaceVariant);
+    p.drawText(QRect(r.x(), contentsRect().y(), r.width(), contentsRect().height()), Qt::AlignLeft | Qt::AlignVCenter,
+               *detail_);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "features/accounts/ui/desktop_accounts_shell.h"
 #include "shared/widgets/material_icons.h"
 
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace cw {
@@ -29,16 +30,29 @@ class SidebarItem : public QWidget {
   QString label() const { return label_; }
   std::optional<QString> detail() const { return detail_; }
   void tap();
+  // The painted colour square's place (empty without one) and colour.
+  QRect squareRect() const;
+  std::optional<QColor> squareColor() const { return square_; }
+  // The painted detail's face.
+  static QFont detailFont();
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
+  QColor iconColor() const;
+
   QString label_;
   std::optional<QString> detail_;
   std::function<void()> onTap_;
   bool selected_;
+  std::optional<MaterialIcon> icon_;
+  std::optional<QColor> square_;
+  // Owned by the layout: where the icon or square and the detail are painted.
+  QSpacerItem* lead_ = nullptr;
+  QSpacerItem* detailSpace_ = nullptr;
 };
 
 // A small bold caption in the primary colour ("BANK").

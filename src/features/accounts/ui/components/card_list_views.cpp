@@ -239,12 +239,10 @@ void CardTableList::build(QVBoxLayout* column, int width) {
     h->addWidget(cardAmountLabel(card.pendingBilledTotal, false, false, true, owedWidth));
     if (wide_) {
       h->addSpacing(24);
-      auto* cell = new QWidget;
-      cell->setFixedWidth(170);
-      auto* ch = new QHBoxLayout(cell);
-      ch->setContentsMargins(0, 0, 0, 0);
-      ch->addWidget(makeCardUtilBar(card, 120, false));
-      h->addWidget(cell);
+      // The bar's own box is the 170-pixel cell: a box around it was one widget more per row.
+      QWidget* bar = makeCardUtilBar(card, 120, false);
+      bar->setFixedWidth(170);
+      h->addWidget(bar);
     }
     h->addSpacing(4);
     h->addWidget(new IconView(MaterialIcon::ChevronRight, 20, c.onSurfaceVariant));
