@@ -77,20 +77,29 @@ QToolButton* actionChip(const QString& text, MaterialIcon glyph, const QString& 
 
 }  // namespace
 
-PerCardTab::PerCardTab(const CreditCardWithStats& card, QWidget* parent)
-    : QWidget(parent), card_(card), field_(new QLineEdit) {
+PerCardTab::PerCardTab(const CreditCardWithStats& card, QWidget* parent) : QWidget(parent), card_(card) {
   setObjectName(QStringLiteral("PerCardTab"));
-  field_->setObjectName(QStringLiteral("perCardSearch"));
   debounce_.setSingleShot(true);
   debounce_.setInterval(kSearchDebounceMs);
   // The timer dies with the tab, so a late one never fires on a gone tab.
   connect(&debounce_, &QTimer::timeout, this, [this] {
-    query_ = field_->text();
+    query_ = searchField()->text();
     rebuild();
   });
-  connect(field_, &QLineEdit::textChanged, this, [this] { debounce_.start(); });
-
   stack_ = new QStackedLayout(this);
+}
+
+QLineEdit* PerCardTab::searchField() const {
+  if (field_) return field_;
+  auto* self = const_cast<PerCardTab*>(this);
+  field_ = new QLineEdit;
+  field_->setObjectName(QStringLiteral("perCardSearch"));
+  connect(field_, &QLineEdit::textChanged, self, [self] { self->debounce_.start(); });
+  return field_;
+}
+
+// The indicator shown until the charges arrive, made when the tab is first shown.
+void PerCardTab::buildLoading() {
   loading_ = new QWidget;
   auto* lv = new QVBoxLayout(loading_);
   auto* spinner = new QProgressBar;
@@ -123,7 +132,7 @@ void PerCardTab::buildRoots() {
   sv->setContentsMargins(0, 0, 0, 0);
   sv->setSpacing(0);
   sv->addWidget(makeDivider());
-  bar_ = new TxSearchBar({}, field_);
+  bar_ = new TxSearchBar({}, searchField());
   sv->addWidget(bar_);
   searchBox_->hide();
   wv->addWidget(searchBox_);
@@ -147,6 +156,7 @@ void PerCardTab::setCard(const CreditCardWithStats& card) {
 void PerCardTab::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (started_) return;
+  if (!loading_) buildLoading();
   // Only a tab still shown after this turn reads: rearranging the tabs shows
   // each one for a moment.
   QPointer<PerCardTab> self(this);
@@ -207,13 +217,13 @@ void PerCardTab::toggleSearch() {
   if (!searchShown_) {
     // Hiding clears the text and the category at once, without waiting.
     debounce_.stop();
-    QSignalBlocker block(field_);
-    field_->clear();
+    QSignalBlocker block(searchField());
+    searchField()->clear();
     query_.clear();
     category_.reset();
   }
   rebuild();
-  if (searchShown_) field_->setFocus(Qt::OtherFocusReason);
+  if (searchShown_) searchField()->setFocus(Qt::OtherFocusReason);
 }
 
 void PerCardTab::chooseCategory(const std::optional<QString>& id) {

@@ -52,7 +52,8 @@ class PerCardTab : public QWidget {
   std::vector<ChargeCategoryChoice> categoryChoices() const;
   const std::vector<CcPaymentBatche>& payments() const { return payments_; }
 
-  QLineEdit* searchField() const { return field_; }
+  // Made on first use: the screen makes a tab for every card but shows one.
+  QLineEdit* searchField() const;
   QTimer* debounce() { return &debounce_; }
   const QString& query() const { return query_; }
   const std::optional<QString>& chosenCategory() const { return category_; }
@@ -86,6 +87,7 @@ class PerCardTab : public QWidget {
  private:
   void start();
   void buildRoots();
+  void buildLoading();
   void rebuild();
   void buildWide();
   void buildNarrow();
@@ -105,7 +107,7 @@ class PerCardTab : public QWidget {
   QString query_;
   std::optional<QString> category_;
   QTimer debounce_;
-  QLineEdit* field_;
+  mutable QLineEdit* field_ = nullptr;
   Subscription chargesWatch_;
   Subscription paymentsWatch_;
 
