@@ -122,11 +122,18 @@ void SidebarItem::paintEvent(QPaintEvent* e) {
     p.drawPixmap(r.x(), r.y() + (r.height() - 18) / 2, materialPixmap(*icon_, 18, iconColor(), devicePixelRatioF()));
   }
   if (detail_ && detailSpace_) {
-    const QRect r = detailSpace_->geometry();
-    p.setFont(detailFont());
+    const QFont font = detailFont();
+    const QFontMetrics fm(font);
+    // Laid out once: the item is painted several times on its way to the first frame.
+    if (detailText_.text().isEmpty()) {
+      detailText_.setTextFormat(Qt::PlainText);
+      detailText_.setText(*detail_);
+      detailText_.prepare(QTransform(), font);
+    }
+    const QRect c = contentsRect();
+    p.setFont(font);
     p.setPen(appColors().onSurfaceVariant);
-    p.drawText(QRect(r.x(), contentsRect().y(), r.width(), contentsRect().height()), Qt::AlignLeft | Qt::AlignVCenter,
-               *detail_);
+    p.drawStaticText(QPointF(detailSpace_->geometry().x(), c.y() + (c.height() - fm.height()) / 2), detailText_);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -53,6 +54,7 @@ class SidebarItem : public QWidget {
   // Owned by the layout: where the icon or square and the detail are painted.
   QSpacerItem* lead_ = nullptr;
   QSpacerItem* detailSpace_ = nullptr;
+  QStaticText detailText_;
 };
 
 // A small bold caption in the primary colour ("BANK").
