@@ -10,6 +10,7 @@
 #include "features/credit_cards/ui/cc_charges_screen.h"
 #include "features/credit_cards/ui/components/all_charges_tab.h"
 #include "features/credit_cards/ui/components/charge_row.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/utils/credit_util_colors.h"
 #include "shared/widgets/modal_overlay.h"
 
@@ -250,6 +251,36 @@ TEST_F(CcChargesScreenTest, InitialCardOpensItsTab) {
   EXPECT_EQ(s->pages()->currentWidget(), s->cardTab(third));
   CcChargesScreen* unknown = openScreen(1200, QStringLiteral("no-such-card"));
   EXPECT_EQ(unknown->tabBar()->currentIndex(), 0);
+}
+
+// The screen makes a tab for every card: only a shown one builds its
+// parts and reads its charges.
+TEST_F(CcChargesScreenTest, OnlyAShownCardTabBuildsItsParts) {
+  registerCcChargesScreen();
+  addCard(QStringLiteral("U Second"));
+  const QString third = addCard(QStringLiteral("V Third"));
+  host(1200, 800);
+  auto* s = qobject_cast<CcChargesScreen*>(
+      ScreenRegistry::buildScreen(QStringLiteral("CcChargesScreen"), {{QStringLiteral("id"), third}}));
+  ASSERT_NE(s, nullptr);
+  stack->pushPage(s);
+  settle();
+  ASSERT_EQ(s->shownCards().size(), 3u);
+  for (const CreditCardWithStats& c : s->shownCards()) {
+    PerCardTab* tab = s->cardTab(c.id);
+    ASSERT_NE(tab, nullptr);
+    const bool shown = tab == s->pages()->currentWidget();
+    EXPECT_EQ(shown, c.id == third) << c.name.toStdString();
+    EXPECT_EQ(tab->findChildren<QWidget*>().isEmpty(), !shown) << c.name.toStdString();
+    EXPECT_EQ(tab->isLoading(), !shown) << c.name.toStdString();
+  }
+  // Another tab shown builds and reads in its turn.
+  s->tabBar()->setCurrentIndex(1);
+  settle();
+  PerCardTab* first = s->cardTab(s->shownCards().front().id);
+  EXPECT_EQ(s->pages()->currentWidget(), first);
+  EXPECT_FALSE(first->isLoading());
+  EXPECT_FALSE(first->findChildren<QWidget*>().isEmpty());
 }
 
 TEST_F(CcChargesScreenTest, NewCardKeepsIndexAndSearchSurvives) {
