@@ -318,9 +318,9 @@ TEST_F(WorkspaceTest, SidebarEntriesKeepTheirColoursAndWeights) {
     SidebarItem* item = s->sidebar()->item(e.label);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->selected(), e.selected);
-    auto* label = item->findChild<QLabel*>(QStringLiteral("itemLabel"));
-    ASSERT_TRUE(label);
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), e.selected ? appColors().primary : appColors().onSurface);
+    // The entry paints its label: bolder and in the primary colour when selected.
+    EXPECT_EQ(item->labelColor(), e.selected ? appColors().primary : appColors().onSurface);
+    EXPECT_EQ(item->labelFont().weight(), e.selected ? QFont::DemiBold : QFont::Normal);
     // The square is painted by the item: its middle pixel is its colour.
     ASSERT_EQ(item->squareColor().has_value(), e.square.has_value());
     const QRect square = item->squareRect();

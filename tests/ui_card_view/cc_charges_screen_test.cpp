@@ -283,6 +283,41 @@ TEST_F(CcChargesScreenTest, OnlyAShownCardTabBuildsItsParts) {
   EXPECT_FALSE(first->findChildren<QWidget*>().isEmpty());
 }
 
+// Narrow, the tabs are built once, without "All Cards", and the card asked
+// for is the one shown (a first build with the tab and a second without it
+// left the index on the next card).
+TEST_F(CcChargesScreenTest, NarrowOpeningShowsTheCardAskedFor) {
+  registerCcChargesScreen();
+  addCard(QStringLiteral("U Second"));
+  const QString third = addCard(QStringLiteral("V Third"));
+  host(600, 800);
+  auto* s = qobject_cast<CcChargesScreen*>(
+      ScreenRegistry::buildScreen(QStringLiteral("CcChargesScreen"), {{QStringLiteral("id"), third}}));
+  ASSERT_NE(s, nullptr);
+  stack->pushPage(s);
+  settle();
+  settle();
+  EXPECT_TRUE(s->isNarrow());
+  EXPECT_FALSE(tabTexts(s).contains(QStringLiteral("All Cards")));
+  EXPECT_EQ(s->tabBar()->tabText(s->tabBar()->currentIndex()), QStringLiteral("V Third"));
+  EXPECT_EQ(s->pages()->currentWidget(), s->cardTab(third));
+}
+
+TEST_F(CcChargesScreenTest, TheShownCardStaysWhenAllCardsComesOrGoes) {
+  const QString second = addCard(QStringLiteral("U Second"));
+  addCard(QStringLiteral("V Third"));
+  CcChargesScreen* s = openScreen(1200, second);
+  ASSERT_EQ(s->pages()->currentWidget(), s->cardTab(second));
+  resizeWindow(600);
+  ASSERT_TRUE(s->isNarrow());
+  EXPECT_EQ(s->pages()->currentWidget(), s->cardTab(second));
+  EXPECT_EQ(s->tabBar()->tabText(s->tabBar()->currentIndex()), QStringLiteral("U Second"));
+  resizeWindow(1200);
+  ASSERT_FALSE(s->isNarrow());
+  EXPECT_EQ(s->pages()->currentWidget(), s->cardTab(second));
+  EXPECT_EQ(s->tabBar()->tabText(s->tabBar()->currentIndex()), QStringLiteral("U Second"));
+}
+
 TEST_F(CcChargesScreenTest, NewCardKeepsIndexAndSearchSurvives) {
   const QString second = addCard(QStringLiteral("V Second"));
   CcChargesScreen* s = openScreen(1200);

@@ -59,9 +59,9 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(12, 7, 12, 7);
   h->setSpacing(0);
-  // The square, the icon and the detail are painted by the item in the
-  // room these spacers keep: as widgets each was polished through the
-  // application sheet, entry by entry.
+  // The square, the icon, the label and the detail are painted by the item
+  // in the room these spacers keep: as widgets each was polished through
+  // the application sheet, entry by entry.
   if (square_) {
     lead_ = new QSpacerItem(10, 10, QSizePolicy::Fixed, QSizePolicy::Fixed);
     h->addSpacerItem(lead_);
@@ -73,23 +73,8 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
   } else {
     h->addSpacing(12);
   }
-  auto* text = new ElidedLabel(label);
-  text->setObjectName(QStringLiteral("itemLabel"));
-  setTextRole(text, TextRole::BodySmall);
-  QFont f = text->font();
-  f.setWeight(selected ? QFont::DemiBold : QFont::Normal);
-  text->setFont(f);
-  // The one selected label keeps a sheet: its item's own sheet resets a
-  // palette at polish. The others take a palette, set once in the item (the
-  // move's style change drops one set before): a sheet per label was parsed
-  // and polished entry by entry.
-  if (selected) text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.primary)));
-  h->addWidget(text, 1);
-  if (!selected) {
-    QPalette pal = text->palette();
-    pal.setColor(QPalette::WindowText, c.onSurface);
-    text->setPalette(pal);
-  }
+  labelSpace_ = new QSpacerItem(0, QFontMetrics(labelFont()).height(), QSizePolicy::Expanding, QSizePolicy::Fixed);
+  h->addSpacerItem(labelSpace_);
   if (detail_) {
     h->addSpacing(6);
     const QFontMetrics fm(detailFont());
@@ -99,6 +84,14 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
 }
 
 QFont SidebarItem::detailFont() { return textFont(TextRole::LabelSmall); }
+
+QFont SidebarItem::labelFont() const {
+  QFont f = textFont(TextRole::BodySmall);
+  f.setWeight(selected_ ? QFont::DemiBold : QFont::Normal);
+  return f;
+}
+
+QColor SidebarItem::labelColor() const { return selected_ ? appColors().primary : appColors().onSurface; }
 
 QColor SidebarItem::iconColor() const { return selected_ ? appColors().primary : appColors().onSurfaceVariant; }
 
@@ -120,6 +113,17 @@ void SidebarItem::paintEvent(QPaintEvent* e) {
   } else if (icon_ && lead_) {
     const QRect r = lead_->geometry();
     p.drawPixmap(r.x(), r.y() + (r.height() - 18) / 2, materialPixmap(*icon_, 18, iconColor(), devicePixelRatioF()));
+  }
+  if (labelSpace_) {
+    const QRect r = labelSpace_->geometry();
+    const QFont font = labelFont();
+    p.setFont(font);
+    p.setPen(labelColor());
+    const QString shown = QFontMetrics(font).elidedText(label_, Qt::ElideRight, r.width());
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    // A cut label can be read whole on hover.
+    if (shown != label_ && toolTip().isEmpty()) setToolTip(label_);
+    else if (shown == label_ && toolTip() == label_) setToolTip(QString());
   }
   if (detail_ && detailSpace_) {
     const QFont font = detailFont();

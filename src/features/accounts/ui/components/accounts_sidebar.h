@@ -34,7 +34,10 @@ class SidebarItem : public QWidget {
   // The painted colour square's place (empty without one) and colour.
   QRect squareRect() const;
   std::optional<QColor> squareColor() const { return square_; }
-  // The painted detail's face.
+  // The painted label's face and colour (bolder and in the primary colour
+  // when selected), and the painted detail's face.
+  QFont labelFont() const;
+  QColor labelColor() const;
   static QFont detailFont();
 
  protected:
@@ -51,8 +54,9 @@ class SidebarItem : public QWidget {
   bool selected_;
   std::optional<MaterialIcon> icon_;
   std::optional<QColor> square_;
-  // Owned by the layout: where the icon or square and the detail are painted.
+  // Owned by the layout: where the icon or square, the label and the detail are painted.
   QSpacerItem* lead_ = nullptr;
+  QSpacerItem* labelSpace_ = nullptr;
   QSpacerItem* detailSpace_ = nullptr;
   QStaticText detailText_;
 };
