@@ -118,8 +118,9 @@ PerCardTab::~PerCardTab() {
 }
 
 // The screen makes a tab for every card but shows one: the layouts are
-// made when a tab starts, not with it.
-void PerCardTab::buildRoots() {
+// made when a tab shows its charges, each for the width it is shown at.
+void PerCardTab::buildWideRoot() {
+  if (wideRoot_) return;
   wideRoot_ = new QWidget;
   auto* wv = new QVBoxLayout(wideRoot_);
   wv->setContentsMargins(0, 0, 0, 0);
@@ -127,6 +128,17 @@ void PerCardTab::buildRoots() {
   upperSlot_ = new QVBoxLayout;
   upperSlot_->setSpacing(0);
   wv->addLayout(upperSlot_);
+  searchSlot_ = new QVBoxLayout;
+  searchSlot_->setSpacing(0);
+  wv->addLayout(searchSlot_);
+  columnsSlot_ = new QVBoxLayout;
+  wv->addLayout(columnsSlot_, 1);
+  stack_->addWidget(wideRoot_);
+}
+
+// The search bar under the wide layout's header, made when first shown.
+void PerCardTab::buildSearchBox() {
+  if (searchBox_) return;
   searchBox_ = new QWidget;
   auto* sv = new QVBoxLayout(searchBox_);
   sv->setContentsMargins(0, 0, 0, 0);
@@ -135,11 +147,11 @@ void PerCardTab::buildRoots() {
   bar_ = new TxSearchBar({}, searchField());
   sv->addWidget(bar_);
   searchBox_->hide();
-  wv->addWidget(searchBox_);
-  columnsSlot_ = new QVBoxLayout;
-  wv->addLayout(columnsSlot_, 1);
-  stack_->addWidget(wideRoot_);
+  searchSlot_->addWidget(searchBox_);
+}
 
+void PerCardTab::buildNarrowRoot() {
+  if (narrowRoot_) return;
   narrowRoot_ = new QScrollArea;
   narrowRoot_->setObjectName(QStringLiteral("perCardNarrow"));
   narrowRoot_->setWidgetResizable(true);
@@ -167,7 +179,6 @@ void PerCardTab::showEvent(QShowEvent* e) {
 
 void PerCardTab::start() {
   started_ = true;
-  buildRoots();
   wide_ = width() >= kWideWidth;
   if (!AppSession::isUnlocked()) return;
   CreditCardsDao& dao = creditCardsDao(AppSession::current()->database());
@@ -232,6 +243,8 @@ void PerCardTab::chooseCategory(const std::optional<QString>& id) {
 }
 
 void PerCardTab::updateSearchBar() {
+  if (searchShown_ && wide_) buildSearchBox();
+  if (!bar_) return;
   TxSearchBar::Config cfg;
   cfg.hint = QStringLiteral("Search charges...");
   for (const ChargeCategoryChoice& choice : categoryChoices())
@@ -252,13 +265,18 @@ void PerCardTab::rebuild() {
   strip_ = nullptr;
   insights_ = nullptr;
   tiles_ = nullptr;
-  clearSlot(upperSlot_);
-  clearSlot(columnsSlot_);
-  if (QWidget* old = narrowRoot_->takeWidget()) discardWidget(old);
+  if (upperSlot_) {
+    clearSlot(upperSlot_);
+    clearSlot(columnsSlot_);
+  }
+  if (narrowRoot_)
+    if (QWidget* old = narrowRoot_->takeWidget()) discardWidget(old);
   if (wide_) {
+    buildWideRoot();
     buildWide();
     stack_->setCurrentWidget(wideRoot_);
   } else {
+    buildNarrowRoot();
     buildNarrow();
     stack_->setCurrentWidget(narrowRoot_);
   }

@@ -86,7 +86,9 @@ class PerCardTab : public QWidget {
 
  private:
   void start();
-  void buildRoots();
+  void buildWideRoot();
+  void buildSearchBox();
+  void buildNarrowRoot();
   void buildLoading();
   void rebuild();
   void buildWide();
@@ -115,6 +117,7 @@ class PerCardTab : public QWidget {
   QWidget* loading_ = nullptr;
   QWidget* wideRoot_ = nullptr;
   QVBoxLayout* upperSlot_ = nullptr;
+  QVBoxLayout* searchSlot_ = nullptr;
   QVBoxLayout* columnsSlot_ = nullptr;
   QScrollArea* narrowRoot_ = nullptr;
   TxSearchBar* bar_ = nullptr;
