@@ -119,8 +119,16 @@ void SidebarItem::paintEvent(QPaintEvent* e) {
     const QFont font = labelFont();
     p.setFont(font);
     p.setPen(labelColor());
-    const QString shown = QFontMetrics(font).elidedText(label_, Qt::ElideRight, r.width());
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    const QFontMetrics fm(font);
+    const QString shown = fm.elidedText(label_, Qt::ElideRight, r.width());
+    // Laid out again only when the cut changes: the item is painted several
+    // times on its way to the first frame.
+    if (labelText_.text() != shown) {
+      labelText_.setTextFormat(Qt::PlainText);
+      labelText_.setText(shown);
+      labelText_.prepare(QTransform(), font);
+    }
+    p.drawStaticText(QPointF(r.x(), r.y() + (r.height() - fm.height()) / 2), labelText_);
     // A cut label can be read whole on hover.
     if (shown != label_ && toolTip().isEmpty()) setToolTip(label_);
     else if (shown == label_ && toolTip() == label_) setToolTip(QString());
@@ -128,16 +136,15 @@ void SidebarItem::paintEvent(QPaintEvent* e) {
   if (detail_ && detailSpace_) {
     const QFont font = detailFont();
     const QFontMetrics fm(font);
-    // Laid out once: the item is painted several times on its way to the first frame.
     if (detailText_.text().isEmpty()) {
       detailText_.setTextFormat(Qt::PlainText);
       detailText_.setText(*detail_);
       detailText_.prepare(QTransform(), font);
     }
-    const QRect c = contentsRect();
+    const QRect r = detailSpace_->geometry();
     p.setFont(font);
     p.setPen(appColors().onSurfaceVariant);
-    p.drawStaticText(QPointF(detailSpace_->geometry().x(), c.y() + (c.height() - fm.height()) / 2), detailText_);
+    p.drawStaticText(QPointF(r.x(), r.y() + (r.height() - fm.height()) / 2), detailText_);
   }
 }
 

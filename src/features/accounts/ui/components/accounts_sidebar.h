@@ -58,6 +58,8 @@ class SidebarItem : public QWidget {
   QSpacerItem* lead_ = nullptr;
   QSpacerItem* labelSpace_ = nullptr;
   QSpacerItem* detailSpace_ = nullptr;
+  // Laid out once for all the item's paints.
+  QStaticText labelText_;
   QStaticText detailText_;
 };
 
