@@ -162,17 +162,25 @@ void SidebarItem::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tap();
 }
 
-SidebarHeader::SidebarHeader(const QString& title, QWidget* parent) : QWidget(parent) {
+SidebarHeader::SidebarHeader(const QString& title, QWidget* parent) : QWidget(parent), title_(title) {
   setObjectName(QStringLiteral("sidebarHeader"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(14, 14, 12, 4);
-  QLabel* l = makeLabel(title, TextRole::LabelSmall);
-  QFont f = l->font();
-  f.setWeight(QFont::Bold);
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
-  l->setFont(f);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().primary)));
-  v->addWidget(l);
+  // The caption is painted in the room this spacer keeps: as a label it
+  // carried a sheet of its own, parsed and polished header by header.
+  text_ = new QSpacerItem(0, QFontMetrics(captionFont()).height(), QSizePolicy::Expanding, QSizePolicy::Fixed);
+  v->addSpacerItem(text_);
+}
+
+// The face the label showed: the sheet's small label face (its polish
+// dropped the bolder, spaced font the label was given).
+QFont SidebarHeader::captionFont() { return textFont(TextRole::LabelSmall); }
+
+void SidebarHeader::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setFont(captionFont());
+  p.setPen(appColors().primary);
+  p.drawText(text_->geometry(), Qt::AlignLeft | Qt::AlignVCenter, title_);
 }
 
 AccountsSidebar::AccountsSidebar(AccountsHubProvider* hub, AccountSection selected, bool standalone,

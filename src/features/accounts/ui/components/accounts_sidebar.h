@@ -68,6 +68,16 @@ class SidebarHeader : public QWidget {
   Q_OBJECT
  public:
   explicit SidebarHeader(const QString& title, QWidget* parent = nullptr);
+  QString title() const { return title_; }
+  // The caption's face.
+  static QFont captionFont();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QString title_;
+  QSpacerItem* text_ = nullptr;  // owned by the layout
 };
 
 // The accounts workspace's 230-pixel left column: sections, recent bank
