@@ -77,8 +77,9 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
   h->addSpacerItem(labelSpace_);
   if (detail_) {
     h->addSpacing(6);
-    const QFontMetrics fm(detailFont());
-    detailSpace_ = new QSpacerItem(fm.horizontalAdvance(*detail_), fm.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Measured as a label measures its text, so it sits where the label did.
+    const QRect br = QFontMetrics(detailFont()).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, *detail_);
+    detailSpace_ = new QSpacerItem(br.width(), br.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
     h->addSpacerItem(detailSpace_);
   }
 }
