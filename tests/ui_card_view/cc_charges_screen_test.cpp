@@ -154,6 +154,17 @@ class CcChargesScreenTest : public CardViewTest {
     settle();
     settle();
   }
+  // The screen as its route builds it, open on the card `id`.
+  CcChargesScreen* openRegistered(int width, const QString& id) {
+    registerCcChargesScreen();
+    host(width, 800);
+    auto* s = qobject_cast<CcChargesScreen*>(
+        ScreenRegistry::buildScreen(QStringLiteral("CcChargesScreen"), {{QStringLiteral("id"), id}}));
+    if (!s) return nullptr;
+    stack->pushPage(s);
+    settle();
+    return s;
+  }
   static QStringList tabTexts(CcChargesScreen* s) {
     QStringList out;
     for (int i = 0; i < s->tabBar()->count(); ++i) out << s->tabBar()->tabText(i);
@@ -256,15 +267,10 @@ TEST_F(CcChargesScreenTest, InitialCardOpensItsTab) {
 // The screen makes a tab for every card: only a shown one builds its
 // parts and reads its charges.
 TEST_F(CcChargesScreenTest, OnlyAShownCardTabBuildsItsParts) {
-  registerCcChargesScreen();
   addCard(QStringLiteral("U Second"));
   const QString third = addCard(QStringLiteral("V Third"));
-  host(1200, 800);
-  auto* s = qobject_cast<CcChargesScreen*>(
-      ScreenRegistry::buildScreen(QStringLiteral("CcChargesScreen"), {{QStringLiteral("id"), third}}));
+  CcChargesScreen* s = openRegistered(1200, third);
   ASSERT_NE(s, nullptr);
-  stack->pushPage(s);
-  settle();
   ASSERT_EQ(s->shownCards().size(), 3u);
   for (const CreditCardWithStats& c : s->shownCards()) {
     PerCardTab* tab = s->cardTab(c.id);
@@ -283,19 +289,13 @@ TEST_F(CcChargesScreenTest, OnlyAShownCardTabBuildsItsParts) {
   EXPECT_FALSE(first->findChildren<QWidget*>().isEmpty());
 }
 
-// Narrow, the tabs are built once, without "All Cards", and the card asked
-// for is the one shown (a first build with the tab and a second without it
-// left the index on the next card).
+// Narrow, the tabs are built without "All Cards" and the card asked for is
+// the one shown.
 TEST_F(CcChargesScreenTest, NarrowOpeningShowsTheCardAskedFor) {
-  registerCcChargesScreen();
   addCard(QStringLiteral("U Second"));
   const QString third = addCard(QStringLiteral("V Third"));
-  host(600, 800);
-  auto* s = qobject_cast<CcChargesScreen*>(
-      ScreenRegistry::buildScreen(QStringLiteral("CcChargesScreen"), {{QStringLiteral("id"), third}}));
+  CcChargesScreen* s = openRegistered(600, third);
   ASSERT_NE(s, nullptr);
-  stack->pushPage(s);
-  settle();
   settle();
   EXPECT_TRUE(s->isNarrow());
   EXPECT_FALSE(tabTexts(s).contains(QStringLiteral("All Cards")));
