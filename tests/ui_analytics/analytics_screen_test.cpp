@@ -96,6 +96,31 @@ TEST_F(AnalyticsScreenTest, ADeferredScreenStartsItsReadsOnTheNextTurn) {
   EXPECT_EQ(source->netWorths.size(), 1u);
 }
 
+// The side figures, the period's figures and the body each take a turn of
+// their own (one pass of the posted events each), the body made once with
+// the figures in.
+TEST_F(AnalyticsScreenTest, ADeferredScreenTakesItsReadsAndItsBodyInTurnsOfTheirOwn) {
+  auto* s = new AnalyticsScreen(source, nullptr, true);
+  auto turn = [] {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  turn();
+  ASSERT_TRUE(s->hasProvider());
+  EXPECT_EQ(source->netWorths.size(), 1u);
+  EXPECT_TRUE(source->periods.empty());
+  turn();
+  ASSERT_EQ(source->periods.size(), 1u);
+  source->periods[0].done(periodData(3000, 1200, 300, 2));
+  EXPECT_TRUE(test::child<QWidget>(s, "insightsLoading")) << "the body waits for a turn of its own";
+  EXPECT_FALSE(tile(s, "statSpent"));
+  turn();
+  EXPECT_FALSE(test::child<QWidget>(s, "insightsLoading"));
+  ASSERT_TRUE(tile(s, "statSpent"));
+  EXPECT_EQ(tile(s, "statSpent")->valueLabel()->text(), "$1,200.00");
+  delete s;
+}
+
 TEST_F(AnalyticsScreenTest, FiguresStayWhileAReloadRuns) {
   AnalyticsScreen* s = screen(1000);
   source->periods[0].done(periodData(100, 50));

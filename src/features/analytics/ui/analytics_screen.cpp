@@ -182,11 +182,20 @@ AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidge
   frame->addWidget(scroll_, 1);
 
   if (deferLoads) {
+    // The side figures, the period's figures and the body with its board
+    // each take a turn of their own, so none holds the window's thread for
+    // the others; the board is made once, with all of them in.
     QTimer::singleShot(0, this, [this, source] {
-      startProvider(source, false);
-      // The body with its board is made on the turn after the reads, so
-      // neither holds the window's thread for both.
-      QTimer::singleShot(0, this, [this] { rebuildBody(); });
+      if (provider_) return;
+      provider_ = std::make_unique<AnalyticsProvider>(source, nullptr, nullptr, false);
+      provider_->loadSideFigures();
+      QTimer::singleShot(0, this, [this] {
+        provider_->load();
+        QTimer::singleShot(0, this, [this] {
+          connect(provider_.get(), &AnalyticsProvider::changed, this, &AnalyticsScreen::rebuildBody);
+          rebuildBody();
+        });
+      });
     });
     rebuildBody();
   } else {
