@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "../analytics/analytics_fake_source.h"
@@ -119,6 +120,28 @@ TEST_F(AnalyticsScreenTest, ADeferredScreenTakesItsReadsAndItsBodyInTurnsOfTheir
   ASSERT_TRUE(tile(s, "statSpent"));
   EXPECT_EQ(tile(s, "statSpent")->valueLabel()->text(), "$1,200.00");
   delete s;
+}
+
+// The tab left before its figures came in (the shell shows another tab):
+// the body with its figures is made when the tab shows again.
+TEST_F(AnalyticsScreenTest, ADeferredScreenLeftBeforeItsBodyMakesItWhenShownAgain) {
+  QWidget* window = shownWindow(1000, 800);
+  auto* stack = new QStackedWidget;
+  auto* s = new AnalyticsScreen(source, nullptr, true);
+  stack->addWidget(s);
+  stack->addWidget(new QWidget);
+  fill(window, stack);
+  stack->setCurrentIndex(1);
+  ASSERT_EQ(source->periods.size(), 1u);
+  source->periods[0].done(periodData(3000, 1200, 300, 2));
+  settleScreen();
+  EXPECT_TRUE(test::child<QWidget>(s, "insightsLoading"));
+  EXPECT_FALSE(tile(s, "statSpent"));
+  stack->setCurrentIndex(0);
+  settleScreen();
+  EXPECT_FALSE(test::child<QWidget>(s, "insightsLoading"));
+  ASSERT_TRUE(tile(s, "statSpent"));
+  EXPECT_EQ(tile(s, "statSpent")->valueLabel()->text(), "$1,200.00");
 }
 
 TEST_F(AnalyticsScreenTest, FiguresStayWhileAReloadRuns) {

@@ -1,5 +1,7 @@
 #include "features/analytics/ui/analytics_screen.h"
 
+#include <utility>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -204,6 +206,11 @@ AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidge
   applyWidth();
 }
 
+void AnalyticsScreen::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (std::exchange(bodyWhenShown_, false)) rebuildBody();
+}
+
 void AnalyticsScreen::startProvider(std::shared_ptr<AnalyticsSource> source, bool buildBody) {
   if (provider_) return;
   provider_ = std::make_unique<AnalyticsProvider>(std::move(source));
@@ -240,6 +247,12 @@ QString bodyKeyOf(const AnalyticsProvider* p, bool hasBoard) {
 }  // namespace
 
 void AnalyticsScreen::rebuildBody() {
+  // Hidden in a window on screen (its tab was left): made when shown again.
+  if (provider_ && !isVisible() && window()->isVisible()) {
+    bodyWhenShown_ = true;
+    return;
+  }
+  bodyWhenShown_ = false;
   const QString key = bodyKeyOf(provider_.get(), bool(boardBuilder()));
   if (!key.isEmpty() && key == bodyKey_ && content_) return;
   bodyKey_ = key;
