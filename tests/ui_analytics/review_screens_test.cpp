@@ -1,5 +1,7 @@
 // The net worth, monthly summary and year in review screens.
 #include <QAbstractButton>
+#include <QChildEvent>
+#include <QHash>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
@@ -16,6 +18,7 @@
 #include "features/analytics/ui/net_worth_screen.h"
 #include "features/analytics/ui/year_in_review_screen.h"
 #include "review_fake_source.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/theme.h"
 
@@ -91,6 +94,44 @@ TEST_F(ReviewScreensTest, NetWorthStoresOneSnapshotPerDayBeforeReadingTheHistory
   EXPECT_TRUE(screen->findChild<QWidget*>("netWorthBody")->isAncestorOf(screen->chart()));
   EXPECT_TRUE(screen->chart()->isVisibleTo(screen));
   EXPECT_TRUE(screen->findChild<QWidget*>("trendLegend"));
+}
+
+// Notes the names of the children added anywhere and the style changes
+// each widget receives while it is installed.
+class BuildRecorder : public QObject {
+ public:
+  QStringList added;
+  QHash<QObject*, int> styleChanges;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::ChildAdded)
+      if (QObject* child = static_cast<QChildEvent*>(e)->child(); child && !child->objectName().isEmpty())
+        added.append(child->objectName());
+    if (e->type() == QEvent::StyleChange) ++styleChanges[watched];
+    return false;
+  }
+};
+
+// Answered at once, the screen shows no spinner and builds no empty trend
+// on the way, and its parts are built in place: a widget built in place is
+// restyled two or three times (built apart and moved in, a row's labels
+// were restyled up to fourteen times).
+TEST_F(ReviewScreensTest, NetWorthAnsweredAtOnceBuildsItsBodyOnceInPlace) {
+  bankBalance("s1", 1000, nyMs(2025, 6, 1));
+  registerReviewScreens();
+  BuildRecorder recorder;
+  qApp->installEventFilter(&recorder);
+  QWidget* screen = place(ScreenRegistry::buildScreen(QStringLiteral("NetWorthScreen"), {}));
+  qApp->removeEventFilter(&recorder);
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(text(screen, "netWorthAmount"), "$1,000.00");
+  ASSERT_TRUE(screen->findChild<QChartView*>("trendChartView"));
+  EXPECT_FALSE(recorder.added.contains("loading"));
+  EXPECT_FALSE(recorder.added.contains("emptyTrend"));
+  const QList<QWidget*> widgets = screen->findChildren<QWidget*>();
+  ASSERT_GT(widgets.size(), 40);
+  int changes = 0;
+  for (QWidget* w : widgets) changes += recorder.styleChanges.value(w);
+  EXPECT_LE(double(changes) / double(widgets.size()), 3.0) << changes << " style changes for " << widgets.size();
 }
 
 TEST_F(ReviewScreensTest, NetWorthFailingWriteFailsTheLoadUntilRetried) {
