@@ -16,9 +16,11 @@
 #include "shared/widgets/tinted_label.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/style_sheet_batch.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -168,6 +170,10 @@ void NetWorthScreen::showBody(NetWorthLoad& load) {
 
 void NetWorthScreen::fillBody(QVBoxLayout* column, NetWorthLoad& load) {
   const NetWorthData& d = load.figures;
+  // The labels are polished once, when placed, and their own sheets are set
+  // once they are in place.
+  const DeferFirstPolish deferPolish;
+  StyleSheetBatch sheets;
 
   // Header: a negative figure is a warning, not an error.
   QLabel* caption = makeLabel(QStringLiteral("Net Worth"), TextRole::TitleSmall, true);
@@ -177,7 +183,7 @@ void NetWorthScreen::fillBody(QVBoxLayout* column, NetWorthLoad& load) {
   amount->setObjectName(QStringLiteral("netWorthAmount"));
   amount->setAlignment(Qt::AlignCenter);
   const QColor headerTone = d.netWorth >= 0 ? QColor(kSuccessGreen) : QColor(kWarningAmber);
-  amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  setOwnStyleSheet(amount, QStringLiteral("font-weight: 700;"));
   tintLabel(amount, headerTone);
   amount->setProperty("toneRgb", headerTone.rgb());
   column->addWidget(amount);
