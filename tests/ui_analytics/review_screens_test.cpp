@@ -6,6 +6,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
 #include <QSplineSeries>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -102,36 +104,53 @@ class BuildRecorder : public QObject {
  public:
   QStringList added;
   QHash<QObject*, int> styleChanges;
+  QList<QPointer<QWidget>> moved;
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() == QEvent::ChildAdded)
       if (QObject* child = static_cast<QChildEvent*>(e)->child(); child && !child->objectName().isEmpty())
         added.append(child->objectName());
     if (e->type() == QEvent::StyleChange) ++styleChanges[watched];
+    // A widget given a new parent with children already in it: a built
+    // subtree moved, restyled widget by widget once more.
+    if (e->type() == QEvent::ParentChange && watched->isWidgetType() &&
+        watched->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      moved.append(static_cast<QWidget*>(watched));
     return false;
   }
 };
 
-// Answered at once, the screen shows no spinner and builds no empty trend
-// on the way, and its parts are built in place: a widget built in place is
-// restyled two or three times (built apart and moved in, a row's labels
-// were restyled up to fourteen times).
-TEST_F(ReviewScreensTest, NetWorthAnsweredAtOnceBuildsItsBodyOnceInPlace) {
+// Answered at once, each review screen (built from its route) shows no
+// spinner and builds no empty trend on the way, and builds its body in
+// place: no row or card in it is moved under a new parent once built (a
+// moved subtree is restyled widget by widget once more).
+TEST_F(ReviewScreensTest, ReviewScreensAnsweredAtOnceBuildTheirBodiesOnceInPlace) {
   bankBalance("s1", 1000, nyMs(2025, 6, 1));
+  category("food", "Food");
+  expense("e1", 40, nyMs(2025, 6, 3), "food");
+  expense("e2", 25, nyMs(2025, 5, 3), "food");
   registerReviewScreens();
-  BuildRecorder recorder;
-  qApp->installEventFilter(&recorder);
-  QWidget* screen = place(ScreenRegistry::buildScreen(QStringLiteral("NetWorthScreen"), {}));
-  qApp->removeEventFilter(&recorder);
-  ASSERT_TRUE(screen);
-  EXPECT_EQ(text(screen, "netWorthAmount"), "$1,000.00");
-  ASSERT_TRUE(screen->findChild<QChartView*>("trendChartView"));
-  EXPECT_FALSE(recorder.added.contains("loading"));
-  EXPECT_FALSE(recorder.added.contains("emptyTrend"));
-  const QList<QWidget*> widgets = screen->findChildren<QWidget*>();
-  ASSERT_GT(widgets.size(), 40);
-  int changes = 0;
-  for (QWidget* w : widgets) changes += recorder.styleChanges.value(w);
-  EXPECT_LE(double(changes) / double(widgets.size()), 3.0) << changes << " style changes for " << widgets.size();
+  const std::pair<const char*, const char*> cases[] = {{"NetWorthScreen", "netWorthBody"},
+                                                       {"MonthlySummaryScreen", "summaryBody"},
+                                                       {"YearInReviewScreen", "yearReviewBody"}};
+  for (const auto& [route, bodyName] : cases) {
+    SCOPED_TRACE(route);
+    BuildRecorder recorder;
+    qApp->installEventFilter(&recorder);
+    QWidget* screen = place(ScreenRegistry::buildScreen(QString::fromLatin1(route), {}));
+    qApp->removeEventFilter(&recorder);
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(recorder.added.contains("loading"));
+    EXPECT_FALSE(recorder.added.contains("emptyTrend"));
+    auto* body = screen->findChild<QScrollArea*>(QString::fromLatin1(bodyName));
+    ASSERT_TRUE(body);
+    // Its cards and rows are there, none of them moved in.
+    ASSERT_GT(body->widget()->findChildren<QWidget*>().size(), 15);
+    for (const QPointer<QWidget>& w : recorder.moved)
+      EXPECT_FALSE(w && w != body->widget() && body->widget()->isAncestorOf(w))
+          << w->metaObject()->className() << " " << qPrintable(w->objectName());
+    window.reset();
+    settle();
+  }
 }
 
 TEST_F(ReviewScreensTest, NetWorthFailingWriteFailsTheLoadUntilRetried) {
