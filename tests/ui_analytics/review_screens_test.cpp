@@ -396,7 +396,7 @@ TEST_F(ReviewScreensTest, YearInReviewCardsFromLoadedFigures) {
   auto* screen = place(new YearInReviewScreen(fake));
   YearReviewLoad load;
   load.summary = {1000, 1200, 0};
-  load.previous = {800, 0, 0};
+  load.previousIncome = 800;
   load.loanPaymentCount = 1;
   for (int i = 0; i < 6; ++i) load.breakdown.push_back({QStringLiteral("Cat %1").arg(i), std::nullopt, 100.0 * (i + 1), 0});
   load.monthly = std::vector<MonthlyExpenseTotal>(12, {"Jan", 100, false});

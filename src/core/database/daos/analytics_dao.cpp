@@ -104,17 +104,22 @@ const QStringList& AnalyticsDao::breakdownTables() {
 
 MonthlySummary AnalyticsDao::getMonthlySummary(qint64 start, qint64 end) {
   const SqlParams p{start, end};
-  const double received = sumOf(moneyReceivedIncomeSql(), p);
-  const double credits =
-      sumOf(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::cardCreditRowsSql() + u')', p);
   // One running sum, as SUM over all the rows would add them.
   double spending = sumOf(bankSpendingSumSql(), p);
   for (const DatedAmount& c : spendingCharges(db_, start, end)) spending += c.amount;
   const double savings = getSavingsTotal(start, end);
+  return {getIncomeTotal(start, end), spending, savings};
+}
+
+double AnalyticsDao::getIncomeTotal(qint64 start, qint64 end) {
+  const SqlParams p{start, end};
+  const double received = sumOf(moneyReceivedIncomeSql(), p);
+  const double credits =
+      sumOf(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::cardCreditRowsSql() + u')', p);
   const double paychecks = sumOf(QStringLiteral("SELECT COALESCE(SUM(net), 0.0) FROM income_periods "
                                                 "WHERE is_hidden = 0 AND pay_date >= ?1 AND pay_date < ?2"),
                                  p);
-  return {paychecks + received + credits, spending, savings};
+  return paychecks + received + credits;
 }
 
 Subscription AnalyticsDao::watchMonthlySummary(qint64 start, qint64 end, dao::OnData<MonthlySummary> onData,

@@ -185,6 +185,8 @@ class AnalyticsDao {
 
   // Breakdowns
   MonthlySummary getMonthlySummary(qint64 start, qint64 end);
+  // The summary's income alone (paychecks, money received, card credits).
+  double getIncomeTotal(qint64 start, qint64 end);
   [[nodiscard]] Subscription watchMonthlySummary(qint64 start, qint64 end, dao::OnData<MonthlySummary> onData,
                                                  ErrorFn onError = {});
   std::vector<CategoryBreakdown> getAnalyticsBreakdown(qint64 currentStart, qint64 currentEnd, qint64 priorStart,

@@ -98,7 +98,7 @@ void YearInReviewScreen::fillBody(QVBoxLayout* column, const YearReviewLoad& d) 
                                                   ? QStringLiteral("Your financial picture so far this year.")
                                                   : QStringLiteral("Your complete ") + year +
                                                         QStringLiteral(" financial summary."), host));
-  column->addWidget(new YearReviewGlanceCard(d.summary, d.previous, year_, host));
+  column->addWidget(new YearReviewGlanceCard(d.summary, d.previousIncome, year_, host));
 
   column->addWidget(new YearReviewSectionHeader(QStringLiteral("Monthly Spending"),
                                                 QStringLiteral("See which months cost the most -- and why that matters."), host));

@@ -167,7 +167,7 @@ YearReviewEducationCard::YearReviewEducationCard(MaterialIcon icon, const QStrin
   row->addWidget(makeWrappedLabel(text, TextRole::BodySmall), 1);
 }
 
-YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, const MonthlySummary& previous, int year,
+YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, double previousIncome, int year,
                                            QWidget* parent)
     : CardFrame(parent) {
   setObjectName(QStringLiteral("glanceCard"));
@@ -179,8 +179,8 @@ YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, const Monthl
   grid->setContentsMargins(16, 14, 16, 14);
   grid->setHorizontalSpacing(16);
   grid->setVerticalSpacing(14);
-  const std::optional<QString> change = incomeChangeText(s.income, previous.income, year);
-  const bool rose = s.income >= previous.income;
+  const std::optional<QString> change = incomeChangeText(s.income, previousIncome, year);
+  const bool rose = s.income >= previousIncome;
   grid->addWidget(statBlock(this, QStringLiteral("totalIncome"), QStringLiteral("Total Income"), formatCurrency(s.income),
                             change, rose ? QColor(kSuccessGreen) : c.error, std::nullopt),
                   0, 0, Qt::AlignTop);
