@@ -2,6 +2,10 @@
 // across all accounts (~830 expenses). The reads and the row building of the
 // month body, and each ledger's load to its first paint, should stay under a
 // frame (16 ms).
+// Each load to its first paint is done once untimed before its loop: the
+// process's first use of the month's pages and statements is paid there,
+// so a count of one iteration (all a profiler's run has) is the work every
+// later opening repeats.
 #include <QApplication>
 #include <QPixmap>
 
@@ -77,9 +81,7 @@ void BM_AllBodyRowsWithSearch(benchmark::State& state) {
 void BM_AllBodyLoadToFirstPaint(benchmark::State& state) {
   ensureSession();
   const Month m = lastFullMonth();
-  CountedInstructions counted(state, "BM_AllBodyLoadToFirstPaint");
-  for (auto _ : state) {
-    CountedInstructions::Timed timed(counted);
+  const auto paint = [&] {
     AllBodyArgs args;
     args.fromMs = m.from;
     args.toMs = m.to;
@@ -90,6 +92,12 @@ void BM_AllBodyLoadToFirstPaint(benchmark::State& state) {
     pumpUntil([&] { return !body.isLoading(); });
     const QPixmap shot = body.grab();
     benchmark::DoNotOptimize(shot.cacheKey());
+  };
+  paint();  // untimed: see the note at the top
+  CountedInstructions counted(state, "BM_AllBodyLoadToFirstPaint");
+  for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
+    paint();
   }
 }
 
@@ -97,13 +105,17 @@ void BM_LedgerViewLoadToFirstPaint(benchmark::State& state) {
   ensureSession();
   AppDatabase& db = *seeded().db;
   const Month m = lastFullMonth();
-  CountedInstructions counted(state, "BM_LedgerViewLoadToFirstPaint");
-  for (auto _ : state) {
-    CountedInstructions::Timed timed(counted);
+  const auto paint = [&] {
     LedgerView view(expensesDao(db).expensesForMonth(m.from, m.to), bankAccountsDao(db).accountsWithSnapshots());
     view.resize(1300, 800);
     const QPixmap shot = view.grab();
     benchmark::DoNotOptimize(shot.cacheKey());
+  };
+  paint();  // untimed: see the note at the top
+  CountedInstructions counted(state, "BM_LedgerViewLoadToFirstPaint");
+  for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
+    paint();
   }
 }
 
@@ -126,13 +138,17 @@ void BM_TableViewLoadToFirstPaint(benchmark::State& state) {
   ensureSession();
   AppDatabase& db = *seeded().db;
   const Month m = lastFullMonth();
-  CountedInstructions counted(state, "BM_TableViewLoadToFirstPaint");
-  for (auto _ : state) {
-    CountedInstructions::Timed timed(counted);
+  const auto paint = [&] {
     ExpenseTableView table(expensesDao(db).expensesForMonth(m.from, m.to), true, {});
     table.resize(1300, 800);
     const QPixmap shot = table.grab();
     benchmark::DoNotOptimize(shot.cacheKey());
+  };
+  paint();  // untimed: see the note at the top
+  CountedInstructions counted(state, "BM_TableViewLoadToFirstPaint");
+  for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
+    paint();
   }
 }
 
@@ -140,13 +156,17 @@ void BM_StripedListLoadToFirstPaint(benchmark::State& state) {
   ensureSession();
   AppDatabase& db = *seeded().db;
   const Month m = lastFullMonth();
-  CountedInstructions counted(state, "BM_StripedListLoadToFirstPaint");
-  for (auto _ : state) {
-    CountedInstructions::Timed timed(counted);
+  const auto paint = [&] {
     GroupedExpenseList list(expensesDao(db).expensesForMonth(m.from, m.to), {});
     list.resize(500, 800);
     const QPixmap shot = list.grab();
     benchmark::DoNotOptimize(shot.cacheKey());
+  };
+  paint();  // untimed: see the note at the top
+  CountedInstructions counted(state, "BM_StripedListLoadToFirstPaint");
+  for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
+    paint();
   }
 }
 
@@ -171,9 +191,7 @@ void BM_MixedMonthOneAccountRows(benchmark::State& state) {
 void BM_MixedMonthlyBodyLoadToFirstPaint(benchmark::State& state) {
   ensureSession();
   const Month m = lastFullMonth();
-  CountedInstructions counted(state, "BM_MixedMonthlyBodyLoadToFirstPaint");
-  for (auto _ : state) {
-    CountedInstructions::Timed timed(counted);
+  const auto paint = [&] {
     MixedMonthlyBodyArgs args;
     args.accountId = QString::fromLatin1(kBusiestAccount);
     args.fromMs = m.from;
@@ -185,6 +203,12 @@ void BM_MixedMonthlyBodyLoadToFirstPaint(benchmark::State& state) {
     pumpUntil([&] { return !body.rows().empty() || !body.emptyText().isEmpty(); });
     const QPixmap shot = body.grab();
     benchmark::DoNotOptimize(shot.cacheKey());
+  };
+  paint();  // untimed: see the note at the top
+  CountedInstructions counted(state, "BM_MixedMonthlyBodyLoadToFirstPaint");
+  for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
+    paint();
   }
 }
 

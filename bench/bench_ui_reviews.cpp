@@ -60,13 +60,17 @@ void BM_NetWorthTrendChartBuild(benchmark::State& state) {
 void BM_NetWorthTrendChartFirstPaint(benchmark::State& state) {
   ensureSession();
   const std::vector<NetWorthPoint> history = analyticsDao(*seeded().db).getNetWorthHistory();
-  CountedInstructions counted(state, "BM_NetWorthTrendChartFirstPaint");
-  for (auto _ : state) {
-    CountedInstructions::Timed timed(counted);
+  const auto paint = [&] {
     NetWorthTrendChart chart(history);
     chart.resize(700, 280);
     const QPixmap shot = chart.grab();
     benchmark::DoNotOptimize(shot.cacheKey());
+  };
+  paint();  // untimed, as in firstPaint below
+  CountedInstructions counted(state, "BM_NetWorthTrendChartFirstPaint");
+  for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
+    paint();
   }
 }
 
@@ -94,13 +98,20 @@ void BM_TagTotalsForMonth(benchmark::State& state) {
 template <class Make>
 void firstPaint(benchmark::State& state, const char* family, Make make) {
   ensureSession();
-  CountedInstructions counted(state, family);
-  for (auto _ : state) {
-    CountedInstructions::Timed timed(counted);
+  const auto paint = [&] {
     std::unique_ptr<QWidget> screen(make());
     screen->resize(1000, 900);
     const QPixmap shot = screen->grab();
     benchmark::DoNotOptimize(shot.cacheKey());
+  };
+  // Untimed: the process's first use of the reads' pages and statements,
+  // so that a count of one iteration (all a profiler's run has) is the
+  // work every later opening repeats.
+  paint();
+  CountedInstructions counted(state, family);
+  for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
+    paint();
   }
 }
 

@@ -84,6 +84,8 @@ TEST_F(AnalyticsTest, MonthlySummaryIncomeIncludesCardCreditsAndPendingRows) {
   const MonthlySummary s = dao.getMonthlySummary(jun1, jul1);
   EXPECT_DOUBLE_EQ(s.spending, 25);
   EXPECT_DOUBLE_EQ(s.income, 1500 + 20 + 25);
+  // The income alone, as the year in review compares the year before's.
+  EXPECT_DOUBLE_EQ(dao.getIncomeTotal(jun1, jul1), 1500 + 20 + 25);
   EXPECT_DOUBLE_EQ(s.savings, 100);
   EXPECT_DOUBLE_EQ(s.net(), s.income - 25);
   EXPECT_DOUBLE_EQ(dao.getIncomeAnalytics(jun1, jul1).cardCreditsTotal, 25);

@@ -1,9 +1,13 @@
 // The net worth, monthly summary and year in review screens.
 #include <QAbstractButton>
+#include <QChildEvent>
+#include <QHash>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
 #include <QSplineSeries>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,6 +20,7 @@
 #include "features/analytics/ui/net_worth_screen.h"
 #include "features/analytics/ui/year_in_review_screen.h"
 #include "review_fake_source.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/theme.h"
 
@@ -91,6 +96,61 @@ TEST_F(ReviewScreensTest, NetWorthStoresOneSnapshotPerDayBeforeReadingTheHistory
   EXPECT_TRUE(screen->findChild<QWidget*>("netWorthBody")->isAncestorOf(screen->chart()));
   EXPECT_TRUE(screen->chart()->isVisibleTo(screen));
   EXPECT_TRUE(screen->findChild<QWidget*>("trendLegend"));
+}
+
+// Notes the names of the children added anywhere and the style changes
+// each widget receives while it is installed.
+class BuildRecorder : public QObject {
+ public:
+  QStringList added;
+  QHash<QObject*, int> styleChanges;
+  QList<QPointer<QWidget>> moved;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::ChildAdded)
+      if (QObject* child = static_cast<QChildEvent*>(e)->child(); child && !child->objectName().isEmpty())
+        added.append(child->objectName());
+    if (e->type() == QEvent::StyleChange) ++styleChanges[watched];
+    // A widget given a new parent with children already in it: a built
+    // subtree moved, restyled widget by widget once more.
+    if (e->type() == QEvent::ParentChange && watched->isWidgetType() &&
+        watched->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      moved.append(static_cast<QWidget*>(watched));
+    return false;
+  }
+};
+
+// Answered at once, each review screen (built from its route) shows no
+// spinner and builds no empty trend on the way, and builds its body in
+// place: no row or card in it is moved under a new parent once built (a
+// moved subtree is restyled widget by widget once more).
+TEST_F(ReviewScreensTest, ReviewScreensAnsweredAtOnceBuildTheirBodiesOnceInPlace) {
+  bankBalance("s1", 1000, nyMs(2025, 6, 1));
+  category("food", "Food");
+  expense("e1", 40, nyMs(2025, 6, 3), "food");
+  expense("e2", 25, nyMs(2025, 5, 3), "food");
+  registerReviewScreens();
+  const std::pair<const char*, const char*> cases[] = {{"NetWorthScreen", "netWorthBody"},
+                                                       {"MonthlySummaryScreen", "summaryBody"},
+                                                       {"YearInReviewScreen", "yearReviewBody"}};
+  for (const auto& [route, bodyName] : cases) {
+    SCOPED_TRACE(route);
+    BuildRecorder recorder;
+    qApp->installEventFilter(&recorder);
+    QWidget* screen = place(ScreenRegistry::buildScreen(QString::fromLatin1(route), {}));
+    qApp->removeEventFilter(&recorder);
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(recorder.added.contains("loading"));
+    EXPECT_FALSE(recorder.added.contains("emptyTrend"));
+    auto* body = screen->findChild<QScrollArea*>(QString::fromLatin1(bodyName));
+    ASSERT_TRUE(body);
+    // Its cards and rows are there, none of them moved in.
+    ASSERT_GT(body->widget()->findChildren<QWidget*>().size(), 15);
+    for (const QPointer<QWidget>& w : recorder.moved)
+      EXPECT_FALSE(w && w != body->widget() && body->widget()->isAncestorOf(w))
+          << w->metaObject()->className() << " " << qPrintable(w->objectName());
+    window.reset();
+    settle();
+  }
 }
 
 TEST_F(ReviewScreensTest, NetWorthFailingWriteFailsTheLoadUntilRetried) {
@@ -336,7 +396,7 @@ TEST_F(ReviewScreensTest, YearInReviewCardsFromLoadedFigures) {
   auto* screen = place(new YearInReviewScreen(fake));
   YearReviewLoad load;
   load.summary = {1000, 1200, 0};
-  load.previous = {800, 0, 0};
+  load.previousIncome = 800;
   load.loanPaymentCount = 1;
   for (int i = 0; i < 6; ++i) load.breakdown.push_back({QStringLiteral("Cat %1").arg(i), std::nullopt, 100.0 * (i + 1), 0});
   load.monthly = std::vector<MonthlyExpenseTotal>(12, {"Jan", 100, false});

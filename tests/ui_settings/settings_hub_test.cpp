@@ -1,4 +1,6 @@
+#include <QHash>
 #include <QScrollArea>
+#include <map>
 
 #include "core/update/release_checker.h"
 #include "core/update/update_notifier.h"
@@ -6,6 +8,7 @@
 #include "features/security/ui/master_phrase_screen.h"
 #include "features/settings/ui/components/settings_toggles.h"
 #include "settings_fixture.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/form_dialog_helper.h"
 
 namespace cw::test {
@@ -24,6 +27,42 @@ TEST_F(Hub, ArrangementFollowsTheHubsOwnWidth) {
   ASSERT_NE(hub->collapsibleSection(0), nullptr);
   EXPECT_FALSE(hub->collapsibleSection(0)->isExpanded());
   EXPECT_EQ(hub->sectionTitles().size(), 10);
+}
+
+// Counts the style changes each widget receives (a widget restyled after
+// it was built, as a built subtree moved under a new parent is).
+class StyleChangeCounter : public QObject {
+ public:
+  QHash<QObject*, int> counts;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::StyleChange) ++counts[watched];
+    return false;
+  }
+};
+
+// The narrow hub builds its sections in place; the wide one, built the
+// same way, restyles its widgets no more often on average (built apart and
+// then moved into the window, each of them was restyled twice more).
+TEST_F(Hub, TheWideArrangementIsBuiltInPlaceAsTheNarrowOneIs) {
+  // The hub as the app registers it.
+  registerSettingsScreens(services());
+  std::map<int, double> perWidget;
+  for (int width : {420, 1280}) {
+    SCOPED_TRACE(width);
+    StyleChangeCounter counter;
+    qApp->installEventFilter(&counter);
+    auto* hub = qobject_cast<SettingsScreen*>(ScreenRegistry::buildScreen(QStringLiteral("SettingsScreen"), {}));
+    ASSERT_NE(hub, nullptr);
+    showOnNavigator(hub, width);
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(hub->isWide(), width == 1280);
+    const QList<QWidget*> widgets = hub->findChildren<QWidget*>();
+    ASSERT_GT(widgets.size(), 40);
+    int changes = 0;
+    for (QWidget* w : widgets) changes += counter.counts.value(w);
+    perWidget[width] = double(changes) / double(widgets.size());
+  }
+  EXPECT_LE(perWidget[1280], perWidget[420]);
 }
 
 TEST_F(Hub, RowsOpenADialogFrom700AndAPageOrTheNamedRouteBelow) {

@@ -27,7 +27,8 @@ YearReviewLoad readYearReviewLoad(AnalyticsDao& dao, int year) {
   load.summary = dao.getMonthlySummary(r.start, r.end);
   load.monthly = dao.getMonthlyTotals(r.start, r.end);
   load.breakdown = dao.getAnalyticsBreakdown(r.start, r.end, r.priorStart, r.start);
-  load.previous = dao.getMonthlySummary(r.priorStart, r.start);
+  // Only the year before's income is compared.
+  load.previousIncome = dao.getIncomeTotal(r.priorStart, r.start);
   // The summary's savings are the year's savings total.
   load.savingsTotal = load.summary.savings;
   load.loanPaymentCount = dao.getLoanPaymentCount(r.start, r.end);

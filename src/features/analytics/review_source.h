@@ -23,7 +23,7 @@ struct YearReviewLoad {
   MonthlySummary summary;
   std::vector<MonthlyExpenseTotal> monthly;
   std::vector<CategoryBreakdown> breakdown;
-  MonthlySummary previous;
+  double previousIncome = 0;  // the year before's
   double savingsTotal = 0;
   int loanPaymentCount = 0;
 };

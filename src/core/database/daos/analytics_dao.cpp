@@ -115,15 +115,24 @@ void chargesWithin(const std::vector<DatedAmount>& all, qint64 start, qint64 end
 MonthlySummary AnalyticsDao::summaryWith(qint64 start, qint64 end, double credits,
                                          const std::vector<DatedAmount>& charges) {
   const SqlParams p{start, end};
-  const double received = sumOf(moneyReceivedIncomeSql(), p);
   // One running sum, as SUM over all the rows would add them.
   double spending = sumOf(bankSpendingSumSql(), p);
   chargesWithin(charges, start, end, [&](const DatedAmount& c) { spending += c.amount; });
   const double savings = getSavingsTotal(start, end);
+  return {incomeWith(start, end, credits), spending, savings};
+}
+
+double AnalyticsDao::incomeWith(qint64 start, qint64 end, double credits) {
+  const SqlParams p{start, end};
+  const double received = sumOf(moneyReceivedIncomeSql(), p);
   const double paychecks = sumOf(QStringLiteral("SELECT COALESCE(SUM(net), 0.0) FROM income_periods "
                                                 "WHERE is_hidden = 0 AND pay_date >= ?1 AND pay_date < ?2"),
                                  p);
-  return {paychecks + received + credits, spending, savings};
+  return paychecks + received + credits;
+}
+
+double AnalyticsDao::getIncomeTotal(qint64 start, qint64 end) {
+  return incomeWith(start, end, cardCreditsTotal(start, end));
 }
 
 double AnalyticsDao::cardCreditsTotal(qint64 start, qint64 end) {

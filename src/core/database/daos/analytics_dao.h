@@ -185,6 +185,8 @@ class AnalyticsDao {
 
   // Breakdowns
   MonthlySummary getMonthlySummary(qint64 start, qint64 end);
+  // The summary's income alone (paychecks, money received, card credits).
+  double getIncomeTotal(qint64 start, qint64 end);
   [[nodiscard]] Subscription watchMonthlySummary(qint64 start, qint64 end, dao::OnData<MonthlySummary> onData,
                                                  ErrorFn onError = {});
   std::vector<CategoryBreakdown> getAnalyticsBreakdown(qint64 currentStart, qint64 currentEnd, qint64 priorStart,
@@ -283,6 +285,8 @@ class AnalyticsDao {
   double cardCreditsTotal(qint64 start, qint64 end);
   // `charges`: the spending charges of a range holding [start, end).
   MonthlySummary summaryWith(qint64 start, qint64 end, double credits, const std::vector<DatedAmount>& charges);
+  // The income of [start, end) with its card credits already summed.
+  double incomeWith(qint64 start, qint64 end, double credits);
   std::vector<MonthlyExpenseTotal> monthlyTotalsWith(qint64 start, qint64 end,
                                                      const std::vector<DatedAmount>& charges);
 

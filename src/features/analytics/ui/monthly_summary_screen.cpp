@@ -16,10 +16,12 @@
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/style_sheet_batch.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -32,8 +34,9 @@ constexpr int kChangeColumn = 64;
 
 CardFrame* listCard() { return dressFigureCard(new CardFrame); }
 
-QWidget* summaryLine(const QString& label, double amount, const QColor& color, bool bold) {
-  auto* row = new QWidget;
+// The rows are built under their card (`parent`), where they stay.
+QWidget* summaryLine(QWidget* parent, const QString& label, double amount, const QColor& color, bool bold) {
+  auto* row = new QWidget(parent);
   row->setObjectName(QStringLiteral("line_") + label);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(16, 12, 16, 12);
@@ -47,9 +50,9 @@ QWidget* summaryLine(const QString& label, double amount, const QColor& color, b
   return row;
 }
 
-QWidget* summaryBreakdownRow(const CategoryBreakdown& b) {
+QWidget* summaryBreakdownRow(QWidget* parent, const CategoryBreakdown& b) {
   const ColorScheme& c = appColors();
-  auto* row = new QWidget;
+  auto* row = new QWidget(parent);
   row->setObjectName(QStringLiteral("breakdownRow"));
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(16, 10, 16, 10);
@@ -64,7 +67,7 @@ QWidget* summaryBreakdownRow(const CategoryBreakdown& b) {
   h->addWidget(name, 1);
   QLabel* total = makeLabel(formatCurrency(b.total), TextRole::BodyMedium);
   total->setObjectName(QStringLiteral("categoryTotal"));
-  total->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  setOwnStyleSheet(total, QStringLiteral("font-weight: 600;"));
   h->addWidget(total);
   const ChangeLabel change = breakdownChangeLabel(b.total, b.priorTotal);
   QLabel* changeLabel = makeLabel(change.text, TextRole::LabelSmall);
@@ -158,7 +161,6 @@ void MonthlySummaryScreen::load() {
   error_.reset();
   label_->setText(monthSummaryLabel(month_));
   next_->setEnabled(canGoForward());
-  setBody(makeLoadingBody());
   const qint64 start = month_.toMSecsSinceEpoch();
   const qint64 end = periodDate(month_.date().year(), month_.date().month() + 1).toMSecsSinceEpoch();
   const qint64 priorStart = periodDate(month_.date().year(), month_.date().month() - 1).toMSecsSinceEpoch();
@@ -171,7 +173,7 @@ void MonthlySummaryScreen::load() {
         if (!current()) return;
         self->loading_ = false;
         self->data_ = std::move(loaded);
-        self->setBody(self->buildBody(*self->data_));
+        self->showBody(*self->data_);
       },
       [self, current](const std::exception&) {
         if (!current()) return;
@@ -182,49 +184,57 @@ void MonthlySummaryScreen::load() {
           if (self) self->load();
         }));
       });
+  // A load answered at once has shown its body: no spinner made and dropped.
+  if (self && loading_ && generation_ == generation) setBody(makeLoadingBody());
 }
 
-QWidget* MonthlySummaryScreen::buildBody(const MonthSummaryLoad& loaded) {
+void MonthlySummaryScreen::showBody(const MonthSummaryLoad& loaded) {
   const ColorScheme& c = appColors();
   auto [scroll, column] = makeCenteredColumn(QStringLiteral("summaryBody"), kMonthlySummaryMaxWidth, 12, 10);
   // In the dialog the surface behind shows through.
   scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   scroll->widget()->setAttribute(Qt::WA_TranslucentBackground);
   scroll->viewport()->setAutoFillBackground(false);
+  // The empty column goes in first and each card before its rows, so each
+  // part is styled once as it is added; the labels are polished once, when
+  // placed, and their own sheets are set once they are in place.
+  setBody(scroll);
+  const DeferFirstPolish deferPolish;
+  StyleSheetBatch sheets;
 
   const MonthlySummary& s = loaded.summary;
   CardFrame* summary = listCard();
   summary->setObjectName(QStringLiteral("summaryCard"));
+  column->addWidget(summary);
   auto* lines = new QVBoxLayout(summary);
   lines->setContentsMargins(0, 2, 0, 2);
   lines->setSpacing(0);
   // Savings are money kept, not spent: "Net" leaves them in.
   const double net = s.income - s.spending;
   const std::pair<QWidget*, bool> rows[] = {
-      {summaryLine(QStringLiteral("Income"), s.income, QColor(kSuccessGreen), false), false},
-      {summaryLine(QStringLiteral("Expenses"), s.spending, c.error, false), true},
-      {summaryLine(QStringLiteral("Savings"), s.savings, c.primary, false), true},
-      {summaryLine(QStringLiteral("Net"), net, net >= 0 ? QColor(kSuccessGreen) : c.error, true), true},
+      {summaryLine(summary, QStringLiteral("Income"), s.income, QColor(kSuccessGreen), false), false},
+      {summaryLine(summary, QStringLiteral("Expenses"), s.spending, c.error, false), true},
+      {summaryLine(summary, QStringLiteral("Savings"), s.savings, c.primary, false), true},
+      {summaryLine(summary, QStringLiteral("Net"), net, net >= 0 ? QColor(kSuccessGreen) : c.error, true), true},
   };
   for (const auto& [row, divided] : rows) {
     if (divided) lines->addWidget(makeDivider());
     lines->addWidget(row);
   }
-  column->addWidget(summary);
 
   if (!loaded.breakdown.empty()) {
     column->addSpacing(6);
     column->addWidget(makeBoldLabel(QStringLiteral("Expense Breakdown"), TextRole::TitleSmall));
     CardFrame* card = listCard();
     card->setObjectName(QStringLiteral("breakdownCard"));
+    column->addWidget(card);
     auto* list = new QVBoxLayout(card);
     list->setContentsMargins(0, 2, 0, 2);
     list->setSpacing(0);
     for (std::size_t i = 0; i < loaded.breakdown.size(); ++i) {
       if (i > 0) list->addWidget(makeDivider());
-      list->addWidget(summaryBreakdownRow(loaded.breakdown[i]));
+      list->addWidget(summaryBreakdownRow(card, loaded.breakdown[i]));
     }
-    column->addWidget(card);
   } else if (s.spending == 0) {
     QLabel* none = makeLabel(QStringLiteral("No expenses recorded for ") + monthSummaryLabel(month_) +
                                  QStringLiteral("."),
@@ -235,7 +245,6 @@ QWidget* MonthlySummaryScreen::buildBody(const MonthSummaryLoad& loaded) {
     column->addWidget(none);
   }
   column->addStretch(1);
-  return scroll;
 }
 
 FormRoute* openMonthlySummary(QWidget* context) {

@@ -37,7 +37,7 @@ class MonthlySummaryScreen : public QWidget {
 
  private:
   void setBody(QWidget* body);
-  QWidget* buildBody(const MonthSummaryLoad& loaded);
+  void showBody(const MonthSummaryLoad& loaded);
 
   std::shared_ptr<ReviewSource> source_;
   QDateTime month_;

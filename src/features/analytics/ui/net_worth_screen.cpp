@@ -16,9 +16,11 @@
 #include "shared/widgets/tinted_label.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/style_sheet_batch.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -31,11 +33,14 @@ constexpr int kNetWorthMaxWidth = 760;
 
 CardFrame* plainCard() { return dressFigureCard(new CardFrame); }
 
-// Amounts above 0 carry the row's tone; zero or less is muted.
-QWidget* netWorthScreenRow(const QString& label, double amount, MaterialIcon icon, bool asset, bool total) {
+// Amounts above 0 carry the row's tone; zero or less is muted. Added to
+// `rows` before its children go in (see fillBody).
+void addNetWorthRow(QVBoxLayout* rows, const QString& label, double amount, MaterialIcon icon, bool asset, bool total) {
   const ColorScheme& c = appColors();
-  auto* row = new QWidget;
+  if (rows->count() > 0) rows->addWidget(makeDivider());
+  auto* row = new QWidget(rows->parentWidget());
   row->setObjectName(QStringLiteral("row_") + label);
+  rows->addWidget(row);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(16, 12, 16, 12);
   h->setSpacing(12);
@@ -49,27 +54,25 @@ QWidget* netWorthScreenRow(const QString& label, double amount, MaterialIcon ico
   tintLabel(value, tone);
   value->setProperty("toneRgb", tone.rgb());
   h->addWidget(value);
-  return row;
 }
 
-QWidget* rowsCard(const std::vector<QWidget*>& rows) {
+// A card for rows, in place at the end of `column`.
+QVBoxLayout* addRowsCard(QVBoxLayout* column) {
   CardFrame* card = plainCard();
-  auto* column = new QVBoxLayout(card);
-  column->setContentsMargins(0, 2, 0, 2);
-  column->setSpacing(0);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i > 0) column->addWidget(makeDivider());
-    column->addWidget(rows[i]);
-  }
-  return card;
+  column->addWidget(card);
+  auto* rows = new QVBoxLayout(card);
+  rows->setContentsMargins(0, 2, 0, 2);
+  rows->setSpacing(0);
+  return rows;
 }
 
-QWidget* educationCard() {
+void addEducationCard(QVBoxLayout* page) {
   const ColorScheme& c = appColors();
   auto* card = new CardFrame;
   card->setObjectName(QStringLiteral("netWorthEducation"));
   card->setRadius(14);
   card->setFill(c.surfaceContainerLow);
+  page->addWidget(card);
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(16, 12, 16, 12);
   column->setSpacing(10);
@@ -80,8 +83,10 @@ QWidget* educationCard() {
   auto* chevron = new IconView(MaterialIcon::ExpandMore, 20, c.onSurfaceVariant);
   header->addWidget(chevron);
   column->addLayout(header);
-  auto* details = new QWidget;
+  auto* details = new QWidget(card);
   details->setObjectName(QStringLiteral("educationDetails"));
+  details->hide();
+  column->addWidget(details);
   auto* text = new QVBoxLayout(details);
   text->setContentsMargins(0, 0, 0, 0);
   text->setSpacing(8);
@@ -92,13 +97,10 @@ QWidget* educationCard() {
         "A negative net worth is common early in life -- it just means your debts are currently larger than your "
         "assets. What matters is the direction: is your number going up over time?"})
     text->addWidget(makeWrappedLabel(QString::fromUtf8(p), TextRole::BodySmall, true));
-  details->hide();
-  column->addWidget(details);
   card->setOnTap([details, chevron] {
     details->setVisible(!details->isVisible());
     chevron->setGlyph(details->isVisible() ? MaterialIcon::ExpandLess : MaterialIcon::ExpandMore);
   });
-  return card;
 }
 
 }  // namespace
@@ -117,14 +119,12 @@ NetWorthScreen::NetWorthScreen(std::shared_ptr<ReviewSource> source, QWidget* pa
   slot_ = new QVBoxLayout;
   slot_->setContentsMargins(0, 0, 0, 0);
   page->addLayout(slot_, 1);
-  chart_ = new NetWorthTrendChart({}, this);
-  chart_->hide();
   load();
 }
 
 void NetWorthScreen::setBody(QWidget* body) {
   // The chart outlives each body so its range choice survives reloads.
-  if (body_ && body_->isAncestorOf(chart_)) {
+  if (body_ && chart_ && body_->isAncestorOf(chart_)) {
     chart_->hide();
     chart_->setParent(this);
   }
@@ -137,7 +137,6 @@ void NetWorthScreen::load() {
   loading_ = true;
   error_.reset();
   recalculate_->setEnabled(false);
-  setBody(makeLoadingBody());
   const int generation = ++generation_;
   QPointer<NetWorthScreen> self(this);
   auto current = [self, generation] { return self && self->generation_ == generation; };
@@ -146,9 +145,7 @@ void NetWorthScreen::load() {
         if (!current()) return;
         self->loading_ = false;
         self->recalculate_->setEnabled(true);
-        self->setBody(nullptr);
-        self->chart_->setHistory(std::move(load.history));
-        self->setBody(self->buildBody(load.figures));
+        self->showBody(load);
       },
       [self, current](const std::exception&) {
         if (!current()) return;
@@ -159,11 +156,24 @@ void NetWorthScreen::load() {
           if (self) self->load();
         }));
       });
+  // A load answered at once has shown its body: no spinner made and dropped.
+  if (self && loading_ && generation_ == generation) setBody(makeLoadingBody());
 }
 
-QWidget* NetWorthScreen::buildBody(const NetWorthData& d) {
-  const ColorScheme& c = appColors();
+void NetWorthScreen::showBody(NetWorthLoad& load) {
+  // The empty column goes in first, so each part is styled once as it is
+  // added; the chart is built in its card the first time.
   auto [scroll, column] = makeCenteredColumn(QStringLiteral("netWorthBody"), kNetWorthMaxWidth, 12, 10);
+  setBody(scroll);
+  fillBody(column, load);
+}
+
+void NetWorthScreen::fillBody(QVBoxLayout* column, NetWorthLoad& load) {
+  const NetWorthData& d = load.figures;
+  // The labels are polished once, when placed, and their own sheets are set
+  // once they are in place.
+  const DeferFirstPolish deferPolish;
+  StyleSheetBatch sheets;
 
   // Header: a negative figure is a warning, not an error.
   QLabel* caption = makeLabel(QStringLiteral("Net Worth"), TextRole::TitleSmall, true);
@@ -173,7 +183,7 @@ QWidget* NetWorthScreen::buildBody(const NetWorthData& d) {
   amount->setObjectName(QStringLiteral("netWorthAmount"));
   amount->setAlignment(Qt::AlignCenter);
   const QColor headerTone = d.netWorth >= 0 ? QColor(kSuccessGreen) : QColor(kWarningAmber);
-  amount->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  setOwnStyleSheet(amount, QStringLiteral("font-weight: 700;"));
   tintLabel(amount, headerTone);
   amount->setProperty("toneRgb", headerTone.rgb());
   column->addWidget(amount);
@@ -186,16 +196,17 @@ QWidget* NetWorthScreen::buildBody(const NetWorthData& d) {
 
   const double assets = d.bankTotal + d.savingsTotal + d.investmentTotal;
   column->addWidget(makeBoldLabel(QStringLiteral("Assets"), TextRole::TitleSmall));
-  column->addWidget(rowsCard(
-      {netWorthScreenRow(QStringLiteral("Cash"), d.bankTotal, MaterialIcon::AccountBalance, true, false),
-       netWorthScreenRow(QStringLiteral("Savings"), d.savingsTotal, MaterialIcon::Savings, true, false),
-       netWorthScreenRow(QStringLiteral("Investments"), d.investmentTotal, MaterialIcon::TrendingUp, true, false),
-       netWorthScreenRow(QStringLiteral("Total Assets"), assets, MaterialIcon::AddCircleOutline, assets >= 0, true)}));
+  QVBoxLayout* assetRows = addRowsCard(column);
+  addNetWorthRow(assetRows, QStringLiteral("Cash"), d.bankTotal, MaterialIcon::AccountBalance, true, false);
+  addNetWorthRow(assetRows, QStringLiteral("Savings"), d.savingsTotal, MaterialIcon::Savings, true, false);
+  addNetWorthRow(assetRows, QStringLiteral("Investments"), d.investmentTotal, MaterialIcon::TrendingUp, true, false);
+  addNetWorthRow(assetRows, QStringLiteral("Total Assets"), assets, MaterialIcon::AddCircleOutline, assets >= 0, true);
   column->addSpacing(6);
   column->addWidget(makeBoldLabel(QStringLiteral("Liabilities"), TextRole::TitleSmall));
-  column->addWidget(rowsCard({netWorthScreenRow(QStringLiteral("Loans"), d.loanTotal, kIconMoneyOff, false, false),
-                              netWorthScreenRow(QStringLiteral("Total Liabilities"), d.loanTotal,
-                                                MaterialIcon::RemoveCircleOutline, false, true)}));
+  QVBoxLayout* debtRows = addRowsCard(column);
+  addNetWorthRow(debtRows, QStringLiteral("Loans"), d.loanTotal, kIconMoneyOff, false, false);
+  addNetWorthRow(debtRows, QStringLiteral("Total Liabilities"), d.loanTotal, MaterialIcon::RemoveCircleOutline, false,
+                 true);
   column->addSpacing(6);
   column->addWidget(makeBoldLabel(QStringLiteral("Net Worth Over Time"), TextRole::TitleSmall));
   column->addWidget(makeWrappedLabel(QStringLiteral("Your trend matters more than any single number. A rising line -- "
@@ -204,18 +215,22 @@ QWidget* NetWorthScreen::buildBody(const NetWorthData& d) {
   CardFrame* chartCard = plainCard();
   auto* chartColumn = new QVBoxLayout(chartCard);
   chartColumn->setContentsMargins(12, 12, 12, 12);
-  chartColumn->addWidget(chart_);
-  chart_->show();
   column->addWidget(chartCard);
+  if (chart_) {
+    chart_->setHistory(std::move(load.history));
+    chartColumn->addWidget(chart_);
+    chart_->show();
+  } else {
+    chart_ = new NetWorthTrendChart(std::move(load.history), chartCard);
+    chartColumn->addWidget(chart_);
+  }
   QLabel* note = makeLabel(QStringLiteral("Snapshots are recorded once per day when you view this screen."),
                            TextRole::LabelSmall, true);
   note->setAlignment(Qt::AlignCenter);
   note->setWordWrap(true);
   column->addWidget(note);
-  column->addWidget(educationCard());
+  addEducationCard(column);
   column->addStretch(1);
-  Q_UNUSED(c);
-  return scroll;
 }
 
 void registerReviewScreens() {

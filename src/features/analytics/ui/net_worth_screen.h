@@ -30,7 +30,8 @@ class NetWorthScreen : public QWidget {
 
  private:
   void setBody(QWidget* body);
-  QWidget* buildBody(const NetWorthData& figures);
+  void showBody(NetWorthLoad& load);
+  void fillBody(QVBoxLayout* column, NetWorthLoad& load);
 
   std::shared_ptr<ReviewSource> source_;
   bool loading_ = false;

@@ -12,8 +12,10 @@
 #include "features/analytics/ui/components/review_page.h"
 #include "features/analytics/ui/components/year_review_cards.h"
 #include "features/analytics/ui/components/year_review_monthly_chart.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/screen_app_bar.h"
+#include "shared/widgets/style_sheet_batch.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -82,47 +84,54 @@ void YearInReviewScreen::showBody(const YearReviewLoad& d) {
 }
 
 void YearInReviewScreen::fillBody(QVBoxLayout* column, const YearReviewLoad& d) {
+  // Each card is built under the column's widget, where it stays, so it is
+  // styled once; one built apart is restyled widget by widget when added.
+  QWidget* host = column->parentWidget();
+  // The labels are polished once, when placed, and the cards' own sheets
+  // are set once they are in place.
+  const DeferFirstPolish deferPolish;
+  StyleSheetBatch sheets;
 
   const QString year = QString::number(year_);
   column->addWidget(new YearReviewSectionHeader(
       year + QStringLiteral(" at a Glance"), year_ == currentYear_
                                                   ? QStringLiteral("Your financial picture so far this year.")
                                                   : QStringLiteral("Your complete ") + year +
-                                                        QStringLiteral(" financial summary.")));
-  column->addWidget(new YearReviewGlanceCard(d.summary, d.previous, year_));
+                                                        QStringLiteral(" financial summary."), host));
+  column->addWidget(new YearReviewGlanceCard(d.summary, d.previousIncome, year_, host));
 
   column->addWidget(new YearReviewSectionHeader(QStringLiteral("Monthly Spending"),
-                                                QStringLiteral("See which months cost the most -- and why that matters.")));
-  column->addWidget(new YearReviewMonthlyChart(d.monthly));
+                                                QStringLiteral("See which months cost the most -- and why that matters."), host));
+  column->addWidget(new YearReviewMonthlyChart(d.monthly, host));
   column->addWidget(new YearReviewEducationCard(
       MaterialIcon::BarChart,
       QStringLiteral("Peaks often reveal seasonal spending -- holidays, summer travel, back to school. Once you see the "
-                     "pattern, you can plan for it instead of being surprised by it.")));
+                     "pattern, you can plan for it instead of being surprised by it."), host));
 
   const std::vector<CategoryBreakdown> top = topSpendingCategories(d.breakdown);
   if (!top.empty()) {
     column->addWidget(new YearReviewSectionHeader(QStringLiteral("Top Spending Categories"),
-                                                  QStringLiteral("Where your money actually went.")));
-    column->addWidget(new YearReviewTopCategoriesCard(top, d.summary.spending));
+                                                  QStringLiteral("Where your money actually went."), host));
+    column->addWidget(new YearReviewTopCategoriesCard(top, d.summary.spending, host));
     column->addWidget(new YearReviewEducationCard(
         kYearPieChartIcon,
         QStringLiteral("Most people are surprised to find their top category is not what they "
-                       "expected. Awareness is step one -- you cannot change a pattern you cannot see.")));
+                       "expected. Awareness is step one -- you cannot change a pattern you cannot see."), host));
   }
 
   column->addWidget(new YearReviewSectionHeader(QStringLiteral("Savings Progress"),
-                                                QStringLiteral("How much you put away this year.")));
-  column->addWidget(new YearReviewSavingsCard(d.savingsTotal, d.summary.income));
+                                                QStringLiteral("How much you put away this year."), host));
+  column->addWidget(new YearReviewSavingsCard(d.savingsTotal, d.summary.income, host));
 
   if (d.loanPaymentCount > 0) {
     column->addWidget(new YearReviewSectionHeader(QStringLiteral("Debt Payments"),
-                                                  QStringLiteral("Loan payments you made this year.")));
-    column->addWidget(new YearReviewDebtCard(d.loanPaymentCount));
+                                                  QStringLiteral("Loan payments you made this year."), host));
+    column->addWidget(new YearReviewDebtCard(d.loanPaymentCount, host));
   }
 
   column->addWidget(new YearReviewSectionHeader(
       QStringLiteral("Financial Independence"),
-      QStringLiteral("Your FIRE number -- based on your rolling 12-month expenses.")));
+      QStringLiteral("Your FIRE number -- based on your rolling 12-month expenses."), host));
   // The card belongs to the savings goals; it loads its own figures.
   if (ScreenRegistry::hasScreen(QStringLiteral("FireCalcCard")))
     column->addWidget(ScreenRegistry::buildScreen(QStringLiteral("FireCalcCard"), {}));

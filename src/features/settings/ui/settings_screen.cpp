@@ -455,6 +455,10 @@ QWidget* SettingsScreen::buildWide() {
   auto* row = new QHBoxLayout(root);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
+  // The frame goes in place and the scroll areas take their (empty) bodies
+  // before the tiles and rows go in: a built subtree moved under a new
+  // parent is restyled widget by widget once more.
+  bodyLayout_->addWidget(root, 1);
 
   auto* list = new QWidget;
   list->setObjectName(QStringLiteral("settingsSectionList"));
@@ -462,16 +466,6 @@ QWidget* SettingsScreen::buildWide() {
   auto* listColumn = new QVBoxLayout(list);
   listColumn->setContentsMargins(0, 8, 0, 8);
   listColumn->setSpacing(0);
-  for (size_t i = 0; i < defs.size(); ++i) {
-    const int index = static_cast<int>(i);
-    auto* tile = new SectionListTile(defs[i].icon, defs[i].title, index == selected_,
-                                     index == kAboutIndex && updateKnown());
-    tile->setObjectName(QStringLiteral("sectionTile%1").arg(index));
-    connect(tile, &SettingsTile::clicked, this, [this, index] { selectSection(index); });
-    listColumn->addWidget(tile);
-    tiles_.push_back(tile);
-  }
-  listColumn->addStretch(1);
   auto* listScroll = new QScrollArea;
   listScroll->setWidgetResizable(true);
   listScroll->setFrameShape(QFrame::NoFrame);
@@ -488,15 +482,26 @@ QWidget* SettingsScreen::buildWide() {
   paneLayout_ = new QVBoxLayout(paneBody);
   paneLayout_->setContentsMargins(0, 8, 0, 16);
   paneLayout_->setSpacing(0);
+  pane->setWidget(paneBody);
+  paneContent_ = paneBody;
+  row->addWidget(pane, 1);
+
+  for (size_t i = 0; i < defs.size(); ++i) {
+    const int index = static_cast<int>(i);
+    auto* tile = new SectionListTile(defs[i].icon, defs[i].title, index == selected_,
+                                     index == kAboutIndex && updateKnown());
+    tile->setObjectName(QStringLiteral("sectionTile%1").arg(index));
+    connect(tile, &SettingsTile::clicked, this, [this, index] { selectSection(index); });
+    listColumn->addWidget(tile);
+    tiles_.push_back(tile);
+  }
+  listColumn->addStretch(1);
   if (selected_ == kSecurityIndex) {
     paneLayout_->addWidget(new SecuritySection(true));
   } else {
     for (QWidget* w : defs[static_cast<size_t>(selected_)].rows()) paneLayout_->addWidget(w);
   }
   paneLayout_->addStretch(1);
-  pane->setWidget(paneBody);
-  paneContent_ = paneBody;
-  row->addWidget(pane, 1);
   return root;
 }
 

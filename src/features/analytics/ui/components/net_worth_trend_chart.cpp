@@ -56,8 +56,11 @@ NetWorthTrendChart::NetWorthTrendChart(std::vector<NetWorthPoint> history, QWidg
   content_->setContentsMargins(0, 0, 0, 0);
   content_->setSpacing(8);
 
-  selector_ = new QWidget;
+  // Each part goes in place before its children: a built subtree moved
+  // under a new parent is restyled widget by widget once more.
+  selector_ = new QWidget(this);
   selector_->setObjectName(QStringLiteral("rangeSelector"));
+  content_->addWidget(selector_);
   auto* row = new QHBoxLayout(selector_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
@@ -69,7 +72,6 @@ NetWorthTrendChart::NetWorthTrendChart(std::vector<NetWorthPoint> history, QWidg
     chips_.push_back(chip);
     row->addWidget(chip);
   }
-  content_->addWidget(selector_);
   rebuild();
 }
 
@@ -99,18 +101,19 @@ void NetWorthTrendChart::rebuild() {
   selector_->setVisible(!points.empty());
   if (points.empty()) {
     body_ = emptyTrend();
+    content_->addWidget(body_);
   } else {
-    body_ = new QWidget;
+    body_ = new QWidget(this);
+    content_->addWidget(body_);
     auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(buildChart(points));
-    if (QWidget* legend = buildLegend(points)) column->addWidget(legend);
+    column->addWidget(buildChart(points, body_));
+    if (QWidget* legend = buildLegend(points, body_)) column->addWidget(legend);
   }
-  content_->addWidget(body_);
 }
 
-QWidget* NetWorthTrendChart::buildChart(const std::vector<NetWorthPoint>& points) {
+QWidget* NetWorthTrendChart::buildChart(const std::vector<NetWorthPoint>& points, QWidget* parent) {
   const QColor color = trendColor(points);
   const int n = int(points.size());
   const ValueSpan span = netWorthValueSpan(points);
@@ -147,7 +150,7 @@ QWidget* NetWorthTrendChart::buildChart(const std::vector<NetWorthPoint>& points
         return i >= 0 && i < count ? netWorthDateLabel(points[std::size_t(i)].date, count) : QString();
       },
       10, ChartRange{span.min, span.max});
-  auto* view = makeChartView(chart, kTrendChartHeight, nullptr);
+  auto* view = makeChartView(chart, kTrendChartHeight, parent);
   view->setObjectName(QStringLiteral("trendChartView"));
   connect(line, &QXYSeries::hovered, view, [view, points](const QPointF& at, bool state) {
     const int i = int(std::lround(at.x()));
@@ -157,11 +160,11 @@ QWidget* NetWorthTrendChart::buildChart(const std::vector<NetWorthPoint>& points
   return view;
 }
 
-QWidget* NetWorthTrendChart::buildLegend(const std::vector<NetWorthPoint>& points) {
+QWidget* NetWorthTrendChart::buildLegend(const std::vector<NetWorthPoint>& points, QWidget* parent) {
   const std::optional<NetWorthLegend> legend = netWorthLegend(points);
   if (!legend) return nullptr;
   const QColor tone = legend->rising ? QColor(kSuccessGreen) : appColors().error;
-  auto* row = new QWidget;
+  auto* row = new QWidget(parent);
   row->setObjectName(QStringLiteral("trendLegend"));
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);

@@ -27,8 +27,9 @@ class NetWorthTrendChart : public QWidget {
 
  private:
   void rebuild();
-  QWidget* buildChart(const std::vector<NetWorthPoint>& points);
-  QWidget* buildLegend(const std::vector<NetWorthPoint>& points);
+  // Built under `parent`, where the caller adds them.
+  QWidget* buildChart(const std::vector<NetWorthPoint>& points, QWidget* parent);
+  QWidget* buildLegend(const std::vector<NetWorthPoint>& points, QWidget* parent);
 
   std::vector<NetWorthPoint> history_;
   int range_ = 0;

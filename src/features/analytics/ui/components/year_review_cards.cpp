@@ -30,11 +30,12 @@ QLabel* tone(QLabel* label, const QColor& color) {
   return label;
 }
 
-// Label, bold value and an optional sub-line.
-QWidget* statBlock(const QString& name, const QString& label, const QString& value,
+// Label, bold value and an optional sub-line. Built under `parent` (its
+// card), so its labels are styled where they stay.
+QWidget* statBlock(QWidget* parent, const QString& name, const QString& label, const QString& value,
                    const std::optional<QString>& subLine, const QColor& subColor,
                    const std::optional<QColor>& valueColor) {
-  auto* block = new QWidget;
+  auto* block = new QWidget(parent);
   block->setObjectName(name);
   auto* column = new QVBoxLayout(block);
   column->setContentsMargins(0, 0, 0, 0);
@@ -54,10 +55,10 @@ QWidget* statBlock(const QString& name, const QString& label, const QString& val
 }
 
 // A rank, the name, the amount and share, and a bar filled to the share.
-QWidget* categoryRow(int rank, const CategoryBreakdown& b, double yearSpending) {
+QWidget* categoryRow(QWidget* parent, int rank, const CategoryBreakdown& b, double yearSpending) {
   const ColorScheme& c = appColors();
   const double share = categoryShare(b.total, yearSpending);
-  auto* row = new QWidget;
+  auto* row = new QWidget(parent);
   row->setObjectName(QStringLiteral("topCategoryRow"));
   auto* column = new QVBoxLayout(row);
   column->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +67,7 @@ QWidget* categoryRow(int rank, const CategoryBreakdown& b, double yearSpending) 
   line->setSpacing(8);
   QLabel* rankLabel = makeLabel(QStringLiteral("#%1 ").arg(rank), TextRole::LabelSmall, true);
   rankLabel->setObjectName(QStringLiteral("rank"));
-  rankLabel->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  setOwnStyleSheet(rankLabel, QStringLiteral("font-weight: 700;"));
   line->addWidget(rankLabel);
   auto* name = new ElidedLabel(b.catName);
   name->setObjectName(QStringLiteral("categoryName"));
@@ -74,7 +75,7 @@ QWidget* categoryRow(int rank, const CategoryBreakdown& b, double yearSpending) 
   setTextRole(name, TextRole::BodyMedium);
   line->addWidget(name, 1);
   QLabel* amount = makeLabel(formatCurrency(b.total), TextRole::BodyMedium);
-  amount->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  setOwnStyleSheet(amount, QStringLiteral("font-weight: 600;"));
   line->addWidget(amount);
   QLabel* pct = makeLabel(QString::number(std::lround(share * 100)) + QLatin1Char('%'), TextRole::LabelSmall, true);
   pct->setObjectName(QStringLiteral("share"));
@@ -166,7 +167,7 @@ YearReviewEducationCard::YearReviewEducationCard(MaterialIcon icon, const QStrin
   row->addWidget(makeWrappedLabel(text, TextRole::BodySmall), 1);
 }
 
-YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, const MonthlySummary& previous, int year,
+YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, double previousIncome, int year,
                                            QWidget* parent)
     : CardFrame(parent) {
   setObjectName(QStringLiteral("glanceCard"));
@@ -178,15 +179,15 @@ YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, const Monthl
   grid->setContentsMargins(16, 14, 16, 14);
   grid->setHorizontalSpacing(16);
   grid->setVerticalSpacing(14);
-  const std::optional<QString> change = incomeChangeText(s.income, previous.income, year);
-  const bool rose = s.income >= previous.income;
-  grid->addWidget(statBlock(QStringLiteral("totalIncome"), QStringLiteral("Total Income"), formatCurrency(s.income),
+  const std::optional<QString> change = incomeChangeText(s.income, previousIncome, year);
+  const bool rose = s.income >= previousIncome;
+  grid->addWidget(statBlock(this, QStringLiteral("totalIncome"), QStringLiteral("Total Income"), formatCurrency(s.income),
                             change, rose ? QColor(kSuccessGreen) : c.error, std::nullopt),
                   0, 0, Qt::AlignTop);
-  grid->addWidget(statBlock(QStringLiteral("totalSpent"), QStringLiteral("Total Spent"), formatCurrency(s.spending),
+  grid->addWidget(statBlock(this, QStringLiteral("totalSpent"), QStringLiteral("Total Spent"), formatCurrency(s.spending),
                             std::nullopt, c.onSurface, std::nullopt),
                   0, 1, Qt::AlignTop);
-  grid->addWidget(statBlock(QStringLiteral("net"), net >= 0 ? QStringLiteral("Net Saved") : QStringLiteral("Net Deficit"),
+  grid->addWidget(statBlock(this, QStringLiteral("net"), net >= 0 ? QStringLiteral("Net Saved") : QStringLiteral("Net Deficit"),
                             formatCurrency(std::abs(net)), std::nullopt, c.onSurface,
                             net >= 0 ? QColor(kSuccessGreen) : c.error),
                   1, 0, Qt::AlignTop);
@@ -195,7 +196,7 @@ YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, const Monthl
     rateColor = QColor(kSuccessGreen);
   else if (s.income > 0 && rate >= 0.10)
     rateColor = QColor(kWarningAmber);
-  grid->addWidget(statBlock(QStringLiteral("savingsRate"), QStringLiteral("Savings Rate"),
+  grid->addWidget(statBlock(this, QStringLiteral("savingsRate"), QStringLiteral("Savings Rate"),
                             glanceSavingsRateText(s.income, s.spending), std::nullopt, c.onSurface, rateColor),
                   1, 1, Qt::AlignTop);
   grid->setColumnStretch(0, 1);
@@ -211,7 +212,7 @@ YearReviewTopCategoriesCard::YearReviewTopCategoriesCard(const std::vector<Categ
   column->setContentsMargins(16, 14, 16, 14);
   column->setSpacing(12);
   int rank = 0;
-  for (const CategoryBreakdown& b : categories) column->addWidget(categoryRow(++rank, b, yearSpending));
+  for (const CategoryBreakdown& b : categories) column->addWidget(categoryRow(this, ++rank, b, yearSpending));
 }
 
 YearReviewSavingsCard::YearReviewSavingsCard(double saved, double income, QWidget* parent) : CardFrame(parent) {

@@ -43,7 +43,7 @@ class YearReviewEducationCard : public CardFrame {
 class YearReviewGlanceCard : public CardFrame {
   Q_OBJECT
  public:
-  YearReviewGlanceCard(const MonthlySummary& summary, const MonthlySummary& previous, int year,
+  YearReviewGlanceCard(const MonthlySummary& summary, double previousIncome, int year,
                        QWidget* parent = nullptr);
 };
 
