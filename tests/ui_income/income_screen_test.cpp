@@ -115,10 +115,10 @@ TEST_F(IncomeScreenTest, TotalCountsEverythingAndFollowsTheDatabase) {
   IncomeScreen* s = openScreen(1000);
   EXPECT_EQ(s->entries().size(), 3u);
   EXPECT_EQ(total(s), "$1,750.00");
-  EXPECT_EQ(rowFor(s, "period-p1")->findChild<QLabel*>("incomeRowTitle")->text(), "Paycheck");
-  EXPECT_TRUE(rowFor(s, "period-p1")->findChild<QLabel*>("incomeRowSubtitle")->text().endsWith(" · Checking"));
-  EXPECT_EQ(rowFor(s, "period-p1")->findChild<QLabel*>("incomeBadge")->text(), "Salary");
-  EXPECT_EQ(rowFor(s, "received-m1")->findChild<QLabel*>("incomeBadge")->text(), "Received");
+  EXPECT_EQ(rowFor(s, "period-p1")->title(), "Paycheck");
+  EXPECT_TRUE(rowFor(s, "period-p1")->subtitle().endsWith(" · Checking"));
+  EXPECT_EQ(rowFor(s, "period-p1")->badgeText(), "Salary");
+  EXPECT_EQ(rowFor(s, "received-m1")->badgeText(), "Received");
 
   // Written elsewhere: the list and the total follow.
   addReceived("m2", "Refund", "tax_refund", now());
