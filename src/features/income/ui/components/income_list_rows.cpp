@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QtMath>
 #include <QVBoxLayout>
 
 #include "features/income/income_detail_logic.h"
@@ -133,19 +135,53 @@ void IncomeEntryRow::paintEvent(QPaintEvent*) {
     tint.setAlphaF(0.45f);
     p.fillRect(rect(), tint);
   }
+  // The badges of a list are alike: their outline is drawn once and copied.
   const QRect badge = parts_[kBadge].item->geometry();
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(withAlpha(badgeColor_, 0.4), 1));
-  p.setBrush(withAlpha(badgeColor_, 0.15));
-  p.drawRoundedRect(QRectF(badge).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-  p.restore();
+  const qreal dpr = p.device()->devicePixelRatio();
+  const QString key = QStringLiteral("cw.incomeBadge:%1x%2@%3:%4")
+                          .arg(badge.width())
+                          .arg(badge.height())
+                          .arg(dpr)
+                          .arg(badgeColor_.rgba64(), 0, 16);
+  QPixmap box;
+  if (!QPixmapCache::find(key, &box)) {
+    box = QPixmap(qCeil(badge.width() * dpr), qCeil(badge.height() * dpr));
+    box.setDevicePixelRatio(dpr);
+    box.fill(Qt::transparent);
+    QPainter into(&box);
+    into.setRenderHint(QPainter::Antialiasing);
+    into.setPen(QPen(withAlpha(badgeColor_, 0.4), 1));
+    into.setBrush(withAlpha(badgeColor_, 0.15));
+    into.drawRoundedRect(QRectF(0, 0, badge.width(), badge.height()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    into.end();
+    QPixmapCache::insert(key, box);
+  }
+  p.drawPixmap(badge.topLeft(), box);
   const QColor ink = palette().color(QPalette::WindowText);
-  for (const Text& t : parts_) {
+  for (Text& t : parts_) {
     if (!t.item) continue;
     p.setFont(t.font);
     p.setPen(t.ink.isValid() ? t.ink : ink);
-    p.drawText(t.item->geometry().marginsRemoved(t.margins), int(t.alignment), t.text);
+    if (t.laidOut.text().isEmpty() && !t.text.isEmpty()) {
+      t.laidOut = QStaticText(t.text);
+      t.laidOut.setTextFormat(Qt::PlainText);
+      t.laidOut.prepare(QTransform(), t.font);
+      // The text's advance, as the label's drawing placed it (the laid-out
+      // size is rounded up).
+      t.advance = QFontMetricsF(t.font).horizontalAdvance(t.text);
+    }
+    // Placed as the label placed its text in its rectangle.
+    const QRectF r = t.item->geometry().marginsRemoved(t.margins);
+    const QSizeF size = t.laidOut.size();
+    qreal x = r.x();
+    if (t.alignment & Qt::AlignRight) x = r.x() + r.width() - t.advance;
+    else if (t.alignment & Qt::AlignHCenter) x = r.x() + (r.width() - t.advance) / 2;
+    qreal y = r.y();
+    if (t.alignment & Qt::AlignVCenter) y = r.y() + (r.height() - size.height()) / 2;
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.drawStaticText(QPointF(x, y), t.laidOut);
+    p.restore();
   }
 }
 

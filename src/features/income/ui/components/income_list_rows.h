@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QStaticText>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -48,6 +49,8 @@ class IncomeEntryRow : public QWidget {
     Qt::Alignment alignment;
     QMargins margins;  // the badge's padding and border
     IncomeRowPart* item = nullptr;
+    QStaticText laidOut;  // laid out once, drawn at every paint
+    qreal advance = 0;
   };
   void addPart(Part part, QBoxLayout* into, Qt::Alignment itemAlignment = {}, int minimumWidth = 0);
 
