@@ -143,7 +143,6 @@ const QStringList& fontFamilies() {
 
 // The style sheet, with {role} placeholders filled from the scheme.
 const char* const kStyleSheet = R"CSS(
-QWidget { font-family: {fontFamily}; }
 QToolTip { background: {inverseSurface}; color: {onInverseSurface}; border: none; border-radius: 4px; padding: 4px 8px; }
 
 QLabel[textRole="displaySmall"] { font-size: 36px; }
@@ -373,6 +372,10 @@ QFont textFont(TextRole role) {
   f.setFamilies(fontFamilies());
   f.setPixelSize(spec.px);
   f.setWeight(QFont::Weight(spec.weight));
+  // The app's texts need no shaping where their script does not: Qt then
+  // skips the shaper (which cost about a tenth of each screen's first
+  // paint) and still shapes scripts that require it.
+  f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
   return f;
 }
 
@@ -504,7 +507,6 @@ QPalette appPalette() {
 QString appStyleSheet() {
   const ColorScheme& c = appColors();
   const QHash<QString, QString> roles{
-      {QStringLiteral("fontFamily"), QLatin1Char('"') + fontFamilies().join(QStringLiteral("\", \"")) + QLatin1Char('"')},
       {QStringLiteral("primary"), cssColor(c.primary)},
       {QStringLiteral("onPrimary"), cssColor(c.onPrimary)},
       {QStringLiteral("primaryHover"), cssColor(blend(c.primary, c.onPrimary, 0.08))},
@@ -555,6 +557,9 @@ void applyTheme(QApplication& app) {
   ensureIconFont();
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
   app.setPalette(appPalette());
+  // The families come from the application's font, not the sheet: a sheet
+  // rule for every widget costs each one's polish, and overrides a widget's
+  // own font (a fixed-pitch one) too.
   app.setFont(textFont(TextRole::BodyMedium));
   app.setStyleSheet(appStyleSheet());
   WheelGuard::install(app);
