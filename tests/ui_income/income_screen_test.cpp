@@ -265,7 +265,11 @@ TEST_F(IncomeScreenTest, TheRegisteredScreensRowsArePaintedAtTheirLabelsSize) {
     h->addWidget(badge, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(makeLabel(row->title(), TextRole::BodyLarge));
+    QLabel* title = makeLabel(row->title(), TextRole::BodyLarge);
+    QFont f = title->font();
+    f.setWeight(QFont::Medium);
+    title->setFont(f);
+    texts->addWidget(title);
     texts->addWidget(makeLabel(row->subtitle(), TextRole::BodySmall, true));
     h->addLayout(texts, 1);
     auto* amounts = new QVBoxLayout;
