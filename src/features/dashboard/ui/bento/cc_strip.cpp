@@ -2,6 +2,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "core/utils/currency_formatter.h"
@@ -13,7 +14,7 @@
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/share_bar.h"
 #include "shared/widgets/stat_tile.h"
-#include "shared/widgets/tinted_label.h"
+#include "shared/widgets/text_label.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -23,20 +24,41 @@ namespace {
 constexpr int kTransactionsTab = 1;
 constexpr int kUtilisationBarMax = 220;
 
-// Labels with a sheet of their own are made under their parent: a sheet is
-// styled again whenever its label moves to a new parent.
-QWidget* swatch(const QColor& color, QWidget* parent) {
-  auto* box = new QLabel(parent);
-  box->setObjectName(QStringLiteral("cardSwatch"));
-  box->setFixedSize(14, 10);
-  box->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(cssColor(color)));
-  return box;
-}
+// The card's colour square, painted: a sheet per square was parsed and
+// polished row by row.
+class CardSwatch : public QWidget {
+ public:
+  CardSwatch(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
+    setObjectName(QStringLiteral("cardSwatch"));
+    setFixedSize(14, 10);
+    setProperty("swatchColor", color);
+  }
 
-// The sheet makeBoldLabel and tintLabel would give, set once.
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color_);
+    p.drawRoundedRect(QRectF(rect()), 3, 3);
+  }
+
+ private:
+  QColor color_;
+};
+
+// The owed figure: bold in the error colour by its font and palette, set
+// once it is under its row (a move drops a palette set before). It takes no
+// text role, whose sheet rule would put back the role's weight.
 QLabel* errorBold(const QString& text, TextRole role, QWidget* parent) {
-  return styleUnder(makeLabel(text, role), parent,
-                    QStringLiteral("font-weight: bold;color: %1;").arg(cssColor(appColors().error)));
+  auto* label = new TextLabel(text, parent);
+  QFont f = textFont(role);
+  f.setWeight(QFont::Bold);
+  label->setFont(f);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, appColors().error);
+  label->setPalette(pal);
+  return label;
 }
 
 // Each row and part joins the strip before its children are made: a
@@ -51,7 +73,7 @@ void addCardRow(QVBoxLayout* into, const CreditCardWithStats& card, std::functio
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(6, 6, 6, 6);
   h->setSpacing(10);
-  h->addWidget(swatch(QColor::fromRgba(pinned::cardSwatchColor(card)), row), 0, Qt::AlignVCenter);
+  h->addWidget(new CardSwatch(QColor::fromRgba(pinned::cardSwatchColor(card)), row), 0, Qt::AlignVCenter);
   auto* middle = new QVBoxLayout;
   middle->setSpacing(4);
   h->addLayout(middle, 1);
