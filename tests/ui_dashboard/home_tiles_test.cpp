@@ -26,6 +26,7 @@
 #include "features/dashboard/ui/components/tab_card.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/color_square.h"
 #include "shared/widgets/modal_overlay.h"
 
 namespace cw::test {
@@ -338,8 +339,9 @@ TEST_F(HomeTilesUi, CardStripRowsZeroRowAndUtilisation) {
     EXPECT_EQ(owed->palette().color(QPalette::WindowText), appColors().error);
     // The swatch paints the colour of the card whose name the row shows.
     const QString name = row->findChild<QLabel*>("ccCardName")->text();
-    const QColor swatch = row->findChild<QWidget*>("cardSwatch")->property("swatchColor").value<QColor>();
-    EXPECT_EQ(swatch, QColor::fromRgba(pinned::cardSwatchColor(card(name, 0)))) << name.toStdString();
+    auto* swatch = row->findChild<ColorSquare*>("cardSwatch");
+    ASSERT_TRUE(swatch);
+    EXPECT_EQ(swatch->color(), QColor::fromRgba(pinned::cardSwatchColor(card(name, 0)))) << name.toStdString();
   }
 }
 

@@ -37,6 +37,17 @@ class ExpensesScreenTest : public AllTxTest {
     ch.status = status;
     creditCardsDao(db()).insertCharge(ch);
   }
+  // A $500 snapshot on the one account left, a card with $40 pending and
+  // $60 billed.
+  void addStripFigures() {
+    bankAccountsDao(db()).insertSnapshot(checking, 500, localMs(2024, 6, 1));
+    bankAccountsDao(db()).archiveAccount(savings);
+    const QString card = addCard("Travel");
+    addCharge(card, 40, "pending");
+    addCharge(card, 60, "billed");
+    flush();
+    flush();
+  }
   ExpensesScreen* openScreen(int width) {
     makeShownWindow(width, 800);
     auto* v = new QVBoxLayout(window.get());
@@ -55,13 +66,7 @@ TEST_F(ExpensesScreenTest, StripFigures) {
   EXPECT_EQ(strip.values(), QStringList({"$0.00", kMinus + "$0.00", kMinus + "$0.00", "$0.00"}));
   EXPECT_EQ(strip.valueColor(0), QColor(kBankTabGreen));
 
-  bankAccountsDao(db()).insertSnapshot(checking, 500, localMs(2024, 6, 1));
-  bankAccountsDao(db()).archiveAccount(savings);
-  const QString card = addCard("Travel");
-  addCharge(card, 40, "pending");
-  addCharge(card, 60, "billed");
-  flush();
-  flush();
+  addStripFigures();
   EXPECT_EQ(strip.values(), QStringList({"$500.00", kMinus + "$40.00", kMinus + "$60.00", "$400.00"}));
   EXPECT_EQ(strip.valueColor(0), QColor(kBankTabGreen));
   EXPECT_NE(strip.valueColor(3), appColors().error);
@@ -91,13 +96,7 @@ TEST_F(ExpensesScreenTest, TheStripOfTheRegisteredScreenKeepsItsTilesAsTheFigure
   const QList<StatTile*> tiles = strip->findChildren<StatTile*>();
   ASSERT_EQ(tiles.size(), 4);
 
-  bankAccountsDao(db()).insertSnapshot(checking, 500, localMs(2024, 6, 1));
-  bankAccountsDao(db()).archiveAccount(savings);
-  const QString card = addCard("Travel");
-  addCharge(card, 40, "pending");
-  addCharge(card, 60, "billed");
-  flush();
-  flush();
+  addStripFigures();
   EXPECT_EQ(strip->values(), QStringList({"$500.00", kMinus + "$40.00", kMinus + "$60.00", "$400.00"}));
   EXPECT_EQ(strip->valueColor(0), QColor(kBankTabGreen));
   addExpenseRow("Rent", 700, localMs(2024, 6, 5), checking);

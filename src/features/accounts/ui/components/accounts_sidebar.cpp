@@ -13,6 +13,7 @@
 #include "shared/navigation/ui/embedded_screens.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/accounts/ui/components/account_list_parts.h"
+#include "shared/widgets/color_square.h"
 #include "shared/widgets/investment_style.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/color_parser.h"
@@ -28,24 +29,6 @@ constexpr QRgb kSidebarBankFallback = 0xFF1F5FBF;
 constexpr QRgb kSidebarCardFallback = 0xFFD32F2F;
 constexpr QRgb kLoanColor = 0xFFC62828;
 constexpr QRgb kLoanGivenColor = 0xFF7B1FA2;
-
-// The entry's colour square, painted: a sheet per square was parsed and polished entry by entry.
-class ColorSquare : public QLabel {
- public:
-  ColorSquare(const QColor& color, QWidget* parent) : QLabel(parent), color_(color) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawRoundedRect(QRectF(rect()), 3, 3);
-  }
-
- private:
-  QColor color_;
-};
 
 QString countDetail(size_t n) { return QString::number(n) + QStringLiteral(" ›"); }
 

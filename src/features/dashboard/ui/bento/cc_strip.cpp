@@ -2,7 +2,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "core/utils/currency_formatter.h"
@@ -12,6 +11,7 @@
 #include "shared/finance/card_groups_logic.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/color_square.h"
 #include "shared/widgets/share_bar.h"
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/text_label.h"
@@ -24,28 +24,13 @@ namespace {
 constexpr int kTransactionsTab = 1;
 constexpr int kUtilisationBarMax = 220;
 
-// The card's colour square, painted: a sheet per square was parsed and
-// polished row by row.
-class CardSwatch : public QWidget {
- public:
-  CardSwatch(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
-    setObjectName(QStringLiteral("cardSwatch"));
-    setFixedSize(14, 10);
-    setProperty("swatchColor", color);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawRoundedRect(QRectF(rect()), 3, 3);
-  }
-
- private:
-  QColor color_;
-};
+// The card's colour square, painted (see ColorSquare).
+QWidget* swatch(const QColor& color, QWidget* parent) {
+  auto* box = new ColorSquare(color, parent);
+  box->setObjectName(QStringLiteral("cardSwatch"));
+  box->setFixedSize(14, 10);
+  return box;
+}
 
 // The owed figure: bold in the error colour by its font and palette, set
 // once it is under its row (a move drops a palette set before). It takes no
@@ -73,7 +58,7 @@ void addCardRow(QVBoxLayout* into, const CreditCardWithStats& card, std::functio
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(6, 6, 6, 6);
   h->setSpacing(10);
-  h->addWidget(new CardSwatch(QColor::fromRgba(pinned::cardSwatchColor(card)), row), 0, Qt::AlignVCenter);
+  h->addWidget(swatch(QColor::fromRgba(pinned::cardSwatchColor(card)), row), 0, Qt::AlignVCenter);
   auto* middle = new QVBoxLayout;
   middle->setSpacing(4);
   h->addLayout(middle, 1);
