@@ -318,12 +318,14 @@ TEST_F(WorkspaceTest, SidebarEntriesKeepTheirColoursAndWeights) {
     SidebarItem* item = s->sidebar()->item(e.label);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->selected(), e.selected);
-    auto* label = item->findChild<QLabel*>(QStringLiteral("itemLabel"));
-    ASSERT_TRUE(label);
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), e.selected ? appColors().primary : appColors().onSurface);
-    auto* square = item->findChild<QLabel*>(QStringLiteral("colorSquare"));
-    ASSERT_EQ(square != nullptr, e.square.has_value());
-    if (square) EXPECT_EQ(square->grab().toImage().pixelColor(5, 5), *e.square);
+    // The entry paints its label: bolder and in the primary colour when selected.
+    EXPECT_EQ(item->labelColor(), e.selected ? appColors().primary : appColors().onSurface);
+    EXPECT_EQ(item->labelFont().weight(), e.selected ? QFont::DemiBold : QFont::Normal);
+    // The square is painted by the item: its middle pixel is its colour.
+    ASSERT_EQ(item->squareColor().has_value(), e.square.has_value());
+    const QRect square = item->squareRect();
+    ASSERT_EQ(!square.isEmpty(), e.square.has_value());
+    if (e.square) EXPECT_EQ(item->grab().toImage().pixelColor(square.center()), *e.square);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "features/credit_cards/ui/cc_charges_screen.h"
 #include "features/credit_cards/ui/components/all_charges_tab.h"
 #include "features/credit_cards/ui/components/charge_row.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/utils/credit_util_colors.h"
 #include "shared/widgets/modal_overlay.h"
 
@@ -153,6 +154,17 @@ class CcChargesScreenTest : public CardViewTest {
     settle();
     settle();
   }
+  // The screen as its route builds it, open on the card `id`.
+  CcChargesScreen* openRegistered(int width, const QString& id) {
+    registerCcChargesScreen();
+    host(width, 800);
+    auto* s = qobject_cast<CcChargesScreen*>(
+        ScreenRegistry::buildScreen(QStringLiteral("CcChargesScreen"), {{QStringLiteral("id"), id}}));
+    if (!s) return nullptr;
+    stack->pushPage(s);
+    settle();
+    return s;
+  }
   static QStringList tabTexts(CcChargesScreen* s) {
     QStringList out;
     for (int i = 0; i < s->tabBar()->count(); ++i) out << s->tabBar()->tabText(i);
@@ -250,6 +262,60 @@ TEST_F(CcChargesScreenTest, InitialCardOpensItsTab) {
   EXPECT_EQ(s->pages()->currentWidget(), s->cardTab(third));
   CcChargesScreen* unknown = openScreen(1200, QStringLiteral("no-such-card"));
   EXPECT_EQ(unknown->tabBar()->currentIndex(), 0);
+}
+
+// The screen makes a tab for every card: only a shown one builds its
+// parts and reads its charges.
+TEST_F(CcChargesScreenTest, OnlyAShownCardTabBuildsItsParts) {
+  addCard(QStringLiteral("U Second"));
+  const QString third = addCard(QStringLiteral("V Third"));
+  CcChargesScreen* s = openRegistered(1200, third);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->shownCards().size(), 3u);
+  for (const CreditCardWithStats& c : s->shownCards()) {
+    PerCardTab* tab = s->cardTab(c.id);
+    ASSERT_NE(tab, nullptr);
+    const bool shown = tab == s->pages()->currentWidget();
+    EXPECT_EQ(shown, c.id == third) << c.name.toStdString();
+    EXPECT_EQ(tab->findChildren<QWidget*>().isEmpty(), !shown) << c.name.toStdString();
+    EXPECT_EQ(tab->isLoading(), !shown) << c.name.toStdString();
+  }
+  // Another tab shown builds and reads in its turn.
+  s->tabBar()->setCurrentIndex(1);
+  settle();
+  PerCardTab* first = s->cardTab(s->shownCards().front().id);
+  EXPECT_EQ(s->pages()->currentWidget(), first);
+  EXPECT_FALSE(first->isLoading());
+  EXPECT_FALSE(first->findChildren<QWidget*>().isEmpty());
+}
+
+// Narrow, the tabs are built without "All Cards" and the card asked for is
+// the one shown.
+TEST_F(CcChargesScreenTest, NarrowOpeningShowsTheCardAskedFor) {
+  addCard(QStringLiteral("U Second"));
+  const QString third = addCard(QStringLiteral("V Third"));
+  CcChargesScreen* s = openRegistered(600, third);
+  ASSERT_NE(s, nullptr);
+  settle();
+  EXPECT_TRUE(s->isNarrow());
+  EXPECT_FALSE(tabTexts(s).contains(QStringLiteral("All Cards")));
+  EXPECT_EQ(s->tabBar()->tabText(s->tabBar()->currentIndex()), QStringLiteral("V Third"));
+  EXPECT_EQ(s->pages()->currentWidget(), s->cardTab(third));
+}
+
+TEST_F(CcChargesScreenTest, TheShownCardStaysWhenAllCardsComesOrGoes) {
+  const QString second = addCard(QStringLiteral("U Second"));
+  addCard(QStringLiteral("V Third"));
+  CcChargesScreen* s = openScreen(1200, second);
+  ASSERT_EQ(s->pages()->currentWidget(), s->cardTab(second));
+  resizeWindow(600);
+  ASSERT_TRUE(s->isNarrow());
+  EXPECT_EQ(s->pages()->currentWidget(), s->cardTab(second));
+  EXPECT_EQ(s->tabBar()->tabText(s->tabBar()->currentIndex()), QStringLiteral("U Second"));
+  resizeWindow(1200);
+  ASSERT_FALSE(s->isNarrow());
+  EXPECT_EQ(s->pages()->currentWidget(), s->cardTab(second));
+  EXPECT_EQ(s->tabBar()->tabText(s->tabBar()->currentIndex()), QStringLiteral("U Second"));
 }
 
 TEST_F(CcChargesScreenTest, NewCardKeepsIndexAndSearchSurvives) {

@@ -395,27 +395,30 @@ TEST_F(RealDemo, OnTheRealDemoDataEachAccountsSnapshotStripAddsUpToItsBalance) {
   int checked = 0;
   for (const BankAccountWithSnapshot& a : accounts) {
     SCOPED_TRACE(a.name.toStdString());
+    // The account's whole card (its header holds the toggle, its body the
+    // strip), found again after the toggle: the list is built anew.
     QWidget* card = nullptr;
-    ASSERT_TRUE(waitFor([&] {
+    auto findCard = [&] {
+      card = nullptr;
       for (QLabel* l : app().findChildren<QLabel*>())
         if (l->isVisible() && l->text() == a.name)
           for (QWidget* w = l->parentWidget(); w; w = w->parentWidget())
-            if (w->findChild<QToolButton*>(QStringLiteral("toggleExpanded"))) {
+            if (w->objectName() == QLatin1String("expandableAccountCard") &&
+                w->findChild<QToolButton*>(QStringLiteral("toggleExpanded"))) {
               card = w;
               return true;
             }
       return false;
-    }));
+    };
+    ASSERT_TRUE(waitFor(findCard));
     if (!card->findChild<QWidget*>(QStringLiteral("snapshotStatsStrip")))
       QTest::mouseClick(card->findChild<QToolButton*>(QStringLiteral("toggleExpanded")), Qt::LeftButton);
     QWidget* strip = nullptr;
     ASSERT_TRUE(waitFor([&] {
-      for (QWidget* w : app().findChildren<QWidget*>(QStringLiteral("snapshotStatsStrip")))
-        if (w->isVisible() && w->parentWidget() && w->window() == &app()) {
-          QWidget* up = w;
-          while (up && up != card) up = up->parentWidget();
-          if (up) strip = w;
-        }
+      strip = nullptr;
+      if (!findCard()) return false;
+      for (QWidget* w : card->findChildren<QWidget*>(QStringLiteral("snapshotStatsStrip")))
+        if (w->isVisible() && w->window() == &app()) strip = w;
       return strip && strip->findChild<QLabel*>(QStringLiteral("snapshotBalance"));
     }));
     auto figure = [&](const char* name) {

@@ -16,6 +16,7 @@
 #include "features/investments/ui/components/portfolio_summary_header.h"
 #include "features/investments/ui/investments_screen.h"
 #include "investment_forms_fixture.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/services/account_list_style_pref.h"
 #include "shared/widgets/theme.h"
 
@@ -110,6 +111,46 @@ TEST_F(InvestmentsHubTest, FirstNarrowVisitShowsTheIntroUntilTheUserStartsAdding
   EXPECT_EQ(nav->topPage(), hub);
   EXPECT_FALSE(named<InvestmentsIntroScreen>(hub, "InvestmentsIntroScreen"));
   EXPECT_TRUE(named<EmptyAccounts>(hub, "EmptyAccounts"));
+}
+
+// Counts the hub's bodies as they are styled for showing, by kind.
+class HubBodies : public QObject {
+ public:
+  int intro = 0;
+  int list = 0;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Polish) {
+      if (qobject_cast<InvestmentsIntroScreen*>(o)) ++intro;
+      if (qobject_cast<InvestmentsListScreen*>(o)) ++list;
+    }
+    return false;
+  }
+};
+
+TEST_F(InvestmentsHubTest, TheNarrowHubBuildsOnlyTheBodyItShowsForTheAccounts) {
+  for (const bool withAccount : {false, true}) {
+    SCOPED_TRACE(withAccount);
+    if (withAccount) {
+      addInvestmentAccount("b", "Brokerage", QString("brokerage"));
+      addCheckin("b", 1000, kJune10 - kDayMs);
+    }
+    QWidget* w = showWindow(600);
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    QWidget* hub = ScreenRegistry::buildScreen(QStringLiteral("InvestmentsScreen"), {});
+    ASSERT_TRUE(qobject_cast<InvestmentsScreen*>(hub));
+    HubBodies bodies;
+    qApp->installEventFilter(&bodies);
+    col->addWidget(hub);
+    settleHub();
+    qApp->removeEventFilter(&bodies);
+    // No introduction is built for the empty list the accounts replace.
+    EXPECT_EQ(bodies.intro, withAccount ? 0 : 1);
+    EXPECT_EQ(bodies.list, withAccount ? 1 : 0);
+    EXPECT_EQ(hub->findChildren<InvestmentAccountCard*>().size(), withAccount ? 1 : 0);
+  }
 }
 
 TEST_F(InvestmentsHubTest, AnyStoredIntroValueCountsAsSeen) {

@@ -89,6 +89,8 @@ DetailPageShell::Body DetailPageShell::beginBody() {
 }
 
 void DetailPageShell::setBodyContent(QWidget* content) {
+  // A body may put itself in place before it is filled.
+  if (content && content == content_) return;
   content_ = content;
   bodyHost_->addWidget(content);
 }

@@ -8,6 +8,7 @@
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 namespace {
@@ -37,7 +38,7 @@ QFont headingFont() {
 }
 
 void setTextColor(QLabel* label, const QColor& color) {
-  label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+  setOwnStyleSheet(label, QStringLiteral("color: %1;").arg(cssColor(color)));
 }
 
 }  // namespace
@@ -165,7 +166,7 @@ OverviewViewAll::OverviewViewAll(const QString& label, std::function<void()> onT
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 8);
   QPushButton* button = makeButton(label + QStringLiteral(" \u203A"), ButtonVariant::Outlined);
-  button->setStyleSheet(QStringLiteral("border-radius: 12px;"));
+  setOwnStyleSheet(button, QStringLiteral("border-radius: 12px;"));
   connect(button, &QPushButton::clicked, this, [onTap = std::move(onTap)] {
     if (onTap) onTap();
   });

@@ -143,6 +143,7 @@ const QStringList& fontFamilies() {
 
 // The style sheet, with {role} placeholders filled from the scheme.
 const char* const kStyleSheet = R"CSS(
+QWidget { font-family: {fontFamily}; }
 QToolTip { background: {inverseSurface}; color: {onInverseSurface}; border: none; border-radius: 4px; padding: 4px 8px; }
 
 QLabel[textRole="displaySmall"] { font-size: 36px; }
@@ -507,6 +508,7 @@ QPalette appPalette() {
 QString appStyleSheet() {
   const ColorScheme& c = appColors();
   const QHash<QString, QString> roles{
+      {QStringLiteral("fontFamily"), QLatin1Char('"') + fontFamilies().join(QStringLiteral("\", \"")) + QLatin1Char('"')},
       {QStringLiteral("primary"), cssColor(c.primary)},
       {QStringLiteral("onPrimary"), cssColor(c.onPrimary)},
       {QStringLiteral("primaryHover"), cssColor(blend(c.primary, c.onPrimary, 0.08))},
@@ -557,9 +559,6 @@ void applyTheme(QApplication& app) {
   ensureIconFont();
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
   app.setPalette(appPalette());
-  // The families come from the application's font, not the sheet: a sheet
-  // rule for every widget costs each one's polish, and overrides a widget's
-  // own font (a fixed-pitch one) too.
   app.setFont(textFont(TextRole::BodyMedium));
   app.setStyleSheet(appStyleSheet());
   WheelGuard::install(app);

@@ -1,6 +1,10 @@
 #include "shared/widgets/tx_leading_icon.h"
 
+#include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPixmap>
+#include <cmath>
 
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
@@ -18,6 +22,44 @@ MaterialIcon glyphOf(TxLeadingKind kind) {
     case TxLeadingKind::LoanPayment: return MaterialIcon::AccountBalance;
     default: return MaterialIcon::Savings;
   }
+}
+
+// The income emoji drawn once per font, scale and sub-pixel offset: a colour
+// emoji costs far more to draw than the pixmap it is kept as.
+void drawIncomeEmoji(QPainter& p, const QRectF& box) {
+  QFont f = p.font();
+  f.setPixelSize(16);
+  const QTransform& t = p.worldTransform();
+  QPaintDevice* device = p.device();
+  if (!device || t.type() > QTransform::TxTranslate) {
+    p.setFont(f);
+    p.drawText(box, Qt::AlignCenter, QStringLiteral("\U0001F4B0"));
+    return;
+  }
+  const qreal dpr = device->devicePixelRatioF();
+  const QPointF at = t.map(box.topLeft());
+  const QPointF whole(std::floor(at.x()), std::floor(at.y()));
+  const QPointF frac = at - whole;
+  const QString key = f.key() + QLatin1Char('|') + QString::number(dpr) + QLatin1Char('|') +
+                      QString::number(frac.x()) + QLatin1Char('|') + QString::number(frac.y());
+  static QHash<QString, QPixmap> cache;
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    const int side = int(std::ceil(box.width())) + 1;
+    QPixmap pm(QSize(side, side) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter q(&pm);
+    q.setRenderHints(p.renderHints());
+    q.setFont(f);
+    q.drawText(QRectF(frac, box.size()), Qt::AlignCenter, QStringLiteral("\U0001F4B0"));
+    q.end();
+    it = cache.insert(key, pm);
+  }
+  p.save();
+  p.resetTransform();
+  p.drawPixmap(whole, *it);
+  p.restore();
 }
 
 }  // namespace
@@ -41,13 +83,9 @@ void paintTxLeadingIcon(QPainter& p, const QPointF& topLeft, const TxLeadingChoi
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   switch (choice.kind) {
-    case TxLeadingKind::Income: {
-      QFont f = p.font();
-      f.setPixelSize(16);
-      p.setFont(f);
-      p.drawText(box, Qt::AlignCenter, QStringLiteral("\U0001F4B0"));
+    case TxLeadingKind::Income:
+      drawIncomeEmoji(p, box);
       break;
-    }
     case TxLeadingKind::Dot:
       p.setPen(Qt::NoPen);
       p.setBrush(choice.color);

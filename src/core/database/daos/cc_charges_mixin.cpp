@@ -33,27 +33,28 @@ LEFT JOIN (SELECT card_id, MAX(reward_percent) AS pct FROM cc_reward_rates
   ON rr_base.card_id = ch.card_id)";
 
 CcChargeRow toCharge(const QueryRow& r) {
+  // Literal names: a name made from a C string was converted for every column of every row.
   CcChargeRow c;
-  c.id = r.text("id");
-  c.cardId = r.text("card_id");
-  c.cardName = r.text("card_name");
-  c.merchant = r.text("merchant");
-  c.amount = r.real("amount");
-  c.categoryId = r.textOrNull("category_id");
-  c.categoryName = r.textOrNull("category_name");
-  c.categoryColor = r.textOrNull("category_color");
-  c.cardColor = r.textOrNull("card_color");
-  c.chargeDate = r.integer("charge_date");
-  c.status = r.text("status");
-  c.subscriptionFlag = r.textOrNull("subscription_flag");
-  c.notes = r.textOrNull("notes");
-  c.paymentId = r.textOrNull("payment_id");
-  if (r.has("payment_batch_id")) c.paymentBatchId = r.textOrNull("payment_batch_id");
-  c.rewardPercent = r.realOrNull("reward_percent");
-  c.manualRewardPercent = r.realOrNull("manual_reward_percent");
-  c.paidAmount = r.realOrNull("paid_amount");
-  c.chargeType = r.textOrNull("charge_type");
-  (void)r.text("currency");  // required on every charge row
+  c.id = r.text(QStringLiteral("id"));
+  c.cardId = r.text(QStringLiteral("card_id"));
+  c.cardName = r.text(QStringLiteral("card_name"));
+  c.merchant = r.text(QStringLiteral("merchant"));
+  c.amount = r.real(QStringLiteral("amount"));
+  c.categoryId = r.textOrNull(QStringLiteral("category_id"));
+  c.categoryName = r.textOrNull(QStringLiteral("category_name"));
+  c.categoryColor = r.textOrNull(QStringLiteral("category_color"));
+  c.cardColor = r.textOrNull(QStringLiteral("card_color"));
+  c.chargeDate = r.integer(QStringLiteral("charge_date"));
+  c.status = r.text(QStringLiteral("status"));
+  c.subscriptionFlag = r.textOrNull(QStringLiteral("subscription_flag"));
+  c.notes = r.textOrNull(QStringLiteral("notes"));
+  c.paymentId = r.textOrNull(QStringLiteral("payment_id"));
+  if (r.has(QStringLiteral("payment_batch_id"))) c.paymentBatchId = r.textOrNull(QStringLiteral("payment_batch_id"));
+  c.rewardPercent = r.realOrNull(QStringLiteral("reward_percent"));
+  c.manualRewardPercent = r.realOrNull(QStringLiteral("manual_reward_percent"));
+  c.paidAmount = r.realOrNull(QStringLiteral("paid_amount"));
+  c.chargeType = r.textOrNull(QStringLiteral("charge_type"));
+  (void)r.text(QStringLiteral("currency"));  // required on every charge row
   return c;
 }
 

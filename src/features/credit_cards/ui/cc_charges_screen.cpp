@@ -210,6 +210,12 @@ void CcChargesScreen::resizeEvent(QResizeEvent* e) {
 void CcChargesScreen::checkWidth() {
   const bool narrow = window()->width() < kAllCardsMinWidth;
   if (narrow == narrow_) return;
+  // Before the cards' first read there are no card tabs to rearrange: the
+  // read builds them once for this width.
+  if (!tabsBuilt_) {
+    narrow_ = narrow;
+    return;
+  }
   // The tabs change after this frame, not while it is being laid out.
   QPointer<CcChargesScreen> self(this);
   QTimer::singleShot(0, this, [self, narrow] {
@@ -220,12 +226,15 @@ void CcChargesScreen::checkWidth() {
 }
 
 void CcChargesScreen::rebuildTabs(const std::vector<CreditCardWithStats>& cards) {
+  tabsBuilt_ = true;
   const bool allTab = allCardsTabShown(narrow_, static_cast<int>(cards.size()));
   allChargesTab_->setActive(false);
   TabTargetInput in;
   for (const auto& card : cards) in.cardIds.push_back(card.id);
   in.allTab = allTab;
   in.currentIndex = tabBar_->currentIndex();
+  // The card shown stays shown when the "All Cards" tab before it comes or goes.
+  if (in.currentIndex >= 0 && allTab != allTab_) in.currentIndex += (allTab ? 1 : 0) - (allTab_ ? 1 : 0);
   if (OptionalTextNotifier* n = notifier()) in.focusedCard = n->value();
   in.initialCard = initialCardId_;
   in.initialApplied = initialApplied_;

@@ -102,6 +102,8 @@ class CcChargesScreen : public QWidget {
   std::optional<QString> initialCardId_;
   bool initialApplied_ = false;
   bool narrow_ = false;
+  // The cards' first read has built the tabs.
+  bool tabsBuilt_ = false;
   bool allTab_ = true;
   double activeTotal_ = 0;
   std::vector<CreditCardWithStats> shownCards_;

@@ -33,6 +33,7 @@
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/confirm_dialog.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/floating_add_button.h"
@@ -483,12 +484,30 @@ void CreditCardsScreen::rebuildBody() {
     bodyHost_->addWidget(body_);
     return;
   }
+  // The rows' labels and buttons are made apart and placed at once: one polish each, when placed.
+  const DeferFirstPolish deferPolish;
   auto* list = new QWidget;
   list->setObjectName(QStringLiteral("creditCardsList"));
   list->setMaximumWidth(900);
   auto* v = new QVBoxLayout(list);
   v->setContentsMargins(0, 8, 0, 88);
   v->setSpacing(8);
+  auto* centre = new QWidget;
+  auto* ch = new QHBoxLayout(centre);
+  ch->setContentsMargins(0, 0, 0, 0);
+  // Full width up to 900, centred beyond.
+  ch->addStretch(0);
+  ch->addWidget(list, 1);
+  ch->addStretch(0);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("creditCardsScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(centre);
+  body_ = scroll;
+  // In place before it is filled: a built subtree moved under a new parent
+  // is restyled widget by widget.
+  bodyHost_->addWidget(scroll);
   credit_cards_screen::CardCallbacks callbacks{
       [self](const CreditCardWithStats& c) { if (self) self->openForm(c); },
       [self](const CreditCardWithStats& c) { if (self) self->confirmArchive(c); },
@@ -540,20 +559,6 @@ void CreditCardsScreen::rebuildBody() {
   switchRow->setContentsMargins(20, 0, 16, 0);
   v->addWidget(switchRow);
   v->addStretch(1);
-  auto* centre = new QWidget;
-  auto* ch = new QHBoxLayout(centre);
-  ch->setContentsMargins(0, 0, 0, 0);
-  // Full width up to 900, centred beyond.
-  ch->addStretch(0);
-  ch->addWidget(list, 1);
-  ch->addStretch(0);
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("creditCardsScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setWidget(centre);
-  body_ = scroll;
-  bodyHost_->addWidget(scroll);
   scroll->verticalScrollBar()->setValue(scrollY);
   updateFab();
 }

@@ -26,6 +26,7 @@
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/sideways_scroll.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -83,6 +84,9 @@ void GoalDetailScreen::clearSelection() {
 }
 
 void GoalDetailScreen::rebuildBody() {
+  // Own sheets are set once the body is in place, not at every level it is
+  // assembled in.
+  StyleSheetBatch sheets;
   rebuildPending_ = false;
   const auto& goal = provider_->goal();
   setTitleText(goal ? goal->name : QString());
@@ -121,7 +125,7 @@ QWidget* GoalDetailScreen::tabs() {
   return sw;
 }
 
-QWidget* GoalDetailScreen::tabBody(bool wide) {
+QWidget* GoalDetailScreen::tabBody(bool wide, QBoxLayout* into) {
   switch (tab_) {
     case GoalTab::progress: return new GoalProgressTab(*provider_);
     case GoalTab::projection: return new GoalProjectionTab(*provider_);
@@ -144,10 +148,17 @@ QWidget* GoalDetailScreen::tabBody(bool wide) {
     onTap = [self](const GoalActivityItem& item) {
       if (self) self->openEntrySheet(item.id);
     };
+  if (wide) return new GoalActivityLedger(provider_->ledger(), goal.id, selectedId_, onTap, empty, balanceTitle);
+  // The sideways scroll in place first: a built ledger moved in is restyled.
+  auto* holder = new QWidget;
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  QWidget* scroll = makeSidewaysScroll(holder, kNarrowLedgerWidth);
+  if (into) into->addWidget(scroll);
   auto* ledger = new GoalActivityLedger(provider_->ledger(), goal.id, selectedId_, onTap, empty, balanceTitle);
-  if (wide) return ledger;
   ledger->setFixedWidth(kNarrowLedgerWidth);
-  return makeSidewaysScroll(ledger, kNarrowLedgerWidth);
+  column->addWidget(ledger);
+  return into ? nullptr : scroll;
 }
 
 QWidget* GoalDetailScreen::detail(const QString& entryId, std::function<void()> onClose) {
@@ -197,10 +208,13 @@ QWidget* GoalDetailScreen::buildWide() {
   auto* row = new QHBoxLayout(page);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
+  // In place before it is filled: a built subtree moved in is restyled.
+  setBodyContent(page);
   auto* list = new QWidget;
   auto* v = new QVBoxLayout(list);
   v->setContentsMargins(16, 16, 16, 24);
   v->setSpacing(12);
+  row->addWidget(makeScrollArea(list), 1);
   v->addWidget(new GoalHeaderCard(*provider_));
   v->addWidget(new GoalActions(*provider_, infoOpen_, [self] {
     if (self) self->toggleInfo();
@@ -208,7 +222,6 @@ QWidget* GoalDetailScreen::buildWide() {
   v->addWidget(tabs(), 0, Qt::AlignLeft);
   v->addWidget(tabBody(true));
   v->addStretch(1);
-  row->addWidget(makeScrollArea(list), 1);
   if (QWidget* side = buildSidePanel()) {
     row->addWidget(makeDivider(Qt::Vertical));
     row->addWidget(side);
@@ -224,15 +237,18 @@ QWidget* GoalDetailScreen::buildNarrow() {
   auto* v = new QVBoxLayout(list);
   v->setContentsMargins(16, 8, 16, 24);
   v->setSpacing(12);
+  QWidget* area = makeScrollArea(list);
+  // In place before it is filled: a built subtree moved in is restyled.
+  setBodyContent(area);
   v->addWidget(new GoalHeaderCard(*provider_));
   v->addWidget(new GoalActions(*provider_, false, [self] {
     if (self) self->openInfoSheet();
   }));
   QWidget* t = tabs();
   v->addWidget(makeSidewaysScroll(t, t->sizeHint().width()));
-  v->addWidget(tabBody(false));
+  if (QWidget* body = tabBody(false, v)) v->addWidget(body);
   v->addStretch(1);
-  return makeScrollArea(list);
+  return area;
 }
 
 ModalOverlay* GoalDetailScreen::openInfoSheet() {

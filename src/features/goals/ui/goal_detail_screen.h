@@ -9,6 +9,8 @@
 
 #include "shared/widgets/detail_page_shell.h"
 
+class QBoxLayout;
+
 namespace cw {
 
 class AppDatabase;
@@ -54,7 +56,9 @@ class GoalDetailScreen : public DetailPageShell {
   QWidget* buildWide();
   QWidget* buildNarrow();
   QWidget* tabs();
-  QWidget* tabBody(bool wide);
+  // Narrow, the activity tab goes into `into` (in place) before it is
+  // filled; null when it went there.
+  QWidget* tabBody(bool wide, QBoxLayout* into = nullptr);
   QWidget* buildSidePanel();
   QWidget* detail(const QString& entryId, std::function<void()> onClose);
 

@@ -23,6 +23,7 @@
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -92,13 +93,21 @@ void InvestmentsScreen::arrange(bool force) {
     accounts_.clear();
     AppSession* session = AppSession::current();
     if (session) {
+      // Nothing is built until the accounts arrive: the introduction built
+      // for an empty list would be replaced by the list a turn later.
+      discardWidget(current_);
+      const auto logged = logStreamError("Investments", "accounts");
       sub_ = investmentsDao(session->database())
                  .watchAccountsWithSnapshot(
                      [this](const std::vector<InvestmentAccountWithSnapshot>& list) {
                        accounts_ = list;
                        showNarrow();
                      },
-                     logStreamError("Investments", "accounts"));
+                     [this, logged](const std::exception& e) {
+                       logged(e);
+                       showNarrow();
+                     });
+      return;
     }
   }
   showNarrow();
@@ -106,16 +115,20 @@ void InvestmentsScreen::arrange(bool force) {
 
 void InvestmentsScreen::showNarrow() {
   if (wide_.value_or(true)) return;
+  // Own sheets are set once the body is in place, not at every level it is
+  // assembled in.
+  StyleSheetBatch sheets;
   discardWidget(current_);
   if (!accounts_.empty() || introSeen_) {
-    current_ = new InvestmentsListScreen(accounts_, [this] { openAdd(); });
+    // Made in this screen, which is in the window already: styled once.
+    current_ = new InvestmentsListScreen(accounts_, [this] { openAdd(); }, this);
   } else {
     QPointer<InvestmentsScreen> self(this);
     current_ = new InvestmentsIntroScreen(
         [self] {
           if (self) closeScreen(self);
         },
-        [this] { openAdd(); });
+        [this] { openAdd(); }, this);
   }
   layout()->addWidget(current_);
 }
@@ -149,6 +162,9 @@ InvestmentsInlineBody::InvestmentsInlineBody(QWidget* parent) : QWidget(parent) 
 }
 
 void InvestmentsInlineBody::rebuild() {
+  // Own sheets are set once the body is in place, not at every level it is
+  // assembled in.
+  StyleSheetBatch sheets;
   clearLayoutLater(column_);
   const AccountListStyle style = AccountListStylePref::instance().investmentStyle();
   const bool any = !accounts_.empty();

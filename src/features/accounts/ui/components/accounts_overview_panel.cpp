@@ -29,6 +29,7 @@
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/scroll_column.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -42,7 +43,7 @@ QWidget* totalTile(const QString& label, const QString& value, std::optional<QCo
   auto* tile = new QWidget;
   tile->setObjectName(QStringLiteral("totalTile"));
   tile->setAttribute(Qt::WA_StyledBackground);
-  tile->setStyleSheet(QStringLiteral("#totalTile { border: 1px solid %1; border-radius: 14px; background: %2; }")
+  setOwnStyleSheet(tile, QStringLiteral("#totalTile { border: 1px solid %1; border-radius: 14px; background: %2; }")
                           .arg(cssColor(appColors().outlineVariant), cssColor(appColors().surface)));
   auto* v = new QVBoxLayout(tile);
   v->setContentsMargins(14, 12, 14, 12);
@@ -52,7 +53,7 @@ QWidget* totalTile(const QString& label, const QString& value, std::optional<QCo
   v->addWidget(l);
   QLabel* val = makeBoldLabel(value, TextRole::TitleLarge);
   val->setObjectName(QStringLiteral("tileValue"));
-  if (color) val->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(*color)));
+  if (color) setOwnStyleSheet(val, QStringLiteral("color: %1;").arg(cssColor(*color)));
   v->addWidget(val);
   return tile;
 }
@@ -108,6 +109,9 @@ AccountsOverviewPanel::AccountsOverviewPanel(AccountsHubProvider* hub, std::vect
 }
 
 void AccountsOverviewPanel::rebuild() {
+  // Own sheets are set once the body is in place, not at every level it is
+  // assembled in.
+  StyleSheetBatch sheets;
   // The extra children belong to the caller: take them out before clearing.
   for (const QPointer<QWidget>& w : extra_)
     if (w) {

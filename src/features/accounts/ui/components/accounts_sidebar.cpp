@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "shared/navigation/ui/app_navigator.h"
@@ -40,7 +41,13 @@ void openLoanScreen(QWidget* context, const QString& id, const char* kind) {
 
 SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std::optional<MaterialIcon> icon,
                          std::optional<QColor> color, std::optional<QString> detail, bool selected, QWidget* parent)
-    : QWidget(parent), label_(label), detail_(std::move(detail)), onTap_(std::move(onTap)), selected_(selected) {
+    : QWidget(parent),
+      label_(label),
+      detail_(std::move(detail)),
+      onTap_(std::move(onTap)),
+      selected_(selected),
+      icon_(icon),
+      square_(color) {
   setObjectName(QStringLiteral("sidebarItem"));
   setCursor(Qt::PointingHandCursor);
   const ColorScheme& c = appColors();
@@ -53,43 +60,93 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(12, 7, 12, 7);
   h->setSpacing(0);
-  // The square and the icon are made inside the item: one styled apart and
-  // moved in is styled again. The label is not: made inside, a selected
-  // item's label would resolve another font.
-  if (color) {
-    auto* sq = new ColorSquare(*color, this);
-    sq->setObjectName(QStringLiteral("colorSquare"));
-    sq->setFixedSize(10, 10);
-    h->addWidget(sq, 0, Qt::AlignVCenter);
+  // The square, the icon, the label and the detail are painted by the item
+  // in the room these spacers keep: as widgets each was polished through
+  // the application sheet, entry by entry.
+  if (square_) {
+    lead_ = new QSpacerItem(10, 10, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    h->addSpacerItem(lead_);
     h->addSpacing(16);  // the square sits where an 18-pixel icon would
-  } else if (icon) {
-    h->addWidget(new IconView(*icon, 18, selected ? c.primary : c.onSurfaceVariant, this), 0, Qt::AlignVCenter);
+  } else if (icon_) {
+    lead_ = new QSpacerItem(18, 18, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    h->addSpacerItem(lead_);
     h->addSpacing(12);
   } else {
     h->addSpacing(12);
   }
-  auto* text = new ElidedLabel(label);
-  text->setObjectName(QStringLiteral("itemLabel"));
-  setTextRole(text, TextRole::BodySmall);
-  QFont f = text->font();
-  f.setWeight(selected ? QFont::DemiBold : QFont::Normal);
-  text->setFont(f);
-  // The one selected label keeps a sheet: its item's own sheet resets a
-  // palette at polish. The others take a palette, set once in the item (the
-  // move's style change drops one set before): a sheet per label was parsed
-  // and polished entry by entry.
-  if (selected) text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.primary)));
-  h->addWidget(text, 1);
-  if (!selected) {
-    QPalette pal = text->palette();
-    pal.setColor(QPalette::WindowText, c.onSurface);
-    text->setPalette(pal);
-  }
+  labelSpace_ = new QSpacerItem(0, QFontMetrics(labelFont()).height(), QSizePolicy::Expanding, QSizePolicy::Fixed);
+  h->addSpacerItem(labelSpace_);
   if (detail_) {
     h->addSpacing(6);
-    QLabel* d = makeLabel(*detail_, TextRole::LabelSmall, true);
-    d->setObjectName(QStringLiteral("itemDetail"));
-    h->addWidget(d);
+    // Measured as a label measures its text, so it sits where the label did.
+    const QRect br = QFontMetrics(detailFont()).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, *detail_);
+    detailSpace_ = new QSpacerItem(br.width(), br.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+    h->addSpacerItem(detailSpace_);
+  }
+}
+
+QFont SidebarItem::detailFont() { return textFont(TextRole::LabelSmall); }
+
+QFont SidebarItem::labelFont() const {
+  QFont f = textFont(TextRole::BodySmall);
+  f.setWeight(selected_ ? QFont::DemiBold : QFont::Normal);
+  return f;
+}
+
+QColor SidebarItem::labelColor() const { return selected_ ? appColors().primary : appColors().onSurface; }
+
+QColor SidebarItem::iconColor() const { return selected_ ? appColors().primary : appColors().onSurfaceVariant; }
+
+QRect SidebarItem::squareRect() const {
+  if (!square_ || !lead_) return {};
+  const QRect r = lead_->geometry();
+  return {r.x(), r.y() + (r.height() - 10) / 2, 10, 10};
+}
+
+void SidebarItem::paintEvent(QPaintEvent* e) {
+  // The selected item's rounded background comes from its sheet.
+  QWidget::paintEvent(e);
+  QPainter p(this);
+  if (square_) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(*square_);
+    p.drawRoundedRect(QRectF(squareRect()), 3, 3);
+  } else if (icon_ && lead_) {
+    const QRect r = lead_->geometry();
+    p.drawPixmap(r.x(), r.y() + (r.height() - 18) / 2, materialPixmap(*icon_, 18, iconColor(), devicePixelRatioF()));
+  }
+  if (labelSpace_) {
+    const QRect r = labelSpace_->geometry();
+    const QFont font = labelFont();
+    p.setFont(font);
+    p.setPen(labelColor());
+    const QFontMetrics fm(font);
+    const QString shown = fm.elidedText(label_, Qt::ElideRight, r.width());
+    // Laid out again only when the cut changes: the item is painted several
+    // times on its way to the first frame.
+    if (labelText_.text() != shown) {
+      labelText_.setTextFormat(Qt::PlainText);
+      labelText_.setText(shown);
+      labelText_.prepare(QTransform(), font);
+    }
+    p.drawStaticText(QPointF(r.x(), r.y() + (r.height() - fm.height()) / 2), labelText_);
+    // A cut label can be read whole on hover.
+    if (shown != label_ && toolTip().isEmpty()) setToolTip(label_);
+    else if (shown == label_ && toolTip() == label_) setToolTip(QString());
+  }
+  if (detail_ && detailSpace_) {
+    const QFont font = detailFont();
+    const QFontMetrics fm(font);
+    if (detailText_.text().isEmpty()) {
+      detailText_.setTextFormat(Qt::PlainText);
+      detailText_.setText(*detail_);
+      detailText_.prepare(QTransform(), font);
+    }
+    const QRect r = detailSpace_->geometry();
+    p.setFont(font);
+    p.setPen(appColors().onSurfaceVariant);
+    p.drawStaticText(QPointF(r.x(), r.y() + (r.height() - fm.height()) / 2), detailText_);
   }
 }
 
@@ -107,17 +164,25 @@ void SidebarItem::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tap();
 }
 
-SidebarHeader::SidebarHeader(const QString& title, QWidget* parent) : QWidget(parent) {
+SidebarHeader::SidebarHeader(const QString& title, QWidget* parent) : QWidget(parent), title_(title) {
   setObjectName(QStringLiteral("sidebarHeader"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(14, 14, 12, 4);
-  QLabel* l = makeLabel(title, TextRole::LabelSmall);
-  QFont f = l->font();
-  f.setWeight(QFont::Bold);
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 1.1);
-  l->setFont(f);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().primary)));
-  v->addWidget(l);
+  // The caption is painted in the room this spacer keeps: as a label it
+  // carried a sheet of its own, parsed and polished header by header.
+  text_ = new QSpacerItem(0, QFontMetrics(captionFont()).height(), QSizePolicy::Expanding, QSizePolicy::Fixed);
+  v->addSpacerItem(text_);
+}
+
+// The face the label showed: the sheet's small label face (its polish
+// dropped the bolder, spaced font the label was given).
+QFont SidebarHeader::captionFont() { return textFont(TextRole::LabelSmall); }
+
+void SidebarHeader::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setFont(captionFont());
+  p.setPen(appColors().primary);
+  p.drawText(text_->geometry(), Qt::AlignLeft | Qt::AlignVCenter, title_);
 }
 
 AccountsSidebar::AccountsSidebar(AccountsHubProvider* hub, AccountSection selected, bool standalone,

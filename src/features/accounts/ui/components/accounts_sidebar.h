@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "features/accounts/ui/desktop_accounts_shell.h"
 #include "shared/widgets/material_icons.h"
 
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace cw {
@@ -29,16 +31,36 @@ class SidebarItem : public QWidget {
   QString label() const { return label_; }
   std::optional<QString> detail() const { return detail_; }
   void tap();
+  // The painted colour square's place (empty without one) and colour.
+  QRect squareRect() const;
+  std::optional<QColor> squareColor() const { return square_; }
+  // The painted label's face and colour (bolder and in the primary colour
+  // when selected), and the painted detail's face.
+  QFont labelFont() const;
+  QColor labelColor() const;
+  static QFont detailFont();
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
+  QColor iconColor() const;
+
   QString label_;
   std::optional<QString> detail_;
   std::function<void()> onTap_;
   bool selected_;
+  std::optional<MaterialIcon> icon_;
+  std::optional<QColor> square_;
+  // Owned by the layout: where the icon or square, the label and the detail are painted.
+  QSpacerItem* lead_ = nullptr;
+  QSpacerItem* labelSpace_ = nullptr;
+  QSpacerItem* detailSpace_ = nullptr;
+  // Laid out once for all the item's paints.
+  QStaticText labelText_;
+  QStaticText detailText_;
 };
 
 // A small bold caption in the primary colour ("BANK").
@@ -46,6 +68,16 @@ class SidebarHeader : public QWidget {
   Q_OBJECT
  public:
   explicit SidebarHeader(const QString& title, QWidget* parent = nullptr);
+  QString title() const { return title_; }
+  // The caption's face.
+  static QFont captionFont();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QString title_;
+  QSpacerItem* text_ = nullptr;  // owned by the layout
 };
 
 // The accounts workspace's 230-pixel left column: sections, recent bank

@@ -4,8 +4,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -115,11 +117,64 @@ class PaintedUtilBar : public QProgressBar {
   QColor track_, fill_;
 };
 
-TapArea* cardTap(QWidget* context, const QString& objectName, const QString& id) {
+// A table row that paints its card tile and its chevron in the room its
+// spacers keep: as widgets they were three more per row, each styled
+// through the application sheet.
+class CardTableRow : public TapArea {
+ public:
+  static constexpr int kTile = 36;
+  static constexpr int kGlyph = 20;
+  CardTableRow(std::function<void()> onTap, const QColor& tile) : TapArea(std::move(onTap)), tile_(tile) {}
+  void addTile(QHBoxLayout* h) {
+    tileSpace_ = new QSpacerItem(kTile, kTile, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    h->addSpacerItem(tileSpace_);
+  }
+  void addChevron(QHBoxLayout* h) {
+    chevronSpace_ = new QSpacerItem(kGlyph, kGlyph, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    h->addSpacerItem(chevronSpace_);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    TapArea::paintEvent(e);  // the sheet's line above the row
+    QPainter p(this);
+    const qreal dpr = devicePixelRatioF();
+    if (tileSpace_) {
+      // Centred in its room as a fixed-size widget would be.
+      const QRect r = tileSpace_->geometry();
+      const QPoint at(r.x(), r.y() + (r.height() - kTile) / 2);
+      p.save();
+      p.setRenderHint(QPainter::Antialiasing);
+      QPainterPath shape;
+      shape.addRoundedRect(QRectF(at, QSizeF(kTile, kTile)), 10, 10);
+      p.fillPath(shape, tile_);
+      p.restore();
+      const int inset = (kTile - kGlyph) / 2;
+      p.drawPixmap(at + QPoint(inset, inset), materialPixmap(MaterialIcon::CreditCard, kGlyph, Qt::white, dpr));
+    }
+    if (chevronSpace_) {
+      const QRect r = chevronSpace_->geometry();
+      p.drawPixmap(r.x(), r.y() + (r.height() - kGlyph) / 2,
+                   materialPixmap(MaterialIcon::ChevronRight, kGlyph, appColors().onSurfaceVariant, dpr));
+    }
+  }
+
+ private:
+  QColor tile_;
+  // Owned by the row's layout.
+  QSpacerItem* tileSpace_ = nullptr;
+  QSpacerItem* chevronSpace_ = nullptr;
+};
+
+std::function<void()> openCardTap(QWidget* context, const QString& id) {
   QPointer<QWidget> ctx(context);
-  auto* t = new TapArea([ctx, id] {
+  return [ctx, id] {
     if (ctx) openAccountPage(ctx, id, AccountPageKind::card);
-  });
+  };
+}
+
+TapArea* cardTap(QWidget* context, const QString& objectName, const QString& id) {
+  auto* t = new TapArea(openCardTap(context, id));
   t->setObjectName(objectName);
   t->setProperty("cardId", id);
   return t;
@@ -214,13 +269,15 @@ void CardTableList::build(QVBoxLayout* column, int width) {
   // One sheet for the header and every row: a sheet per row is polished row by row.
   inner->setStyleSheet(cardTableSheet(line));
   for (const CreditCardWithStats& card : input_.cards) {
-    TapArea* row = cardTap(this, QStringLiteral("cardTableRow"), card.id);
+    auto* row = new CardTableRow(openCardTap(this, card.id), cardListColor(card));
+    row->setObjectName(QStringLiteral("cardTableRow"));
+    row->setProperty("cardId", card.id);
     // Placed before it is filled, like the frame: its parts are styled once.
     v->addWidget(row);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(16, 10, 16, 10);
     h->setSpacing(0);
-    h->addWidget(cardIcon(cardListColor(card)));
+    row->addTile(h);
     h->addSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
@@ -239,15 +296,13 @@ void CardTableList::build(QVBoxLayout* column, int width) {
     h->addWidget(cardAmountLabel(card.pendingBilledTotal, false, false, true, owedWidth));
     if (wide_) {
       h->addSpacing(24);
-      auto* cell = new QWidget;
-      cell->setFixedWidth(170);
-      auto* ch = new QHBoxLayout(cell);
-      ch->setContentsMargins(0, 0, 0, 0);
-      ch->addWidget(makeCardUtilBar(card, 120, false));
-      h->addWidget(cell);
+      // The bar's own box is the 170-pixel cell: a box around it was one widget more per row.
+      QWidget* bar = makeCardUtilBar(card, 120, false);
+      bar->setFixedWidth(170);
+      h->addWidget(bar);
     }
     h->addSpacing(4);
-    h->addWidget(new IconView(MaterialIcon::ChevronRight, 20, c.onSurfaceVariant));
+    row->addChevron(h);
   }
   column->addWidget(makeListAddRow(input_.addLabel, input_.onAdd));
 }

@@ -18,6 +18,7 @@
 #include "features/expenses/ui/components/card_detail_charge_content.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/alert_dialog.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -111,7 +112,12 @@ ChargesColumn::ChargesColumn(ChargesColumnInput input, QWidget* parent) : QWidge
   const std::vector<CcChargeRow>* charges = &input_.charges;
   const CreditCardWithStats* card = &input_.card;
   list_->setRows(
-      int(charges->size()), [charges, card](int row) -> QWidget* { return new ChargeColumnRow((*charges)[size_t(row)], *card); },
+      int(charges->size()),
+      [charges, card](int row) -> QWidget* {
+        // The row's labels are made apart and placed by the list at once: one polish each, when placed.
+        const DeferFirstPolish deferPolish;
+        return new ChargeColumnRow((*charges)[size_t(row)], *card);
+      },
       [charges](int row) {
         const CcChargeRow& ch = (*charges)[size_t(row)];
         return (ch.subscriptionFlag ? 1 : 0) | (ch.notes && !ch.notes->isEmpty() ? 2 : 0) |

@@ -77,20 +77,29 @@ QToolButton* actionChip(const QString& text, MaterialIcon glyph, const QString& 
 
 }  // namespace
 
-PerCardTab::PerCardTab(const CreditCardWithStats& card, QWidget* parent)
-    : QWidget(parent), card_(card), field_(new QLineEdit) {
+PerCardTab::PerCardTab(const CreditCardWithStats& card, QWidget* parent) : QWidget(parent), card_(card) {
   setObjectName(QStringLiteral("PerCardTab"));
-  field_->setObjectName(QStringLiteral("perCardSearch"));
   debounce_.setSingleShot(true);
   debounce_.setInterval(kSearchDebounceMs);
   // The timer dies with the tab, so a late one never fires on a gone tab.
   connect(&debounce_, &QTimer::timeout, this, [this] {
-    query_ = field_->text();
+    query_ = searchField()->text();
     rebuild();
   });
-  connect(field_, &QLineEdit::textChanged, this, [this] { debounce_.start(); });
-
   stack_ = new QStackedLayout(this);
+}
+
+QLineEdit* PerCardTab::searchField() const {
+  if (field_) return field_;
+  auto* self = const_cast<PerCardTab*>(this);
+  field_ = new QLineEdit;
+  field_->setObjectName(QStringLiteral("perCardSearch"));
+  connect(field_, &QLineEdit::textChanged, self, [self] { self->debounce_.start(); });
+  return field_;
+}
+
+// The indicator shown until the charges arrive, made when the tab is first shown.
+void PerCardTab::buildLoading() {
   loading_ = new QWidget;
   auto* lv = new QVBoxLayout(loading_);
   auto* spinner = new QProgressBar;
@@ -109,8 +118,9 @@ PerCardTab::~PerCardTab() {
 }
 
 // The screen makes a tab for every card but shows one: the layouts are
-// made when a tab starts, not with it.
-void PerCardTab::buildRoots() {
+// made when a tab shows its charges, each for the width it is shown at.
+void PerCardTab::buildWideRoot() {
+  if (wideRoot_) return;
   wideRoot_ = new QWidget;
   auto* wv = new QVBoxLayout(wideRoot_);
   wv->setContentsMargins(0, 0, 0, 0);
@@ -118,19 +128,30 @@ void PerCardTab::buildRoots() {
   upperSlot_ = new QVBoxLayout;
   upperSlot_->setSpacing(0);
   wv->addLayout(upperSlot_);
+  searchSlot_ = new QVBoxLayout;
+  searchSlot_->setSpacing(0);
+  wv->addLayout(searchSlot_);
+  columnsSlot_ = new QVBoxLayout;
+  wv->addLayout(columnsSlot_, 1);
+  stack_->addWidget(wideRoot_);
+}
+
+// The search bar under the wide layout's header, made when first shown.
+void PerCardTab::buildSearchBox() {
+  if (searchBox_) return;
   searchBox_ = new QWidget;
   auto* sv = new QVBoxLayout(searchBox_);
   sv->setContentsMargins(0, 0, 0, 0);
   sv->setSpacing(0);
   sv->addWidget(makeDivider());
-  bar_ = new TxSearchBar({}, field_);
+  bar_ = new TxSearchBar({}, searchField());
   sv->addWidget(bar_);
   searchBox_->hide();
-  wv->addWidget(searchBox_);
-  columnsSlot_ = new QVBoxLayout;
-  wv->addLayout(columnsSlot_, 1);
-  stack_->addWidget(wideRoot_);
+  searchSlot_->addWidget(searchBox_);
+}
 
+void PerCardTab::buildNarrowRoot() {
+  if (narrowRoot_) return;
   narrowRoot_ = new QScrollArea;
   narrowRoot_->setObjectName(QStringLiteral("perCardNarrow"));
   narrowRoot_->setWidgetResizable(true);
@@ -147,6 +168,7 @@ void PerCardTab::setCard(const CreditCardWithStats& card) {
 void PerCardTab::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (started_) return;
+  if (!loading_) buildLoading();
   // Only a tab still shown after this turn reads: rearranging the tabs shows
   // each one for a moment.
   QPointer<PerCardTab> self(this);
@@ -157,7 +179,6 @@ void PerCardTab::showEvent(QShowEvent* e) {
 
 void PerCardTab::start() {
   started_ = true;
-  buildRoots();
   wide_ = width() >= kWideWidth;
   if (!AppSession::isUnlocked()) return;
   CreditCardsDao& dao = creditCardsDao(AppSession::current()->database());
@@ -207,13 +228,13 @@ void PerCardTab::toggleSearch() {
   if (!searchShown_) {
     // Hiding clears the text and the category at once, without waiting.
     debounce_.stop();
-    QSignalBlocker block(field_);
-    field_->clear();
+    QSignalBlocker block(searchField());
+    searchField()->clear();
     query_.clear();
     category_.reset();
   }
   rebuild();
-  if (searchShown_) field_->setFocus(Qt::OtherFocusReason);
+  if (searchShown_) searchField()->setFocus(Qt::OtherFocusReason);
 }
 
 void PerCardTab::chooseCategory(const std::optional<QString>& id) {
@@ -222,6 +243,8 @@ void PerCardTab::chooseCategory(const std::optional<QString>& id) {
 }
 
 void PerCardTab::updateSearchBar() {
+  if (searchShown_ && wide_) buildSearchBox();
+  if (!bar_) return;
   TxSearchBar::Config cfg;
   cfg.hint = QStringLiteral("Search charges...");
   for (const ChargeCategoryChoice& choice : categoryChoices())
@@ -242,13 +265,18 @@ void PerCardTab::rebuild() {
   strip_ = nullptr;
   insights_ = nullptr;
   tiles_ = nullptr;
-  clearSlot(upperSlot_);
-  clearSlot(columnsSlot_);
-  if (QWidget* old = narrowRoot_->takeWidget()) discardWidget(old);
+  if (upperSlot_) {
+    clearSlot(upperSlot_);
+    clearSlot(columnsSlot_);
+  }
+  if (narrowRoot_)
+    if (QWidget* old = narrowRoot_->takeWidget()) discardWidget(old);
   if (wide_) {
+    buildWideRoot();
     buildWide();
     stack_->setCurrentWidget(wideRoot_);
   } else {
+    buildNarrowRoot();
     buildNarrow();
     stack_->setCurrentWidget(narrowRoot_);
   }

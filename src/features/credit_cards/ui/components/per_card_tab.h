@@ -52,7 +52,8 @@ class PerCardTab : public QWidget {
   std::vector<ChargeCategoryChoice> categoryChoices() const;
   const std::vector<CcPaymentBatche>& payments() const { return payments_; }
 
-  QLineEdit* searchField() const { return field_; }
+  // Made on first use: the screen makes a tab for every card but shows one.
+  QLineEdit* searchField() const;
   QTimer* debounce() { return &debounce_; }
   const QString& query() const { return query_; }
   const std::optional<QString>& chosenCategory() const { return category_; }
@@ -85,7 +86,10 @@ class PerCardTab : public QWidget {
 
  private:
   void start();
-  void buildRoots();
+  void buildWideRoot();
+  void buildSearchBox();
+  void buildNarrowRoot();
+  void buildLoading();
   void rebuild();
   void buildWide();
   void buildNarrow();
@@ -105,7 +109,7 @@ class PerCardTab : public QWidget {
   QString query_;
   std::optional<QString> category_;
   QTimer debounce_;
-  QLineEdit* field_;
+  mutable QLineEdit* field_ = nullptr;
   Subscription chargesWatch_;
   Subscription paymentsWatch_;
 
@@ -113,6 +117,7 @@ class PerCardTab : public QWidget {
   QWidget* loading_ = nullptr;
   QWidget* wideRoot_ = nullptr;
   QVBoxLayout* upperSlot_ = nullptr;
+  QVBoxLayout* searchSlot_ = nullptr;
   QVBoxLayout* columnsSlot_ = nullptr;
   QScrollArea* narrowRoot_ = nullptr;
   TxSearchBar* bar_ = nullptr;

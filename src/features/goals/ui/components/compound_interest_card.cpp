@@ -12,6 +12,7 @@
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -21,7 +22,7 @@ QLabel* coloredLabel(const QString& text, TextRole role, const QColor& color, in
   QFont f = textFont(role);
   f.setWeight(QFont::Weight(weight));
   l->setFont(f);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+  setOwnStyleSheet(l, QStringLiteral("color: %1;").arg(cssColor(color)));
   return l;
 }
 }  // namespace

@@ -26,6 +26,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -101,7 +102,7 @@ GoalActivityDetail::GoalActivityDetail(GoalActivityDetailInput input, QWidget* p
   heading->addWidget(icon);
   QLabel* title = makeLabel(goalActivityHeading(it), TextRole::LabelMedium, true);
   title->setObjectName(QStringLiteral("goalDetailHeading"));
-  title->setStyleSheet(QStringLiteral("font-weight: 700; letter-spacing: 1px;"));
+  setOwnStyleSheet(title, QStringLiteral("font-weight: 700; letter-spacing: 1px;"));
   heading->addWidget(title, 1);
   QToolButton* close = makeIconButton(MaterialIcon::Close, QStringLiteral("Close"), true);
   close->setObjectName(QStringLiteral("goalDetailClose"));
@@ -114,7 +115,7 @@ GoalActivityDetail::GoalActivityDetail(GoalActivityDetailInput input, QWidget* p
   QLabel* amount = makeLabel((in ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(std::abs(it.amount)),
                              TextRole::HeadlineSmall);
   amount->setObjectName(QStringLiteral("goalDetailAmount"));
-  amount->setStyleSheet(
+  setOwnStyleSheet(amount, 
       QStringLiteral("font-weight: 800; color: %1;").arg(cssColor(QColor(in ? 0xFF2E7D32 : 0xFFC62828))));
   column->addWidget(amount);
   if (!it.title.isEmpty() && it.kind != GoalActivityKind::interest) {
@@ -204,7 +205,7 @@ GoalActivityDetail::GoalActivityDetail(GoalActivityDetailInput input, QWidget* p
     QPushButton* remove = makeButton(QStringLiteral("Remove"), ButtonVariant::Outlined);
     remove->setObjectName(QStringLiteral("goalEntryRemove"));
     remove->setIcon(materialIcon(MaterialIcon::Delete, cs.error));
-    remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(cssColor(cs.error)));
+    setOwnStyleSheet(remove, QStringLiteral("QPushButton { color: %1; }").arg(cssColor(cs.error)));
     connect(remove, &QPushButton::clicked, this, &GoalActivityDetail::remove);
     flow->addWidget(remove);
     column->addWidget(buttons);

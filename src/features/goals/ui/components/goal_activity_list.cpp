@@ -17,6 +17,7 @@
 #include "shared/widgets/tx_leading_icon.h"
 #include "shared/widgets/tx_ledger_list.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -186,7 +187,7 @@ QWidget* makeHeader(const GoalActivityColumns& cols) {
   auto* strip = new QWidget;
   strip->setObjectName(QStringLiteral("goalActivityHeader"));
   strip->setAttribute(Qt::WA_StyledBackground, true);
-  strip->setStyleSheet(
+  setOwnStyleSheet(strip, 
       QStringLiteral("#goalActivityHeader { background: %1; }").arg(cssColor(appColors().surfaceContainerLow)));
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(kPad, 8, kPad, 8);

@@ -21,6 +21,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -43,7 +44,7 @@ QWidget* makeGoalTerm(const InvMathItem& item) {
   QLabel* value = namedGoalLabel(makeLabel(item.text, TextRole::TitleSmall), QStringLiteral("goalMathValue"));
   QString css = QStringLiteral("font-weight: 700;");
   if (item.tone == InvMathTone::primary) css += QStringLiteral("color: %1;").arg(cssColor(appColors().primary));
-  value->setStyleSheet(css);
+  setOwnStyleSheet(value, css);
   v->addWidget(value);
   v->addWidget(namedGoalLabel(makeLabel(item.label, TextRole::LabelSmall, true), QStringLiteral("goalMathLabel")));
   return w;
@@ -52,14 +53,14 @@ QWidget* makeGoalTerm(const InvMathItem& item) {
 QWidget* makeMathBox(const std::vector<InvMathItem>& items) {
   auto* box = new QFrame;
   box->setObjectName(QStringLiteral("goalMathBox"));
-  box->setStyleSheet(QStringLiteral("#goalMathBox { border: 1px solid %1; border-radius: 12px; background: %2; }")
+  setOwnStyleSheet(box, QStringLiteral("#goalMathBox { border: 1px solid %1; border-radius: 12px; background: %2; }")
                          .arg(cssColor(appColors().outlineVariant), cssColor(appColors().surfaceContainerLowest)));
   auto* flow = new FlowLayout(box, 8, 6);
   flow->setContentsMargins(14, 10, 14, 10);
   for (const InvMathItem& item : items) {
     if (item.isOperator) {
       QLabel* op = namedGoalLabel(makeLabel(item.text, TextRole::TitleSmall), QStringLiteral("goalMathOp"));
-      op->setStyleSheet(QStringLiteral("font-weight: 700; color: %1;").arg(cssColor(appColors().onSurfaceVariant)));
+      setOwnStyleSheet(op, QStringLiteral("font-weight: 700; color: %1;").arg(cssColor(appColors().onSurfaceVariant)));
       flow->addWidget(op);
     } else {
       flow->addWidget(makeGoalTerm(item));
@@ -235,12 +236,12 @@ GoalHeaderCard::GoalHeaderCard(const GoalPageProvider& provider, QWidget* parent
   auto* name = new ElidedLabel(goal->name);
   name->setObjectName(QStringLiteral("goalName"));
   setTextRole(name, TextRole::TitleLarge);
-  name->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  setOwnStyleSheet(name, QStringLiteral("font-weight: 700;"));
   nameRow->addWidget(name, 1);
   if (const auto category = provider.category()) {
     QLabel* badge =
         namedGoalLabel(makeLabel(category->name.toUpper(), TextRole::LabelSmall), QStringLiteral("goalKindBadge"));
-    badge->setStyleSheet(QStringLiteral("color: %1; font-weight: 800; letter-spacing: 1px; background: %2; "
+    setOwnStyleSheet(badge, QStringLiteral("color: %1; font-weight: 800; letter-spacing: 1px; background: %2; "
                                         "border-radius: 6px; padding: 2px 8px;")
                              .arg(cssColor(color_), cssColor(withAlpha(color_, 0.18))));
     nameRow->addWidget(badge, 0, Qt::AlignVCenter);
@@ -264,7 +265,7 @@ GoalHeaderCard::GoalHeaderCard(const GoalPageProvider& provider, QWidget* parent
         b->setObjectName(QStringLiteral("goalPickAccountChip"));
         b->setIcon(materialIcon(MaterialIcon::Warning, InvChip::ink(c.tone)));
         b->setIconSize({14, 14});
-        b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border-radius: 6px; padding: 3px 8px; "
+        setOwnStyleSheet(b, QStringLiteral("QPushButton { color: %1; background: %2; border-radius: 6px; padding: 3px 8px; "
                                         "font-weight: 700; }")
                              .arg(cssColor(InvChip::ink(c.tone)), cssColor(InvChip::fill(c.tone))));
         QPointer<QPushButton> self(b);
@@ -283,7 +284,7 @@ GoalHeaderCard::GoalHeaderCard(const GoalPageProvider& provider, QWidget* parent
   amountRow->setSpacing(0);
   QLabel* amount = namedGoalLabel(makeLabel(formatCurrency(provider.current()), TextRole::HeadlineSmall),
                                   QStringLiteral("goalAmount"));
-  amount->setStyleSheet(QStringLiteral("font-weight: 800;"));
+  setOwnStyleSheet(amount, QStringLiteral("font-weight: 800;"));
   amountRow->addWidget(amount, 0, Qt::AlignBaseline);
   amountRow->addWidget(
       namedGoalLabel(makeLabel(QStringLiteral("  of ") + formatCurrency(provider.target()), TextRole::BodyMedium, true),
@@ -305,7 +306,7 @@ GoalHeaderCard::GoalHeaderCard(const GoalPageProvider& provider, QWidget* parent
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const bool reached = pct >= fractions[i];
     l->setProperty("reached", reached);
-    l->setStyleSheet(reached ? QStringLiteral("font-weight: 700; color: %1;").arg(cssColor(color_))
+    setOwnStyleSheet(l, reached ? QStringLiteral("font-weight: 700; color: %1;").arg(cssColor(color_))
                              : QStringLiteral("color: %1;").arg(cssColor(cs.onSurfaceVariant)));
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     labels->addWidget(l, 1);

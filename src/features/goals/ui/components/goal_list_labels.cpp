@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -10,7 +11,7 @@ QLabel* goalLabel(const QString& text, TextRole role, const QColor& color, int w
   QLabel* l = makeLabel(text, role);
   QString css = QStringLiteral("color: %1;").arg(cssColor(color));
   if (weight > 0) css += QStringLiteral(" font-weight: %1;").arg(weight);
-  l->setStyleSheet(css);
+  setOwnStyleSheet(l, css);
   return l;
 }
 

@@ -16,6 +16,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -54,7 +55,7 @@ qint64 progressNoonOf(const QDate& d) { return QDateTime(d, QTime(12, 0)).toMSec
 
 QLabel* progressHeading(const QString& text) {
   QLabel* l = makeLabel(text, TextRole::TitleSmall);
-  l->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  setOwnStyleSheet(l, QStringLiteral("font-weight: 700;"));
   return l;
 }
 
@@ -96,7 +97,7 @@ GoalNetBarChart::GoalNetBarChart(std::vector<MonthlyNet> months, QWidget* parent
   if (months.empty() || scale <= 0) {
     QLabel* none = makeLabel(QStringLiteral("No activity in the last 6 months."), TextRole::BodySmall);
     none->setObjectName(QStringLiteral("goalNetNone"));
-    none->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(cs.outline)));
+    setOwnStyleSheet(none, QStringLiteral("color: %1;").arg(cssColor(cs.outline)));
     col->addWidget(none);
     return;
   }
@@ -109,14 +110,14 @@ GoalNetBarChart::GoalNetBarChart(std::vector<MonthlyNet> months, QWidget* parent
     row->setSpacing(8);
     auto* label = new ElidedLabel(monthLabel(m));
     setTextRole(label, TextRole::LabelSmall);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(cs.outline)));
+    setOwnStyleSheet(label, QStringLiteral("color: %1;").arg(cssColor(cs.outline)));
     label->setFixedWidth(64);
     row->addWidget(label);
     row->addWidget(new NetBar(share, color), 1, Qt::AlignVCenter);
     QLabel* amount = makeLabel(m.amount >= 0 ? QStringLiteral("+") + formatCurrency(m.amount) : formatCurrency(m.amount),
                                TextRole::LabelSmall);
     amount->setObjectName(QStringLiteral("goalNetAmount"));
-    amount->setStyleSheet(QStringLiteral("font-weight: 600; color: %1;").arg(cssColor(color)));
+    setOwnStyleSheet(amount, QStringLiteral("font-weight: 600; color: %1;").arg(cssColor(color)));
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     amount->setFixedWidth(84);
     row->addWidget(amount);
@@ -159,14 +160,14 @@ GoalProgressTab::GoalProgressTab(const GoalPageProvider& provider, QWidget* pare
     row->addWidget(l, 1);
     QLabel* v = makeLabel(value, TextRole::BodySmall);
     v->setObjectName(QStringLiteral("goalPaceValue"));
-    v->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    setOwnStyleSheet(v, QStringLiteral("font-weight: 600;"));
     row->addWidget(v);
     rv->addLayout(row);
   }
   if (const auto hint = goalBehindHint(provider)) {
     QLabel* h = makeWrappedLabel(*hint, TextRole::BodySmall);
     h->setObjectName(QStringLiteral("goalBehindHint"));
-    h->setStyleSheet(QStringLiteral("color: #7A4D00;"));
+    setOwnStyleSheet(h, QStringLiteral("color: #7A4D00;"));
     rv->addWidget(h);
   }
   flow->addWidget(right);

@@ -26,6 +26,7 @@
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/sideways_scroll.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -236,6 +237,9 @@ QWidget* GoalsListBody::buildEmpty() {
 // The header, the summary and the tiles are made in place in the column:
 // a part built apart is styled again when it moves in.
 void GoalsListBody::rebuild() {
+  // Own sheets are set once the body is in place, not at every level it is
+  // assembled in.
+  StyleSheetBatch sheets;
   rebuildSoon_.cancel();
   const int w = windowWidthOf(this);
   narrow_ = w < kNarrowWidth;

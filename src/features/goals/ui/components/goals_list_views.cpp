@@ -23,6 +23,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -95,7 +96,7 @@ GoalStatTile::GoalStatTile(const QString& label, const QString& value, QWidget* 
   setObjectName(QStringLiteral("goalStatTile"));
   setMinimumWidth(140);
   setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet(QStringLiteral("#goalStatTile { background: %1; border: 1px solid %2; border-radius: 10px; }")
+  setOwnStyleSheet(this, QStringLiteral("#goalStatTile { background: %1; border: 1px solid %2; border-radius: 10px; }")
                     .arg(cssColor(appColors().surfaceContainerLowest), cssColor(appColors().outlineVariant)));
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(12, 8, 12, 8);
@@ -150,7 +151,7 @@ GoalRowMenu::GoalRowMenu(GoalsListProvider& provider, FinanceGoal goal, QWidget*
   setIconSize(QSize(18, 18));
   setAutoRaise(true);
   setPopupMode(QToolButton::InstantPopup);
-  setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+  setOwnStyleSheet(this, QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
   setCursor(Qt::PointingHandCursor);
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("goalRowMenuPopup"));
@@ -224,7 +225,7 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
   auto* name = new ElidedLabel(goal.goal.name);
   name->setObjectName(QStringLiteral("goalTileName"));
   setTextRole(name, TextRole::BodyMedium);
-  name->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  setOwnStyleSheet(name, QStringLiteral("font-weight: 600;"));
   col->addWidget(name);
   QLabel* account = goalLabel(goalAccountText(goal), TextRole::BodySmall, appColors().onSurfaceVariant);
   account->setObjectName(QStringLiteral("goalTileAccount"));
@@ -272,7 +273,7 @@ QWidget* makeGoalsTableHeader() {
   auto* strip = new QWidget;
   strip->setObjectName(QStringLiteral("goalsTableHeader"));
   strip->setAttribute(Qt::WA_StyledBackground, true);
-  strip->setStyleSheet(
+  setOwnStyleSheet(strip, 
       QStringLiteral("#goalsTableHeader { background: %1; }").arg(cssColor(appColors().surfaceContainerLow)));
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(14, 8, 0, 8);
@@ -296,7 +297,7 @@ GoalTableRow::GoalTableRow(GoalsListProvider& provider, const FinanceGoal& goal,
     if (self) openGoalWorkspacePage(self, id);
   });
   setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet(QStringLiteral("#goalTableRow { background: %1; }")
+  setOwnStyleSheet(this, QStringLiteral("#goalTableRow { background: %1; }")
                     .arg(cssColor(striped ? appColors().surfaceContainerLowest : appColors().surface)));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(14, 6, 0, 6);
@@ -309,14 +310,14 @@ GoalTableRow::GoalTableRow(GoalsListProvider& provider, const FinanceGoal& goal,
   auto* square = new QWidget;
   square->setFixedSize(10, 10);
   square->setAttribute(Qt::WA_StyledBackground, true);
-  square->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(cssColor(goalColor(provider, goal))));
+  setOwnStyleSheet(square, QStringLiteral("background: %1; border-radius: 2px;").arg(cssColor(goalColor(provider, goal))));
   nameRow->addWidget(square);
   auto* name = new ElidedLabel(goal.name);
   name->setObjectName(QStringLiteral("goalRowName"));
   setTextRole(name, TextRole::BodyMedium);
   QFont f = name->font();
   const bool struck = goal.isCompleted == 1;
-  name->setStyleSheet(struck ? QStringLiteral("font-weight: 600; text-decoration: line-through;")
+  setOwnStyleSheet(name, struck ? QStringLiteral("font-weight: 600; text-decoration: line-through;")
                              : QStringLiteral("font-weight: 600;"));
   name->setProperty("cwStruck", struck);
   nameRow->addWidget(name, 1);
@@ -338,7 +339,7 @@ GoalTableRow::GoalTableRow(GoalsListProvider& provider, const FinanceGoal& goal,
     const Column& c = kColumns[i + 1];
     auto* l = new ElidedLabel(texts[i]);
     setTextRole(l, i == 2 ? TextRole::BodySmall : TextRole::BodyMedium);
-    if (i == 2) l->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    if (i == 2) setOwnStyleSheet(l, QStringLiteral("font-weight: 600;"));
     if (c.right) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cells_.push_back(l);
     addCell(row, l, c.flex);
@@ -400,7 +401,7 @@ CompletedGoalsGroup::CompletedGoalsGroup(GoalsListProvider& provider, QWidget* p
   toggle_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   toggle_->setText(QStringLiteral("Completed · ") + QString::number(provider.completed().size()));
   setTextRole(toggle_, TextRole::TitleSmall);
-  toggle_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 12px 14px; text-align: left; }"));
+  setOwnStyleSheet(toggle_, QStringLiteral("QToolButton { border: none; padding: 12px 14px; text-align: left; }"));
   col->addWidget(toggle_);
   body_ = new QWidget;
   auto* rows = new QVBoxLayout(body_);

@@ -16,6 +16,7 @@
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/chart_legend_item.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -126,7 +127,7 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
   view_->setRubberBand(QChartView::NoRubberBand);
   view_->setFixedHeight(kHysaChartHeight);
   view_->setFrameShape(QFrame::NoFrame);
-  view_->setStyleSheet(QStringLiteral("background: transparent;"));
+  setOwnStyleSheet(view_, QStringLiteral("background: transparent;"));
   col->addWidget(view_);
 
   tip_ = new QLabel(view_);
@@ -135,7 +136,7 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
   QFont tipFont = textFont(TextRole::BodySmall);
   tipFont.setWeight(QFont::DemiBold);
   tip_->setFont(tipFont);
-  tip_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 4px 8px;")
+  setOwnStyleSheet(tip_, QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 4px 8px;")
                           .arg(cssColor(c.onInverseSurface), cssColor(c.inverseSurface)));
   tip_->setAttribute(Qt::WA_TransparentForMouseEvents);
   tip_->hide();
@@ -187,7 +188,7 @@ HysaMindsetCard::HysaMindsetCard(QWidget* parent) : CardFrame(parent) {
   auto* note = makeWrappedLabel(QStringLiteral("Interest over $10/year is reported to the IRS on a 1099-INT. Track "
                                                "your earned interest here to stay prepared at tax time."),
                                 TextRole::LabelSmall);
-  note->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
+  setOwnStyleSheet(note, QStringLiteral("color: %1;").arg(cssColor(c.outline)));
   col->addWidget(note);
 }
 

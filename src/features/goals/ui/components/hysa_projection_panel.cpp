@@ -12,6 +12,7 @@
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -20,7 +21,7 @@ QLabel* hysaInked(QLabel* l, const QColor& color, bool italic = false) {
   QFont f = l->font();
   f.setItalic(italic);
   l->setFont(f);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
+  setOwnStyleSheet(l, QStringLiteral("color: %1;").arg(cssColor(color)));
   return l;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -19,7 +20,7 @@ QLabel* cell(const QString& text, TextRole role, const QColor& color, int weight
   f.setWeight(QFont::Weight(weight));
   f.setItalic(italic);
   l->setFont(f);
-  l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
+  setOwnStyleSheet(l, QStringLiteral("color: %1; background: transparent;").arg(cssColor(color)));
   l->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
   l->setMinimumWidth(0);
   return l;
@@ -31,7 +32,7 @@ QWidget* makeRow(const std::vector<QWidget*>& cells, bool band, const QString& c
   row->setAttribute(Qt::WA_StyledBackground);
   row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);  // rows never squeeze their text
   if (band)
-    row->setStyleSheet(QStringLiteral("background: %1; %2").arg(cssColor(appColors().surfaceContainerLow), corners));
+    setOwnStyleSheet(row, QStringLiteral("background: %1; %2").arg(cssColor(appColors().surfaceContainerLow), corners));
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(12, 8, 12, 8);
   h->setSpacing(8);
@@ -86,7 +87,7 @@ HysaProjectionTable::HysaProjectionTable(const std::vector<MonthProjection>& mon
       QFont f = textFont(TextRole::LabelSmall);
       f.setBold(true);
       badge->setFont(f);
-      badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 5px;")
+      setOwnStyleSheet(badge, QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 1px 5px;")
                                .arg(cssColor(c.tertiary), cssColor(fill)));
       bh->addWidget(badge);
     }

@@ -24,6 +24,7 @@
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -82,6 +83,9 @@ void InvestmentAccountPage::clearSelection() {
 }
 
 void InvestmentAccountPage::rebuildBody() {
+  // Own sheets are set once the body is in place, not at every level it is
+  // assembled in.
+  StyleSheetBatch sheets;
   rebuildPending_ = false;
   const auto& account = provider_->account();
   setTitleText(account ? account->account.name : QString());
@@ -117,11 +121,14 @@ QWidget* InvestmentAccountPage::tabs(bool icons) {
   return sw;
 }
 
-QWidget* InvestmentAccountPage::yearChips() {
+QWidget* InvestmentAccountPage::yearChips(QWidget* parent) {
   QPointer<InvestmentAccountPage> self(this);
-  return new InvestmentYearTabBar(provider_->years(), year_, [self](std::optional<int> y) {
-    if (self) self->setYear(y);
-  });
+  return new InvestmentYearTabBar(
+      provider_->years(), year_,
+      [self](std::optional<int> y) {
+        if (self) self->setYear(y);
+      },
+      parent);
 }
 
 QWidget* InvestmentAccountPage::tabBody(bool wide) {
@@ -189,32 +196,34 @@ QWidget* InvestmentAccountPage::buildWide() {
   auto* v = new QVBoxLayout(page);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
+  // In place before it is filled: a built subtree moved in is restyled.
+  setBodyContent(page);
   auto* headerBlock = new QWidget;
   auto* hv = new QVBoxLayout(headerBlock);
   hv->setContentsMargins(16, 16, 16, 8);
   hv->setSpacing(12);
+  v->addWidget(headerBlock);
   hv->addWidget(new InvestmentPageHeader(provider_, true));
   hv->addWidget(new InvestmentPageActions(provider_->account()->account, infoOpen_, [self] {
     if (self) self->toggleInfo();
   }));
-  v->addWidget(headerBlock);
   auto* controls = new QHBoxLayout;
   controls->setContentsMargins(16, 0, 16, 8);
   controls->setSpacing(12);
   controls->addWidget(tabs(true), 0, Qt::AlignVCenter);
   controls->addStretch(1);
-  controls->addWidget(yearChips(), 0, Qt::AlignVCenter);
+  controls->addWidget(yearChips(page), 0, Qt::AlignVCenter);
   v->addLayout(controls);
   v->addWidget(makeDivider());
   auto* row = new QHBoxLayout;
   row->setSpacing(0);
+  v->addLayout(row, 1);
   row->addWidget(tabBody(true), 1);
   if (QWidget* side = buildSidePanel()) {
     row->addWidget(makeDivider(Qt::Vertical));
     row->addWidget(side);
     side_ = side;
   }
-  v->addLayout(row, 1);
   return page;
 }
 
@@ -225,15 +234,18 @@ QWidget* InvestmentAccountPage::buildNarrow() {
   auto* v = new QVBoxLayout(list);
   v->setContentsMargins(16, 8, 16, 24);
   v->setSpacing(12);
+  QWidget* area = makeScrollArea(list);
+  // In place before it is filled: a built subtree moved in is restyled.
+  setBodyContent(area);
   v->addWidget(new InvestmentPageHeader(provider_, false));
   v->addWidget(new InvestmentPageActions(provider_->account()->account, false, [self] {
     if (self) self->openInfoSheet();
   }));
   v->addWidget(tabs(false), 0, Qt::AlignLeft);
-  v->addWidget(yearChips());
+  v->addWidget(yearChips(list));
   v->addWidget(tabBody(false));
   v->addStretch(1);
-  return makeScrollArea(list);
+  return area;
 }
 
 ModalOverlay* InvestmentAccountPage::openInfoSheet() {

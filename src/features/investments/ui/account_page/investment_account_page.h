@@ -53,7 +53,8 @@ class InvestmentAccountPage : public DetailPageShell {
   QWidget* buildWide();
   QWidget* buildNarrow();
   QWidget* tabs(bool icons);
-  QWidget* yearChips();
+  // Made in `parent` when given (in place already: styled once).
+  QWidget* yearChips(QWidget* parent);
   QWidget* tabBody(bool wide);
   QWidget* buildSidePanel();
   // The detail of `entryId` looked up over all years; null when not found.

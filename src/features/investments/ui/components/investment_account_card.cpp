@@ -16,6 +16,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -98,7 +99,7 @@ InvestmentAccountCard::InvestmentAccountCard(InvestmentAccountWithSnapshot accou
     tag->setObjectName(QStringLiteral("cardTypeTag"));
     QColor veil = color_;
     veil.setAlphaF(0.12f);
-    tag->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; font-weight: 600;")
+    setOwnStyleSheet(tag, QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; font-weight: 600;")
                            .arg(cssColor(color_), cssColor(veil)));
     top->addWidget(tag, 0, Qt::AlignTop);
   }
@@ -127,7 +128,7 @@ InvestmentAccountCard::InvestmentAccountCard(InvestmentAccountWithSnapshot accou
                             QStringLiteral("%)"),
                         TextRole::BodySmall);
       gain_->setObjectName(QStringLiteral("cardGain"));
-      gain_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;")
+      setOwnStyleSheet(gain_, QStringLiteral("color: %1; font-weight: 600;")
                                .arg(cssColor(QColor::fromRgba(gain >= 0 ? kGainInk : kLossInk))));
       line->addWidget(gain_);
     }

@@ -18,6 +18,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -57,7 +58,7 @@ QWidget* makeInvestmentAddRow(std::function<void()> onAdd) {
   icon->setPixmap(materialIcon(MaterialIcon::Add, c.outline).pixmap(18, 18));
   row->addWidget(icon);
   QLabel* text = makeLabel(QStringLiteral("Add investment account here"), TextRole::LabelLarge);
-  text->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
+  setOwnStyleSheet(text, QStringLiteral("color: %1;").arg(cssColor(c.outline)));
   row->addWidget(text);
   row->addStretch(1);
   bar->setOnTap(std::move(onAdd));
@@ -135,7 +136,7 @@ InvestmentSummaryStrip::InvestmentSummaryStrip(const InvestmentListSummary& summ
   if (const std::optional<double> pct = summary.gainPct()) gainText += QStringLiteral(" (") + signedPct(*pct) + ")";
   QLabel* gain = makeBoldLabel(gainText, TextRole::TitleMedium);
   gain->setObjectName(QStringLiteral("stripGain"));
-  gain->setStyleSheet(
+  setOwnStyleSheet(gain, 
       QStringLiteral("color: %1;").arg(cssColor(diff >= 0 ? QColor::fromRgba(kListGainGreen) : c.error)));
   group(QStringLiteral("All-time gain"), gain);
 

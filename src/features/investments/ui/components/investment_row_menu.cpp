@@ -12,6 +12,7 @@
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -38,7 +39,7 @@ InvestmentRowMenu::InvestmentRowMenu(InvestmentAccount account, QWidget* parent)
   connect(arch, &QAction::triggered, this, &InvestmentRowMenu::archive);
   setMenu(menu);
   setPopupMode(QToolButton::InstantPopup);
-  setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+  setOwnStyleSheet(this, QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
 }
 
 void InvestmentRowMenu::archive() {

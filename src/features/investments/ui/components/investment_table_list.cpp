@@ -18,6 +18,7 @@
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/color_mix.h"
+#include "shared/widgets/style_sheet_batch.h"
 #include <cmath>
 
 namespace cw {
@@ -30,7 +31,7 @@ constexpr QRgb kDueBrown = 0xFF7A4D00;
 // The column headings' style.
 QLabel* invTableCaption(const QString& text, int width, Qt::Alignment align = Qt::AlignLeft) {
   QLabel* l = makeLabel(text, TextRole::LabelSmall, true);
-  l->setStyleSheet(QStringLiteral("font-weight: 600; letter-spacing: 0.8px;"));
+  setOwnStyleSheet(l, QStringLiteral("font-weight: 600; letter-spacing: 0.8px;"));
   if (width > 0) l->setFixedWidth(width);
   l->setAlignment(align | Qt::AlignVCenter);
   return l;
@@ -38,7 +39,7 @@ QLabel* invTableCaption(const QString& text, int width, Qt::Alignment align = Qt
 
 QLabel* invTableTinted(const QString& text, const QColor& color, int weight) {
   QLabel* l = makeLabel(text, TextRole::BodyMedium);
-  l->setStyleSheet(QStringLiteral("color: %1; font-weight: %2;").arg(cssColor(color)).arg(weight));
+  setOwnStyleSheet(l, QStringLiteral("color: %1; font-weight: %2;").arg(cssColor(color)).arg(weight));
   return l;
 }
 
@@ -64,7 +65,7 @@ QWidget* accountRow(const InvestmentAccountWithSnapshot& a, bool wide) {
   letter->setObjectName(QStringLiteral("rowLetter"));
   letter->setFixedSize(32, 32);
   letter->setAlignment(Qt::AlignCenter);
-  letter->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 8px; font-weight: 900;")
+  setOwnStyleSheet(letter, QStringLiteral("background: %1; color: white; border-radius: 8px; font-weight: 900;")
                             .arg(cssColor(color)));
   h->addWidget(letter);
   auto* names = new QVBoxLayout;
@@ -84,7 +85,7 @@ QWidget* accountRow(const InvestmentAccountWithSnapshot& a, bool wide) {
     ch->setContentsMargins(0, 0, 0, 0);
     QLabel* tag = makeLabel(investmentTypeName(a.account.accountType), TextRole::LabelSmall);
     tag->setObjectName(QStringLiteral("rowTypeTag"));
-    tag->setStyleSheet(QStringLiteral("color: %1; background: %2; font-weight: bold; border-radius: 6px; padding: 2px 8px;")
+    setOwnStyleSheet(tag, QStringLiteral("color: %1; background: %2; font-weight: bold; border-radius: 6px; padding: 2px 8px;")
                            .arg(cssColor(color), cssColor(withAlpha(color, 0.14))));
     ch->addWidget(tag);
     ch->addStretch(1);
@@ -154,6 +155,9 @@ void InvestmentTableList::showEvent(QShowEvent* e) {
 }
 
 void InvestmentTableList::rebuild() {
+  // Own sheets are set once the body is in place, not at every level it is
+  // assembled in.
+  StyleSheetBatch sheets;
   built_ = true;
   wide_ = width() >= kWideWidth;
   clearLayoutLater(rows_);
@@ -161,7 +165,7 @@ void InvestmentTableList::rebuild() {
   header->setObjectName(QStringLiteral("investmentHeader"));
   header->setProperty("wide", wide_);
   header->setAttribute(Qt::WA_StyledBackground);
-  header->setStyleSheet(QStringLiteral("#investmentHeader { background: %1; }").arg(cssColor(appColors().surfaceContainerLow)));
+  setOwnStyleSheet(header, QStringLiteral("#investmentHeader { background: %1; }").arg(cssColor(appColors().surfaceContainerLow)));
   auto* hh = new QHBoxLayout(header);
   hh->setContentsMargins(16, 10, 8, 10);
   hh->addWidget(invTableCaption(QStringLiteral("ACCOUNT"), 0), 1);
@@ -184,7 +188,7 @@ void InvestmentTableList::rebuild() {
     auto* lh = new QHBoxLayout(label);
     lh->setContentsMargins(16, 14, 16, 6);
     label->setAttribute(Qt::WA_StyledBackground);
-    label->setStyleSheet(QStringLiteral("#investmentGroup { background: %1; }").arg(cssColor(appColors().surfaceContainerLowest)));
+    setOwnStyleSheet(label, QStringLiteral("#investmentGroup { background: %1; }").arg(cssColor(appColors().surfaceContainerLowest)));
     QLabel* heading = invTableCaption(g.heading, 0);
     heading->setObjectName(QStringLiteral("groupHeading"));
     lh->addWidget(heading);

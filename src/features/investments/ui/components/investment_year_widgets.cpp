@@ -11,16 +11,24 @@ namespace cw {
 namespace {
 
 QPushButton* makeYearChip(const QString& label, bool selected) {
-  const ColorScheme& c = appColors();
   auto* b = new QPushButton(label);
   b->setObjectName(QStringLiteral("invYearChip"));
   b->setCursor(Qt::PointingHandCursor);
   b->setProperty("selected", selected);
-  b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 14px; "
-                                  "padding: 5px 14px; font-weight: 600; min-height: 18px; }")
-                       .arg(cssColor(selected ? c.primary : c.surfaceContainerHighest),
-                            cssColor(selected ? c.onPrimary : c.onSurfaceVariant)));
   return b;
+}
+
+// One sheet for the bar, set before its chips exist: a sheet per chip costs
+// a style of its own and a polish per chip.
+QString yearBarSheet() {
+  const ColorScheme& c = appColors();
+  return QStringLiteral("QPushButton#invYearChip { background: %1; color: %2; border: none; border-radius: 14px; "
+                        "padding: 5px 14px; font-weight: 600; min-height: 18px; }"
+                        "QPushButton#invYearChip[selected=\"true\"] { background: %3; color: %4; }"
+                        "QScrollArea#invYearScroll, QScrollArea#invYearScroll > QWidget > QWidget "
+                        "{ background: transparent; }")
+      .arg(cssColor(c.surfaceContainerHighest), cssColor(c.onSurfaceVariant), cssColor(c.primary),
+           cssColor(c.onPrimary));
 }
 
 }  // namespace
@@ -36,6 +44,7 @@ InvestmentYearTabBar::InvestmentYearTabBar(std::vector<int> years, std::optional
     hide();
     return;
   }
+  setStyleSheet(yearBarSheet());
   auto* row = new QWidget;
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
@@ -58,9 +67,9 @@ InvestmentYearTabBar::InvestmentYearTabBar(std::vector<int> years, std::optional
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->setWidget(row);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-  scroll->setFixedHeight(row->sizeHint().height() + 2);
   outer->addWidget(scroll);
+  // In the bar first, so the chips' size comes from the bar's sheet.
+  scroll->setFixedHeight(row->sizeHint().height() + 2);
 }
 
 }  // namespace cw

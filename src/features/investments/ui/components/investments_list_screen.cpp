@@ -46,6 +46,12 @@ InvestmentsListScreen::InvestmentsListScreen(std::vector<InvestmentAccountWithSn
   auto* v = new QVBoxLayout(list);
   v->setContentsMargins(16, 12, 16, 88);
   v->setSpacing(12);
+  auto* center = new QWidget;
+  auto* h = new QHBoxLayout(center);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->addWidget(list);
+  // In place before it is filled: a built subtree moved in is restyled.
+  col->addWidget(makeScrollArea(center), 1);
   v->addWidget(new PortfolioSummaryHeader(accounts));
   for (const InvestmentAccountWithSnapshot& a : accounts) {
     std::optional<FinancialInstitution> broker;
@@ -57,11 +63,6 @@ InvestmentsListScreen::InvestmentsListScreen(std::vector<InvestmentAccountWithSn
   }
   v->addWidget(makeInvestmentAddRow(add));
   v->addStretch(1);
-  auto* center = new QWidget;
-  auto* h = new QHBoxLayout(center);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->addWidget(list);
-  col->addWidget(makeScrollArea(center), 1);
   auto* fab = new FloatingAddButton(this, QStringLiteral("Add account"));
   fab->setObjectName(QStringLiteral("investmentsFab"));
   connect(fab, &QPushButton::clicked, this, add);

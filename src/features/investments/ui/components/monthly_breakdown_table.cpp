@@ -12,6 +12,7 @@
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -146,7 +147,7 @@ InvestmentMonthlyBreakdown::InvestmentMonthlyBreakdown(const std::vector<Investm
         cell->setFont(f);
         colour = breakdownSignColor(head == tr("%") ? row.pct : row.gainLoss);
       }
-      if (colour) cell->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(*colour)));
+      if (colour) setOwnStyleSheet(cell, QStringLiteral("color: %1;").arg(cssColor(*colour)));
       cell->setObjectName(QStringLiteral("breakdownCell"));
       cell->setAlignment(col == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
       grid->addWidget(cell, line, col);

@@ -8,6 +8,7 @@
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -59,7 +60,7 @@ PortfolioSummaryHeader::PortfolioSummaryHeader(const std::vector<InvestmentAccou
     percent->setObjectName(QStringLiteral("portfolioReturnPct"));
     for (QLabel* l : {amount, percent}) {
       l->setAlignment(Qt::AlignRight);
-      l->setStyleSheet(QStringLiteral("color: %1;").arg(ink));
+      setOwnStyleSheet(l, QStringLiteral("color: %1;").arg(ink));
       right->addWidget(l);
     }
     row->addLayout(right);

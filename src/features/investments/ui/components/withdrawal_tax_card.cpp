@@ -26,6 +26,7 @@
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
 #include "shared/widgets/widget_services.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -57,7 +58,7 @@ WithdrawalTaxCard::WithdrawalTaxCard(std::optional<QString> accountType, std::op
   setObjectName(QStringLiteral("withdrawalTaxCard"));
   const ColorScheme& c = appColors();
   const QColor tint = QColor::fromRgba(kCardTint);
-  setStyleSheet(QStringLiteral("#withdrawalTaxCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+  setOwnStyleSheet(this, QStringLiteral("#withdrawalTaxCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
                     .arg(cssColor(over(tint, 0.10, c.surface)), cssColor(over(tint, 0.45, c.surface))));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(14, 12, 14, 12);
@@ -255,7 +256,7 @@ void WithdrawalTaxCard::rebuild() {
   } else {
     QLabel* nothing = makeBoldLabel(QStringLiteral("Nothing to set aside."), TextRole::BodyMedium);
     nothing->setObjectName(QStringLiteral("taxNothing"));
-    nothing->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(QColor::fromRgba(kNothingGreen))));
+    setOwnStyleSheet(nothing, QStringLiteral("color: %1;").arg(cssColor(QColor::fromRgba(kNothingGreen))));
     figures_->addWidget(nothing);
   }
   note_->setText(est.note);

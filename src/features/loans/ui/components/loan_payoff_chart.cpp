@@ -22,6 +22,7 @@
 #include "shared/widgets/chart_legend_item.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -33,7 +34,7 @@ constexpr QRgb kInterest = 0xFFFFA000;
 constexpr QRgb kInterestProjected = 0xFFFFE082;
 
 QLabel* payoffTinted(QLabel* label, const QColor& color, bool bold = false) {
-  label->setStyleSheet(
+  setOwnStyleSheet(label, 
       QStringLiteral("color: %1;%2").arg(cssColor(color), bold ? QStringLiteral(" font-weight: 600;") : QString()));
   return label;
 }
@@ -54,7 +55,7 @@ QChartView* chartView(QChart* chart, int height) {
   view->setRubberBand(QChartView::NoRubberBand);
   view->setFixedHeight(height);
   view->setFrameShape(QFrame::NoFrame);
-  view->setStyleSheet(QStringLiteral("background: transparent;"));
+  setOwnStyleSheet(view, QStringLiteral("background: transparent;"));
   return view;
 }
 
@@ -119,7 +120,7 @@ LoanPayoffChart::LoanPayoffChart(const Loan& loan, const std::vector<LoanPayment
   column->addLayout(breakdownHead);
   QLabel* hint = payoffTinted(
       makeLabel(QStringLiteral("Lighter = projected  ·  Tap for details"), TextRole::LabelSmall), c.outline);
-  hint->setStyleSheet(hint->styleSheet() + QStringLiteral(" font-style: italic;"));
+  setOwnStyleSheet(hint, hint->styleSheet() + QStringLiteral(" font-style: italic;"));
   column->addWidget(hint);
   column->addWidget(buildBreakdownChart());
 
@@ -256,7 +257,7 @@ QWidget* LoanPayoffChart::buildBalanceChart() {
   tipFont.setPixelSize(12);
   tipFont.setWeight(QFont::DemiBold);
   tip_->setFont(tipFont);
-  tip_->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 4px 8px;")
+  setOwnStyleSheet(tip_, QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 4px 8px;")
                           .arg(cssColor(c.onInverseSurface), cssColor(c.inverseSurface)));
   tip_->setAttribute(Qt::WA_TransparentForMouseEvents);
   tip_->hide();
@@ -368,7 +369,7 @@ void LoanPayoffChart::showTouched() {
   if (p.projected) {
     QLabel* badge = makeLabel(QStringLiteral("Projected"), TextRole::LabelSmall);
     badge->setObjectName(QStringLiteral("projectedBadge"));
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
+    setOwnStyleSheet(badge, QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
                              .arg(cssColor(c.onSecondaryContainer), cssColor(c.secondaryContainer)));
     head->addWidget(badge);
   }

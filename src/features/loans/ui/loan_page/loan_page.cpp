@@ -23,6 +23,7 @@
 #include "shared/widgets/screen_pop.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -103,6 +104,9 @@ void LoanPage::clearSelection() {
 }
 
 void LoanPage::rebuildBody() {
+  // Own sheets are set once the body is in place, not at every level it is
+  // assembled in.
+  StyleSheetBatch sheets;
   beginBody();
   payoff_ = nullptr;
   builtSelection_ = selected();
@@ -210,15 +214,17 @@ QWidget* LoanPage::buildWide() {
   auto* v = new QVBoxLayout(page);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
+  // In place before it is filled: a built subtree moved in is restyled.
+  setBodyContent(page);
   auto* headerBlock = new QWidget;
   auto* hv = new QVBoxLayout(headerBlock);
   hv->setContentsMargins(16, 16, 16, 8);
   hv->setSpacing(12);
+  v->addWidget(headerBlock);
   hv->addWidget(new LoanPageHeader(provider_, true));
   hv->addWidget(new LoanPageActions(provider_, infoOpen_, [self] {
     if (self) self->toggleInfo();
   }));
-  v->addWidget(headerBlock);
   auto* tabsRow = new QHBoxLayout;
   tabsRow->setContentsMargins(16, 0, 16, 8);
   tabsRow->addWidget(buildTabs());
@@ -227,12 +233,12 @@ QWidget* LoanPage::buildWide() {
   v->addWidget(makeDivider());
   auto* row = new QHBoxLayout;
   row->setSpacing(0);
+  v->addLayout(row, 1);
   row->addWidget(tabBody(true), 1);
   if (QWidget* side = sidePanel()) {
     row->addWidget(makeDivider(Qt::Vertical));
     row->addWidget(side);
   }
-  v->addLayout(row, 1);
   return page;
 }
 
@@ -243,6 +249,8 @@ QWidget* LoanPage::buildNarrow() {
   auto* v = new QVBoxLayout(page);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
+  // In place before it is filled: a built subtree moved in is restyled.
+  setBodyContent(page);
   if (kind_ == LoanPageKind::owe) {
     auto* tabsRow = new QHBoxLayout;
     tabsRow->setContentsMargins(16, 8, 16, 8);
@@ -259,6 +267,7 @@ QWidget* LoanPage::buildNarrow() {
   auto* lv = new QVBoxLayout(list);
   lv->setContentsMargins(16, 8, 16, 24);
   lv->setSpacing(12);
+  v->addWidget(makeScrollArea(list), 1);
   lv->addWidget(new LoanPageHeader(provider_, false));
   lv->addWidget(new LoanPageActions(provider_, false, [self] {
     if (self) self->openInfoSheet();
@@ -267,7 +276,6 @@ QWidget* LoanPage::buildNarrow() {
     if (self) self->openPaymentSheet(id);
   }, true));
   lv->addStretch(1);
-  v->addWidget(makeScrollArea(list), 1);
   return page;
 }
 

@@ -32,6 +32,7 @@
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/segmented_button.h"
+#include "shared/widgets/style_sheet_batch.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -52,7 +53,7 @@ QString sideValue(LoansSide side) { return side == LoansSide::owe ? QStringLiter
 
 QLabel* muted(const QString& text, TextRole role = TextRole::LabelSmall) {
   QLabel* l = makeLabel(text, role);
-  l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
+  setOwnStyleSheet(l, QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
   return l;
 }
 
@@ -68,7 +69,7 @@ QWidget* progress(double fraction, const QColor& color) {
   bar->setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
   bar->setTextVisible(false);
   bar->setFixedHeight(6);
-  bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+  setOwnStyleSheet(bar, QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
                                     "QProgressBar::chunk { background: %2; border-radius: 3px; }")
                          .arg(cssColor(appColors().surfaceContainerHighest), cssColor(color)));
   col->addWidget(bar);
@@ -130,6 +131,9 @@ void LoansListView::rebuild() {
   rebuildSoon_.cancel();
   wide_ = width() >= kWideColumns;
   clearLayoutLater(column_);
+  // Own sheets are set once the rows are in this view, not at every level
+  // the body is assembled in.
+  StyleSheetBatch sheets;
   const AccountListStyle style = AccountListStylePref::instance().loanStyle();
   const int oweCount = provider_ ? int(provider_->loans().size()) : 0;
   const int givenCount = provider_ ? int(provider_->activeGiven().size()) : 0;
@@ -169,7 +173,9 @@ void LoansListView::rebuild() {
   auto* note = new ListStyleSavedNote(style);
   note->setContentsMargins(16, 0, 16, 0);
   column_->addWidget(note);
-  column_->addWidget(buildBody(items), 1);
+  // The table puts itself in place before it is filled.
+  QWidget* body = buildBody(items);
+  if (column_->indexOf(body) < 0) column_->addWidget(body, 1);
 }
 
 QWidget* LoansListView::buildStrip(const std::vector<LoanListItem>&) {
@@ -287,7 +293,7 @@ QWidget* LoansListView::row(const LoanListItem& item) {
   auto* subtitle = new ElidedLabel(item.subtitle);
   subtitle->setObjectName(QStringLiteral("loanSubtitle"));
   setTextRole(subtitle, TextRole::BodySmall);
-  subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.onSurfaceVariant)));
+  setOwnStyleSheet(subtitle, QStringLiteral("color: %1;").arg(cssColor(c.onSurfaceVariant)));
   texts->addWidget(subtitle);
   row->addLayout(texts, 1);
   if (wide_)
@@ -341,7 +347,7 @@ QToolButton* LoansListView::rowMenu(const LoanListItem& item) {
   });
   more->setMenu(menu);
   more->setPopupMode(QToolButton::InstantPopup);
-  more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+  setOwnStyleSheet(more, QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   return more;
 }
 
@@ -350,6 +356,14 @@ QWidget* LoansListView::buildTable(const std::vector<LoanListItem>& items) {
   auto* col = new QVBoxLayout(list);
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
+  auto* body = new QWidget;
+  auto* v = new QVBoxLayout(body);
+  v->setContentsMargins(0, 0, 0, 16);
+  v->addWidget(new AccountListCard(list, QMargins(16, 0, 16, 0)));
+  v->addStretch(1);
+  QWidget* area = makeScrollArea(body);
+  // In place before it is filled: a built subtree moved in is restyled.
+  column_->addWidget(area, 1);
   col->addWidget(headRow());
   std::vector<const LoanListItem*> done;
   bool first = true;
@@ -371,12 +385,7 @@ QWidget* LoansListView::buildTable(const std::vector<LoanListItem>& items) {
       col->addWidget(row(*done[i]));
     }
   }
-  auto* body = new QWidget;
-  auto* v = new QVBoxLayout(body);
-  v->setContentsMargins(0, 0, 0, 16);
-  v->addWidget(new AccountListCard(list, QMargins(16, 0, 16, 0)));
-  v->addStretch(1);
-  return makeScrollArea(body);
+  return area;
 }
 
 QWidget* LoansListView::buildTiles(const std::vector<LoanListItem>& items) {
@@ -393,7 +402,7 @@ QWidget* LoansListView::buildTiles(const std::vector<LoanListItem>& items) {
     tile->setProperty("loanId", id);
     tile->setCursor(Qt::PointingHandCursor);
     tile->setFixedWidth(kTileWidth);
-    tile->setStyleSheet(QStringLiteral("#loanTile { background: %1; border: 1px solid %2; border-radius: 14px; }")
+    setOwnStyleSheet(tile, QStringLiteral("#loanTile { background: %1; border: 1px solid %2; border-radius: 14px; }")
                             .arg(cssColor(withAlpha(color, 0.08)), cssColor(withAlpha(color, 0.25))));
     auto* col = new QVBoxLayout(tile);
     col->setContentsMargins(14, 12, 8, 12);
@@ -402,7 +411,7 @@ QWidget* LoansListView::buildTiles(const std::vector<LoanListItem>& items) {
     auto* title = new ElidedLabel(item.title);
     title->setObjectName(QStringLiteral("loanTitle"));
     setTextRole(title, TextRole::TitleSmall);
-    title->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    setOwnStyleSheet(title, QStringLiteral("font-weight: 600;"));
     head->addWidget(title, 1);
     head->addWidget(rowMenu(item));
     col->addLayout(head);

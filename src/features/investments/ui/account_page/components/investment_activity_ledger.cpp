@@ -16,6 +16,7 @@
 #include "shared/widgets/tx_ledger_list.h"
 #include "shared/widgets/tx_ledger_row.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -266,7 +267,7 @@ InvestmentActivityLedger::InvestmentActivityLedger(const InvestmentPageProvider&
     QLabel* empty = makeWrappedLabel(kInvLedgerEmptyText, TextRole::BodyMedium);
     empty->setObjectName(QStringLiteral("invLedgerEmpty"));
     empty->setAlignment(Qt::AlignCenter);
-    empty->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
+    setOwnStyleSheet(empty, QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
     empty->setContentsMargins(32, 32, 32, 32);
     column->addWidget(empty);
     if (!compact_) column->addStretch(1);

@@ -25,6 +25,7 @@
 #include "shared/widgets/theme.h"
 #include "shared/widgets/tx_ledger_row.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -87,7 +88,7 @@ InvestmentEntryDetail::InvestmentEntryDetail(InvestmentPageProvider& provider, I
   auto* heading = new QHBoxLayout;
   QLabel* title = makeLabel(invEntryTitle(entry_).toUpper(), TextRole::LabelSmall);
   title->setObjectName(QStringLiteral("invEntryHeading"));
-  title->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; letter-spacing: 1px;").arg(cssColor(c.primary)));
+  setOwnStyleSheet(title, QStringLiteral("color: %1; font-weight: 700; letter-spacing: 1px;").arg(cssColor(c.primary)));
   heading->addWidget(title, 1);
   QToolButton* close = makeIconButton(MaterialIcon::Close, QStringLiteral("Close"), true);
   close->setObjectName(QStringLiteral("invEntryClose"));
@@ -104,7 +105,7 @@ InvestmentEntryDetail::InvestmentEntryDetail(InvestmentPageProvider& provider, I
   amount->setObjectName(QStringLiteral("invEntryAmount"));
   QString css = QStringLiteral("font-weight: 700;");
   if (!checkin) css += QStringLiteral("color: %1;").arg(cssColor(entry_.amount >= 0 ? kEntryGainGreen : c.error));
-  amount->setStyleSheet(css);
+  setOwnStyleSheet(amount, css);
   column->addWidget(amount);
   column->addSpacing(8);
   column->addWidget(body());
@@ -168,7 +169,7 @@ QWidget* InvestmentEntryDetail::body() {
       if (!entry_.parts.empty()) row(QStringLiteral("Paycheck"), entry_.parts.front().merchant);
       QLabel* hint = makeWrappedLabel(QStringLiteral("Open a part to edit or remove it."), TextRole::BodySmall);
       hint->setObjectName(QStringLiteral("invPayrollHint"));
-      hint->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
+      setOwnStyleSheet(hint, QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
       v->addWidget(hint);
       break;
     }

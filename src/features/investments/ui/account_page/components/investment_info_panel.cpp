@@ -22,6 +22,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -73,7 +74,7 @@ void InvestmentCryptoBasisSection::render(const std::vector<CryptoCostBasi>& lot
   if (lots.empty()) {
     QLabel* none = makeLabel(QStringLiteral("No coin lots recorded yet."), TextRole::BodySmall);
     none->setObjectName(QStringLiteral("cryptoBasisEmpty"));
-    none->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
+    setOwnStyleSheet(none, QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
     list_->addWidget(none);
   }
   for (const CryptoCostBasi& lot : lots) {
@@ -85,11 +86,11 @@ void InvestmentCryptoBasisSection::render(const std::vector<CryptoCostBasi>& lot
     left->setSpacing(0);
     QLabel* title = makeLabel(cryptoLotTitle(lot), TextRole::BodyMedium);
     title->setObjectName(QStringLiteral("cryptoLotTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight: 500;"));
+    setOwnStyleSheet(title, QStringLiteral("font-weight: 500;"));
     left->addWidget(title);
     QLabel* sub = makeLabel(cryptoLotSubtitle(lot), TextRole::BodySmall);
     sub->setObjectName(QStringLiteral("cryptoLotSubtitle"));
-    sub->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
+    setOwnStyleSheet(sub, QStringLiteral("color: %1;").arg(cssColor(appColors().outline)));
     left->addWidget(sub);
     h->addLayout(left, 1);
     auto* right = new QVBoxLayout;

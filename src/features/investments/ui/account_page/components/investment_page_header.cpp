@@ -17,6 +17,7 @@
 #include "shared/widgets/theme.h"
 #include "shared/widgets/tx_ledger_row.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -26,7 +27,7 @@ const QColor kHeaderGainGreen(0xFF2E9D47);
 
 QLabel* invStyled(const QString& text, TextRole role, const QString& css, const QString& name) {
   QLabel* l = makeLabel(text, role);
-  l->setStyleSheet(css);
+  setOwnStyleSheet(l, css);
   l->setObjectName(name);
   return l;
 }
@@ -95,7 +96,7 @@ QWidget* makeInvNameBlock(const InvestmentAccountWithSnapshot& a) {
   col->setSpacing(2);
   auto* name = new ElidedLabel(a.account.name);
   setTextRole(name, TextRole::TitleLarge);
-  name->setStyleSheet(QStringLiteral("font-weight: 700;"));
+  setOwnStyleSheet(name, QStringLiteral("font-weight: 700;"));
   name->setObjectName(QStringLiteral("invName"));
   name->setToolTip(a.account.name);
   col->addWidget(name);
@@ -202,7 +203,7 @@ QColor InvChip::fill(InvChipTone tone) {
 InvChip::InvChip(const QString& label, InvChipTone tone, QWidget* parent) : QLabel(label, parent), tone_(tone) {
   setObjectName(QStringLiteral("invChip"));
   setProperty("tone", int(tone));
-  setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 3px 8px; font-size: 11pt;")
+  setOwnStyleSheet(this, QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 3px 8px; font-size: 11pt;")
                     .arg(cssColor(ink(tone)), cssColor(fill(tone))));
 }
 

@@ -20,6 +20,7 @@
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -28,7 +29,7 @@ namespace {
 QColor performanceSignColor(double v) { return v >= 0 ? QColor(kPerformanceGainGreen) : appColors().error; }
 
 void colorPerformanceLabel(QLabel* label, const std::optional<QColor>& color) {
-  if (color) label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(*color)));
+  if (color) setOwnStyleSheet(label, QStringLiteral("color: %1;").arg(cssColor(*color)));
 }
 
 QWidget* kpiTile(const KpiEntry& entry) {

@@ -17,6 +17,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -33,7 +34,7 @@ QLabel* loanChip(const QString& text) {
   auto* l = new QLabel(text);
   l->setObjectName(QStringLiteral("loanChip"));
   l->setFont(textFont(TextRole::LabelMedium));
-  l->setStyleSheet(QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:10px;padding:2px 8px;}")
+  setOwnStyleSheet(l, QStringLiteral("QLabel{background:%1;border:1px solid %2;border-radius:10px;padding:2px 8px;}")
                        .arg(cssColor(appColors().surface), cssColor(appColors().outlineVariant)));
   return l;
 }
@@ -83,7 +84,7 @@ QWidget* mathBox(const std::vector<MathTerm>& terms, double fraction, const QStr
     QLabel* value = makeBoldLabel(text, TextRole::TitleSmall);
     value->setObjectName(QStringLiteral("loanMathValue"));
     value->setProperty("mathLabel", t.label);
-    if (t.emphasized) value->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(appColors().primary)));
+    if (t.emphasized) setOwnStyleSheet(value, QStringLiteral("color:%1;").arg(cssColor(appColors().primary)));
     cv->addWidget(value);
     cv->addWidget(makeLabel(t.label, TextRole::LabelSmall, true));
     flow->addWidget(cell);
@@ -216,7 +217,7 @@ LoanPageHeader::LoanPageHeader(LoanPageProvider* provider, bool wide, QWidget* p
   bf.setWeight(QFont::Black);
   bf.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
   badgeLabel->setFont(bf);
-  badgeLabel->setStyleSheet(QStringLiteral("QLabel{color:%1;background:%2;border-radius:6px;padding:3px 8px;}")
+  setOwnStyleSheet(badgeLabel, QStringLiteral("QLabel{color:%1;background:%2;border-radius:6px;padding:3px 8px;}")
                                 .arg(cssColor(colour_), cssColor(withAlpha(colour_, 0.18))));
 
   QWidget* sum = mathBox(terms, fraction, caption, colour_);

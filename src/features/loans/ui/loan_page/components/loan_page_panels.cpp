@@ -33,6 +33,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -421,7 +422,7 @@ LoanPaymentsLedger::LoanPaymentsLedger(LoanPageProvider* provider, std::optional
                                                : QStringLiteral("No payments received yet."),
                      TextRole::BodyMedium);
   empty_->setObjectName(QStringLiteral("loanLedgerEmpty"));
-  empty_->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(appColors().outline)));
+  setOwnStyleSheet(empty_, QStringLiteral("color:%1;").arg(cssColor(appColors().outline)));
   empty_->setContentsMargins(32, 32, 32, 32);
   v->addWidget(empty_);
   // Without rows the empty text keeps to the top.
@@ -608,7 +609,7 @@ QWidget* LoanPaymentPanel::build() {
       h->addWidget(makeLabel(l.label, TextRole::BodyMedium), 1);
       QLabel* value = makeBoldLabel(formatCurrency(l.amount), TextRole::BodyMedium);
       value->setObjectName(QStringLiteral("loanPaymentLineValue"));
-      if (l.dot) value->setStyleSheet(QStringLiteral("color:%1;").arg(cssColor(*l.dot)));
+      if (l.dot) setOwnStyleSheet(value, QStringLiteral("color:%1;").arg(cssColor(*l.dot)));
       h->addWidget(value);
       v->addWidget(row);
     }
@@ -655,7 +656,7 @@ QWidget* LoanPaymentPanel::build() {
   QPushButton* remove = makeButton(QStringLiteral("Remove"), ButtonVariant::Outlined);
   remove->setObjectName(QStringLiteral("loanPaymentRemove"));
   remove->setIcon(materialIcon(MaterialIcon::Delete, appColors().error));
-  remove->setStyleSheet(QStringLiteral("QPushButton{color:%1;border-color:%1;}").arg(cssColor(appColors().error)));
+  setOwnStyleSheet(remove, QStringLiteral("QPushButton{color:%1;border-color:%1;}").arg(cssColor(appColors().error)));
   connect(remove, &QPushButton::clicked, this, [self] {
     if (self) self->confirmRemove();
   });

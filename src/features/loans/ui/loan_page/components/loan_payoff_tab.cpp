@@ -23,6 +23,7 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/style_sheet_batch.h"
 
 namespace cw {
 
@@ -43,7 +44,7 @@ CardFrame* makePayoffCard(const QString& name) {
 
 QLabel* sectionLabel(const QString& text) {
   QLabel* l = makeLabel(text, TextRole::TitleSmall);
-  l->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  setOwnStyleSheet(l, QStringLiteral("font-weight: 600;"));
   return l;
 }
 
@@ -138,7 +139,7 @@ LoanPayoffTab::LoanPayoffTab(Loan loan, std::vector<LoanPayment> newestFirst, st
 
   notice_ = makeWrappedLabel(QString(), TextRole::BodyMedium);
   notice_->setObjectName(QStringLiteral("payoffNotice"));
-  notice_->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 12px;")
+  setOwnStyleSheet(notice_, QStringLiteral("background: %1; color: %2; border-radius: 12px; padding: 12px;")
                              .arg(cssColor(c.errorContainer), cssColor(c.onErrorContainer)));
   column->addWidget(notice_);
 
@@ -221,11 +222,11 @@ QWidget* LoanPayoffTab::buildExtraCard() {
 
   auto* totalRow = new QHBoxLayout;
   QLabel* totalLabel = makeLabel(QStringLiteral("Total monthly payment"), TextRole::BodyMedium);
-  totalLabel->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  setOwnStyleSheet(totalLabel, QStringLiteral("font-weight: 600;"));
   totalRow->addWidget(totalLabel, 1);
   totalMonthly_ = makeLabel(QString(), TextRole::BodyMedium);
   totalMonthly_->setObjectName(QStringLiteral("totalMonthly"));
-  totalMonthly_->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  setOwnStyleSheet(totalMonthly_, QStringLiteral("font-weight: 600;"));
   totalRow->addWidget(totalMonthly_);
   col->addLayout(totalRow);
   col->addSpacing(4);
@@ -281,7 +282,7 @@ void LoanPayoffTab::refresh() {
   notice_->setVisible(!loan_.minPayment || f.interestNotCovered || schedule_.pastLimit);
 
   extraValue_->setText(extra_ > 0 ? QStringLiteral("+") + formatCurrency(extra_) : QStringLiteral("None"));
-  extraValue_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(extra_ > 0 ? c.primary : c.outline)));
+  setOwnStyleSheet(extraValue_, QStringLiteral("color: %1;").arg(cssColor(extra_ > 0 ? c.primary : c.outline)));
   sliderValue_->setText(extra_ > 0 ? QStringLiteral("+") + formatCurrency(extra_) : QStringLiteral("No extra"));
   totalMonthly_->setText(formatCurrency(f.totalMonthly));
   const double max = payoffSliderMax(loan_.minPayment);
