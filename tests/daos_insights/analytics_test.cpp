@@ -893,6 +893,50 @@ TEST_F(SpendingIndexSumsTest, AgreeToTheBitWithTheFormerReads) {
   EXPECT_TRUE(orderMatters);
 }
 
+// An insights period's figures read together (the card credits and the
+// charges of the period and of its trend read once) agree to the bit with
+// each read made alone, and with the sums written out in SQL.
+TEST_F(SpendingIndexSumsTest, PeriodFiguresReadTogetherAgreeToTheBitWithEachRead) {
+  seedOrderSensitiveRows();
+  struct Case {
+    const char* name;
+    qint64 from, to, trendFrom, trendTo;
+  };
+  const Case cases[] = {
+      {"a month and the six months to it", localMs(2024, 3, 1), localMs(2024, 4, 1), localMs(2023, 10, 1),
+       localMs(2024, 4, 1)},
+      {"two years and their last twelve months", localMs(2023, 1, 1), localMs(2025, 1, 1), localMs(2024, 1, 1),
+       localMs(2025, 1, 1)},
+      {"a range off the month starts, its trend past its end", localMs(2023, 2, 15), localMs(2024, 2, 10),
+       localMs(2023, 3, 1), localMs(2024, 3, 1)},
+      {"a month of same-moment charges", localMs(2027, 6, 1), localMs(2027, 7, 1), localMs(2027, 1, 1),
+       localMs(2027, 7, 1)},
+      {"an empty range", localMs(2024, 5, 1), localMs(2024, 5, 1), localMs(2024, 5, 1), localMs(2024, 5, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnalyticsDao::PeriodFigures f = dao.getPeriodFigures(c.from, c.to, c.trendFrom, c.trendTo);
+    EXPECT_EQ(f.summary, dao.getMonthlySummary(c.from, c.to));
+    EXPECT_EQ(f.summary.spending, formerTotal(c.from, c.to));
+    const double credits = real(QStringLiteral("SELECT COALESCE(SUM(-amount), 0.0) FROM cc_charges WHERE is_hidden = 0 "
+                                               "AND status IN ('billed', 'paid') AND amount < 0 AND "
+                                               "COALESCE(charge_type, '') <> 'payment_credit' AND charge_date >= ?1 "
+                                               "AND charge_date < ?2"),
+                                {c.from, c.to});
+    const IncomeAnalyticsSummary alone = dao.getIncomeAnalytics(c.from, c.to);
+    EXPECT_EQ(f.income.cardCreditsTotal, alone.cardCreditsTotal);
+    EXPECT_DOUBLE_EQ(f.income.cardCreditsTotal, credits);
+    EXPECT_EQ(f.income.netTotal, alone.netTotal);
+    EXPECT_EQ(f.income.moneyReceivedTotal, alone.moneyReceivedTotal);
+    EXPECT_EQ(f.income.bySourceType, alone.bySourceType);
+    EXPECT_EQ(f.months, dao.getMonthlyTotals(c.trendFrom, c.trendTo));
+    const auto bounds = analyticsMonthBounds(c.trendFrom, c.trendTo);
+    ASSERT_EQ(f.months.size(), bounds.size());
+    for (std::size_t m = 0; m < bounds.size(); ++m)
+      EXPECT_EQ(f.months[m].total, formerTotal(bounds[m].from, bounds[m].to)) << bounds[m].key.toStdString();
+  }
+}
+
 // A category's detail (its merchants, its rows page by page, their count)
 // and each category's newest row seek the spending index by category: they
 // answer, to the bit and in the same order, what they answered through the

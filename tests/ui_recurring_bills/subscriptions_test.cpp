@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QTest>
 #include <QScrollArea>
 
 #include "core/database/daos/subscriptions_dao.h"
@@ -11,6 +12,7 @@
 #include "features/subscriptions/ui/manage_subscriptions_screen.h"
 #include "features/subscriptions/ui/subscription_detail_screen.h"
 #include "recurring_bills_fixture.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/slidable_list_tile.h"
 
 namespace cw::test {
@@ -400,6 +402,43 @@ TEST_F(SubscriptionsTest, RowsShowTheirWholeTitleAt1280) {
   EXPECT_TRUE(clippedTextFaults(screen).filter(QStringLiteral("vertically")).isEmpty())
       << clippedTextFaults(screen).join(u'\n').toStdString();
   saveGalleryShot(window.get(), "subscriptions_list_1280");
+}
+
+// The rows' edit and hide actions are made when a row is first opened, not
+// for every row of the list as it is shown.
+TEST_F(SubscriptionsTest, RowActionsAreMadeWhenARowIsFirstOpened) {
+  for (int i = 0; i < 4; ++i) addSub(QStringLiteral("Plan %1").arg(i + 1), 5 + i, "monthly", i + 2);
+  registerSubscriptionScreens();
+  QWidget* w = showWindow(900, 820);
+  auto* layout = new QVBoxLayout(w);
+  layout->setContentsMargins(0, 0, 0, 0);
+  QWidget* screen = ScreenRegistry::buildScreen(QStringLiteral("ManageSubscriptionsScreen"), {});
+  ASSERT_NE(screen, nullptr);
+  layout->addWidget(screen);
+  w->show();
+  settle();
+  const QList<SlidableListTile*> rows = screen->findChildren<SlidableListTile*>("subscriptionRow");
+  ASSERT_EQ(rows.size(), 4);
+  const auto actionButtons = [&] {
+    int n = 0;
+    for (SlidableListTile* row : rows)
+      for (QPushButton* b : row->findChildren<QPushButton*>())
+        if (b->objectName() != QStringLiteral("subscriptionTile")) ++n;
+    return n;
+  };
+  EXPECT_EQ(actionButtons(), 0);
+  SlidableListTile* second = rows.at(1);
+  QTest::mouseClick(second->findChild<QWidget*>("subscriptionTile"), Qt::RightButton);
+  QTest::qWait(250);
+  ASSERT_TRUE(second->isOpen());
+  EXPECT_EQ(actionButtons(), 2);
+  ASSERT_NE(second->hideButton(), nullptr);
+  EXPECT_TRUE(second->hideButton()->isVisible());
+  EXPECT_EQ(second->hideButton()->text(), QStringLiteral("Hide"));
+  const QString name = second->property("subscriptionName").toString();
+  second->hideButton()->click();
+  settle();
+  EXPECT_FALSE(static_cast<ManageSubscriptionsScreen*>(screen)->activeNames().contains(name));
 }
 
 TEST_F(SubscriptionsTest, DetailShowsFiguresAndItsSwitchWritesOnlyTheReminder) {

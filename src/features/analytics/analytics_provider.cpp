@@ -57,14 +57,16 @@ class SessionAnalyticsSource final : public AnalyticsSource {
           const auto trend = period.trendRange();
           AnalyticsPeriodData d;
           // The budget split needs the period's income first.
-          d.summary = dao.getMonthlySummary(from, to);
+          AnalyticsDao::PeriodFigures figures =
+              dao.getPeriodFigures(from, to, trend.first.toMSecsSinceEpoch(), trend.second.toMSecsSinceEpoch());
+          d.summary = figures.summary;
+          d.incomeSummary = std::move(figures.income);
+          d.monthlyTotals = std::move(figures.months);
           // The comparison period ends where the period begins. The
           // categories and the budget split share one pass over the rows.
           AppDatabase& db = AppSession::current()->database();
           const CategoryPeriodSums sums = categoryPeriodSums(db, from, to, period.priorFromMs(), from);
           d.categorySpending = categorySpendingOf(db, sums);
-          d.monthlyTotals = dao.getMonthlyTotals(trend.first.toMSecsSinceEpoch(), trend.second.toMSecsSinceEpoch());
-          d.incomeSummary = dao.getIncomeAnalytics(from, to);
           d.loanSummary = dao.getLoanAnalytics(from, to);
           d.investmentSummary = dao.getInvestmentAnalytics(from, to);
           // The summary's savings are the period's savings total.

@@ -34,24 +34,13 @@ QPushButton* slideActionButton(const QString& label, MaterialIcon icon, const QC
 SlidableListTile::SlidableListTile(const QVariant& key, QWidget* content, std::function<void()> onEdit,
                                    std::function<void()> onHide, const QString& editLabel, const QString& hideLabel,
                                    QWidget* parent)
-    : QWidget(parent), key_(key), content_(content) {
-  const ColorScheme& c = appColors();
-  actions_ = new QWidget(this);
-  auto* row = new QHBoxLayout(actions_);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-  edit_ = slideActionButton(editLabel, MaterialIcon::Edit, c.primary, c.onPrimary, actions_);
-  hide_ = slideActionButton(hideLabel, MaterialIcon::VisibilityOff, c.error, c.onError, actions_);
-  row->addWidget(edit_);
-  row->addWidget(hide_);
-  connect(edit_, &QPushButton::clicked, this, [this, onEdit = std::move(onEdit)] {
-    close();
-    if (onEdit) onEdit();
-  });
-  connect(hide_, &QPushButton::clicked, this, [this, onHide = std::move(onHide)] {
-    close();
-    if (onHide) onHide();
-  });
+    : QWidget(parent),
+      key_(key),
+      content_(content),
+      onEdit_(std::move(onEdit)),
+      onHide_(std::move(onHide)),
+      editLabel_(editLabel),
+      hideLabel_(hideLabel) {
   content_->setParent(this);
   content_->setAutoFillBackground(true);
   content_->installEventFilter(this);
@@ -59,6 +48,43 @@ SlidableListTile::SlidableListTile(const QVariant& key, QWidget* content, std::f
   animation_->setDuration(180);
   animation_->setEasingCurve(QEasingCurve::OutCubic);
   connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setOffset(v.toInt()); });
+}
+
+// The actions are made when first uncovered: a long list would otherwise
+// build and style two hidden buttons per row.
+QWidget* SlidableListTile::actions() const {
+  if (actions_) return actions_;
+  auto* self = const_cast<SlidableListTile*>(this);
+  const ColorScheme& c = appColors();
+  self->actions_ = new QWidget(self);
+  self->actions_->hide();
+  auto* row = new QHBoxLayout(actions_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  self->edit_ = slideActionButton(editLabel_, MaterialIcon::Edit, c.primary, c.onPrimary, actions_);
+  self->hide_ = slideActionButton(hideLabel_, MaterialIcon::VisibilityOff, c.error, c.onError, actions_);
+  row->addWidget(edit_);
+  row->addWidget(hide_);
+  connect(edit_, &QPushButton::clicked, self, [self] {
+    self->close();
+    if (self->onEdit_) self->onEdit_();
+  });
+  connect(hide_, &QPushButton::clicked, self, [self] {
+    self->close();
+    if (self->onHide_) self->onHide_();
+  });
+  // Under the content, as when it was made first.
+  actions_->lower();
+  return actions_;
+}
+
+QPushButton* SlidableListTile::editButton() const {
+  actions();
+  return edit_;
+}
+QPushButton* SlidableListTile::hideButton() const {
+  actions();
+  return hide_;
 }
 
 int SlidableListTile::actionsWidth() const { return int(std::lround(width() * kActionsFraction)); }
@@ -94,8 +120,9 @@ void SlidableListTile::setOffset(int offset) {
   offset_ = std::clamp(offset, 0, actionsWidth());
   content_->setGeometry(-offset_, 0, width(), height());
   // The actions travel in with the content, like a drawer.
+  if (offset_ == 0 && !actions_) return;
   const int w = actionsWidth();
-  actions_->setGeometry(width() - offset_, 0, w, height());
+  actions()->setGeometry(width() - offset_, 0, w, height());
   actions_->setVisible(offset_ > 0);
 }
 

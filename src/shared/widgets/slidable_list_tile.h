@@ -28,8 +28,9 @@ class SlidableListTile : public QWidget {
   // How far the content is pushed aside, in pixels.
   int offset() const { return offset_; }
   int actionsWidth() const;
-  QPushButton* editButton() const { return edit_; }
-  QPushButton* hideButton() const { return hide_; }
+  // Made on first use.
+  QPushButton* editButton() const;
+  QPushButton* hideButton() const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -39,14 +40,19 @@ class SlidableListTile : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
+  QWidget* actions() const;
   void setOffset(int offset);
   void animateTo(int offset);
 
   QVariant key_;
   QWidget* content_;
-  QWidget* actions_;
-  QPushButton* edit_;
-  QPushButton* hide_;
+  std::function<void()> onEdit_;
+  std::function<void()> onHide_;
+  QString editLabel_;
+  QString hideLabel_;
+  QWidget* actions_ = nullptr;
+  QPushButton* edit_ = nullptr;
+  QPushButton* hide_ = nullptr;
   QVariantAnimation* animation_;
   int offset_ = 0;
   bool dragging_ = false;

@@ -41,11 +41,7 @@ QString bankSpendingSumSql() {
 // after the bank rows: by day, then as written (the plain date index's
 // order). Read from the charge spending index (no row tested, no table row
 // visited) and put back in that order here.
-struct DatedAmount {
-  qint64 day;
-  qint64 row;
-  double amount;
-};
+using DatedAmount = AnalyticsDao::DatedAmount;
 std::vector<DatedAmount> spendingCharges(AppDatabase& db, qint64 start, qint64 end) {
   std::vector<DatedAmount> out;
   // Row by row from the cursor: a stored row each would cost more than the read.
@@ -102,19 +98,52 @@ const QStringList& AnalyticsDao::breakdownTables() {
   return t;
 }
 
-MonthlySummary AnalyticsDao::getMonthlySummary(qint64 start, qint64 end) {
+namespace {
+
+// The charges of `all` (by day, then as written) within [start, end), in
+// that order: a read over a wider range holds each narrower one's rows in
+// the same order.
+template <class Each>
+void chargesWithin(const std::vector<DatedAmount>& all, qint64 start, qint64 end, Each each) {
+  auto it = std::lower_bound(all.begin(), all.end(), start,
+                             [](const DatedAmount& c, qint64 day) { return c.day < day; });
+  for (; it != all.end() && it->day < end; ++it) each(*it);
+}
+
+}  // namespace
+
+MonthlySummary AnalyticsDao::summaryWith(qint64 start, qint64 end, double credits,
+                                         const std::vector<DatedAmount>& charges) {
   const SqlParams p{start, end};
   const double received = sumOf(moneyReceivedIncomeSql(), p);
-  const double credits =
-      sumOf(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::cardCreditRowsSql() + u')', p);
   // One running sum, as SUM over all the rows would add them.
   double spending = sumOf(bankSpendingSumSql(), p);
-  for (const DatedAmount& c : spendingCharges(db_, start, end)) spending += c.amount;
+  chargesWithin(charges, start, end, [&](const DatedAmount& c) { spending += c.amount; });
   const double savings = getSavingsTotal(start, end);
   const double paychecks = sumOf(QStringLiteral("SELECT COALESCE(SUM(net), 0.0) FROM income_periods "
                                                 "WHERE is_hidden = 0 AND pay_date >= ?1 AND pay_date < ?2"),
                                  p);
   return {paychecks + received + credits, spending, savings};
+}
+
+double AnalyticsDao::cardCreditsTotal(qint64 start, qint64 end) {
+  return sumOf(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::cardCreditRowsSql() + u')',
+               {start, end});
+}
+
+MonthlySummary AnalyticsDao::getMonthlySummary(qint64 start, qint64 end) {
+  return summaryWith(start, end, cardCreditsTotal(start, end), spendingCharges(db_, start, end));
+}
+
+AnalyticsDao::PeriodFigures AnalyticsDao::getPeriodFigures(qint64 start, qint64 end, qint64 trendStart,
+                                                           qint64 trendEnd) {
+  const std::vector<DatedAmount> charges =
+      spendingCharges(db_, std::min(start, trendStart), std::max(end, trendEnd));
+  PeriodFigures out;
+  out.income = getIncomeAnalytics(start, end);
+  out.summary = summaryWith(start, end, out.income.cardCreditsTotal, charges);
+  out.months = monthlyTotalsWith(trendStart, trendEnd, charges);
+  return out;
 }
 
 Subscription AnalyticsDao::watchMonthlySummary(qint64 start, qint64 end, dao::OnData<MonthlySummary> onData,
@@ -166,6 +195,11 @@ BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, d
 }
 
 std::vector<MonthlyExpenseTotal> AnalyticsDao::getMonthlyTotals(qint64 start, qint64 end) {
+  return monthlyTotalsWith(start, end, spendingCharges(db_, start, end));
+}
+
+std::vector<MonthlyExpenseTotal> AnalyticsDao::monthlyTotalsWith(qint64 start, qint64 end,
+                                                                 const std::vector<DatedAmount>& charges) {
   const QString current = monthKey(QDateTime::fromMSecsSinceEpoch(nowMs()).date());
   const std::vector<AnalyticsMonth> months = analyticsMonthBounds(start, end);
   std::vector<MonthlyExpenseTotal> out;
@@ -191,10 +225,10 @@ std::vector<MonthlyExpenseTotal> AnalyticsDao::getMonthlyTotals(qint64 start, qi
                    months[i].key == current});
   // The months are contiguous and the charges come by day: one read for all.
   std::size_t i = 0;
-  for (const DatedAmount& c : spendingCharges(db_, start, end)) {
+  chargesWithin(charges, start, end, [&](const DatedAmount& c) {
     while (i + 1 < months.size() && c.day >= months[i].to) ++i;
     out[i].total += c.amount;
-  }
+  });
   return out;
 }
 

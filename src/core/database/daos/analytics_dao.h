@@ -196,6 +196,15 @@ class AnalyticsDao {
                                                      ErrorFn onError = {});
   BudgetGroupTotals getBudgetGroupTotals(qint64 start, qint64 end, double income);
   std::vector<MonthlyExpenseTotal> getMonthlyTotals(qint64 start, qint64 end);
+  // What getMonthlySummary, getIncomeAnalytics and getMonthlyTotals (over
+  // the trend range) answer, each the same to the bit, with the rows they
+  // share read once: the card credits, and the card charges of both ranges.
+  struct PeriodFigures {
+    MonthlySummary summary;
+    IncomeAnalyticsSummary income;
+    std::vector<MonthlyExpenseTotal> months;
+  };
+  PeriodFigures getPeriodFigures(qint64 start, qint64 end, qint64 trendStart, qint64 trendEnd);
 
   // Categories
   std::vector<CategorySpend> getCategorySpending(qint64 thisStart, qint64 thisEnd, qint64 priorStart,
@@ -261,6 +270,21 @@ class AnalyticsDao {
   // hidden), sums above 0 only, largest first.
   std::vector<std::pair<QString, NamedTotal>> categoryTotals(qint64 start, qint64 end);
   double sumOf(const QString& sql, const SqlParams& params);
+
+ public:
+  // A card charge that counts as spending: its day, row id and amount.
+  struct DatedAmount {
+    qint64 day;
+    qint64 row;
+    double amount;
+  };
+
+ private:
+  double cardCreditsTotal(qint64 start, qint64 end);
+  // `charges`: the spending charges of a range holding [start, end).
+  MonthlySummary summaryWith(qint64 start, qint64 end, double credits, const std::vector<DatedAmount>& charges);
+  std::vector<MonthlyExpenseTotal> monthlyTotalsWith(qint64 start, qint64 end,
+                                                     const std::vector<DatedAmount>& charges);
 
   AppDatabase& db_;
 };
