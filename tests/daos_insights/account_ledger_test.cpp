@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "core/database/daos/app_config_dao.h"
 #include "daos_accounts/dao_fixture.h"
 
@@ -141,6 +143,76 @@ TEST_F(AccountLedgerTest, SnapshotSummarySumsPostedPendingAndPriorWindow) {
   EXPECT_DOUBLE_EQ(tie.snapshotBalance, 950);
   EXPECT_EQ(tie.priorSnapshotDateMs, tie.snapshotDateMs);
   EXPECT_DOUBLE_EQ(tie.incomeSincePrior, 0);
+}
+
+// Every figure of the summary over three snapshots and rows in each window
+// of every kind that counts or not (pending, hidden, behind a pending or a
+// hidden card payment, another account's), against the rows summed here.
+TEST_F(AccountLedgerTest, SnapshotSummaryFiguresMatchTheRowsSummedByHand) {
+  const qint64 first = localMs(2024, 3, 1), prior = localMs(2024, 4, 1), latest = localMs(2024, 5, 1);
+  snapshot("s0", 400, first);
+  snapshot("s1", 700, prior);
+  snapshot("s2", 650, latest);
+  cardPayment("cpPending", 30, "pending");
+  cardPayment("cpPosted", 45, "posted");
+  cardPayment("cpHidden", 55, "posted");
+  db.customStatement("UPDATE cc_payments SET is_hidden = 1 WHERE id = 'cpHidden'");
+  int n = 0;
+  for (const qint64 at : {first - 86'400'000, first, first + 5 * 86'400'000, prior, prior + 86'400'000, latest,
+                          latest + 2 * 86'400'000}) {
+    const QString k = QString::number(n++);
+    addExpense("e" + k, 10.25 + n, at, QString("chk"));
+    addExpense("ePend" + k, 3.5, at, QString("chk"));
+    db.customStatement("UPDATE expenses SET bank_status = 'pending' WHERE id = 'ePend" + k + "'");
+    addExpense("eHidden" + k, 8, at, QString("chk"));
+    db.customStatement("UPDATE expenses SET is_hidden = 1 WHERE id = 'eHidden" + k + "'");
+    addExpense("eOther" + k, 99, at, QString("goal"));
+    for (const char* cp : {"cpPending", "cpPosted", "cpHidden"}) {
+      const QString id = QString("e") + cp + k;
+      addExpense(id, 20 + n, at, QString("chk"));
+      db.customStatement(QString("UPDATE expenses SET cc_payment_id = '%1' WHERE id = '%2'").arg(cp, id));
+    }
+    paycheck("p" + k, 100 + n, at);
+    paycheck("pPend" + k, 7, at, "pending");
+    addReceived("r" + k, 2.75 * n, at, QString("chk"));
+  }
+  const AccountSnapshotSummary s = tx.snapshotSummary("chk");
+
+  const QString posted = QStringLiteral(
+      "FROM expenses WHERE bank_account_id = 'chk' AND is_hidden = 0 AND COALESCE(bank_status, '') <> 'pending' "
+      "AND (cc_payment_id IS NULL OR cc_payment_id IN (SELECT id FROM cc_payments WHERE is_hidden = 0 "
+      "AND COALESCE(bank_payment_status, '') <> 'pending'))");
+  const QString income = QStringLiteral(
+      "FROM (SELECT net AS v, pay_date AS d, status FROM income_periods WHERE bank_account_id = 'chk' AND is_hidden = 0 "
+      "UNION ALL SELECT amount, received_date, status FROM money_received WHERE bank_account_id = 'chk' AND "
+      "is_hidden = 0) WHERE COALESCE(status, 'posted') = 'posted'");
+  auto sum = [&](const QString& from, const QString& column, qint64 lo, qint64 hi) {
+    return real(QStringLiteral("SELECT TOTAL(%1) %2 AND %3 >= %4 AND %3 < %5")
+                          .arg(from == posted ? QStringLiteral("amount") : QStringLiteral("v"), from, column)
+                          .arg(lo)
+                          .arg(hi));
+  };
+  const qint64 end = std::numeric_limits<qint64>::max();
+  EXPECT_DOUBLE_EQ(s.snapshotBalance, 650);
+  EXPECT_EQ(s.snapshotDateMs, latest);
+  EXPECT_EQ(s.priorSnapshotBalance, 700.0);
+  EXPECT_EQ(s.priorSnapshotDateMs, prior);
+  EXPECT_EQ(s.firstSnapshotBalance, 400.0);
+  EXPECT_EQ(s.firstSnapshotDateMs, first);
+  EXPECT_DOUBLE_EQ(s.expensesSinceSnapshot, sum(posted, "date", latest, end));
+  EXPECT_DOUBLE_EQ(s.expensesSincePrior, sum(posted, "date", prior, latest));
+  EXPECT_DOUBLE_EQ(s.expensesSinceFirst, sum(posted, "date", first, latest));
+  EXPECT_DOUBLE_EQ(s.incomeSinceSnapshot, sum(income, "d", latest, end));
+  EXPECT_DOUBLE_EQ(s.incomeSincePrior, sum(income, "d", prior, latest));
+  EXPECT_DOUBLE_EQ(s.incomeSinceFirst, sum(income, "d", first, latest));
+  EXPECT_DOUBLE_EQ(s.pendingExpenses, real("SELECT TOTAL(amount) FROM expenses WHERE bank_account_id = 'chk' "
+                                                 "AND is_hidden = 0 AND bank_status = 'pending'"));
+  EXPECT_DOUBLE_EQ(s.pendingIncome, real("SELECT TOTAL(net) FROM income_periods WHERE bank_account_id = 'chk' "
+                                               "AND is_hidden = 0 AND status = 'pending'"));
+  EXPECT_DOUBLE_EQ(s.pendingCcPayments, 30);
+  // The hand sums are not empty: every window holds rows that count.
+  EXPECT_GT(s.expensesSinceFirst, s.expensesSincePrior);
+  EXPECT_GT(s.expensesSincePrior, 0);
 }
 
 TEST_F(AccountLedgerTest, SummaryWithoutSnapshotsCoversEverything) {

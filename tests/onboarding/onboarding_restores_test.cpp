@@ -134,6 +134,37 @@ TEST_F(OnboardingRestores, AutoBackupRestoreUnlocksWithTheRecoveryKey) {
   EXPECT_EQ(leftoverDatabases(), 0);
 }
 
+// The restored file's index statistics are measured on the restore's
+// worker: neither its open nor the checkpoint of the file as restored
+// measures them on the window's thread (each would be a commit of the
+// session), and the session still finds them.
+TEST_F(OnboardingRestores, AutoBackupRestoreMeasuresItsStatisticsOnTheWorker) {
+  const QString rk = generateRecoveryKey();
+  ASSERT_EQ(provider.completeRecoverySetup(rk), std::nullopt);
+  AppDatabase& db = AppSession::current()->database();
+  for (int i = 0; i < 20; ++i)
+    db.customStatement(QStringLiteral("INSERT INTO expenses (id, merchant, amount, date, last_modified) "
+                                      "VALUES ('e-%1', 'Shop', 5, %1, 1)")
+                           .arg(i));
+  AutoBackupService(provider.paths().getPrimaryDbDirectory(), folders, provider.keys(), 10)
+      .run(db, *AppSession::current()->key());
+  wait(provider.keeper().closeSession());
+
+  ASSERT_EQ(autoRestore(rk), std::nullopt);
+  waitCheckpointIdle();
+  AppDatabase& restored = AppSession::current()->database();
+  EXPECT_EQ(restored.connection().writeStamp().ended, 0u) << "the session measured statistics itself";
+  EXPECT_EQ(restored.customSelect(QStringLiteral("SELECT 1 FROM sqlite_stat1 WHERE idx = 'idx_expenses_is_hidden'"))
+                .size(),
+            1u);
+  // A later copy after the session's saves measures them again.
+  restored.customStatement(QStringLiteral("INSERT INTO expenses (id, merchant, amount, date, last_modified) "
+                                          "VALUES ('e-new', 'Shop', 5, 99, 1)"));
+  const quint64 afterSave = restored.connection().writeStamp().ended;
+  wait(provider.keeper().checkpoint());
+  EXPECT_EQ(restored.connection().writeStamp().ended, afterSave + 1);
+}
+
 TEST_F(OnboardingRestores, BundleAndAutoBackupRefusals) {
   const QString notZip = dir.file("notes.zip");
   QFile f(notZip);

@@ -271,6 +271,7 @@ TEST_F(NewDatabase, FormerCoveringIndexesGiveWayAtOpenInOneCommit) {
   const char* former[] = {
       "idx_expenses_account_visible_date ON expenses(bank_account_id, is_hidden, date, cc_payment_id, amount)",
       "idx_expenses_account_visible_transfer ON expenses(bank_account_id, is_hidden, date, transfer_id, amount)",
+      "idx_expenses_account_visible ON expenses(bank_account_id, is_hidden, date, cc_payment_id, amount, transfer_id)",
       "idx_expenses_category_spend ON expenses(category_id, date, amount, is_hidden, transfer_id, cc_payment_id, "
       "cc_payment_batch_id)",
       "idx_expenses_investment_visible_date ON expenses(investment_account_id, is_hidden, date, amount)",
@@ -282,7 +283,7 @@ TEST_F(NewDatabase, FormerCoveringIndexesGiveWayAtOpenInOneCommit) {
       "idx_expenses_date_merchant ON expenses(date, is_hidden, merchant, amount)",
       "idx_cc_charges_date_merchant ON cc_charges(charge_date, is_hidden, merchant, amount)",
   };
-  const char* replacing[] = {"idx_expenses_account_visible", "idx_expenses_investment_linked",
+  const char* replacing[] = {"idx_expenses_account_posted", "idx_expenses_investment_linked",
                              "idx_money_received_investment_linked", "idx_expenses_date_cover",
                              "idx_cc_charges_date_cover"};
   db->customStatement(QStringLiteral("INSERT INTO expenses (id, merchant, amount, date, last_modified, category_id) "

@@ -209,8 +209,9 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
                         "(category_id,charge_date,amount,is_hidden,status,subscription_id,merchant) unique=0 partial=0")
       << QStringLiteral("idx_cc_charges_status_card cc_charges (status,is_hidden,card_id,amount) unique=0 partial=0")
       << QStringLiteral("idx_expense_splits_expense expense_splits (expense_id) unique=0 partial=0")
-      << QStringLiteral("idx_expenses_account_visible expenses "
-                        "(bank_account_id,is_hidden,date,cc_payment_id,amount,transfer_id) unique=0 partial=0")
+      << QStringLiteral("idx_expenses_account_posted expenses "
+                        "(bank_account_id,is_hidden,date,cc_payment_id,amount,transfer_id,bank_status) unique=0 "
+                        "partial=0")
       << QStringLiteral("idx_expenses_cc_payment_batch_set expenses (cc_payment_batch_id,is_hidden,bank_account_id) "
                         "unique=0 partial=1")
       << QStringLiteral("idx_expenses_investment_linked expenses "

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "../analytics/analytics_fake_source.h"
@@ -94,6 +95,53 @@ TEST_F(AnalyticsScreenTest, ADeferredScreenStartsItsReadsOnTheNextTurn) {
   ASSERT_TRUE(s->hasProvider());
   EXPECT_EQ(source->periods.size(), 1u);
   EXPECT_EQ(source->netWorths.size(), 1u);
+}
+
+// The side figures, the period's figures and the body each take a turn of
+// their own (one pass of the posted events each), the body made once with
+// the figures in.
+TEST_F(AnalyticsScreenTest, ADeferredScreenTakesItsReadsAndItsBodyInTurnsOfTheirOwn) {
+  auto* s = new AnalyticsScreen(source, nullptr, true);
+  auto turn = [] {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  turn();
+  ASSERT_TRUE(s->hasProvider());
+  EXPECT_EQ(source->netWorths.size(), 1u);
+  EXPECT_TRUE(source->periods.empty());
+  turn();
+  ASSERT_EQ(source->periods.size(), 1u);
+  source->periods[0].done(periodData(3000, 1200, 300, 2));
+  EXPECT_TRUE(test::child<QWidget>(s, "insightsLoading")) << "the body waits for a turn of its own";
+  EXPECT_FALSE(tile(s, "statSpent"));
+  turn();
+  EXPECT_FALSE(test::child<QWidget>(s, "insightsLoading"));
+  ASSERT_TRUE(tile(s, "statSpent"));
+  EXPECT_EQ(tile(s, "statSpent")->valueLabel()->text(), "$1,200.00");
+  delete s;
+}
+
+// The tab left before its figures came in (the shell shows another tab):
+// the body with its figures is made when the tab shows again.
+TEST_F(AnalyticsScreenTest, ADeferredScreenLeftBeforeItsBodyMakesItWhenShownAgain) {
+  QWidget* window = shownWindow(1000, 800);
+  auto* stack = new QStackedWidget;
+  auto* s = new AnalyticsScreen(source, nullptr, true);
+  stack->addWidget(s);
+  stack->addWidget(new QWidget);
+  fill(window, stack);
+  stack->setCurrentIndex(1);
+  ASSERT_EQ(source->periods.size(), 1u);
+  source->periods[0].done(periodData(3000, 1200, 300, 2));
+  settleScreen();
+  EXPECT_TRUE(test::child<QWidget>(s, "insightsLoading"));
+  EXPECT_FALSE(tile(s, "statSpent"));
+  stack->setCurrentIndex(0);
+  settleScreen();
+  EXPECT_FALSE(test::child<QWidget>(s, "insightsLoading"));
+  ASSERT_TRUE(tile(s, "statSpent"));
+  EXPECT_EQ(tile(s, "statSpent")->valueLabel()->text(), "$1,200.00");
 }
 
 TEST_F(AnalyticsScreenTest, FiguresStayWhileAReloadRuns) {

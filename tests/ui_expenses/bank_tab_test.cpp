@@ -2,10 +2,13 @@
 // rows and the reorder sheet.
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 
 #include "all_transactions_fixture.h"
 #include "features/expenses/bank_tab_logic.h"
 #include "features/expenses/ui/bank_transactions_tab.h"
+#include "features/expenses/ui/expenses_screen.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "features/accounts/ui/add_bank_snapshot_screen.h"
 #include "features/expenses/ui/components/batch_charge_row.h"
 #include "features/transfers/ui/log_transfer_screen.h"
@@ -102,6 +105,38 @@ TEST_F(BankTabTest, HiddenInstitutionGoesUnderOtherAccounts) {
   ASSERT_TRUE(legacy);
   EXPECT_EQ(legacy->subtitle(), "Old Bank Typed");
   EXPECT_TRUE(rowNamed("Harbor Checking")->subtitle().isEmpty());
+}
+
+// The Transactions tab left before its accounts arrive (the shell shows
+// another tab): the bank rows are made when it shows again, not while hidden.
+TEST_F(BankTabTest, ATabLeftBeforeItsAccountsArriveMakesItsRowsWhenShownAgain) {
+  registerExpensesScreen();
+  makeShownWindow(1280, 900);
+  auto* v = new QVBoxLayout(window.get());
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* stack = new QStackedWidget;
+  v->addWidget(stack);
+  QWidget* screen = ScreenRegistry::buildScreen("ExpensesScreen", {});
+  ASSERT_TRUE(screen);
+  stack->addWidget(screen);
+  stack->addWidget(new QWidget);
+  QCoreApplication::processEvents();
+  stack->setCurrentIndex(1);
+  flush();
+  flush();
+  auto* bank = screen->findChild<BankTransactionsTab*>();
+  ASSERT_TRUE(bank);
+  EXPECT_FALSE(bank->loaded());
+  EXPECT_TRUE(bank->rows().isEmpty());
+  stack->setCurrentIndex(0);
+  EXPECT_TRUE(bank->loaded());
+  EXPECT_EQ(bank->accounts().size(), 2u);
+  EXPECT_EQ(bank->rows().size(), 2);
+  // Shown, a change rebuilds within its turn again.
+  addAccount("Third");
+  flush();
+  EXPECT_TRUE(bank->loaded());
+  EXPECT_EQ(bank->rows().size(), 3);
 }
 
 TEST(BankTabLogic, GroupsAndTotals) {

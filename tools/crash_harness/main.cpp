@@ -1590,7 +1590,9 @@ std::vector<Operation> operations() {
                    liveAccount(root, kFixtureBatches, false);
                    changeFixtureFiles(root, [](SqlCipherConnection& conn) {
                      conn.execute(QStringLiteral("DROP INDEX idx_expenses_date_cover"));
-                     conn.execute(QStringLiteral("DROP INDEX idx_expenses_account_visible"));
+                     conn.execute(QStringLiteral("DROP INDEX idx_expenses_account_posted"));
+                     conn.execute(QStringLiteral("CREATE INDEX idx_expenses_account_visible ON expenses(bank_account_id, "
+                                                 "is_hidden, date, cc_payment_id, amount, transfer_id)"));
                      conn.execute(QStringLiteral("CREATE INDEX idx_expenses_spend_by_date ON expenses(date, amount, "
                                                  "category_id, is_hidden, transfer_id, cc_payment_id, "
                                                  "cc_payment_batch_id)"));

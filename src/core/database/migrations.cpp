@@ -46,6 +46,8 @@ constexpr const char* kReplacedIndexes[] = {
     // An account's rows by date, once with card payments, once with transfers.
     "idx_expenses_account_visible_date",
     "idx_expenses_account_visible_transfer",
+    // An account's rows by date without their bank status: now with it.
+    "idx_expenses_account_visible",
     // A category's expenses by date: read through the spending index by category.
     "idx_expenses_category_spend",
     // Investment accounts' rows: every row was in them, nearly none has such an account.
@@ -63,10 +65,11 @@ constexpr const char* kQueryIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_expense_splits_expense ON expense_splits(expense_id)",
     // An account's ledger, snapshot figures, estimated balance and balance
     // breakdown read its visible rows by date; the sums come from the index
-    // alone. The card payment comes before the amount: the sums over rows
-    // without card payments still add them by date, then amount.
-    "CREATE INDEX IF NOT EXISTS idx_expenses_account_visible ON expenses(bank_account_id, is_hidden, date, "
-    "cc_payment_id, amount, transfer_id)",
+    // alone, the posted ones (bank status last) too. The card payment comes
+    // before the amount: the sums over rows without card payments still add
+    // them by date, then amount.
+    "CREATE INDEX IF NOT EXISTS idx_expenses_account_posted ON expenses(bank_account_id, is_hidden, date, "
+    "cc_payment_id, amount, transfer_id, bank_status)",
     // The paying account last used for a card is read through its payment batches' expenses. Partial:
     // nearly every expense has no batch, and a full index lures the planner into walking all of them
     // for the spending filter "cc_payment_batch_id IS NULL".

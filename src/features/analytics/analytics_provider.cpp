@@ -143,16 +143,16 @@ class SessionAnalyticsSource final : public AnalyticsSource {
 std::shared_ptr<AnalyticsSource> sessionAnalyticsSource() { return std::make_shared<SessionAnalyticsSource>(); }
 
 AnalyticsProvider::AnalyticsProvider(std::shared_ptr<AnalyticsSource> source,
-                                     std::shared_ptr<CategorySpendingSource> editing, QObject* parent)
+                                     std::shared_ptr<CategorySpendingSource> editing, QObject* parent,
+                                     bool readsNow)
     : QObject(parent),
       source_(source ? std::move(source) : sessionAnalyticsSource()),
       editing_(editing ? std::move(editing) : sessionCategorySource()),
       period_(AnalyticsPeriod::month(clockNow())) {
   if (const std::optional<bool> now = source_->hasTagsNow()) hasTags_ = *now;
-  loadNetWorth();
-  loadYearSoFar();
+  if (readsNow) loadSideFigures();
   loadHasTags();
-  load();
+  if (readsNow) load();
   QPointer<AnalyticsProvider> self(this);
   figureTables_ = source_->watchFigureTables([self] {
     if (self && !self->disposed_) self->reloadSoon_.request();
@@ -190,6 +190,11 @@ void AnalyticsProvider::load() {
         self->loading_ = false;
         self->notify();
       });
+}
+
+void AnalyticsProvider::loadSideFigures() {
+  loadNetWorth();
+  loadYearSoFar();
 }
 
 void AnalyticsProvider::setPeriod(const AnalyticsPeriod& period) {

@@ -87,9 +87,12 @@ class AnalyticsProvider : public QObject, public CategoryEditing {
  public:
   static inline const QString kLoadError = QStringLiteral("Could not load analytics. Please try again.");
 
-  // Starts net worth, year so far, tags and the period load, in that order.
+  // Starts net worth, year so far, tags and the period load, in that order;
+  // with `readsNow` false only the tags, the caller starts the rest
+  // (loadSideFigures, load), each in a turn of its own.
   explicit AnalyticsProvider(std::shared_ptr<AnalyticsSource> source = {},
-                             std::shared_ptr<CategorySpendingSource> editing = {}, QObject* parent = nullptr);
+                             std::shared_ptr<CategorySpendingSource> editing = {}, QObject* parent = nullptr,
+                             bool readsNow = true);
 
   const AnalyticsPeriod& period() const { return period_; }
   bool loading() const { return loading_; }
@@ -114,6 +117,8 @@ class AnalyticsProvider : public QObject, public CategoryEditing {
   double priorSpent() const { return groups().priorTotal(); }
 
   void load() override;
+  // Net worth and the year so far.
+  void loadSideFigures();
   // An equal period (kind, start and end) starts nothing.
   void setPeriod(const AnalyticsPeriod& period);
   void dispose();

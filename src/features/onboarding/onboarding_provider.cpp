@@ -410,6 +410,8 @@ std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray&
   } else {
     balancePreload_.reset();
   }
+  // Not the file the restore measured: the bundle's opens next.
+  statisticsMeasured_ = false;
   // Second chance from the bundle; the current file is kept aside, not destroyed.
   std::optional<QString> aside;
   try {
@@ -570,6 +572,11 @@ void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::
         [this, answer, rawKey, reusedWorkingFile, salt, balances, found, problem](std::exception_ptr failure) {
           try {
             if (failure) std::rethrow_exception(failure);
+            // Only the restored file's own open may take its statistics as measured.
+            struct Once {
+              bool& flag;
+              ~Once() { flag = false; }
+            } measuredOnce{statisticsMeasured_};
             if (*problem) return giveUnlockAnswer(answer, *problem);
             if (*salt) storeRecoverySalt(**salt);
             balancePreload_ = std::move(*balances);
@@ -810,6 +817,7 @@ QFuture<std::optional<QString>> OnboardingProvider::autoRestoreAndUnlockInBackgr
             try {
               if (thrown) std::rethrow_exception(thrown);
               if (*failure) return giveUnlockAnswer(answer, *failure);
+              statisticsMeasured_ = true;
               auto raw = std::make_shared<WipedBytes>();
               raw->bytes = key->toByteArray();
               continueUnlockWithKey(answer, std::move(raw));
@@ -892,7 +900,14 @@ void OnboardingProvider::startPostUnlockJobs() {
   // the session saved something (the rows they count changed only then), so
   // a session that only reads leaves the bundle holding its file and the
   // lock rewrites nothing.
-  keeper_.beforeNextCopy(weakDb, [](AppDatabase& db) { refreshIndexStatistics(db); });
+  auto refresh = [](AppDatabase& db) { refreshIndexStatistics(db); };
+  if (std::exchange(statisticsMeasured_, false)) {
+    // Measured on the restore's worker: the copy of the file as restored
+    // leaves them be, the one after the session's saves measures them.
+    keeper_.beforeNextCopy(weakDb, [this, weakDb, refresh](AppDatabase&) { keeper_.beforeNextCopy(weakDb, refresh); });
+  } else {
+    keeper_.beforeNextCopy(weakDb, refresh);
+  }
 }
 
 // Working file --------------------------------------------------------------------------

@@ -311,6 +311,9 @@ class OnboardingProvider {
   // Why the last attempt met its surroundings, in the user's words.
   QString surroundings_;
   bool restoreRunning_ = false;
+  // The file just placed by a restore had its statistics measured on the
+  // worker: the session's first copy takes them as they are.
+  bool statisticsMeasured_ = false;
   // The background unlock's worker (derivation or extraction); raised
   // `unlockGeneration_` discards its answer.
   QFuture<void> unlockWorker_;

@@ -12,6 +12,7 @@
 #include "core/database/daos/onboarding_dao.h"
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/file_system_port.h"
+#include "core/database/migrations.h"
 #include "base/errors.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/crypto.h"
@@ -85,6 +86,16 @@ std::variant<RestoreResult, TempImportFailure> importIntoTemporary(const KeyByte
   std::variant<RestoreResult, TempImportFailure> out;
   try {
     out = service.importBackup(*db, bytes, password, logPath);
+    // The tables were empty when this file was opened, so its indexes have
+    // no statistics yet: measured here, on the worker, or the first open of
+    // the restored file measures them on the window's thread.
+    if (std::holds_alternative<RestoreResult>(out)) {
+      try {
+        refreshIndexStatistics(*db);
+      } catch (const std::exception&) {
+        // The restore stands; the first open measures them instead.
+      }
+    }
   } catch (const std::exception& e) {
     out = TempImportFailure{false, dynamic_cast<const BackupFormatError*>(&e) != nullptr, errorMessage(e)};
   }

@@ -1,5 +1,7 @@
 #include "features/analytics/ui/analytics_screen.h"
 
+#include <utility>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -182,17 +184,31 @@ AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidge
   frame->addWidget(scroll_, 1);
 
   if (deferLoads) {
+    // The side figures, the period's figures and the body with its board
+    // each take a turn of their own, so none holds the window's thread for
+    // the others; the board is made once, with all of them in.
     QTimer::singleShot(0, this, [this, source] {
-      startProvider(source, false);
-      // The body with its board is made on the turn after the reads, so
-      // neither holds the window's thread for both.
-      QTimer::singleShot(0, this, [this] { rebuildBody(); });
+      if (provider_) return;
+      provider_ = std::make_unique<AnalyticsProvider>(source, nullptr, nullptr, false);
+      provider_->loadSideFigures();
+      QTimer::singleShot(0, this, [this] {
+        provider_->load();
+        QTimer::singleShot(0, this, [this] {
+          connect(provider_.get(), &AnalyticsProvider::changed, this, &AnalyticsScreen::rebuildBody);
+          rebuildBody();
+        });
+      });
     });
     rebuildBody();
   } else {
     startProvider(std::move(source));
   }
   applyWidth();
+}
+
+void AnalyticsScreen::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (std::exchange(bodyWhenShown_, false)) rebuildBody();
 }
 
 void AnalyticsScreen::startProvider(std::shared_ptr<AnalyticsSource> source, bool buildBody) {
@@ -231,6 +247,12 @@ QString bodyKeyOf(const AnalyticsProvider* p, bool hasBoard) {
 }  // namespace
 
 void AnalyticsScreen::rebuildBody() {
+  // Hidden in a window on screen (its tab was left): made when shown again.
+  if (provider_ && !isVisible() && window()->isVisible()) {
+    bodyWhenShown_ = true;
+    return;
+  }
+  bodyWhenShown_ = false;
   const QString key = bodyKeyOf(provider_.get(), bool(boardBuilder()));
   if (!key.isEmpty() && key == bodyKey_ && content_) return;
   bodyKey_ = key;

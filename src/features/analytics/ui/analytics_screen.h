@@ -74,6 +74,7 @@ class AnalyticsScreen : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void rebuildBody();
@@ -97,6 +98,8 @@ class AnalyticsScreen : public QWidget {
   // What the body was last built from; a notification that changes none of
   // it (net worth, the year so far, the tags) leaves the body alone.
   QString bodyKey_;
+  // A body asked for while its tab was left waits for the next show.
+  bool bodyWhenShown_ = false;
 };
 
 void registerAnalyticsScreen();

@@ -1,5 +1,7 @@
 #include "features/expenses/ui/bank_transactions_tab.h"
 
+#include <utility>
+
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -284,7 +286,7 @@ void BankReorderSheet::save() {
 }
 
 BankTransactionsTab::BankTransactionsTab(bool groupByInstitution, QWidget* parent)
-    : QWidget(parent), group_(groupByInstitution), rebuildSoon_(this, [this] { rebuild(); }) {
+    : QWidget(parent), group_(groupByInstitution), rebuildSoon_(this, [this] { rebuildOrWait(); }) {
   setObjectName(QStringLiteral("BankTransactionsTab"));
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
@@ -365,7 +367,22 @@ BankTxRow* BankTransactionsTab::row(const BankAccountWithSnapshot& account, bool
       std::move(entries));
 }
 
+void BankTransactionsTab::rebuildOrWait() {
+  if (!isVisible() && window()->isVisible()) {
+    rebuildWhenShown_ = true;
+    return;
+  }
+  rebuild();
+}
+
+void BankTransactionsTab::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // Before its first frame: the rows as the data stands now.
+  if (std::exchange(rebuildWhenShown_, false)) rebuild();
+}
+
 void BankTransactionsTab::rebuild() {
+  rebuildWhenShown_ = false;
   discardWidget(content_);
   QWidget* content = nullptr;
   QPointer<BankTransactionsTab> self(this);

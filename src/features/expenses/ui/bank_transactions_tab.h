@@ -112,7 +112,7 @@ class BankTransactionsTab : public QWidget {
   explicit BankTransactionsTab(bool groupByInstitution, QWidget* parent = nullptr);
 
   // The accounts arrived and their rows are built.
-  bool loaded() const { return accounts_.has_value() && !rebuildSoon_.pending(); }
+  bool loaded() const { return accounts_.has_value() && !rebuildSoon_.pending() && !rebuildWhenShown_; }
   const std::vector<BankAccountWithSnapshot>& accounts() const;
   // The group headings shown, in order (none when flat).
   QStringList groupTitles() const;
@@ -121,13 +121,20 @@ class BankTransactionsTab : public QWidget {
   void openAddIncome(const BankAccountWithSnapshot& account);
   void openAddSnapshot(const BankAccountWithSnapshot& account);
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void rebuild();
+  // Rebuilt now, or on the next show when hidden in a window on screen (its
+  // tab left): no rows are made for a tab nobody sees.
+  void rebuildOrWait();
   BankTxRow* row(const BankAccountWithSnapshot& account, bool showInstitution);
 
   bool group_;
   // The four first results arrive in one turn: the rows are built once.
   OncePerTurn rebuildSoon_;
+  bool rebuildWhenShown_ = false;
   std::optional<std::vector<BankAccountWithSnapshot>> accounts_;
   std::vector<FinancialInstitution> institutions_;
   QHash<QString, AccountEstimatedBalance> estimates_;
