@@ -19,12 +19,14 @@
 #include "core/security/crypto.h"
 #include "features/dashboard/dashboard_alerts.h"
 #include "features/dashboard/home_bento_provider.h"
+#include "features/dashboard/pinned_tiles_logic.h"
 #include "features/dashboard/ui/bento/cc_strip.h"
 #include "features/dashboard/ui/bento/pinned_tiles.h"
 #include "features/dashboard/ui/components/dashboard_banners.h"
 #include "features/dashboard/ui/components/tab_card.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/color_square.h"
 #include "shared/widgets/modal_overlay.h"
 
 namespace cw::test {
@@ -331,11 +333,15 @@ TEST_F(HomeTilesUi, CardStripRowsZeroRowAndUtilisation) {
     EXPECT_TRUE(h->itemAt(1)->layout()->indexOf(row->findChild<QWidget*>("ccCardName")) >= 0);
     EXPECT_TRUE(h->itemAt(2)->layout()->indexOf(row->findChild<QWidget*>("ccCardOwed")) >= 0);
     auto* owed = row->findChild<QLabel*>("ccCardOwed");
-    EXPECT_EQ(owed->styleSheet(), QStringLiteral("font-weight: bold;color: %1;").arg(cssColor(appColors().error)));
     owed->ensurePolished();
     EXPECT_TRUE(owed->font().bold());
+    EXPECT_EQ(owed->font().pixelSize(), textFont(TextRole::BodyMedium).pixelSize());
     EXPECT_EQ(owed->palette().color(QPalette::WindowText), appColors().error);
-    EXPECT_TRUE(row->findChild<QLabel*>("cardSwatch")->styleSheet().startsWith(QStringLiteral("background: #")));
+    // The swatch paints the colour of the card whose name the row shows.
+    const QString name = row->findChild<QLabel*>("ccCardName")->text();
+    auto* swatch = row->findChild<ColorSquare*>("cardSwatch");
+    ASSERT_TRUE(swatch);
+    EXPECT_EQ(swatch->color(), QColor::fromRgba(pinned::cardSwatchColor(card(name, 0)))) << name.toStdString();
   }
 }
 

@@ -1,7 +1,10 @@
 // The credit cards tab of the Transactions screen: its states, grouping,
 // group totals and the actions of its rows; and the snapshot status chip.
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 #include "all_transactions_fixture.h"
 #include "features/accounts/ui/accounts_nav.h"
@@ -207,6 +210,18 @@ TEST_F(CardsTabTest, RowActionsCallTheirOpeners) {
   EXPECT_EQ(accountsNavRequests().value()->kind, AccountPageKind::card);
   EXPECT_EQ(accountsNavRequests().value()->accountId, id);
   accountsNavRequests().set(std::nullopt);
+
+  // Pressed, the + pops its menu up: the row's actions, in order.
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* a : popup->actions()) shown << a->text();
+      popup->close();
+    }
+  });
+  menu->showMenu();
+  EXPECT_EQ(shown, (QStringList{"Add charge", "Pay card"}));
+  flush();
 
   menu->trigger("Add charge");
   flush();

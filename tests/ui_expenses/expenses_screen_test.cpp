@@ -9,7 +9,9 @@
 #include "features/expenses/ui/components/transactions_rows.h"
 #include "features/expenses/ui/components/transactions_summary_strip.h"
 #include "features/expenses/ui/expenses_screen.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/floating_add_button.h"
+#include "shared/widgets/stat_tile.h"
 #include "shared/widgets/segmented_button.h"
 
 using namespace cw;
@@ -35,6 +37,17 @@ class ExpensesScreenTest : public AllTxTest {
     ch.status = status;
     creditCardsDao(db()).insertCharge(ch);
   }
+  // A $500 snapshot on the one account left, a card with $40 pending and
+  // $60 billed.
+  void addStripFigures() {
+    bankAccountsDao(db()).insertSnapshot(checking, 500, localMs(2024, 6, 1));
+    bankAccountsDao(db()).archiveAccount(savings);
+    const QString card = addCard("Travel");
+    addCharge(card, 40, "pending");
+    addCharge(card, 60, "billed");
+    flush();
+    flush();
+  }
   ExpensesScreen* openScreen(int width) {
     makeShownWindow(width, 800);
     auto* v = new QVBoxLayout(window.get());
@@ -53,13 +66,7 @@ TEST_F(ExpensesScreenTest, StripFigures) {
   EXPECT_EQ(strip.values(), QStringList({"$0.00", kMinus + "$0.00", kMinus + "$0.00", "$0.00"}));
   EXPECT_EQ(strip.valueColor(0), QColor(kBankTabGreen));
 
-  bankAccountsDao(db()).insertSnapshot(checking, 500, localMs(2024, 6, 1));
-  bankAccountsDao(db()).archiveAccount(savings);
-  const QString card = addCard("Travel");
-  addCharge(card, 40, "pending");
-  addCharge(card, 60, "billed");
-  flush();
-  flush();
+  addStripFigures();
   EXPECT_EQ(strip.values(), QStringList({"$500.00", kMinus + "$40.00", kMinus + "$60.00", "$400.00"}));
   EXPECT_EQ(strip.valueColor(0), QColor(kBankTabGreen));
   EXPECT_NE(strip.valueColor(3), appColors().error);
@@ -70,6 +77,35 @@ TEST_F(ExpensesScreenTest, StripFigures) {
   EXPECT_EQ(provider.bankTab(), -200);
   EXPECT_EQ(strip.valueColor(0), appColors().error);
   EXPECT_EQ(strip.valueColor(3), appColors().error);
+}
+
+// The figures arrive one by one after the screen is built: the strip's
+// tiles take each new value and colour in place, never built again.
+TEST_F(ExpensesScreenTest, TheStripOfTheRegisteredScreenKeepsItsTilesAsTheFiguresArrive) {
+  registerExpensesScreen();
+  makeShownWindow(1000, 800);
+  auto* v = new QVBoxLayout(window.get());
+  v->setContentsMargins(0, 0, 0, 0);
+  QWidget* screen = ScreenRegistry::buildScreen(QStringLiteral("ExpensesScreen"), {});
+  ASSERT_TRUE(screen);
+  v->addWidget(screen);
+  flush();
+  flush();
+  auto* strip = screen->findChild<TransactionsSummaryStrip*>();
+  ASSERT_TRUE(strip);
+  const QList<StatTile*> tiles = strip->findChildren<StatTile*>();
+  ASSERT_EQ(tiles.size(), 4);
+
+  addStripFigures();
+  EXPECT_EQ(strip->values(), QStringList({"$500.00", kMinus + "$40.00", kMinus + "$60.00", "$400.00"}));
+  EXPECT_EQ(strip->valueColor(0), QColor(kBankTabGreen));
+  addExpenseRow("Rent", 700, localMs(2024, 6, 5), checking);
+  flush();
+  flush();
+  EXPECT_EQ(strip->values(), QStringList({"-$200.00", kMinus + "$40.00", kMinus + "$60.00", "-$300.00"}));
+  EXPECT_EQ(strip->valueColor(0), appColors().error);
+  EXPECT_EQ(strip->valueColor(3), appColors().error);
+  EXPECT_EQ(strip->findChildren<StatTile*>(), tiles);
 }
 
 TEST_F(ExpensesScreenTest, ColumnsFrom820KeepTheGroupingAndTheSegment) {

@@ -1,8 +1,10 @@
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QToolButton>
 
 #include "shared/utils/income_prediction_cache.h"
 #include "features/income/ui/components/income_list_rows.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/widget_helpers.h"
 #include "shared/widgets/month_bar.h"
 #include "features/income/ui/income_screen.h"
@@ -115,10 +117,10 @@ TEST_F(IncomeScreenTest, TotalCountsEverythingAndFollowsTheDatabase) {
   IncomeScreen* s = openScreen(1000);
   EXPECT_EQ(s->entries().size(), 3u);
   EXPECT_EQ(total(s), "$1,750.00");
-  EXPECT_EQ(rowFor(s, "period-p1")->findChild<QLabel*>("incomeRowTitle")->text(), "Paycheck");
-  EXPECT_TRUE(rowFor(s, "period-p1")->findChild<QLabel*>("incomeRowSubtitle")->text().endsWith(" · Checking"));
-  EXPECT_EQ(rowFor(s, "period-p1")->findChild<QLabel*>("incomeBadge")->text(), "Salary");
-  EXPECT_EQ(rowFor(s, "received-m1")->findChild<QLabel*>("incomeBadge")->text(), "Received");
+  EXPECT_EQ(rowFor(s, "period-p1")->title(), "Paycheck");
+  EXPECT_TRUE(rowFor(s, "period-p1")->subtitle().endsWith(" · Checking"));
+  EXPECT_EQ(rowFor(s, "period-p1")->badgeText(), "Salary");
+  EXPECT_EQ(rowFor(s, "received-m1")->badgeText(), "Received");
 
   // Written elsewhere: the list and the total follow.
   addReceived("m2", "Refund", "tax_refund", now());
@@ -230,4 +232,55 @@ TEST_F(IncomeScreenTest, Gallery) {
     saveGalleryShot(window.get(), QString("income_screen_%1").arg(w));
     window.reset();
   }
+}
+
+// The registered screen's rows are painted whole, each as tall and as wide
+// as the badge and labels it stands for asked to be (built here as before:
+// the same roles, sheets and boxes).
+TEST_F(IncomeScreenTest, TheRegisteredScreensRowsArePaintedAtTheirLabelsSize) {
+  addAccount("A", "Checking");
+  addPaycheck("p1", "salary", now() - 86400000LL, 1500, QString("A"));
+  addReceived("m1", "Mom", "gift", now());
+  registerIncomeScreen();
+  QWidget* w = makeShownWindow(1000, 800);
+  auto* s = qobject_cast<IncomeScreen*>(ScreenRegistry::buildScreen(QStringLiteral("IncomeScreen"), {}));
+  ASSERT_TRUE(s);
+  s->setParent(w);
+  s->resize(w->size());
+  s->show();
+  ASSERT_TRUE(waitFor([&] { return s->hasLoaded() && s->predictionComputed(); }));
+  settle();
+  ASSERT_EQ(rows(s).size(), 2);
+  for (IncomeEntryRow* row : rows(s)) {
+    EXPECT_TRUE(row->findChildren<QWidget*>().isEmpty());
+    const bool period = row->property("entryKey").toString().startsWith("period-");
+    QWidget ref(w);
+    auto* h = new QHBoxLayout(&ref);
+    h->setContentsMargins(16, 10, 16, 10);
+    h->setSpacing(12);
+    QLabel* badge = makeBoldLabel(row->badgeText(), TextRole::LabelSmall);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setMinimumWidth(64);
+    badge->setStyleSheet("color: red; background: blue; border: 1px solid green; border-radius: 8px; padding: 2px 6px;");
+    h->addWidget(badge, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QLabel* title = makeLabel(row->title(), TextRole::BodyLarge);
+    QFont f = title->font();
+    f.setWeight(QFont::Medium);
+    title->setFont(f);
+    texts->addWidget(title);
+    texts->addWidget(makeLabel(row->subtitle(), TextRole::BodySmall, true));
+    h->addLayout(texts, 1);
+    auto* amounts = new QVBoxLayout;
+    amounts->setSpacing(0);
+    amounts->addWidget(makeBoldLabel(row->amountText(), TextRole::BodyLarge));
+    if (period) amounts->addWidget(makeLabel("net", TextRole::LabelSmall));
+    h->addLayout(amounts);
+    ref.show();
+    EXPECT_EQ(row->sizeHint(), ref.sizeHint()) << row->property("entryKey").toString().toStdString();
+    EXPECT_EQ(row->height(), ref.sizeHint().height());
+  }
+  EXPECT_EQ(rowFor(s, "received-m1")->badgeText(), "Received");
+  EXPECT_TRUE(rowFor(s, "period-p1")->subtitle().endsWith(" · Checking"));
 }

@@ -124,6 +124,11 @@ constexpr const char* kQueryIndexes[] = {
     "CREATE INDEX IF NOT EXISTS idx_income_periods_last_modified ON income_periods(last_modified, is_hidden)",
     "CREATE INDEX IF NOT EXISTS idx_cc_charges_last_modified ON cc_charges(last_modified, is_hidden)",
     "CREATE INDEX IF NOT EXISTS idx_money_received_last_modified ON money_received(last_modified, is_hidden)",
+    // The income screen's prediction reads every visible paycheck's type by
+    // date: from the index alone, in its order (the rows are the table's
+    // widest, and the sort is gone). Led by the date: led by is_hidden, it
+    // lured the reads of all visible paychecks off the table.
+    "CREATE INDEX IF NOT EXISTS idx_income_periods_date_type ON income_periods(pay_date, income_type, is_hidden)",
     // The paycheck prediction finds each source's newest paycheck by a seek.
     "CREATE INDEX IF NOT EXISTS idx_income_periods_source_newest ON income_periods(COALESCE(NULLIF(income_source, "
     "''), income_type), is_hidden, pay_date, id)",

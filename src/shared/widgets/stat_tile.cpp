@@ -40,16 +40,14 @@ void FitLabel::paintEvent(QPaintEvent*) {
   p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-StatTile::StatTile(const StatTileData& tile, QWidget* parent) : CardFrame(parent) {
+StatTile::StatTile(const StatTileData& tile, QWidget* parent) : CardFrame(parent), emphasized_(tile.emphasized) {
   const ColorScheme& c = appColors();
   setRadius(14);
   QColor muted = c.onSurfaceVariant;
-  QColor valueColor = tile.valueColor.value_or(c.onSurface);
   if (tile.emphasized) {
     setFill(c.primaryContainer);
     muted = c.onPrimaryContainer;
     muted.setAlphaF(0.8f);
-    valueColor = tile.valueColor.value_or(c.onPrimaryContainer);
   } else {
     setFill(c.surfaceContainerLowest);
     setBorder(c.outlineVariant, 1);
@@ -66,7 +64,7 @@ StatTile::StatTile(const StatTileData& tile, QWidget* parent) : CardFrame(parent
   QFont valueFont = textFont(TextRole::TitleLarge);
   valueFont.setWeight(QFont::Bold);
   value_->setFont(valueFont);
-  setOwnStyleSheet(value_, QStringLiteral("color: %1;").arg(cssColor(valueColor)));
+  setOwnStyleSheet(value_, valueSheet(tile.valueColor));
   column->addWidget(value_);
   if (tile.badge) {
     badge_ = tile.badge;
@@ -77,6 +75,17 @@ StatTile::StatTile(const StatTileData& tile, QWidget* parent) : CardFrame(parent
     setOwnStyleSheet(caption_, mutedCss);
     column->addWidget(caption_);
   }
+}
+
+QString StatTile::valueSheet(std::optional<QColor> color) const {
+  const ColorScheme& c = appColors();
+  return QStringLiteral("color: %1;").arg(cssColor(color.value_or(emphasized_ ? c.onPrimaryContainer : c.onSurface)));
+}
+
+void StatTile::setValue(const QString& value, std::optional<QColor> color) {
+  if (value_->text() != value) value_->setText(value);
+  const QString sheet = valueSheet(color);
+  if (value_->styleSheet() != sheet) setOwnStyleSheet(value_, sheet);
 }
 
 QString StatTile::captionText() const { return caption_ ? caption_->text() : QString(); }

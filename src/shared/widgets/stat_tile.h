@@ -40,8 +40,12 @@ class StatTile : public CardFrame {
   bool showsBadge() const { return badge_ != nullptr; }
   QString captionText() const;
   FitLabel* valueLabel() const { return value_; }
+  // A new value (and its colour, the default when none) in place.
+  void setValue(const QString& value, std::optional<QColor> color);
 
  private:
+  QString valueSheet(std::optional<QColor> color) const;
+  bool emphasized_;
   FitLabel* value_;
   QLabel* caption_ = nullptr;
   QWidget* badge_ = nullptr;

@@ -14,6 +14,7 @@
 #include "shared/navigation/ui/embedded_screens.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/accounts/ui/components/account_list_parts.h"
+#include "shared/widgets/color_square.h"
 #include "shared/widgets/investment_style.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/utils/color_parser.h"

@@ -11,9 +11,10 @@
 #include "shared/finance/card_groups_logic.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/color_square.h"
 #include "shared/widgets/share_bar.h"
 #include "shared/widgets/stat_tile.h"
-#include "shared/widgets/tinted_label.h"
+#include "shared/widgets/text_label.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -23,20 +24,26 @@ namespace {
 constexpr int kTransactionsTab = 1;
 constexpr int kUtilisationBarMax = 220;
 
-// Labels with a sheet of their own are made under their parent: a sheet is
-// styled again whenever its label moves to a new parent.
+// The card's colour square, painted (see ColorSquare).
 QWidget* swatch(const QColor& color, QWidget* parent) {
-  auto* box = new QLabel(parent);
+  auto* box = new ColorSquare(color, parent);
   box->setObjectName(QStringLiteral("cardSwatch"));
   box->setFixedSize(14, 10);
-  box->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(cssColor(color)));
   return box;
 }
 
-// The sheet makeBoldLabel and tintLabel would give, set once.
+// The owed figure: bold in the error colour by its font and palette, set
+// once it is under its row (a move drops a palette set before). It takes no
+// text role, whose sheet rule would put back the role's weight.
 QLabel* errorBold(const QString& text, TextRole role, QWidget* parent) {
-  return styleUnder(makeLabel(text, role), parent,
-                    QStringLiteral("font-weight: bold;color: %1;").arg(cssColor(appColors().error)));
+  auto* label = new TextLabel(text, parent);
+  QFont f = textFont(role);
+  f.setWeight(QFont::Bold);
+  label->setFont(f);
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, appColors().error);
+  label->setPalette(pal);
+  return label;
 }
 
 // Each row and part joins the strip before its children are made: a

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QMenu>
+#include <QAction>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -21,15 +21,16 @@ TxAddMenu::TxAddMenu(std::vector<TxAddAction> actions, QWidget* parent) : QToolB
   setToolTip(QStringLiteral("Add"));
   setAutoRaise(true);
   setPopupMode(QToolButton::InstantPopup);
-  auto* menu = new QMenu(this);
+  // The button's own actions: it makes their menu when pressed (and marks
+  // itself as a menu's as before) instead of every row keeping one built.
   for (const TxAddAction& a : actions_) {
-    QAction* item = menu->addAction(materialIcon(a.icon, appColors().onSurfaceVariant), a.label);
+    auto* item = new QAction(materialIcon(a.icon, appColors().onSurfaceVariant), a.label, this);
     const std::function<void()> run = a.run;
     connect(item, &QAction::triggered, this, [run] {
       if (run) run();
     });
+    addAction(item);
   }
-  setMenu(menu);
 }
 
 QStringList TxAddMenu::labels() const {

@@ -4,7 +4,6 @@
 
 #include "features/expenses/transactions_summary_provider.h"
 #include "core/utils/currency_formatter.h"
-#include "shared/widgets/discard_widget.h"
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/theme.h"
 
@@ -26,22 +25,30 @@ TransactionsSummaryStrip::TransactionsSummaryStrip(TransactionsSummaryProvider* 
 }
 
 void TransactionsSummaryStrip::rebuild() {
-  discardWidget(row_);
   const ColorScheme& c = appColors();
   const double tab = provider_ ? provider_->bankTab() : 0;
   const double pending = provider_ ? provider_->pendingTotal() : 0;
   const double billed = provider_ ? provider_->billedTotal() : 0;
   const double effective = provider_ ? provider_->effectiveAvailable() : 0;
+  const std::vector<StatTileData> data = {
+      {QStringLiteral("Bank TAB"), formatCurrency(tab), QStringLiteral("before card charges"), nullptr,
+       tab >= 0 ? QColor(kBankTabGreen) : c.error, false},
+      {QStringLiteral("Card charges pending"), kStripMinus + formatCurrency(pending), QStringLiteral("unconfirmed"),
+       nullptr, c.error, false},
+      {QStringLiteral("Billed, awaiting payment"), kStripMinus + formatCurrency(billed),
+       QStringLiteral("on a statement"), nullptr, c.error, false},
+      {QStringLiteral("Effective available"), formatCurrency(effective), QStringLiteral("TAB \u2212 active card charges"),
+       nullptr, effective < 0 ? std::optional<QColor>(c.error) : std::nullopt, true}};
+  // The figures arrive one by one: the tiles stay and take each new value.
+  if (row_) {
+    for (size_t i = 0; i < tiles_.size(); ++i) tiles_[i]->setValue(data[i].value, data[i].valueColor);
+    return;
+  }
   std::vector<QWidget*> tiles;
-  tiles.push_back(new StatTile({QStringLiteral("Bank TAB"), formatCurrency(tab), QStringLiteral("before card charges"),
-                                nullptr, tab >= 0 ? QColor(kBankTabGreen) : c.error, false}));
-  tiles.push_back(new StatTile({QStringLiteral("Card charges pending"), kStripMinus + formatCurrency(pending),
-                                QStringLiteral("unconfirmed"), nullptr, c.error, false}));
-  tiles.push_back(new StatTile({QStringLiteral("Billed, awaiting payment"), kStripMinus + formatCurrency(billed),
-                                QStringLiteral("on a statement"), nullptr, c.error, false}));
-  tiles.push_back(new StatTile({QStringLiteral("Effective available"), formatCurrency(effective),
-                                QStringLiteral("TAB \u2212 active card charges"), nullptr,
-                                effective < 0 ? std::optional<QColor>(c.error) : std::nullopt, true}));
+  for (const StatTileData& d : data) {
+    tiles_.push_back(new StatTile(d));
+    tiles.push_back(tiles_.back());
+  }
   row_ = new StatTileRow(std::move(tiles), kBreakWidth);
   layout()->addWidget(row_);
 }

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
 #include "shared/utils/once_per_turn.h"
 
@@ -13,9 +14,9 @@ class TransactionsSummaryProvider;
 inline constexpr QRgb kBankTabGreen = 0xFF2E9D47;
 
 // The four figures over the Transactions tab: "Bank TAB", the pending and
-// billed card charges and what is effectively available. Rebuilt once per
-// turn after changes of the provider (its four figures arrive one by one);
-// four in a row from 640 pixels, else two.
+// billed card charges and what is effectively available. Its tiles take
+// the provider's figures once per turn after changes (the four arrive one
+// by one); four in a row from 640 pixels, else two.
 class TransactionsSummaryStrip : public QWidget {
   Q_OBJECT
  public:
@@ -29,6 +30,7 @@ class TransactionsSummaryStrip : public QWidget {
   void rebuild();
   QPointer<TransactionsSummaryProvider> provider_;
   QWidget* row_ = nullptr;
+  std::vector<StatTile*> tiles_;
   OncePerTurn rebuildSoon_{this, [this] { rebuild(); }};
 };
 

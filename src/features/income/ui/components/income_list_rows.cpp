@@ -4,35 +4,56 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QtMath>
 #include <QVBoxLayout>
 
 #include "features/income/income_detail_logic.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/color_mix.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
-namespace {
-QString incomeRowRgba(QColor c, double alpha) {
-  c.setAlphaF(float(alpha));
-  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
-}
-}  // namespace
+// A text of a painted row in its row's box layout: it asks for the size its
+// label asked for (no less), and grows as the label grew.
+class IncomeRowPart : public QLayoutItem {
+ public:
+  IncomeRowPart(QSize hint, Qt::Alignment alignment) : QLayoutItem(alignment), hint_(hint) {}
+  QSize sizeHint() const override { return hint_; }
+  QSize minimumSize() const override { return hint_; }
+  QSize maximumSize() const override {
+    const Qt::Alignment a = alignment();
+    return {a & Qt::AlignHorizontal_Mask ? hint_.width() : QWIDGETSIZE_MAX,
+            a & Qt::AlignVertical_Mask ? hint_.height() : QWIDGETSIZE_MAX};
+  }
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool isEmpty() const override { return false; }
+  void setGeometry(const QRect& r) override {
+    // As a widget item places its widget: an aligned side keeps its hint.
+    QRect g = r;
+    const Qt::Alignment a = alignment();
+    if (a & Qt::AlignVertical_Mask && r.height() > hint_.height()) {
+      g.setHeight(hint_.height());
+      if (a & Qt::AlignVCenter) g.moveTop(r.y() + (r.height() - hint_.height()) / 2);
+      else if (a & Qt::AlignBottom) g.moveBottom(r.bottom());
+    }
+    if (a & Qt::AlignHorizontal_Mask && r.width() > hint_.width()) {
+      g.setWidth(hint_.width());
+      if (a & Qt::AlignHCenter) g.moveLeft(r.x() + (r.width() - hint_.width()) / 2);
+      else if (a & Qt::AlignRight) g.moveRight(r.right());
+    }
+    rect_ = g;
+  }
+  QRect geometry() const override { return rect_; }
 
-QWidget* makeIncomeBadge(const QString& label, std::optional<QColor> color) {
-  const QColor c = color.value_or(appColors().primary);
-  QLabel* badge = makeBoldLabel(label, TextRole::LabelSmall);
-  badge->setObjectName(QStringLiteral("incomeBadge"));
-  badge->setAlignment(Qt::AlignCenter);
-  badge->setMinimumWidth(64);
-  badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 8px; "
-                                      "padding: 2px 6px;")
-                           .arg(cssColor(c), incomeRowRgba(c, 0.15), incomeRowRgba(c, 0.4)));
-  return badge;
-}
+ private:
+  QSize hint_;
+  QRect rect_;
+};
 
 IncomeEntryRow::IncomeEntryRow(const income::IncomeEntry& entry, const std::optional<QString>& accountName,
                                bool selected, std::function<void()> onTap, QWidget* parent)
@@ -41,46 +62,66 @@ IncomeEntryRow::IncomeEntryRow(const income::IncomeEntry& entry, const std::opti
   setProperty("entryKey", income::incomeEntryKey(entry));
   setCursor(Qt::PointingHandCursor);
   const ColorScheme& c = appColors();
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(16, 10, 16, 10);
-  row->setSpacing(12);
   const auto* period = std::get_if<income::PeriodEntry>(&entry);
-  row->addWidget(period ? makeIncomeBadge(income::incomeTypeBadgeLabel(period->period.incomeType))
-                        : makeIncomeBadge(QStringLiteral("Received"), c.secondary),
-                 0, Qt::AlignVCenter);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
-  QString title;
-  if (period) {
-    title = income::paycheckTitle(period->period.incomeSource);
-  } else {
-    title = std::get<income::ReceivedEntry>(entry).received.source;
-  }
-  QLabel* titleLabel = makeLabel(title, TextRole::BodyLarge);
-  titleLabel->setObjectName(QStringLiteral("incomeRowTitle"));
-  QFont f = titleLabel->font();
-  f.setWeight(QFont::Medium);
-  titleLabel->setFont(f);
-  texts->addWidget(titleLabel);
+  const auto fontOf = [this](TextRole role, std::optional<QFont::Weight> weight = std::nullopt) {
+    QFont f = textFont(role).resolve(font());
+    if (weight) f.setWeight(*weight);
+    return f;
+  };
+  badgeColor_ = period ? c.primary : c.secondary;
+  // As their labels showed: the badge's sheet set its colour, padding and
+  // border and dropped the bold, the sheet's font for the title's role kept
+  // the title at its role's weight.
+  parts_[kBadge] = {period ? income::incomeTypeBadgeLabel(period->period.incomeType) : QStringLiteral("Received"),
+                    fontOf(TextRole::LabelSmall), badgeColor_, Qt::AlignCenter, QMargins(7, 3, 7, 3)};
+  parts_[kTitle] = {period ? income::paycheckTitle(period->period.incomeSource)
+                           : std::get<income::ReceivedEntry>(entry).received.source,
+                    fontOf(TextRole::BodyLarge), QColor(), Qt::AlignLeft | Qt::AlignVCenter, {}};
   QString subtitle = formatDate(income::incomeEntryDate(entry));
   if (accountName) subtitle += QStringLiteral(" · ") + *accountName;
-  QLabel* sub = makeLabel(subtitle, TextRole::BodySmall, true);
-  sub->setObjectName(QStringLiteral("incomeRowSubtitle"));
-  texts->addWidget(sub);
-  row->addLayout(texts, 1);
+  parts_[kSubtitle] = {subtitle, fontOf(TextRole::BodySmall), c.onSurfaceVariant, Qt::AlignLeft | Qt::AlignVCenter, {}};
+  parts_[kAmount] = {formatCurrency(income::incomeEntryAmount(entry)), fontOf(TextRole::BodyLarge, QFont::Bold),
+                     QColor(), Qt::AlignRight, {}};
+  if (period) parts_[kNet] = {QStringLiteral("net"), fontOf(TextRole::LabelSmall), c.outline, Qt::AlignRight, {}};
+  setAccessibleName(parts_[kTitle].text + QStringLiteral(", ") + parts_[kAmount].text);
+
+  layout_ = std::make_unique<QHBoxLayout>();
+  layout_->setContentsMargins(16, 10, 16, 10);
+  layout_->setSpacing(12);
+  addPart(kBadge, layout_.get(), Qt::AlignVCenter, 64);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  addPart(kTitle, texts);
+  addPart(kSubtitle, texts);
+  layout_->addLayout(texts, 1);
   auto* amounts = new QVBoxLayout;
   amounts->setSpacing(0);
-  QLabel* amount = makeBoldLabel(formatCurrency(income::incomeEntryAmount(entry)), TextRole::BodyLarge);
-  amount->setObjectName(QStringLiteral("incomeRowAmount"));
-  amount->setAlignment(Qt::AlignRight);
-  amounts->addWidget(amount);
-  if (period) {
-    QLabel* net = makeLabel(QStringLiteral("net"), TextRole::LabelSmall);
-    net->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
-    net->setAlignment(Qt::AlignRight);
-    amounts->addWidget(net);
-  }
-  row->addLayout(amounts);
+  addPart(kAmount, amounts);
+  if (period) addPart(kNet, amounts);
+  layout_->addLayout(amounts);
+}
+
+IncomeEntryRow::~IncomeEntryRow() = default;
+
+void IncomeEntryRow::addPart(Part part, QBoxLayout* into, Qt::Alignment itemAlignment, int minimumWidth) {
+  // The size a plain label of this text asks for.
+  Text& t = parts_[part];
+  const QFontMetrics fm(t.font);
+  const int flags = int(t.alignment & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextExpandTabs;
+  const int marginsWidth = t.margins.left() + t.margins.right();
+  const QRect br = fm.boundingRect(0, 0, (minimumWidth > 0 ? minimumWidth : 2000) - marginsWidth, 2000, flags, t.text);
+  const QSize hint = (br.size() + QSize(marginsWidth, t.margins.top() + t.margins.bottom())).expandedTo(QSize(minimumWidth, 0));
+  t.item = new IncomeRowPart(hint, itemAlignment);
+  into->addItem(t.item);
+}
+
+QSize IncomeEntryRow::sizeHint() const { return layout_->sizeHint(); }
+
+QSize IncomeEntryRow::minimumSizeHint() const { return layout_->minimumSize(); }
+
+void IncomeEntryRow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  layout_->setGeometry(rect());
 }
 
 void IncomeEntryRow::mouseReleaseEvent(QMouseEvent* e) {
@@ -88,11 +129,60 @@ void IncomeEntryRow::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void IncomeEntryRow::paintEvent(QPaintEvent*) {
-  if (!selected_) return;
   QPainter p(this);
-  QColor tint = appColors().primaryContainer;
-  tint.setAlphaF(0.45f);
-  p.fillRect(rect(), tint);
+  if (selected_) {
+    QColor tint = appColors().primaryContainer;
+    tint.setAlphaF(0.45f);
+    p.fillRect(rect(), tint);
+  }
+  // The badges of a list are alike: their outline is drawn once and copied.
+  const QRect badge = parts_[kBadge].item->geometry();
+  const qreal dpr = p.device()->devicePixelRatio();
+  const QString key = QStringLiteral("cw.incomeBadge:%1x%2@%3:%4")
+                          .arg(badge.width())
+                          .arg(badge.height())
+                          .arg(dpr)
+                          .arg(badgeColor_.rgba64(), 0, 16);
+  QPixmap box;
+  if (!QPixmapCache::find(key, &box)) {
+    box = QPixmap(qCeil(badge.width() * dpr), qCeil(badge.height() * dpr));
+    box.setDevicePixelRatio(dpr);
+    box.fill(Qt::transparent);
+    QPainter into(&box);
+    into.setRenderHint(QPainter::Antialiasing);
+    into.setPen(QPen(withAlpha(badgeColor_, 0.4), 1));
+    into.setBrush(withAlpha(badgeColor_, 0.15));
+    into.drawRoundedRect(QRectF(0, 0, badge.width(), badge.height()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    into.end();
+    QPixmapCache::insert(key, box);
+  }
+  p.drawPixmap(badge.topLeft(), box);
+  const QColor ink = palette().color(QPalette::WindowText);
+  for (Text& t : parts_) {
+    if (!t.item) continue;
+    p.setFont(t.font);
+    p.setPen(t.ink.isValid() ? t.ink : ink);
+    if (t.laidOut.text().isEmpty() && !t.text.isEmpty()) {
+      t.laidOut = QStaticText(t.text);
+      t.laidOut.setTextFormat(Qt::PlainText);
+      t.laidOut.prepare(QTransform(), t.font);
+      // The text's advance, as the label's drawing placed it (the laid-out
+      // size is rounded up).
+      t.advance = QFontMetricsF(t.font).horizontalAdvance(t.text);
+    }
+    // Placed as the label placed its text in its rectangle.
+    const QRectF r = t.item->geometry().marginsRemoved(t.margins);
+    const QSizeF size = t.laidOut.size();
+    qreal x = r.x();
+    if (t.alignment & Qt::AlignRight) x = r.x() + r.width() - t.advance;
+    else if (t.alignment & Qt::AlignHCenter) x = r.x() + (r.width() - t.advance) / 2;
+    qreal y = r.y();
+    if (t.alignment & Qt::AlignVCenter) y = r.y() + (r.height() - size.height()) / 2;
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.drawStaticText(QPointF(x, y), t.laidOut);
+    p.restore();
+  }
 }
 
 QWidget* makeIncomeMonthSummaryCard(double total) {

@@ -1,33 +1,64 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QStaticText>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "features/income/income_entry.h"
 
+class QBoxLayout;
+
 namespace cw {
 
-// A small bold label on a tint of its colour (the primary colour by default).
-QWidget* makeIncomeBadge(const QString& label, std::optional<QColor> color = std::nullopt);
+class IncomeRowPart;
 
 // One row of the income list: the badge, the title, the date with the
-// account name, and the amount; tinted while selected.
+// account name, and the amount ("net" under a paycheck's); tinted while
+// selected. Painted whole, laid out as its labels were: a month's rows
+// were a badge and four labels each, all styled by the sheet.
 class IncomeEntryRow : public QWidget {
   Q_OBJECT
  public:
   IncomeEntryRow(const income::IncomeEntry& entry, const std::optional<QString>& accountName, bool selected,
                  std::function<void()> onTap, QWidget* parent = nullptr);
+  ~IncomeEntryRow() override;
   bool isSelected() const { return selected_; }
+  QString badgeText() const { return parts_[kBadge].text; }
+  QString title() const { return parts_[kTitle].text; }
+  QString subtitle() const { return parts_[kSubtitle].text; }
+  QString amountText() const { return parts_[kAmount].text; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  enum Part { kBadge, kTitle, kSubtitle, kAmount, kNet, kPartCount };
+  struct Text {
+    QString text;
+    QFont font;
+    QColor ink;
+    Qt::Alignment alignment;
+    QMargins margins;  // the badge's padding and border
+    IncomeRowPart* item = nullptr;
+    QStaticText laidOut;  // laid out once, drawn at every paint
+    qreal advance = 0;
+  };
+  void addPart(Part part, QBoxLayout* into, Qt::Alignment itemAlignment = {}, int minimumWidth = 0);
+
   bool selected_;
   std::function<void()> onTap_;
+  QColor badgeColor_;
+  Text parts_[kPartCount];
+  std::unique_ptr<QBoxLayout> layout_;
 };
 
 // "Total Money In" and the month's total.
