@@ -4,14 +4,20 @@
 
 namespace cw {
 
+void paintColorSquare(QPainter& p, const QRectF& rect, const QColor& color) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawRoundedRect(rect, 3, 3);
+  p.restore();
+}
+
 ColorSquare::ColorSquare(const QColor& color, QWidget* parent) : QLabel(parent), color_(color) {}
 
 void ColorSquare::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(color_);
-  p.drawRoundedRect(QRectF(rect()), 3, 3);
+  paintColorSquare(p, QRectF(rect()), color_);
 }
 
 }  // namespace cw

@@ -52,37 +52,36 @@ SlidableListTile::SlidableListTile(const QVariant& key, QWidget* content, std::f
 
 // The actions are made when first uncovered: a long list would otherwise
 // build and style two hidden buttons per row.
-QWidget* SlidableListTile::actions() const {
+QWidget* SlidableListTile::actions() {
   if (actions_) return actions_;
-  auto* self = const_cast<SlidableListTile*>(this);
   const ColorScheme& c = appColors();
-  self->actions_ = new QWidget(self);
-  self->actions_->hide();
+  actions_ = new QWidget(this);
+  actions_->hide();
   auto* row = new QHBoxLayout(actions_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  self->edit_ = slideActionButton(editLabel_, MaterialIcon::Edit, c.primary, c.onPrimary, actions_);
-  self->hide_ = slideActionButton(hideLabel_, MaterialIcon::VisibilityOff, c.error, c.onError, actions_);
+  edit_ = slideActionButton(editLabel_, MaterialIcon::Edit, c.primary, c.onPrimary, actions_);
+  hide_ = slideActionButton(hideLabel_, MaterialIcon::VisibilityOff, c.error, c.onError, actions_);
   row->addWidget(edit_);
   row->addWidget(hide_);
-  connect(edit_, &QPushButton::clicked, self, [self] {
-    self->close();
-    if (self->onEdit_) self->onEdit_();
+  connect(edit_, &QPushButton::clicked, this, [this] {
+    close();
+    if (onEdit_) onEdit_();
   });
-  connect(hide_, &QPushButton::clicked, self, [self] {
-    self->close();
-    if (self->onHide_) self->onHide_();
+  connect(hide_, &QPushButton::clicked, this, [this] {
+    close();
+    if (onHide_) onHide_();
   });
   // Under the content, as when it was made first.
   actions_->lower();
   return actions_;
 }
 
-QPushButton* SlidableListTile::editButton() const {
+QPushButton* SlidableListTile::editButton() {
   actions();
   return edit_;
 }
-QPushButton* SlidableListTile::hideButton() const {
+QPushButton* SlidableListTile::hideButton() {
   actions();
   return hide_;
 }

@@ -29,8 +29,8 @@ class SlidableListTile : public QWidget {
   int offset() const { return offset_; }
   int actionsWidth() const;
   // Made on first use.
-  QPushButton* editButton() const;
-  QPushButton* hideButton() const;
+  QPushButton* editButton();
+  QPushButton* hideButton();
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -40,7 +40,7 @@ class SlidableListTile : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
-  QWidget* actions() const;
+  QWidget* actions();
   void setOffset(int offset);
   void animateTo(int offset);
 

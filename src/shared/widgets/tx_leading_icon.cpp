@@ -1,9 +1,9 @@
 #include "shared/widgets/tx_leading_icon.h"
 
-#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <cmath>
 
 #include "shared/widgets/material_icons.h"
@@ -40,13 +40,15 @@ void drawIncomeEmoji(QPainter& p, const QRectF& box) {
   const QPointF at = t.map(box.topLeft());
   const QPointF whole(std::floor(at.x()), std::floor(at.y()));
   const QPointF frac = at - whole;
-  const QString key = f.key() + QLatin1Char('|') + QString::number(dpr) + QLatin1Char('|') +
+  // In the application's pixmap cache, which is bounded: offsets and
+  // scales are not.
+  const QString key = QStringLiteral("cw-income-emoji|") + f.key() + QLatin1Char('|') + QString::number(dpr) +
+                      QLatin1Char('|') + QString::number(box.width()) + QLatin1Char('|') +
                       QString::number(frac.x()) + QLatin1Char('|') + QString::number(frac.y());
-  static QHash<QString, QPixmap> cache;
-  auto it = cache.find(key);
-  if (it == cache.end()) {
+  QPixmap pm;
+  if (!QPixmapCache::find(key, &pm)) {
     const int side = int(std::ceil(box.width())) + 1;
-    QPixmap pm(QSize(side, side) * dpr);
+    pm = QPixmap(QSize(side, side) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter q(&pm);
@@ -54,11 +56,11 @@ void drawIncomeEmoji(QPainter& p, const QRectF& box) {
     q.setFont(f);
     q.drawText(QRectF(frac, box.size()), Qt::AlignCenter, QStringLiteral("\U0001F4B0"));
     q.end();
-    it = cache.insert(key, pm);
+    QPixmapCache::insert(key, pm);
   }
   p.save();
   p.resetTransform();
-  p.drawPixmap(whole, *it);
+  p.drawPixmap(whole, pm);
   p.restore();
 }
 

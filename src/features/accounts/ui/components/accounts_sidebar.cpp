@@ -108,10 +108,7 @@ void SidebarItem::paintEvent(QPaintEvent* e) {
   QWidget::paintEvent(e);
   QPainter p(this);
   if (square_) {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(*square_);
-    p.drawRoundedRect(QRectF(squareRect()), 3, 3);
+    paintColorSquare(p, QRectF(squareRect()), *square_);
   } else if (icon_ && lead_) {
     const QRect r = lead_->geometry();
     p.drawPixmap(r.x(), r.y() + (r.height() - 18) / 2, materialPixmap(*icon_, 18, iconColor(), devicePixelRatioF()));
