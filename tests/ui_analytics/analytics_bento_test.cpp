@@ -1,4 +1,5 @@
 // The insights board over a source the tests answer by hand.
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -18,6 +19,7 @@
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 namespace {
@@ -28,7 +30,7 @@ using test::spendRow;
 QString lineValue(const QWidget* root, const char* name) {
   const auto* line = root->findChild<QWidget*>(QString::fromLatin1(name));
   if (!line) return QStringLiteral("<none>");
-  return line->findChild<QLabel*>(QStringLiteral("lineValue"))->text();
+  return qobject_cast<const InsightLine*>(line)->value();
 }
 
 QStringList tileNames(const AnalyticsBento* b) {
@@ -360,7 +362,7 @@ TEST_F(AnalyticsBentoTest, BudgetSplitShowsOverInTheErrorColour) {
   auto* needs = tile.findChild<QWidget*>("needsBar");
   EXPECT_TRUE(needs->property("over").toBool());
   EXPECT_EQ(lineValue(needs, "needsBarLine"), "$2,600.00 / $2,500.00");
-  EXPECT_TRUE(needs->findChild<QLabel*>("lineValue")->styleSheet().contains(cssColor(appColors().error)));
+  EXPECT_EQ(needs->findChild<InsightLine*>("needsBarLine")->valueColor(), appColors().error);
   auto* saved = tile.findChild<QWidget*>("savingsBar");
   EXPECT_FALSE(saved->property("over").toBool());
   EXPECT_DOUBLE_EQ(saved->property("fill").toDouble(), 1);
@@ -371,13 +373,13 @@ TEST_F(AnalyticsBentoTest, DebtTileListsTheThreeLargestLoansWithTheirPaidShare) 
   DebtTile one({5000, 0, {{"Car", 4000, 5000}}}, "Jun 2025");
   EXPECT_EQ(one.findChild<QLabel*>("debtNote")->text(), "remaining on 1 loan");
   EXPECT_EQ(lineValue(&one, "loanLine"), "0% paid");  // balance above the principal
-  EXPECT_EQ(one.findChild<QWidget*>("debtPaid")->findChild<QLabel*>("lineLabel")->text(), "Paid in Jun 2025");
+  EXPECT_EQ(one.findChild<InsightLine*>("debtPaid")->label(), "Paid in Jun 2025");
 
   DebtTile five({100, 50, {{"A", 1000, 0}, {"B", 1000, 250}, {"C", 0, 50}, {"D", 10, 5}, {"E", 10, 5}}}, "2025");
   EXPECT_EQ(five.findChild<QLabel*>("debtNote")->text(), "remaining on 5 loans");
   QStringList paid;
   for (QWidget* line : five.findChildren<QWidget*>("loanLine"))
-    paid << line->findChild<QLabel*>("lineValue")->text();
+    paid << qobject_cast<InsightLine*>(line)->value();
   EXPECT_EQ(paid, (QStringList{"100% paid", "75% paid", "0% paid"}));
   EXPECT_EQ(five.findChildren<QWidget*>("loanBar").size(), 3);
 }
@@ -527,8 +529,55 @@ TEST_F(AnalyticsBentoTest, NetWorthChangeChip) {
 
 TEST_F(AnalyticsBentoTest, NamesAreShownAsPlainText) {
   DebtTile tile({1, 0, {{"<b>Car</b>", 10, 5}}}, "Jun 2025");
-  auto* label = tile.findChild<QWidget*>("loanLine")->findChild<QLabel*>("lineLabel");
-  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  auto* line = tile.findChild<InsightLine*>("loanLine");
+  EXPECT_EQ(line->label(), "<b>Car</b>");
+  EXPECT_EQ(line->accessibleName(), "<b>Car</b>, 50% paid");
+}
+
+// The painted line looks as the row of two labels it stands for did: the
+// muted label elided on the left, the value in weight 600 on the right.
+TEST_F(AnalyticsBentoTest, APaintedLineLooksAsItsTwoLabelsDid) {
+  struct Case {
+    QString label, value;
+    QColor color;
+    int width;
+  };
+  const Case cases[] = {{"Paychecks (2)", "$4,600.00", QColor(), 300},
+                        {"A loan with a very long name indeed", "75% paid", appColors().error, 160},
+                        {"Savings", "\u2212$9,000.00", QColor(0x2e, 0x7d, 0x32), 240}};
+  for (const Case& c : cases) {
+    QWidget* win = shownWindow(c.width, 80);
+    auto* col = new QVBoxLayout(win);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* labels = new QWidget;
+    auto* row = new QHBoxLayout(labels);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* name = new ElidedLabel(c.label);
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(textFont(TextRole::BodyMedium));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().onSurfaceVariant)));
+    row->addWidget(name, 1);
+    auto* value = new QLabel(c.value);
+    value->setTextFormat(Qt::PlainText);
+    QFont f = textFont(TextRole::BodyMedium);
+    f.setWeight(QFont::DemiBold);
+    value->setFont(f);
+    value->setStyleSheet(
+        QStringLiteral("color: %1;").arg(cssColor(c.color.isValid() ? c.color : appColors().onSurface)));
+    row->addWidget(value);
+    col->addWidget(labels);
+    auto* painted = insightLine(c.label, c.value, c.color);
+    col->addWidget(painted);
+    col->addStretch(1);
+    test::pumpEvents();
+    EXPECT_EQ(painted->sizeHint(), labels->sizeHint()) << c.label.toStdString();
+    EXPECT_EQ(painted->minimumSizeHint(), labels->minimumSizeHint()) << c.label.toStdString();
+    ASSERT_EQ(painted->size(), labels->size()) << c.label.toStdString();
+    EXPECT_EQ(painted->grab().toImage(), labels->grab().toImage()) << c.label.toStdString();
+    EXPECT_EQ(painted->toolTip().isEmpty(), name->toolTip().isEmpty()) << c.label.toStdString();
+  }
 }
 
 }  // namespace

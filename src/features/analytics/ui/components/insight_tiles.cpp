@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -230,26 +231,67 @@ QColor yearFill() {
 
 }  // namespace
 
-QWidget* insightLine(const QString& label, const QString& value, const QColor& valueColor, const QString& objectName) {
-  auto* line = new QWidget;
-  if (!objectName.isEmpty()) line->setObjectName(objectName);
-  auto* row = new QHBoxLayout(line);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(8);
-  auto* name = new ElidedLabel(label);
-  name->setObjectName(QStringLiteral("lineLabel"));
-  name->setTextFormat(Qt::PlainText);
-  name->setFont(textFont(TextRole::BodyMedium));
-  setOwnStyleSheet(name, insightColorCss(appColors().onSurfaceVariant));
-  row->addWidget(name, 1);
-  auto* shown = new QLabel(value);
-  shown->setObjectName(QStringLiteral("lineValue"));
-  shown->setTextFormat(Qt::PlainText);
-  QFont f = textFont(TextRole::BodyMedium);
+namespace {
+
+constexpr int kLineGap = 8;  // the gap the two labels' row kept
+constexpr int kPlainFlags = int(Qt::AlignLeft) | int(Qt::TextExpandTabs);
+
+// The size a plain, unwrapped label of `text` asks for.
+QSize plainTextSize(const QFont& font, const QString& text) {
+  return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, kPlainFlags, text).size();
+}
+
+}  // namespace
+
+InsightLine::InsightLine(QString label, QString value, QColor valueColor, QWidget* parent)
+    : QWidget(parent), label_(std::move(label)), value_(std::move(value)), valueColor_(std::move(valueColor)) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  setAccessibleName(label_ + QStringLiteral(", ") + value_);
+}
+
+QColor InsightLine::valueColor() const { return valueColor_.isValid() ? valueColor_ : appColors().onSurface; }
+
+// As the labels' fonts were once polished: the role's font in the sheet's family.
+QFont InsightLine::labelFont() const { return textFont(TextRole::BodyMedium).resolve(font()); }
+
+QFont InsightLine::valueFont() const {
+  QFont f = labelFont();
   f.setWeight(QFont::DemiBold);
-  shown->setFont(f);
-  setOwnStyleSheet(shown, insightColorCss(valueColor.isValid() ? valueColor : appColors().onSurface));
-  row->addWidget(shown);
+  return f;
+}
+
+int InsightLine::valueWidth() const { return plainTextSize(valueFont(), value_).width(); }
+
+QSize InsightLine::sizeHint() const {
+  ensurePolished();
+  // The label gave up its width (ignored across), the value kept its own.
+  const int h = std::max(plainTextSize(labelFont(), label_).height(), plainTextSize(valueFont(), value_).height());
+  return {kLineGap + valueWidth(), h};
+}
+
+// The label's minimum was ignored across as well.
+QSize InsightLine::minimumSizeHint() const { return sizeHint(); }
+
+void InsightLine::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const int valueW = std::min(valueWidth(), width());
+  const QRect labelRect(0, 0, std::max(0, width() - kLineGap - valueW), height());
+  const QFont lf = labelFont();
+  p.setFont(lf);
+  p.setPen(appColors().onSurfaceVariant);
+  const QString shown = QFontMetrics(lf).elidedText(label_, Qt::ElideRight, labelRect.width());
+  p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+  // A cut label can be read whole on hover.
+  const QString tip = shown != label_ ? label_ : QString();
+  if (toolTip() != tip) setToolTip(tip);
+  p.setFont(valueFont());
+  p.setPen(valueColor());
+  p.drawText(QRect(width() - valueW, 0, valueW, height()), Qt::AlignLeft | Qt::AlignVCenter, value_);
+}
+
+InsightLine* insightLine(const QString& label, const QString& value, const QColor& valueColor, const QString& objectName) {
+  auto* line = new InsightLine(label, value, valueColor);
+  if (!objectName.isEmpty()) line->setObjectName(objectName);
   return line;
 }
 

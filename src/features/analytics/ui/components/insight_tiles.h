@@ -89,9 +89,34 @@ class YearSoFarTile : public BentoCard {
 };
 
 // A label and a value on one line: the muted label elides, the value keeps
-// its width (weight 600, an optional colour).
-QWidget* insightLine(const QString& label, const QString& value, const QColor& valueColor = QColor(),
-                     const QString& objectName = QString());
+// its width (weight 600, an optional colour). Painted whole, laid out as the
+// two labels it stands for were: one widget instead of three with a sheet each.
+class InsightLine : public QWidget {
+  Q_OBJECT
+ public:
+  InsightLine(QString label, QString value, QColor valueColor = QColor(), QWidget* parent = nullptr);
+  const QString& label() const { return label_; }
+  const QString& value() const { return value_; }
+  // The value's colour as painted (the plain text colour when none was given).
+  QColor valueColor() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QFont labelFont() const;
+  QFont valueFont() const;
+  int valueWidth() const;
+
+  QString label_;
+  QString value_;
+  QColor valueColor_;
+};
+
+InsightLine* insightLine(const QString& label, const QString& value, const QColor& valueColor = QColor(),
+                         const QString& objectName = QString());
 // One large figure, scaled down to fit the tile.
 QLabel* insightBig(const QString& text, const QColor& color = QColor());
 
