@@ -2,6 +2,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "../analytics/analytics_fake_source.h"
@@ -16,6 +18,10 @@
 #include "features/analytics/ui/components/insight_tiles.h"
 #include "features/analytics/ui/components/net_worth_tile.h"
 #include "features/analytics/ui/components/radar_section.h"
+#include "features/analytics/ui/components/tag_spend_section.h"
+#include "core/database/app_database_daos.h"
+#include "core/utils/currency_formatter.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/theme.h"
@@ -695,6 +701,85 @@ TEST_F(AnalyticsScreenBoardTest, TheShapeTileShowsTheComparisonTheLoadMade) {
   const AnalyticsPeriod& month = own->provider().period();
   EXPECT_EQ(tile->section()->data(), analyticsDao(db()).fetchRadarComparison(month.priorFromMs(), month.fromMs(),
                                                                              month.fromMs(), month.toMs()));
+}
+
+}  // namespace
+}  // namespace cw
+
+namespace cw {
+namespace {
+
+// The tags tile below the fold costs its card only: its tags and their
+// month's totals are read and made once it comes into view, and once.
+class AnalyticsTagsTileTest : public test::AnalyticsUiTest {
+ protected:
+  static void settleScreen() {
+    test::pumpEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static QWidget* fill(QWidget* window, QWidget* content) {
+    auto* box = new QVBoxLayout(window);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(content);
+    content->show();
+    settleScreen();
+    return content;
+  }
+  void SetUp() override {
+    test::AnalyticsUiTest::SetUp();
+    registerAnalyticsScreen();
+    registerAnalyticsBoard();
+  }
+  void TearDown() override {
+    setAnalyticsBoardBuilder({});
+    test::AnalyticsUiTest::TearDown();
+  }
+};
+
+TEST_F(AnalyticsTagsTileTest, TheTagsOfATileBelowTheFoldAreMadeWhenItIsScrolledTo) {
+  category("food", "Food");
+  expense("e1", 12.5, test::nyMs(2025, 6, 3), "food");
+  expense("e2", 30, test::nyMs(2025, 6, 9), "food");
+  const QString trip = tagsDao(db()).createTag("Trip", "all");
+  tagsDao(db()).addTagToTransaction(trip, "e1", "expense");
+  tagsDao(db()).addTagToTransaction(trip, "e2", "expense");
+  for (const int width : {420, 1280}) {
+    QWidget* win = shownWindow(width, 900);
+    QWidget* s = fill(win, ScreenRegistry::buildScreen(QStringLiteral("AnalyticsScreen"), {}));
+    settleScreen();
+    auto* tile = s->findChild<TagsTile*>(QStringLiteral("tagsTile"));
+    ASSERT_TRUE(tile) << width;
+    EXPECT_FALSE(tile->section()) << width << ": below the fold, nothing is made for it yet";
+    EXPECT_TRUE(s->findChildren<TagSpendSection*>().isEmpty()) << width;
+
+    auto* scroll = s->findChild<QScrollArea*>(QStringLiteral("insightsScroll"));
+    scroll->ensureWidgetVisible(tile);
+    settleScreen();
+    settleScreen();
+    ASSERT_TRUE(tile->section()) << width;
+    EXPECT_EQ(s->findChildren<TagSpendSection*>().size(), 1) << width;
+    // The month's total under the tag, worked out from the rows.
+    const QueryRows sum = db().customSelect(
+        "SELECT SUM(e.amount) FROM expenses e JOIN transaction_tags t ON t.transaction_id = e.id "
+        "WHERE t.tag_id = ?1 AND e.date >= ?2 AND e.date < ?3",
+        {trip, test::nyMs(2025, 6, 1), test::nyMs(2025, 7, 1)});
+    QStringList texts;
+    for (QLabel* l : tile->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("Trip")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.join(" ").contains(formatCurrency(sum.front().at(0).toReal())))
+        << texts.join(" | ").toStdString();
+
+    // Painted again (scrolled away and back), nothing is made again.
+    TagSpendSection* section = tile->section();
+    scroll->verticalScrollBar()->setValue(0);
+    settleScreen();
+    scroll->ensureWidgetVisible(tile);
+    settleScreen();
+    EXPECT_EQ(tile->section(), section) << width;
+    EXPECT_EQ(s->findChildren<TagSpendSection*>().size(), 1) << width;
+    window.reset();
+    settleScreen();
+  }
 }
 
 }  // namespace

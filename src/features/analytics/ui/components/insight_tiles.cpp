@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "features/analytics/insight_figures.h"
 #include "features/analytics/ui/components/analytics_charts.h"
@@ -192,8 +194,6 @@ QWidget* tagsBody(const AnalyticsPeriod& month) {
   QVBoxLayout* col = insightColumn(body);
   col->addWidget(new TileLabel(kIconTag, QStringLiteral("Tags · ") + month.shortLabel(clockNow())));
   col->addSpacing(4);
-  const QDate d = month.start().date();
-  col->addWidget(new TagSpendSection(d.year(), d.month(), body));
   col->addStretch(1);
   return body;
 }
@@ -363,6 +363,23 @@ AnalyticsPeriod TagsTile::monthOf(const AnalyticsPeriod& period) { return Analyt
 TagsTile::TagsTile(const AnalyticsPeriod& period, QWidget* parent)
     : BentoCard(tagsBody(monthOf(period)), {}, std::nullopt, std::nullopt, parent), month_(monthOf(period)) {
   setObjectName(QStringLiteral("tagsTile"));
+  column_ = static_cast<QVBoxLayout*>(layout()->itemAt(0)->widget()->layout());
+}
+
+void TagsTile::paintEvent(QPaintEvent* e) {
+  BentoCard::paintEvent(e);
+  // Not while painting: the section changes the tile's size.
+  if (!section_ && !std::exchange(sectionDue_, true)) QTimer::singleShot(0, this, [this] { buildSection(); });
+}
+
+void TagsTile::buildSection() {
+  if (section_) return;
+  QWidget* body = column_->parentWidget();
+  const QDate d = month_.start().date();
+  // Above the stretch that ends the column.
+  section_ = new TagSpendSection(d.year(), d.month(), body);
+  column_->insertWidget(column_->count() - 1, section_);
+  section_->show();
 }
 
 YearSoFarTile::YearSoFarTile(const YearSoFar& year, std::function<void()> onTap, QWidget* parent)

@@ -10,7 +10,11 @@
 
 class QLabel;
 
+class QVBoxLayout;
+
 namespace cw {
+
+class TagSpendSection;
 
 class AnalyticsRadarSection;
 class MonthBars;
@@ -76,9 +80,20 @@ class TagsTile : public BentoCard {
   // The month the tile shows: the one holding the period's first day.
   static AnalyticsPeriod monthOf(const AnalyticsPeriod& period);
   const AnalyticsPeriod& month() const { return month_; }
+  // The month's tags and totals: made (and read) once the tile is first
+  // painted, on the turn after, so a tile below the fold costs its card only.
+  TagSpendSection* section() const { return section_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
+  void buildSection();
+
   AnalyticsPeriod month_;
+  QVBoxLayout* column_ = nullptr;
+  TagSpendSection* section_ = nullptr;
+  bool sectionDue_ = false;
 };
 
 // The whole card opens the year in review.
