@@ -260,13 +260,19 @@ QFont InsightLine::valueFont() const {
   return f;
 }
 
-int InsightLine::valueWidth() const { return plainTextSize(valueFont(), value_).width(); }
+void InsightLine::measure() const {
+  if (valueWidth_ >= 0 && measuredFor_ == font()) return;
+  measuredFor_ = font();
+  const QSize value = plainTextSize(valueFont(), value_);
+  valueWidth_ = value.width();
+  height_ = std::max(plainTextSize(labelFont(), label_).height(), value.height());
+}
 
 QSize InsightLine::sizeHint() const {
   ensurePolished();
+  measure();
   // The label gave up its width (ignored across), the value kept its own.
-  const int h = std::max(plainTextSize(labelFont(), label_).height(), plainTextSize(valueFont(), value_).height());
-  return {kLineGap + valueWidth(), h};
+  return {kLineGap + valueWidth_, height_};
 }
 
 // The label's minimum was ignored across as well.
@@ -274,7 +280,8 @@ QSize InsightLine::minimumSizeHint() const { return sizeHint(); }
 
 void InsightLine::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const int valueW = std::min(valueWidth(), width());
+  measure();
+  const int valueW = std::min(valueWidth_, width());
   const QRect labelRect(0, 0, std::max(0, width() - kLineGap - valueW), height());
   const QFont lf = labelFont();
   p.setFont(lf);

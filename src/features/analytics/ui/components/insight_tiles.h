@@ -123,11 +123,15 @@ class InsightLine : public QWidget {
  private:
   QFont labelFont() const;
   QFont valueFont() const;
-  int valueWidth() const;
+  // The value's width and the line's height, kept for the font they were measured in.
+  void measure() const;
 
   QString label_;
   QString value_;
   QColor valueColor_;
+  mutable QFont measuredFor_;
+  mutable int valueWidth_ = -1;
+  mutable int height_ = 0;
 };
 
 InsightLine* insightLine(const QString& label, const QString& value, const QColor& valueColor = QColor(),
