@@ -552,14 +552,10 @@ TEST_F(AnalyticsBentoTest, APaintedLineLooksAsItsTwoLabelsDid) {
                         {"A loan with a very long name indeed", "75% paid", appColors().error, 160},
                         {"Savings", "\u2212$9,000.00", QColor(0x2e, 0x7d, 0x32), 240}};
   for (const Case& c : cases) {
-    QWidget* win = shownWindow(c.width, 80);
-    auto* col = new QVBoxLayout(win);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    auto* labels = new QWidget;
-    auto* row = new QHBoxLayout(labels);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    const ReferenceRow ref = referenceRow(c.width, 8);
+    QVBoxLayout* col = ref.column;
+    QWidget* labels = ref.reference;
+    QHBoxLayout* row = ref.row;
     auto* name = new ElidedLabel(c.label);
     name->setTextFormat(Qt::PlainText);
     name->setFont(textFont(TextRole::BodyMedium));
@@ -713,18 +709,7 @@ namespace {
 // month's totals are read and made once it comes into view, and once.
 class AnalyticsTagsTileTest : public test::AnalyticsUiTest {
  protected:
-  static void settleScreen() {
-    test::pumpEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  static QWidget* fill(QWidget* window, QWidget* content) {
-    auto* box = new QVBoxLayout(window);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(content);
-    content->show();
-    settleScreen();
-    return content;
-  }
+
   void SetUp() override {
     test::AnalyticsUiTest::SetUp();
     registerAnalyticsScreen();
@@ -737,6 +722,8 @@ class AnalyticsTagsTileTest : public test::AnalyticsUiTest {
 };
 
 TEST_F(AnalyticsTagsTileTest, TheTagsOfATileBelowTheFoldAreMadeWhenItIsScrolledTo) {
+  using test::fill;
+  using test::settleScreen;
   category("food", "Food");
   expense("e1", 12.5, test::nyMs(2025, 6, 3), "food");
   expense("e2", 30, test::nyMs(2025, 6, 9), "food");

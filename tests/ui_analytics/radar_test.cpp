@@ -205,14 +205,10 @@ TEST_F(RadarSectionTest, ThePaintedLegendLooksAsItsDotsAndLabelsDid) {
   };
   const std::pair<QString, QString> cases[] = {{"June", "May"}, {"Last 90 days", "Prior 90 days"}, {"2025", "2024"}};
   for (const auto& [current, prior] : cases) {
-    QWidget* win = shownWindow(420, 80);
-    auto* col = new QVBoxLayout(win);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    auto* labels = new QWidget;
-    auto* row = new QHBoxLayout(labels);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    const ReferenceRow ref = referenceRow(420, 6);
+    QVBoxLayout* col = ref.column;
+    QWidget* labels = ref.reference;
+    QHBoxLayout* row = ref.row;
     row->addWidget(new Dot(appColors().primary, true));
     row->addWidget(makeLabel(current, TextRole::LabelSmall));
     row->addSpacing(16 - 6);
