@@ -495,6 +495,71 @@ TEST_F(AnalyticsTest, MonthlySeriesHasSevenLocalMonths) {
   EXPECT_EQ(dao.getNetWorthHistory().size(), 7u);
 }
 
+// Daily points over two years with hidden rows and days written twice: the
+// series is each local month's newest point by day then time written, and
+// the history every visible point by day, worked out here from the rows;
+// both are read in day order from an index, without a sort.
+TEST_F(AnalyticsTest, NetWorthSeriesAndHistoryAgreeWithTheRowsAndNeedNoSort) {
+  clock.set(localMs(2024, 7, 15, 12));
+  int n = 0;
+  for (QDate d(2022, 8, 1); d <= QDate(2024, 7, 15); d = d.addDays(1), ++n) {
+    const qint64 day = localMs(d.year(), d.month(), d.day());
+    auto row = NetWorthSnapshotsCompanion::insert(QStringLiteral("d%1").arg(n), day, 1000 + n * 0.37, 0, day + 5);
+    row.isHidden = n % 11 == 0 ? 1 : 0;
+    db.insert(row);
+    // Some days hold a second row written earlier or later than the first.
+    if (n % 7 == 3)
+      db.insert(NetWorthSnapshotsCompanion::insert(QStringLiteral("e%1").arg(n), day, -n * 1.1, 0,
+                                                   day + (n % 2 ? 1 : 9)));
+  }
+  const qint64 start = localMs(2024, 1, 1);
+  QMap<QString, std::pair<qint64, double>> newest;  // month -> (day, net worth)
+  QMap<QString, qint64> newestWritten;
+  std::vector<std::pair<qint64, double>> visible;
+  for (const QueryRow& r : db.customSelect(
+           QStringLiteral("SELECT snapshot_date, last_modified, net_worth FROM net_worth_snapshots WHERE is_hidden = 0"))) {
+    const qint64 day = r.integer("snapshot_date");
+    visible.push_back({day, r.real("net_worth")});
+    if (day < start) continue;
+    const QString month = QDateTime::fromMSecsSinceEpoch(day).toString(QStringLiteral("yyyy-MM"));
+    const auto it = newest.constFind(month);
+    const bool later = it == newest.cend() || day > it->first ||
+                       (day == it->first && r.integer("last_modified") > newestWritten.value(month));
+    if (later) {
+      newest[month] = {day, r.real("net_worth")};
+      newestWritten[month] = r.integer("last_modified");
+    }
+  }
+  const auto series = dao.getNetWorthLast6Months();
+  ASSERT_EQ(series.size(), 7u);
+  for (int i = 0; i < 7; ++i) {
+    const QString month = QDate(2024, 1 + i, 1).toString(QStringLiteral("yyyy-MM"));
+    SCOPED_TRACE(month.toStdString());
+    ASSERT_TRUE(series[i]);
+    EXPECT_EQ(series[i]->date.toMSecsSinceEpoch(), newest[month].first);
+    EXPECT_EQ(series[i]->netWorth, newest[month].second);  // to the bit
+  }
+  std::stable_sort(visible.begin(), visible.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const std::vector<NetWorthPoint> history = dao.getNetWorthHistory();
+  ASSERT_EQ(history.size(), visible.size());
+  for (std::size_t i = 0; i < visible.size(); ++i) {
+    EXPECT_EQ(history[i].date.toMSecsSinceEpoch(), visible[i].first);
+    // A day written twice may list its two rows either way; the days hold one value each otherwise.
+    if ((i == 0 || visible[i - 1].first != visible[i].first) &&
+        (i + 1 == visible.size() || visible[i + 1].first != visible[i].first))
+      EXPECT_EQ(history[i].netWorth, visible[i].second);
+  }
+  QStringList plan;
+  for (const QueryRow& r : db.customSelect(
+           QStringLiteral("EXPLAIN QUERY PLAN SELECT snapshot_date, net_worth FROM net_worth_snapshots "
+                          "WHERE is_hidden = 0 AND snapshot_date >= ?1 ORDER BY snapshot_date, last_modified"),
+           {start}))
+    plan << r.text(QStringLiteral("detail"));
+  const QString joined = plan.join(u'\n');
+  EXPECT_TRUE(joined.contains(QLatin1String("idx_net_worth_snapshots_date"))) << joined.toStdString();
+  EXPECT_FALSE(joined.contains(QLatin1String("TEMP B-TREE"))) << joined.toStdString();
+}
+
 // The history's points name the same local day and time as a local-time
 // reading of each stored instant, around both daylight-saving changes, at a
 // leap day and at the last moment of a year.

@@ -61,6 +61,11 @@ constexpr const char* kReplacedIndexes[] = {
 };
 
 constexpr const char* kQueryIndexes[] = {
+    // The net worth series and history read the snapshots from a day on, by
+    // day then time written, and the day's snapshot is found by a seek: from
+    // the index alone, without a sort of every row.
+    "CREATE INDEX IF NOT EXISTS idx_net_worth_snapshots_date ON net_worth_snapshots(snapshot_date, last_modified, "
+    "is_hidden, net_worth)",
     // The spending rows ask, per expense, whether it has visible splits.
     "CREATE INDEX IF NOT EXISTS idx_expense_splits_expense ON expense_splits(expense_id)",
     // An account's ledger, snapshot figures, estimated balance and balance
