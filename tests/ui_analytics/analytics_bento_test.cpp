@@ -721,6 +721,16 @@ class AnalyticsTagsTileTest : public test::AnalyticsUiTest {
   }
 };
 
+// Scrolls to the end of the page until it stops growing.
+void scrollToTheEnd(QScrollArea* scroll) {
+  for (int last = -1; scroll->verticalScrollBar()->maximum() != last;) {
+    last = scroll->verticalScrollBar()->maximum();
+    scroll->verticalScrollBar()->setValue(last);
+    test::settleScreen();
+    test::settleScreen();
+  }
+}
+
 TEST_F(AnalyticsTagsTileTest, TheTagsOfATileBelowTheFoldAreMadeWhenItIsScrolledTo) {
   using test::fill;
   using test::settleScreen;
@@ -739,10 +749,9 @@ TEST_F(AnalyticsTagsTileTest, TheTagsOfATileBelowTheFoldAreMadeWhenItIsScrolledT
     EXPECT_FALSE(tile->section()) << width << ": below the fold, nothing is made for it yet";
     EXPECT_TRUE(s->findChildren<TagSpendSection*>().isEmpty()) << width;
 
+    // Scrolled down to the end, as the tiles on the way grow when made.
     auto* scroll = s->findChild<QScrollArea*>(QStringLiteral("insightsScroll"));
-    scroll->ensureWidgetVisible(tile);
-    settleScreen();
-    settleScreen();
+    scrollToTheEnd(scroll);
     ASSERT_TRUE(tile->section()) << width;
     EXPECT_EQ(s->findChildren<TagSpendSection*>().size(), 1) << width;
     // The month's total under the tag, worked out from the rows.
@@ -767,6 +776,74 @@ TEST_F(AnalyticsTagsTileTest, TheTagsOfATileBelowTheFoldAreMadeWhenItIsScrolledT
     window.reset();
     settleScreen();
   }
+}
+
+// The tiles whose bodies wait: those in view are made before the first
+// paint, the rest once scrolled to, each once.
+TEST_F(AnalyticsTagsTileTest, TilesInViewAreMadeBeforeTheFirstPaintAndTheRestWhenScrolledTo) {
+  using test::fill;
+  using test::settleScreen;
+  category("food", "Food");
+  expense("e1", 12.5, test::nyMs(2025, 6, 3), "food");
+  struct Case {
+    int width;
+    int builtAtFirst;  // of the tiles that wait, in view at a 900 pixel window
+  };
+  for (const Case& c : {Case{420, 0}, Case{1280, 1}}) {
+    SCOPED_TRACE(c.width);
+    QWidget* win = shownWindow(c.width, 900);
+    QWidget* s = fill(win, ScreenRegistry::buildScreen(QStringLiteral("AnalyticsScreen"), {}));
+    settleScreen();
+    auto* scroll = s->findChild<QScrollArea*>(QStringLiteral("insightsScroll"));
+    ASSERT_TRUE(scroll);
+    QWidget* view = scroll->viewport();
+    const auto tiles = s->findChildren<DeferredBodyTile*>();
+    ASSERT_GE(tiles.size(), 2);
+    auto check = [&](int expectBuilt) {
+      int built = 0;
+      for (DeferredBodyTile* t : tiles) {
+        built += t->bodyBuilt();
+        const int top = t->mapTo(view, QPoint(0, 0)).y();
+        const bool inView = top < view->height() && top + t->height() > 0;
+        EXPECT_TRUE(!inView || t->bodyBuilt()) << t->objectName().toStdString() << " is in view and empty";
+      }
+      if (expectBuilt >= 0) EXPECT_EQ(built, expectBuilt);
+    };
+    check(c.builtAtFirst);
+    if (c.width == 1280) EXPECT_TRUE(s->findChild<DeferredBodyTile*>("monthlySpendingTile")->bodyBuilt());
+    // The picture of the page shows what a paint on screen shows.
+    const QImage first = s->grab().toImage();
+    check(c.builtAtFirst);
+    first.save(QStringLiteral("/tmp/analytics-first-%1.png").arg(c.width));
+    scrollToTheEnd(scroll);
+    check(int(tiles.size()));
+    QList<QWidget*> bodies;
+    for (DeferredBodyTile* t : tiles) bodies << t->layout()->itemAt(0)->widget();
+    scroll->verticalScrollBar()->setValue(0);
+    settleScreen();
+    scrollToTheEnd(scroll);
+    for (int i = 0; i < tiles.size(); ++i) EXPECT_EQ(tiles[i]->layout()->itemAt(0)->widget(), bodies[i]) << "made again";
+    window.reset();
+    settleScreen();
+  }
+}
+
+// Rendered to a picture without being shown, the page makes the tiles in
+// its view as it is laid out for the picture.
+TEST_F(AnalyticsTagsTileTest, APageRenderedUnshownMakesTheTilesInItsView) {
+  AnalyticsScreen s;
+  s.resize(1280, 900);
+  const QImage shot = s.grab().toImage();
+  auto* monthly = s.findChild<DeferredBodyTile*>("monthlySpendingTile");
+  ASSERT_TRUE(monthly);
+  EXPECT_TRUE(monthly->bodyBuilt());
+  EXPECT_TRUE(s.findChild<MonthBars*>("monthBars"));
+  auto* scroll = s.findChild<QScrollArea*>(QStringLiteral("insightsScroll"));
+  for (DeferredBodyTile* t : s.findChildren<DeferredBodyTile*>()) {
+    const int top = t->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+    EXPECT_EQ(t->bodyBuilt(), top < scroll->viewport()->height()) << t->objectName().toStdString();
+  }
+  shot.save(QStringLiteral("/tmp/analytics-unshown-1280.png"));
 }
 
 }  // namespace

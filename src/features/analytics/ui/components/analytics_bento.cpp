@@ -1,7 +1,9 @@
 #include "features/analytics/ui/components/analytics_bento.h"
 
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -27,6 +29,12 @@ void openNetWorthPage() {
 
 void openYearInReviewRoute() {
   if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/analytics/year-in-review"));
+}
+
+QAbstractScrollArea* scrollAreaAround(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(p)) return area;
+  return nullptr;
 }
 
 // Empties a layout and its nested rows; the widgets stay children of the board.
@@ -124,6 +132,8 @@ void AnalyticsBento::refresh() {
   shown_ = shown;
   sheets.reset();
   if (rearrange) arrange();
+  // Outside a scroll area every tile is in view.
+  if (!scrollAreaAround(this)) buildInView();
 }
 
 std::vector<QWidget*> AnalyticsBento::tiles() const {
@@ -139,6 +149,7 @@ void AnalyticsBento::arrange() {
   const QSizePolicy::Policy across = wide_ ? QSizePolicy::Ignored : QSizePolicy::Preferred;
   for (QWidget* t : all) {
     t->setSizePolicy(across, QSizePolicy::Preferred);
+    watch(t);
     t->show();
   }
   if (!wide_) {
@@ -175,7 +186,99 @@ void AnalyticsBento::resizeEvent(QResizeEvent* e) {
   if (wide != wide_) {
     wide_ = wide;
     arrange();
+    return;  // the tiles are placed again, each looked at when placed
   }
+  buildInView();
+}
+
+void AnalyticsBento::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  buildInView();
+}
+
+bool AnalyticsBento::eventFilter(QObject* watched, QEvent* e) {
+  const QEvent::Type t = e->type();
+  if (t == QEvent::Move || t == QEvent::Resize) {
+    if (watchedArea_ && watched == watchedArea_->viewport())
+      buildInView();
+    else if (auto* tile = qobject_cast<DeferredBodyTile*>(watched); tile && tile->parentWidget() == this) {
+      tile->setPlaced();
+      buildInView(tile);
+    }
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void AnalyticsBento::watch(QWidget* tile) {
+  auto* deferred = qobject_cast<DeferredBodyTile*>(tile);
+  if (deferred && !deferred->bodyBuilt()) tile->installEventFilter(this);
+}
+
+namespace {
+
+// Lays out every widget of a page whose layout waits, parents first.
+void activateLayouts(QWidget* w) {
+  if (QLayout* l = w->layout()) {
+    l->activate();
+    // A widget resized after its own resize went out is laid out to its new size.
+    l->setGeometry(w->contentsRect());
+  }
+  for (QObject* o : w->children())
+    if (o->isWidgetType() && !static_cast<QWidget*>(o)->isWindow()) activateLayouts(static_cast<QWidget*>(o));
+}
+
+}  // namespace
+
+void AnalyticsBento::buildInView(QWidget* only) {
+  if (buildingInView_) return;
+  // Unshown, the tiles a made one moves get no events: look again.
+  while (buildDueInView(only) && !isVisible()) only = nullptr;
+}
+
+bool AnalyticsBento::buildDueInView(QWidget* only) {
+  QAbstractScrollArea* area = scrollAreaAround(this);
+  if (area && area != watchedArea_) {
+    watchedArea_ = area;
+    area->viewport()->installEventFilter(this);
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildInView(); });
+  }
+  const std::vector<QWidget*> all = tiles();
+  // Squeezed into a page not yet grown to them, the tiles are not where they
+  // will be: the layout places them again, and they are looked at then.
+  if (area)
+    for (QWidget* t : all)
+      if (t->height() < t->minimumSizeHint().height()) return false;
+  std::vector<DeferredBodyTile*> due;
+  for (QWidget* t : all) {
+    auto* tile = qobject_cast<DeferredBodyTile*>(t);
+    if (!tile || tile->bodyBuilt() || (area && !tile->placed()) || (only && t != only)) continue;
+    if (area) {
+      QWidget* view = area->viewport();
+      // Above the view too: a tile made there later would push what is shown down.
+      if (tile->mapTo(view, QPoint(0, 0)).y() >= view->height()) continue;
+    }
+    due.push_back(tile);
+  }
+  if (due.empty()) return false;
+  buildingInView_ = true;
+  {
+    StyleSheetBatch sheets;
+    for (DeferredBodyTile* tile : due) {
+      tile->removeEventFilter(this);
+      tile->buildBody();
+    }
+  }
+  // Shown, the page is laid out again before its paint; unshown (rendered
+  // to a picture) it must be now.
+  if (area && !isVisible()) settleHiddenPage(area);
+  buildingInView_ = false;
+  return area != nullptr;
+}
+
+void AnalyticsBento::settleHiddenPage(QAbstractScrollArea* area) {
+  QEvent request(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(area, &request);
+  if (auto* page = area->viewport()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) activateLayouts(page);
 }
 
 void registerAnalyticsBoard() {

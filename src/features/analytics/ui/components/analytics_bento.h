@@ -8,6 +8,7 @@
 #include "features/analytics/analytics_provider.h"
 #include "features/analytics/insight_figures.h"
 
+class QAbstractScrollArea;
 class QVBoxLayout;
 
 namespace cw {
@@ -54,9 +55,20 @@ class AnalyticsBento : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void arrange();
+  // Makes the bodies of the tiles that show in the scroll area's viewport or
+  // were scrolled past (all of them outside one); `only` limits the look to
+  // one just placed.
+  void buildInView(QWidget* only = nullptr);
+  bool buildDueInView(QWidget* only);
+  // Lays the scroll area's page out again at once: a page rendered unshown
+  // gets no turn for it before its paint.
+  void settleHiddenPage(QAbstractScrollArea* area);
+  void watch(QWidget* tile);
   template <class T>
   void drop(T*& tile);
 
@@ -65,6 +77,8 @@ class AnalyticsBento : public QWidget {
   QVBoxLayout* rows_ = nullptr;
   bool wide_ = false;
   bool built_ = false;
+  bool buildingInView_ = false;
+  QAbstractScrollArea* watchedArea_ = nullptr;
   int figuresGeneration_ = -1;
   InsightTilesShown shown_;
   std::optional<YearSoFar> yearShown_;

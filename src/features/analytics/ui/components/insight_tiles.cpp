@@ -311,8 +311,26 @@ QLabel* insightBig(const QString& text, const QColor& color) {
   return big;
 }
 
+DeferredBodyTile::DeferredBodyTile(std::function<QWidget*()> makeBody, int bodyHeight, std::function<void()> onTap,
+                                   std::optional<QColor> background, QWidget* parent)
+    : BentoCard(new QWidget, std::move(onTap), background, std::nullopt, parent), make_(std::move(makeBody)) {
+  layout()->itemAt(0)->widget()->setMinimumHeight(bodyHeight);
+  // Only a board places a tile in a parent and looks out for its view.
+  if (!parent) buildBody();
+}
+
+void DeferredBodyTile::buildBody() {
+  if (!make_) return;
+  const auto make = std::exchange(make_, {});
+  QWidget* stand = layout()->itemAt(0)->widget();
+  QWidget* body = make();
+  delete layout()->replaceWidget(stand, body);
+  delete stand;
+  body->show();
+}
+
 MonthlySpendingTile::MonthlySpendingTile(const std::vector<MonthlyExpenseTotal>& months, QWidget* parent)
-    : BentoCard(monthlyBody(months), {}, std::nullopt, std::nullopt, parent) {
+    : DeferredBodyTile([months] { return monthlyBody(months); }, 230, {}, std::nullopt, parent) {
   setObjectName(QStringLiteral("monthlySpendingTile"));
 }
 
@@ -345,23 +363,25 @@ void SpendingShapeTile::setGiven(const AnalyticsPeriod& period, std::optional<Ra
 }
 
 IncomeTile::IncomeTile(const IncomeAnalyticsSummary& summary, double income, double savings, QWidget* parent)
-    : BentoCard(incomeBody(summary, income, savings), {}, std::nullopt, std::nullopt, parent) {
+    : DeferredBodyTile([summary, income, savings] { return incomeBody(summary, income, savings); }, 150, {}, std::nullopt,
+                       parent) {
   setObjectName(QStringLiteral("incomeTile"));
 }
 
 BudgetSplitTile::BudgetSplitTile(const BudgetGroupTotals& totals, QWidget* parent)
-    : BentoCard(splitBody(totals), {}, std::nullopt, std::nullopt, parent) {
+    : DeferredBodyTile([totals] { return splitBody(totals); }, 150, {}, std::nullopt, parent) {
   setObjectName(QStringLiteral("budgetSplitTile"));
 }
 
 DebtTile::DebtTile(const LoanAnalyticsSummary& summary, const QString& periodLabel, QWidget* parent)
-    : BentoCard(debtBody(summary, periodLabel), {}, std::nullopt, std::nullopt, parent) {
+    : DeferredBodyTile([summary, periodLabel] { return debtBody(summary, periodLabel); }, 140, {}, std::nullopt, parent) {
   setObjectName(QStringLiteral("debtTile"));
 }
 
 InvestmentsTile::InvestmentsTile(const InvestmentAnalyticsSummary& summary, const QString& periodLabel,
                                  QWidget* parent)
-    : BentoCard(investmentsBody(summary, periodLabel), {}, std::nullopt, std::nullopt, parent) {
+    : DeferredBodyTile([summary, periodLabel] { return investmentsBody(summary, periodLabel); }, 110, {}, std::nullopt,
+                       parent) {
   setObjectName(QStringLiteral("investmentsTile"));
 }
 
@@ -390,7 +410,7 @@ void TagsTile::buildSection() {
 }
 
 YearSoFarTile::YearSoFarTile(const YearSoFar& year, std::function<void()> onTap, QWidget* parent)
-    : BentoCard(yearBody(year), std::move(onTap), yearFill(), std::nullopt, parent) {
+    : DeferredBodyTile([year] { return yearBody(year); }, 110, std::move(onTap), yearFill(), parent) {
   setObjectName(QStringLiteral("yearSoFarTile"));
 }
 

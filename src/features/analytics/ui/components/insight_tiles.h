@@ -24,7 +24,30 @@ class TagSpendSection;
 // plain values; the board recreates the stateless ones on every load and
 // hands new values to the live ones (spending shape, tags).
 
-class MonthlySpendingTile : public BentoCard {
+// A tile whose body is made when asked for (the board asks once the tile is
+// in view): until then it is its card alone, so a tile below the fold costs
+// no labels to make and style. Made without a parent, it is built at once.
+class DeferredBodyTile : public BentoCard {
+  Q_OBJECT
+ public:
+  bool bodyBuilt() const { return !make_; }
+  void buildBody();
+  // Whether a layout has placed the tile yet: before, where it is says nothing.
+  bool placed() const { return placed_; }
+  void setPlaced() { placed_ = true; }
+
+ protected:
+  // bodyHeight: about the body's height (a little under), which the card
+  // keeps until the body is made, so the fold is judged near where it will be.
+  DeferredBodyTile(std::function<QWidget*()> makeBody, int bodyHeight, std::function<void()> onTap,
+                   std::optional<QColor> background, QWidget* parent);
+
+ private:
+  std::function<QWidget*()> make_;
+  bool placed_ = false;
+};
+
+class MonthlySpendingTile : public DeferredBodyTile {
   Q_OBJECT
  public:
   explicit MonthlySpendingTile(const std::vector<MonthlyExpenseTotal>& months, QWidget* parent = nullptr);
@@ -48,25 +71,25 @@ class SpendingShapeTile : public BentoCard {
   AnalyticsRadarSection* section_ = nullptr;
 };
 
-class IncomeTile : public BentoCard {
+class IncomeTile : public DeferredBodyTile {
   Q_OBJECT
  public:
   IncomeTile(const IncomeAnalyticsSummary& summary, double income, double savings, QWidget* parent = nullptr);
 };
 
-class BudgetSplitTile : public BentoCard {
+class BudgetSplitTile : public DeferredBodyTile {
   Q_OBJECT
  public:
   explicit BudgetSplitTile(const BudgetGroupTotals& totals, QWidget* parent = nullptr);
 };
 
-class DebtTile : public BentoCard {
+class DebtTile : public DeferredBodyTile {
   Q_OBJECT
  public:
   DebtTile(const LoanAnalyticsSummary& summary, const QString& periodLabel, QWidget* parent = nullptr);
 };
 
-class InvestmentsTile : public BentoCard {
+class InvestmentsTile : public DeferredBodyTile {
   Q_OBJECT
  public:
   InvestmentsTile(const InvestmentAnalyticsSummary& summary, const QString& periodLabel, QWidget* parent = nullptr);
@@ -97,7 +120,7 @@ class TagsTile : public BentoCard {
 };
 
 // The whole card opens the year in review.
-class YearSoFarTile : public BentoCard {
+class YearSoFarTile : public DeferredBodyTile {
   Q_OBJECT
  public:
   YearSoFarTile(const YearSoFar& year, std::function<void()> onTap, QWidget* parent = nullptr);
