@@ -21,6 +21,8 @@
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/stat_tile.h"
+#include "shared/widgets/style_sheet_batch.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -36,7 +38,7 @@ QLabel* plainLabel(const QString& text, TextRole role, bool muted = false) {
 
 QLabel* detailHeadingLabel(const QString& text) {
   QLabel* l = plainLabel(text, TextRole::LabelSmall, true);
-  l->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700; letter-spacing: 0.8px;"));
+  setOwnStyleSheet(l, QStringLiteral("font-size: 11px; font-weight: 700; letter-spacing: 0.8px;"));
   return l;
 }
 
@@ -96,7 +98,7 @@ QWidget* categoryDetailLine(const QString& label, const QString& value) {
   l->setTextFormat(Qt::PlainText);
   row->addWidget(l, 1);
   QLabel* v = makeLabel(value, TextRole::BodyMedium);
-  v->setStyleSheet(QStringLiteral("font-weight: 600;"));
+  setOwnStyleSheet(v, QStringLiteral("font-weight: 600;"));
   row->addWidget(v);
   return w;
 }
@@ -149,6 +151,8 @@ void CategoryDetailPanel::openAll(const CategorySpend& row) {
 }
 
 void CategoryDetailPanel::rebuild() {
+  const DeferFirstPolish deferPolish;  // the sections' labels are polished once, when placed
+  const StyleSheetBatch sheets;
   if (content_) {
     content_->hide();
     content_->setParent(nullptr);
@@ -198,7 +202,7 @@ void CategoryDetailPanel::rebuild() {
   QLabel* name = plainLabel(row.name, TextRole::TitleLarge);
   name->setObjectName(QStringLiteral("categoryName"));
   name->setWordWrap(true);
-  name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  setOwnStyleSheet(name, QStringLiteral("font-weight: bold;"));
   left->addWidget(name);
   auto* chips = new QWidget;
   chips->setObjectName(QStringLiteral("headerChips"));
@@ -214,7 +218,7 @@ void CategoryDetailPanel::rebuild() {
   right->setSpacing(2);
   QLabel* amount = makeLabel(formatCurrency(row.thisTotal), TextRole::HeadlineSmall);
   amount->setObjectName(QStringLiteral("spentAmount"));
-  amount->setStyleSheet(QStringLiteral("font-weight: 800;"));
+  setOwnStyleSheet(amount, QStringLiteral("font-weight: 800;"));
   amount->setAlignment(Qt::AlignRight);
   right->addWidget(amount);
   QLabel* share = makeLabel(row.thisTotal > 0 && total > 0
@@ -310,12 +314,12 @@ void CategoryDetailPanel::rebuild() {
       texts->addWidget(plainLabel(sub, TextRole::BodySmall, true));
       irow->addLayout(texts, 1);
       QLabel* amt = makeLabel(outgoingAmount(tx.amount), TextRole::BodyMedium);
-      amt->setStyleSheet(QStringLiteral("font-weight: bold;"));
+      setOwnStyleSheet(amt, QStringLiteral("font-weight: bold;"));
       irow->addWidget(amt);
       rcol->addWidget(item);
       auto* rule = new QFrame;
       rule->setFixedHeight(1);
-      rule->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(c.outlineVariant)));
+      setOwnStyleSheet(rule, QStringLiteral("background: %1;").arg(cssColor(c.outlineVariant)));
       rcol->addWidget(rule);
     }
     if (static_cast<int>(detail->recent.size()) < detail->transactionCount) {

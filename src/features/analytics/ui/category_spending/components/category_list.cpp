@@ -17,6 +17,8 @@
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/style_sheet_batch.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -51,12 +53,12 @@ QWidget* groupHeader(const QString& name, const QString& title, const QString& t
   QLabel* t = makeLabel(title.toUpper(), TextRole::LabelSmall);
   t->setObjectName(QStringLiteral("groupTitle"));
   t->setTextFormat(Qt::PlainText);
-  t->setStyleSheet(css);
+  setOwnStyleSheet(t, css);
   line->addWidget(t, 1);
   if (!trailing.isEmpty()) {
     QLabel* tr = makeLabel(trailing, TextRole::LabelSmall);
     tr->setObjectName(QStringLiteral("groupTrailing"));
-    tr->setStyleSheet(css);
+    setOwnStyleSheet(tr, css);
     line->addWidget(tr);
   }
   return header;
@@ -116,6 +118,8 @@ QMenu* CategoryList::openSortMenu() {
 }
 
 void CategoryList::rebuild() {
+  const DeferFirstPolish deferPolish;  // the rows' labels are polished once, when placed
+  const StyleSheetBatch sheets;
   const QDateTime now = clockNow();
   const bool searching = !provider_.query().trimmed().isEmpty();
   const auto spent = provider_.spentRows();

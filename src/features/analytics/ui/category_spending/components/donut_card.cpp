@@ -11,6 +11,8 @@
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/style_sheet_batch.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -47,7 +49,7 @@ class LegendEntry : public CardFrame {
     line->addWidget(name, 1);
     QLabel* share = makeLabel(QString::number(wholePercent(total > 0 ? row.thisTotal / total : 0)) + QStringLiteral("%"),
                               TextRole::BodySmall, true);
-    share->setStyleSheet(share->styleSheet() + QStringLiteral("font-weight: 600;"));
+    setOwnStyleSheet(share, ownStyleSheet(share) + QStringLiteral("font-weight: 600;"));
     line->addWidget(share);
   }
 };
