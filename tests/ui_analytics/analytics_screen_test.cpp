@@ -17,6 +17,7 @@
 #include "features/analytics/category_spending_provider.h"
 #include "features/analytics/ui/analytics_screen.h"
 #include "features/analytics/ui/category_spending/category_spending_screen.h"
+#include "features/analytics/ui/category_spending/components/category_detail.h"
 #include "features/analytics/ui/category_spending/components/category_list.h"
 #include "features/analytics/ui/category_spending/components/donut_card.h"
 #include "features/analytics/ui/components/category_row.h"
@@ -365,6 +366,26 @@ TEST_F(CategorySpendingScreenTest, WideFrom900WithTheDetailBesideNarrowBelowWith
     }
     settleScreen();
   }
+}
+
+// The narrow layout shows the detail in a sheet only: the side column's
+// panel is made when the wide layout first shows it, and only once.
+TEST_F(CategorySpendingScreenTest, TheSideDetailIsMadeWhenTheWideLayoutFirstShowsIt) {
+  CategorySpendingScreen* s = screen(600);
+  QWidget* column = test::child<QWidget>(s, "detailColumn");
+  ASSERT_TRUE(column);
+  EXPECT_TRUE(column->findChildren<CategoryDetailPanel*>().isEmpty());
+  window->resize(1100, 900);
+  settleScreen();
+  ASSERT_TRUE(s->wide());
+  const QList<CategoryDetailPanel*> panels = column->findChildren<CategoryDetailPanel*>();
+  ASSERT_EQ(panels.size(), 1);
+  EXPECT_EQ(test::child<QLabel>(column, "categoryName")->text(), "Food");
+  window->resize(600, 900);
+  settleScreen();
+  window->resize(1100, 900);
+  settleScreen();
+  EXPECT_EQ(column->findChildren<CategoryDetailPanel*>(), panels);
 }
 
 TEST_F(CategorySpendingScreenTest, TheDonutCardIsCompactBelow620) {
