@@ -148,6 +148,7 @@ void CategoryList::rebuild() {
     o.trend = provider_.trendFor(r);
     if (!(r.thisTotal > 0)) o.lastUsedText = lastUsedLabel(provider_.lastUsed(r), now);
     o.onAction = [this, r](CategoryRowAction a) { runCategoryAction(this, provider_, r, a); };
+    o.painted = true;
     auto* row = new CategoryRow(std::move(o));
     row->setObjectName(QStringLiteral("categoryRow_") + categoryKey(r));
     col->addWidget(row);
