@@ -343,8 +343,8 @@ class CategorySpendingScreenTest : public test::AnalyticsUiTest {
     return s;
   }
   QString groupTitle(QWidget* s, const char* header) {
-    QWidget* h = test::child<QWidget>(s, header);
-    return h ? h->findChild<QLabel*>("groupTitle")->text() : QString("<none>");
+    auto* h = test::child<CategoryGroupHeader>(s, header);
+    return h ? h->title() : QString("<none>");
   }
 };
 
@@ -430,7 +430,7 @@ TEST_F(CategorySpendingScreenTest, ASearchMatchingNothingKeepsTheUnfilteredTotal
   settleScreen();
   EXPECT_EQ(s->provider().query(), "zzz");
   EXPECT_EQ(groupTitle(s, "spentHeader"), "WITH SPENDING · 0");
-  EXPECT_EQ(test::child<QWidget>(s, "spentHeader")->findChild<QLabel*>("groupTrailing")->text(), "$150.00");
+  EXPECT_EQ(test::child<CategoryGroupHeader>(s, "spentHeader")->trailing(), "$150.00");
   EXPECT_EQ(test::child<QLabel>(s, "noSpentRows")->text(), "No matches with spending.");
   EXPECT_FALSE(test::child<QWidget>(s, "zeroHeader"));
   EXPECT_FALSE(test::child<QWidget>(s, "hiddenHeader"));
