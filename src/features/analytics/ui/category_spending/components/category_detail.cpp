@@ -45,20 +45,65 @@ QLabel* detailHeadingLabel(const QString& text) {
   return l;
 }
 
+// The horizontal gap a line's layout put between its two labels.
+int lineSpacing(const QWidget* w) {
+  int s = w->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, w);
+  if (s < 0) s = w->style()->layoutSpacing(QSizePolicy::Label, QSizePolicy::Label, Qt::Horizontal, nullptr, w);
+  return std::max(0, s);
+}
+
+QSize plainTextSize(const QFont& font, const QString& text) {
+  return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text).size();
+}
+
 // Title in capitals filling the width, the trailing text at the right.
-QWidget* detailHeading(const QString& title, const QString& trailing = QString()) {
-  auto* w = new QWidget;
-  auto* row = new QHBoxLayout(w);
-  row->setContentsMargins(0, 0, 0, 0);
-  QLabel* t = detailHeadingLabel(title.toUpper());
-  t->setObjectName(QStringLiteral("boxTitle"));
-  row->addWidget(t, 1);
-  if (!trailing.isEmpty()) {
-    QLabel* tail = detailHeadingLabel(trailing);
-    tail->setObjectName(QStringLiteral("boxTrailing"));
-    row->addWidget(tail);
+// Painted, laid out as its two labels were.
+class DetailHeading : public QWidget {
+ public:
+  DetailHeading(const QString& title, const QString& trailing)
+      : title_(title.toUpper()), trailing_(trailing), font_(textFont(TextRole::LabelSmall)) {
+    // As the labels' sheet set it.
+    font_.setPixelSize(11);
+    font_.setWeight(QFont::Bold);
+    font_.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    setAccessibleName(trailing_.isEmpty() ? title_ : title_ + QStringLiteral(", ") + trailing_);
   }
-  return w;
+  QString title() const { return title_; }
+  QString trailing() const { return trailing_; }
+  QSize sizeHint() const override {
+    ensurePolished();
+    const QSize t = plainTextSize(resolved(), title_);
+    const QSize tr = trailing_.isEmpty() ? QSize(0, 0) : plainTextSize(resolved(), trailing_);
+    return {t.width() + (trailing_.isEmpty() ? 0 : lineSpacing(this) + tr.width()), std::max(t.height(), tr.height())};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFont f = resolved();
+    p.setFont(f);
+    p.setPen(appColors().onSurfaceVariant);
+    QRect box = rect();
+    if (!trailing_.isEmpty()) {
+      const int w = plainTextSize(f, trailing_).width();
+      p.drawText(QRect(box.right() + 1 - w, box.top(), w, box.height()), Qt::AlignLeft | Qt::AlignVCenter, trailing_);
+      box.setRight(box.right() - w - lineSpacing(this));
+    }
+    p.save();
+    p.setClipRect(box);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, title_);
+    p.restore();
+  }
+
+ private:
+  QFont resolved() const { return font_.resolve(font()); }
+  QString title_, trailing_;
+  QFont font_;
+};
+
+QWidget* detailHeading(const QString& title, const QString& trailing = QString()) {
+  return new DetailHeading(title, trailing);
 }
 
 // A rounded section in the low surface colour, an optional heading on top.
@@ -90,17 +135,6 @@ QWidget* fact(const QString& label, const QString& value) {
   v->setObjectName(QStringLiteral("factValue"));
   col->addWidget(v);
   return card;
-}
-
-// The horizontal gap a line's layout put between its two labels.
-int lineSpacing(const QWidget* w) {
-  int s = w->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, w);
-  if (s < 0) s = w->style()->layoutSpacing(QSizePolicy::Label, QSizePolicy::Label, Qt::Horizontal, nullptr, w);
-  return std::max(0, s);
-}
-
-QSize plainTextSize(const QFont& font, const QString& text) {
-  return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text).size();
 }
 
 // A painted line of the detail: a name (cut to fit) over an optional
