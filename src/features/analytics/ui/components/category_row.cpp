@@ -131,13 +131,6 @@ class CategoryRowCard : public CardFrame {
     return t.item;
   }
 
-  // What an owned layout does when an item's hint changes.
-  void settle() {
-    layout_->invalidate();
-    updateGeometry();
-    layout_->setGeometry(rect());
-  }
-
   QSize sizeHint() const override { return layout_->sizeHint(); }
   QSize minimumSizeHint() const override { return layout_->minimumSize(); }
 
@@ -154,8 +147,11 @@ class CategoryRowCard : public CardFrame {
   }
   bool event(QEvent* e) override {
     if (e->type() == QEvent::ChildPolished || e->type() == QEvent::LayoutRequest) {
-      // The chip's or the button's hint changed (its polish, its text).
-      settle();
+      // The chip's or the button's hint changed (its polish, its text); a
+      // card not yet sized is laid out when it is.
+      layout_->invalidate();
+      updateGeometry();
+      if (e->type() == QEvent::LayoutRequest) layout_->setGeometry(rect());
     }
     if (e->type() == QEvent::ToolTip) {
       auto* help = static_cast<QHelpEvent*>(e);
