@@ -75,23 +75,27 @@ DeltaChip::DeltaChip(const CategorySpend& row, const QString& suffix, QWidget* p
 // size, minimum and maximum its widget asked for.
 class CategoryRowPart : public QLayoutItem {
  public:
-  CategoryRowPart(QSize hint, QSize minimum, QSize maximum, Qt::Orientations expanding = {})
-      : hint_(hint), minimum_(minimum), maximum_(maximum), expanding_(expanding) {}
+  // fixed: the part was a widget of a set size, which no layout shrinks.
+  CategoryRowPart(QSize hint, QSize minimum, QSize maximum, Qt::Orientations expanding = {}, bool fixed = false)
+      : hint_(hint), minimum_(minimum), maximum_(maximum), expanding_(expanding), fixed_(fixed) {}
   QSize sizeHint() const override { return hint_; }
   QSize minimumSize() const override { return minimum_; }
   QSize maximumSize() const override { return maximum_; }
   Qt::Orientations expandingDirections() const override { return expanding_; }
   bool isEmpty() const override { return false; }
   void setGeometry(const QRect& r) override {
-    // As a widget item places its widget: bounded by the maximum, centred.
+    // As a widget item places its widget: bounded by the maximum, centred,
+    // then a widget of a set size keeps it.
     const QSize s = r.size().boundedTo(maximum_);
-    rect_ = QRect(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2, s.width(), s.height());
+    rect_ = QRect(QPoint(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2),
+                  fixed_ ? s.expandedTo(minimum_) : s);
   }
   QRect geometry() const override { return rect_; }
 
  private:
   QSize hint_, minimum_, maximum_;
   Qt::Orientations expanding_;
+  bool fixed_;
   QRect rect_;
 };
 
@@ -261,13 +265,13 @@ void CategoryRow::buildPainted() {
   card->barRatio = std::clamp(shareBarRatio(), 0.0, 1.0);
   card->barFill = color;
   card->barTrack = c.surfaceContainerHighest;
-  card->bar = new CategoryRowPart(QSize(0, 5), QSize(0, 5), QSize(QWIDGETSIZE_MAX, 5), Qt::Horizontal);
+  card->bar = new CategoryRowPart(QSize(0, 5), QSize(0, 5), QSize(QWIDGETSIZE_MAX, 5), Qt::Horizontal, true);
   middle->addItem(card->bar);
   line->addLayout(middle, 1);
 
   if (options_.trend && hasSpending) {
     card->spark = Sparkline::Options{*options_.trend, color, 70, 24, false};
-    card->sparkItem = new CategoryRowPart(QSize(70, 24), QSize(70, 24), QSize(70, 24));
+    card->sparkItem = new CategoryRowPart(QSize(70, 24), QSize(70, 24), QSize(70, 24), {}, true);
     line->addItem(card->sparkItem);
   } else if (options_.lastUsedText) {
     parts[CategoryRowCard::kLastUsed] = {*options_.lastUsedText, small, c.onSurfaceVariant};
@@ -296,6 +300,8 @@ void CategoryRow::buildPainted() {
   } else {
     line->addSpacing(8);
   }
+  // The card's parts are in: what its row's layout knew of it is stale.
+  card->updateGeometry();
   card->setAccessibleName(r.name + QStringLiteral(", ") + parts[CategoryRowCard::kAmount].text + QStringLiteral(", ") +
                           parts[CategoryRowCard::kShare].text);
 }
