@@ -219,18 +219,13 @@ CategoryRow::CategoryRow(Options options, QWidget* parent) : QWidget(parent), op
     buildWidgets();
 }
 
-void CategoryRow::buildPainted() {
+// The row's card under the row's bottom gap: its fill, the border of the
+// selection, the colour stripe and the tap.
+void CategoryRow::placeCard(CardFrame* card) {
   const ColorScheme& c = appColors();
-  const CategorySpend& r = options_.row;
-  const QColor color = categoryColor(r);
-  const bool hasSpending = r.thisTotal > 0;
-  const double share = options_.total > 0 ? r.thisTotal / options_.total : 0;
-
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 6);
   outer->setSpacing(0);
-  card_ = new CategoryRowCard;
-  CategoryRowCard* card = card_;
   card->setObjectName(QStringLiteral("categoryRowCard"));
   card->setRadius(12);
   card->setFill(c.surfaceContainerLowest);
@@ -238,9 +233,20 @@ void CategoryRow::buildPainted() {
     card->setBorder(c.primary, 2);
   else
     card->setBorder(c.outlineVariant, 1);
-  card->setLeftStripe(color, 6);
+  card->setLeftStripe(categoryColor(options_.row), 6);
   card->setOnTap(options_.onTap);
   outer->addWidget(card);
+}
+
+void CategoryRow::buildPainted() {
+  const ColorScheme& c = appColors();
+  const CategorySpend& r = options_.row;
+  const QColor color = categoryColor(r);
+  const bool hasSpending = r.thisTotal > 0;
+
+  card_ = new CategoryRowCard;
+  CategoryRowCard* card = card_;
+  placeCard(card);
 
   QHBoxLayout* line = card->layout();
   line->setContentsMargins(6 + 12, 10, 4, 10);
@@ -313,20 +319,8 @@ void CategoryRow::buildWidgets() {
   const bool hasSpending = r.thisTotal > 0;
   const double share = options_.total > 0 ? r.thisTotal / options_.total : 0;
 
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 6);
-  outer->setSpacing(0);
   auto* card = new CardFrame;
-  card->setObjectName(QStringLiteral("categoryRowCard"));
-  card->setRadius(12);
-  card->setFill(c.surfaceContainerLowest);
-  if (options_.selected)
-    card->setBorder(c.primary, 2);
-  else
-    card->setBorder(c.outlineVariant, 1);
-  card->setLeftStripe(color, 6);
-  card->setOnTap(options_.onTap);
-  outer->addWidget(card);
+  placeCard(card);
 
   auto* line = new QHBoxLayout(card);
   line->setContentsMargins(6 + 12, 10, 4, 10);

@@ -38,6 +38,7 @@ class DeltaChip : public MiniChip {
   static MiniTone toneFor(const CategorySpend& row);
 };
 
+class CardFrame;
 class CategoryRowCard;
 
 // One category line: colour strip, name over its share bar, a sparkline or
@@ -81,6 +82,7 @@ class CategoryRow : public QWidget {
 
  private:
   void openMenu();
+  void placeCard(CardFrame* card);
   void buildWidgets();
   void buildPainted();
 
