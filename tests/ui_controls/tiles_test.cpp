@@ -211,7 +211,7 @@ TEST(OverviewRows, OptionalLinesAndCapitals) {
   EXPECT_FALSE(bare.hasChipLine());
   int taps = 0;
   OverviewAccountRow full({QColor(Qt::blue), QStringLiteral("Everyday"), QStringLiteral("Checking"),
-                           {new MiniChip(QStringLiteral("No snapshot"), MiniTone::warn)}, QStringLiteral("$1.00"),
+                           {miniChip(QStringLiteral("No snapshot"), MiniTone::warn)}, QStringLiteral("$1.00"),
                            QStringLiteral("estimated"), std::nullopt, [&taps] { ++taps; }});
   EXPECT_TRUE(full.hasSubtitleLine());
   EXPECT_TRUE(full.hasChipLine());

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QMargins>
 #include <QLabel>
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <vector>
 
-namespace cw {
+#include "shared/widgets/card_frame.h"
 
-class CardFrame;
+class QSpacerItem;
+
+namespace cw {
 
 enum class MiniTone { ok, warn, mute };
 
@@ -41,11 +45,24 @@ class OverviewGroup : public QWidget {
   QLabel* trailing_ = nullptr;
 };
 
+// A chip a painted row draws: a rounded box behind a short text.
+struct OverviewChip {
+  QString text;
+  QFont font;
+  QColor ink;
+  QColor fill;
+  int radius = 6;
+  QMargins padding{6, 2, 6, 2};
+};
+
+// The painted form of a MiniChip of that text and tone.
+OverviewChip miniChip(const QString& text, MiniTone tone);
+
 struct OverviewAccountRowData {
   QColor color;
   QString name;
-  QString subtitle;              // empty: no subtitle line
-  std::vector<QWidget*> chips;   // normally MiniChips; empty: no chip line
+  QString subtitle;                // empty: no subtitle line
+  std::vector<OverviewChip> chips;  // empty: no chip line
   QString amount;
   QString amountCaption;
   std::optional<QColor> amountColor;
@@ -55,19 +72,43 @@ struct OverviewAccountRowData {
   int bottomGap = 8;
 };
 
+class OverviewChipLine;
+class PaintedText;
+
 // One account as a card: colour stripe, name, subtitle, chips, balance.
-class OverviewAccountRow : public QWidget {
+// Painted whole, laid out as its frame and labels were; the add menu and
+// the utilization bar stay widgets of their own. Reached by Tab and opened
+// with Enter or Space as the card was.
+class OverviewAccountRow : public CardFrame {
   Q_OBJECT
  public:
   explicit OverviewAccountRow(const OverviewAccountRowData& spec, QWidget* parent = nullptr);
-  CardFrame* card() const { return card_; }
+  ~OverviewAccountRow() override;
+  CardFrame* card() { return this; }
   bool hasSubtitleLine() const { return subtitle_ != nullptr; }
   bool hasChipLine() const { return chipLine_ != nullptr; }
+  QString name() const;
+  // The name as painted at the present width (cut with "…" when too long).
+  QString shownName() const;
+  QString subtitle() const;
+  QStringList chipTexts() const;
+  QString amountText() const;
+  QString amountCaption() const;
+  QColor amountColor() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
-  CardFrame* card_;
-  QLabel* subtitle_ = nullptr;
-  QWidget* chipLine_ = nullptr;
+  // Owned by the row's layout.
+  PaintedText* name_ = nullptr;
+  PaintedText* subtitle_ = nullptr;
+  OverviewChipLine* chipLine_ = nullptr;
+  PaintedText* amount_ = nullptr;
+  PaintedText* caption_ = nullptr;
+  QSpacerItem* chevron_ = nullptr;
+  QColor amountColor_;
+  static constexpr int kChevron = 22;
 };
 
 // "View all ›" under a shortened group.

@@ -88,43 +88,45 @@ BankEmptyState::BankEmptyState(std::function<void()> onAdd, QWidget* parent) : Q
   v->addStretch(1);
 }
 
-BankTxRow::BankTxRow(const BankAccountWithSnapshot& account, const std::optional<AccountEstimatedBalance>& estimate,
-                     bool showInstitution, std::function<void()> onTap, std::vector<TxAddAction> entries,
-                     QWidget* parent)
-    : QWidget(parent) {
-  setObjectName(QStringLiteral("BankTxRow"));
+namespace {
+
+OverviewAccountRowData bankRowData(const BankAccountWithSnapshot& account,
+                                   const std::optional<AccountEstimatedBalance>& estimate, bool showInstitution) {
   OverviewAccountRowData spec;
   spec.color = QColor::fromRgba(parseCategoryColor(account.institutionPrimaryColor, kBankStripeFallback));
   spec.name = account.name;
   if (account.lastFour) spec.name += QStringLiteral("  \u00B7\u00B7\u00B7\u00B7") + *account.lastFour;
-  if (showInstitution) subtitle_ = account.institutionName.value_or(account.institution.value_or(QString()));
-  spec.subtitle = subtitle_;
-  auto chip = [&](const QString& text, MiniTone tone) {
-    spec.chips.push_back(new MiniChip(text, tone));
-    chips_ << text;
-  };
-  if (const auto type = bankTypeChipLabel(account.accountType)) chip(*type, MiniTone::mute);
+  if (showInstitution) spec.subtitle = account.institutionName.value_or(account.institution.value_or(QString()));
+  if (const auto type = bankTypeChipLabel(account.accountType)) spec.chips.push_back(miniChip(*type, MiniTone::mute));
   if (!account.lastSnapshotDate)
-    chip(QStringLiteral("No snapshot"), MiniTone::warn);
+    spec.chips.push_back(miniChip(QStringLiteral("No snapshot"), MiniTone::warn));
   else if (estimate && estimate->hasMismatch)
-    chip(QStringLiteral("Unverified \u00B7 ") + formatShortDate(*account.lastSnapshotDate), MiniTone::warn);
+    spec.chips.push_back(
+        miniChip(QStringLiteral("Unverified \u00B7 ") + formatShortDate(*account.lastSnapshotDate), MiniTone::warn));
   else
-    chip(QStringLiteral("Snapshot ") + formatShortDate(*account.lastSnapshotDate), MiniTone::ok);
-  if (!account.includeInTab) chip(QStringLiteral("Not in TAB"), MiniTone::mute);
+    spec.chips.push_back(miniChip(QStringLiteral("Snapshot ") + formatShortDate(*account.lastSnapshotDate), MiniTone::ok));
+  if (!account.includeInTab) spec.chips.push_back(miniChip(QStringLiteral("Not in TAB"), MiniTone::mute));
   if (!estimate) {
-    amount_ = QStringLiteral("No balance yet");
+    spec.amount = QStringLiteral("No balance yet");
   } else {
-    amount_ = formatCurrency(estimate->estimatedBalance);
+    spec.amount = formatCurrency(estimate->estimatedBalance);
     spec.amountCaption = QStringLiteral("available");
     if (estimate->estimatedBalance < 0) spec.amountColor = appColors().error;
   }
-  spec.amount = amount_;
-  spec.onTap = std::move(onTap);
-  menu_ = new TxAddMenu(std::move(entries));
-  spec.addMenu = menu_;
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->addWidget(new OverviewAccountRow(spec));
+  return spec;
+}
+
+}  // namespace
+
+BankTxRow::BankTxRow(const BankAccountWithSnapshot& account, const std::optional<AccountEstimatedBalance>& estimate,
+                     bool showInstitution, std::function<void()> onTap, std::vector<TxAddAction> entries,
+                     QWidget* parent)
+    : BankTxRow(withTxActions(bankRowData(account, estimate, showInstitution), std::move(onTap), std::move(entries)),
+                parent) {}
+
+BankTxRow::BankTxRow(const OverviewAccountRowData& spec, QWidget* parent)
+    : OverviewAccountRow(spec, parent), menu_(static_cast<TxAddMenu*>(spec.addMenu)) {
+  setObjectName(QStringLiteral("BankTxRow"));
 }
 
 BankReorderSheet::BankReorderSheet(bool byInstitution, std::vector<FinancialInstitution> institutions,
