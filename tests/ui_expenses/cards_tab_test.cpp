@@ -190,7 +190,7 @@ TEST_F(CardsTabTest, RowActionsCallTheirOpeners) {
   openTab(true, 1000);
   CardTxRow* row = onlyRow();
   ASSERT_TRUE(row);
-  auto* menu = row->findChild<TxAddMenu*>();
+  auto* menu = row->addMenu();
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->labels(), (QStringList{"Add charge", "Pay card"}));
 

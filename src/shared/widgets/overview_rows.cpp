@@ -1,7 +1,12 @@
 #include "shared/widgets/overview_rows.h"
 
 #include <QHBoxLayout>
+#include <QCoreApplication>
+#include <QHash>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QtMath>
 #include <QPainterPath>
 #include <QSpacerItem>
 #include <QPushButton>
@@ -67,6 +72,23 @@ QColor miniToneFill(MiniTone tone) {
     case MiniTone::mute: return appColors().surfaceContainerHighest;
   }
   return appColors().surfaceContainerHighest;
+}
+
+// What a row's add button asks of its layout, learnt from one made button.
+struct AddMenuLook {
+  QSize hint;
+  QSizePolicy policy;
+};
+
+const AddMenuLook& addMenuLook(const QString& name, const std::function<QWidget*()>& make) {
+  static QHash<QString, AddMenuLook> looks;
+  auto it = looks.find(name);
+  if (it == looks.end() || name.isEmpty()) {
+    std::unique_ptr<QWidget> made(make());
+    made->ensurePolished();
+    it = looks.insert(name, {made->sizeHint(), made->sizePolicy()});
+  }
+  return *it;
 }
 
 }  // namespace
@@ -212,7 +234,7 @@ OverviewAccountRow::OverviewAccountRow(const OverviewAccountRowData& spec, QWidg
   amountColor_ = spec.amountColor.value_or(QColor());
 
   // The card's padding with the gap under it.
-  auto* row = new QHBoxLayout(this);
+  auto* row = row_ = new QHBoxLayout(this);
   row->setContentsMargins(6 + 14, 12, 8, 12 + spec.bottomGap);
   row->setSpacing(10);
   auto* middle = new QVBoxLayout;
@@ -248,7 +270,16 @@ OverviewAccountRow::OverviewAccountRow(const OverviewAccountRowData& spec, QWidg
   }
   right->addStretch(1);
   row->addLayout(right);
-  if (spec.addMenu) row->addWidget(spec.addMenu);
+  if (spec.makeAddMenu) {
+    makeAddMenu_ = spec.makeAddMenu;
+    addMenuLook_ = spec.addMenuLook;
+    const AddMenuLook& look = addMenuLook(addMenuLook_, makeAddMenu_);
+    addSpace_ = new PaintedSpace(look.hint.width(), look.hint.height(), look.policy.horizontalPolicy(),
+                                 look.policy.verticalPolicy());
+    row->addSpacerItem(addSpace_);
+    // The pointer reaching the button makes it.
+    setMouseTracking(true);
+  }
   chevron_ = new PaintedSpace(kChevron, kChevron);
   row->addSpacerItem(chevron_);
 
@@ -283,6 +314,78 @@ QColor OverviewAccountRow::amountColor() const {
   return amountColor_.isValid() ? amountColor_ : palette().color(QPalette::WindowText);
 }
 
+QWidget* OverviewAccountRow::addMenu() {
+  if (addMenu_ || !makeAddMenu_) return addMenu_;
+  // In the layout where its room was, so it sits where it was painted.
+  const int at = row_->indexOf(addSpace_);
+  row_->takeAt(at);
+  delete addSpace_;
+  addSpace_ = nullptr;
+  addMenu_ = makeAddMenu_();
+  addMenu_->setParent(this);
+  row_->insertWidget(at, addMenu_);
+  row_->activate();
+  addMenu_->show();
+  QWidget::setTabOrder(this, addMenu_);
+  update();
+  return addMenu_;
+}
+
+QRect OverviewAccountRow::addMenuArea() const {
+  if (addMenu_) return addMenu_->geometry();
+  if (!addSpace_) return {};
+  // As a widget item places a widget in its room.
+  const QRect room = addSpace_->geometry();
+  const QSize most = addSpace_->maximumSize();
+  const QSize size = room.size().boundedTo(most);
+  return {QPoint(room.x() + (room.width() - size.width()) / 2, room.y() + (room.height() - size.height()) / 2), size};
+}
+
+QPixmap OverviewAccountRow::addMenuPicture(const QSize& size) const {
+  const qreal dpr = devicePixelRatioF();
+  const QString key = QStringLiteral("cw.addMenu:%1:%2x%3@%4").arg(addMenuLook_).arg(size.width()).arg(size.height()).arg(dpr);
+  QPixmap picture;
+  if (!addMenuLook_.isEmpty() && QPixmapCache::find(key, &picture)) return picture;
+  std::unique_ptr<QWidget> made(makeAddMenu_());
+  made->ensurePolished();
+  made->resize(size);
+  picture = QPixmap(qCeil(size.width() * dpr), qCeil(size.height() * dpr));
+  picture.setDevicePixelRatio(dpr);
+  picture.fill(Qt::transparent);
+  made->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+  if (!addMenuLook_.isEmpty()) QPixmapCache::insert(key, picture);
+  return picture;
+}
+
+void OverviewAccountRow::mousePressEvent(QMouseEvent* e) {
+  if (!addMenu_ && addSpace_ && addMenuArea().contains(e->position().toPoint())) {
+    // Made on the press and handed it, as if it had been there.
+    QWidget* button = addMenu();
+    QMouseEvent press(e->type(), button->mapFrom(this, e->position()), e->scenePosition(), e->globalPosition(),
+                      e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
+    QCoreApplication::sendEvent(button, &press);
+    e->accept();
+    return;
+  }
+  CardFrame::mousePressEvent(e);
+}
+
+void OverviewAccountRow::mouseMoveEvent(QMouseEvent* e) {
+  if (!addMenu_ && addSpace_ && addMenuArea().contains(e->position().toPoint())) addMenu();
+  CardFrame::mouseMoveEvent(e);
+}
+
+void OverviewAccountRow::focusInEvent(QFocusEvent* e) {
+  CardFrame::focusInEvent(e);
+  if (!makeAddMenu_ || addMenu_) return;
+  // The button follows the row in the tab order; reached backwards, the
+  // button is where focus lands first.
+  const bool back = e->reason() == Qt::BacktabFocusReason;
+  if (e->reason() != Qt::TabFocusReason && !back) return;
+  QWidget* button = addMenu();
+  if (back && button->focusPolicy() & Qt::TabFocus) button->setFocus(Qt::BacktabFocusReason);
+}
+
 void OverviewAccountRow::paintEvent(QPaintEvent* e) {
   CardFrame::paintEvent(e);
   QPainter p(this);
@@ -296,6 +399,10 @@ void OverviewAccountRow::paintEvent(QPaintEvent* e) {
   if (chipLine_) chipLine_->paint(p);
   amount_->paint(p, ink);
   if (caption_) caption_->paint(p, ink);
+  if (!addMenu_ && addSpace_) {
+    const QRect at = addMenuArea();
+    p.drawPixmap(at.topLeft(), addMenuPicture(at.size()));
+  }
   const QRect r = chevron_->geometry();
   p.drawPixmap(r.x(), r.y() + (r.height() - kChevron) / 2,
                materialPixmap(MaterialIcon::ChevronRight, kChevron, appColors().onSurfaceVariant, devicePixelRatioF()));

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QMargins>
+#include <QPixmap>
+#include <QSizePolicy>
 #include <QLabel>
 #include <QWidget>
 #include <functional>
@@ -11,6 +13,7 @@
 
 #include "shared/widgets/card_frame.h"
 
+class QHBoxLayout;
 class QSpacerItem;
 
 namespace cw {
@@ -68,7 +71,12 @@ struct OverviewAccountRowData {
   std::optional<QColor> amountColor;
   std::function<void()> onTap;
   QWidget* utilizationBar = nullptr;
-  QWidget* addMenu = nullptr;
+  // A button by the chevron (the "+" of a row's add actions), made when it
+  // is first needed: the pointer over it, a press on it, or the row reached
+  // by Tab. Until then the row paints it as a made one looked; rows giving
+  // the same `addMenuLook` look alike and share that picture.
+  std::function<QWidget*()> makeAddMenu;
+  QString addMenuLook;
   int bottomGap = 8;
 };
 
@@ -95,11 +103,20 @@ class OverviewAccountRow : public CardFrame {
   QString amountText() const;
   QString amountCaption() const;
   QColor amountColor() const;
+  // The button by the chevron, made now if not yet; null without one.
+  QWidget* addMenu();
+  bool addMenuMade() const { return addMenu_ != nullptr; }
+  // Where the button is (or will be), as its layout places it.
+  QRect addMenuArea() const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
 
  private:
+  QPixmap addMenuPicture(const QSize& size) const;
   // Owned by the row's layout.
   PaintedText* name_ = nullptr;
   PaintedText* subtitle_ = nullptr;
@@ -107,6 +124,11 @@ class OverviewAccountRow : public CardFrame {
   PaintedText* amount_ = nullptr;
   PaintedText* caption_ = nullptr;
   QSpacerItem* chevron_ = nullptr;
+  QSpacerItem* addSpace_ = nullptr;
+  QHBoxLayout* row_ = nullptr;
+  std::function<QWidget*()> makeAddMenu_;
+  QString addMenuLook_;
+  QWidget* addMenu_ = nullptr;
   QColor amountColor_;
   static constexpr int kChevron = 22;
 };

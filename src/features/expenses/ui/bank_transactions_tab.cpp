@@ -121,11 +121,8 @@ OverviewAccountRowData bankRowData(const BankAccountWithSnapshot& account,
 BankTxRow::BankTxRow(const BankAccountWithSnapshot& account, const std::optional<AccountEstimatedBalance>& estimate,
                      bool showInstitution, std::function<void()> onTap, std::vector<TxAddAction> entries,
                      QWidget* parent)
-    : BankTxRow(withTxActions(bankRowData(account, estimate, showInstitution), std::move(onTap), std::move(entries)),
-                parent) {}
-
-BankTxRow::BankTxRow(const OverviewAccountRowData& spec, QWidget* parent)
-    : OverviewAccountRow(spec, parent), menu_(static_cast<TxAddMenu*>(spec.addMenu)) {
+    : OverviewAccountRow(
+          withTxActions(bankRowData(account, estimate, showInstitution), std::move(onTap), std::move(entries)), parent) {
   setObjectName(QStringLiteral("BankTxRow"));
 }
 

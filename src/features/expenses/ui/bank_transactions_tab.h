@@ -53,11 +53,8 @@ class BankTxRow : public OverviewAccountRow {
   BankTxRow(const BankAccountWithSnapshot& account, const std::optional<AccountEstimatedBalance>& estimate,
             bool showInstitution, std::function<void()> onTap, std::vector<TxAddAction> entries,
             QWidget* parent = nullptr);
-  TxAddMenu* addMenu() const { return menu_; }
-
- private:
-  BankTxRow(const OverviewAccountRowData& spec, QWidget* parent);
-  TxAddMenu* menu_;
+  // The "+" button, made now if not yet.
+  TxAddMenu* addMenu() { return static_cast<TxAddMenu*>(OverviewAccountRow::addMenu()); }
 };
 
 // Reorders institutions or accounts; nothing is written until "Done". Its

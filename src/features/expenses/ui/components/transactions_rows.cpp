@@ -58,7 +58,8 @@ OverviewChip networkBadgeChip(const QString& network) {
 OverviewAccountRowData withTxActions(OverviewAccountRowData spec, std::function<void()> onTap,
                                      std::vector<TxAddAction> actions) {
   spec.onTap = std::move(onTap);
-  spec.addMenu = new TxAddMenu(std::move(actions));
+  spec.makeAddMenu = [actions = std::move(actions)]() -> QWidget* { return new TxAddMenu(actions); };
+  spec.addMenuLook = QStringLiteral("TxAddMenu");
   return spec;
 }
 

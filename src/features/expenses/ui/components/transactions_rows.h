@@ -64,6 +64,8 @@ class CardTxRow : public OverviewAccountRow {
   QStringList chipTexts() const { return chips_; }
   bool hasUtilizationBar() const { return bar_ != nullptr; }
   CcUtilizationBar* utilizationBar() const { return bar_; }
+  // The "+" button, made now if not yet.
+  TxAddMenu* addMenu() { return static_cast<TxAddMenu*>(OverviewAccountRow::addMenu()); }
 
   static int daysUntilDue(int dueDay);
 
