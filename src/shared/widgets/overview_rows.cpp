@@ -183,17 +183,38 @@ class OverviewChipLine : public QLayoutItem {
   QRect geometry() const override { return rect_; }
 
   void paint(QPainter& p) const {
+    // Rows show the same few chips: each is drawn once and copied.
+    const qreal dpr = p.device()->devicePixelRatio();
     for (size_t i = 0; i < chips_.size(); ++i) {
       const OverviewChip& c = chips_[i];
       const QRect& box = boxes_[i];
-      QPainterPath shape;
-      shape.addRoundedRect(QRectF(box), c.radius, c.radius);
-      p.setRenderHint(QPainter::Antialiasing, true);
-      p.fillPath(shape, c.fill);
-      p.setRenderHint(QPainter::Antialiasing, false);
-      p.setFont(c.font);
-      p.setPen(c.ink);
-      p.drawText(box.marginsRemoved(c.padding).adjusted(indents_[i], 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, c.text);
+      const QString key = QStringLiteral("cw.chip:%1:%2:%3:%4:%5x%6@%7")
+                              .arg(c.text, c.font.key(), QString::number(c.ink.rgba64(), 16),
+                                   QString::number(c.fill.rgba64(), 16))
+                              .arg(c.radius)
+                              .arg(box.width())
+                              .arg(box.height())
+                              .arg(dpr);
+      QPixmap chip;
+      if (!QPixmapCache::find(key, &chip)) {
+        chip = QPixmap(qCeil(box.width() * dpr), qCeil(box.height() * dpr));
+        chip.setDevicePixelRatio(dpr);
+        chip.fill(Qt::transparent);
+        QPainter into(&chip);
+        const QRect local(QPoint(0, 0), box.size());
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(local), c.radius, c.radius);
+        into.setRenderHint(QPainter::Antialiasing, true);
+        into.fillPath(shape, c.fill);
+        into.setRenderHint(QPainter::Antialiasing, false);
+        into.setFont(c.font);
+        into.setPen(c.ink);
+        into.drawText(local.marginsRemoved(c.padding).adjusted(indents_[i], 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      c.text);
+        into.end();
+        QPixmapCache::insert(key, chip);
+      }
+      p.drawPixmap(box.topLeft(), chip);
     }
   }
 

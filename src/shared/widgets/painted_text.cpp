@@ -19,13 +19,38 @@ QSize PaintedText::labelSize(const QString& text, const QFont& font, Qt::Alignme
 }
 
 QString PaintedText::shownText() const {
-  return elided_ ? QFontMetrics(font_).elidedText(text_, Qt::ElideRight, rect_.width()) : text_;
+  if (!elided_) return text_;
+  if (shownFor_ != rect_.width()) {
+    shown_ = QFontMetrics(font_).elidedText(text_, Qt::ElideRight, rect_.width());
+    shownFor_ = rect_.width();
+  }
+  return shown_;
 }
 
 void PaintedText::paint(QPainter& p, const QColor& ink) const {
+  const QString shown = shownText();
+  if (shown.isEmpty()) return;
+  if (laidOut_.text() != shown) {
+    laidOut_.setTextFormat(Qt::PlainText);
+    laidOut_.setText(shown);
+    laidOut_.prepare(QTransform(), font_);
+    // The advance, as drawing in a rectangle places the text (the laid-out
+    // size is rounded up).
+    const QFontMetricsF fm(font_);
+    advance_ = fm.horizontalAdvance(shown);
+    height_ = fm.height();
+  }
+  // Placed as a label places its text in its rectangle.
+  const QRectF r(rect_);
+  qreal x = r.x();
+  if (alignment_ & Qt::AlignRight) x = r.x() + r.width() - advance_;
+  else if (alignment_ & Qt::AlignHCenter) x = r.x() + (r.width() - advance_) / 2;
+  qreal y = r.y();
+  if (alignment_ & Qt::AlignVCenter) y = r.y() + (r.height() - height_) / 2;
+  else if (alignment_ & Qt::AlignBottom) y = r.y() + r.height() - height_;
   p.setFont(font_);
   p.setPen(ink_.isValid() ? ink_ : ink);
-  p.drawText(rect_, int(alignment_), shownText());
+  p.drawStaticText(QPointF(x, y), laidOut_);
 }
 
 }  // namespace cw

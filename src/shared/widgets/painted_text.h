@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLayoutItem>
 #include <QSpacerItem>
+#include <QStaticText>
 #include <QMargins>
 #include <QString>
 
@@ -49,6 +50,13 @@ class PaintedText : public QLayoutItem {
   QSize hint_;
   QRect rect_;
   bool elided_ = false;
+  // Laid out once per shown text and drawn at every paint: a row is
+  // painted more than once on its way to the first frame.
+  mutable QStaticText laidOut_;
+  mutable qreal advance_ = 0;
+  mutable qreal height_ = 0;
+  mutable QString shown_;
+  mutable int shownFor_ = -1;
 };
 
 // Room a painted widget keeps for something it draws itself (a glyph, a
