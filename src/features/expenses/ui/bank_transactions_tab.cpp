@@ -38,6 +38,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/picker_sheet.h"
+#include "shared/widgets/style_sheet_batch.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -398,6 +399,8 @@ void BankTransactionsTab::rebuild() {
     });
   } else {
     const auto& list = *accounts_;
+    // The headings' and buttons' own sheets are set once they are placed.
+    const StyleSheetBatch sheets;
     // The scroll area joins the tab while empty and the rows go in last: a
     // scroll area moved with its content re-measures all of it.
     auto* scroll = new QScrollArea;
