@@ -53,6 +53,18 @@ class ExpensesScreenTest : public AllTxTest {
     flush();
     flush();
   }
+  // The screen as the program builds it, by its registered name.
+  QWidget* openRegisteredScreen(int width) {
+    registerExpensesScreen();
+    makeShownWindow(width, 800);
+    auto* v = new QVBoxLayout(window.get());
+    v->setContentsMargins(0, 0, 0, 0);
+    QWidget* screen = ScreenRegistry::buildScreen(QStringLiteral("ExpensesScreen"), {});
+    if (screen) v->addWidget(screen);
+    flush();
+    flush();
+    return screen;
+  }
   ExpensesScreen* openScreen(int width) {
     makeShownWindow(width, 800);
     auto* v = new QVBoxLayout(window.get());
@@ -87,15 +99,8 @@ TEST_F(ExpensesScreenTest, StripFigures) {
 // The figures arrive one by one after the screen is built: the strip's
 // tiles take each new value and colour in place, never built again.
 TEST_F(ExpensesScreenTest, TheStripOfTheRegisteredScreenKeepsItsTilesAsTheFiguresArrive) {
-  registerExpensesScreen();
-  makeShownWindow(1000, 800);
-  auto* v = new QVBoxLayout(window.get());
-  v->setContentsMargins(0, 0, 0, 0);
-  QWidget* screen = ScreenRegistry::buildScreen(QStringLiteral("ExpensesScreen"), {});
+  QWidget* screen = openRegisteredScreen(1000);
   ASSERT_TRUE(screen);
-  v->addWidget(screen);
-  flush();
-  flush();
   auto* strip = screen->findChild<TransactionsSummaryStrip*>();
   ASSERT_TRUE(strip);
   const QList<StatTile*> tiles = strip->findChildren<StatTile*>();
@@ -117,17 +122,10 @@ TEST_F(ExpensesScreenTest, TheStripOfTheRegisteredScreenKeepsItsTilesAsTheFigure
 // its menu up; reached by Tab (either way) it is made and takes the focus
 // in turn. Made, it looks as it was painted.
 TEST_F(ExpensesScreenTest, TheRowsOfTheRegisteredScreenMakeTheirAddButtonWhenFirstNeeded) {
-  registerExpensesScreen();
   registerCcCardsTab();
   addCard("Travel");
-  makeShownWindow(1000, 800);
-  auto* v = new QVBoxLayout(window.get());
-  v->setContentsMargins(0, 0, 0, 0);
-  QWidget* screen = ScreenRegistry::buildScreen(QStringLiteral("ExpensesScreen"), {});
+  QWidget* screen = openRegisteredScreen(1000);
   ASSERT_TRUE(screen);
-  v->addWidget(screen);
-  flush();
-  flush();
   const QList<BankTxRow*> banks = screen->findChildren<BankTxRow*>();
   const QList<CardTxRow*> cards = screen->findChildren<CardTxRow*>();
   ASSERT_GE(banks.size(), 2);

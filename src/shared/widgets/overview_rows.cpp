@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QtMath>
 #include <QPainterPath>
 #include <QSpacerItem>
 #include <QPushButton>
@@ -195,12 +194,8 @@ class OverviewChipLine : public QLayoutItem {
                               .arg(box.width())
                               .arg(box.height())
                               .arg(dpr);
-      QPixmap chip;
-      if (!QPixmapCache::find(key, &chip)) {
-        chip = QPixmap(qCeil(box.width() * dpr), qCeil(box.height() * dpr));
-        chip.setDevicePixelRatio(dpr);
-        chip.fill(Qt::transparent);
-        QPainter into(&chip);
+      const int indent = indents_[i];
+      p.drawPixmap(box.topLeft(), cachedPicture(key, box.size(), dpr, [&](QPainter& into) {
         const QRect local(QPoint(0, 0), box.size());
         QPainterPath shape;
         shape.addRoundedRect(QRectF(local), c.radius, c.radius);
@@ -209,12 +204,8 @@ class OverviewChipLine : public QLayoutItem {
         into.setRenderHint(QPainter::Antialiasing, false);
         into.setFont(c.font);
         into.setPen(c.ink);
-        into.drawText(local.marginsRemoved(c.padding).adjusted(indents_[i], 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      c.text);
-        into.end();
-        QPixmapCache::insert(key, chip);
-      }
-      p.drawPixmap(box.topLeft(), chip);
+        into.drawText(local.marginsRemoved(c.padding).adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, c.text);
+      }));
     }
   }
 
@@ -365,17 +356,15 @@ QRect OverviewAccountRow::addMenuArea() const {
 QPixmap OverviewAccountRow::addMenuPicture(const QSize& size) const {
   const qreal dpr = devicePixelRatioF();
   const QString key = QStringLiteral("cw.addMenu:%1:%2x%3@%4").arg(addMenuLook_).arg(size.width()).arg(size.height()).arg(dpr);
-  QPixmap picture;
-  if (!addMenuLook_.isEmpty() && QPixmapCache::find(key, &picture)) return picture;
-  std::unique_ptr<QWidget> made(makeAddMenu_());
-  made->ensurePolished();
-  made->resize(size);
-  picture = QPixmap(qCeil(size.width() * dpr), qCeil(size.height() * dpr));
-  picture.setDevicePixelRatio(dpr);
-  picture.fill(Qt::transparent);
-  made->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-  if (!addMenuLook_.isEmpty()) QPixmapCache::insert(key, picture);
-  return picture;
+  const auto draw = [&](QPainter& into) {
+    std::unique_ptr<QWidget> made(makeAddMenu_());
+    made->ensurePolished();
+    made->resize(size);
+    made->render(&into, QPoint(), QRegion(), QWidget::DrawChildren);
+  };
+  // Without a look's name no other row's picture stands for this one.
+  if (addMenuLook_.isEmpty()) QPixmapCache::remove(key);
+  return cachedPicture(key, size, dpr, draw);
 }
 
 void OverviewAccountRow::mousePressEvent(QMouseEvent* e) {

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QtMath>
 
 namespace cw {
 
@@ -16,6 +18,19 @@ QSize PaintedText::labelSize(const QString& text, const QFont& font, Qt::Alignme
   // As a label measures plain text: one layout of it, unwrapped.
   const int flags = int(alignment & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextExpandTabs;
   return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, flags, text).size();
+}
+
+QPixmap cachedPicture(const QString& key, const QSize& size, qreal dpr, const std::function<void(QPainter&)>& draw) {
+  QPixmap picture;
+  if (QPixmapCache::find(key, &picture)) return picture;
+  picture = QPixmap(qCeil(size.width() * dpr), qCeil(size.height() * dpr));
+  picture.setDevicePixelRatio(dpr);
+  picture.fill(Qt::transparent);
+  QPainter into(&picture);
+  draw(into);
+  into.end();
+  QPixmapCache::insert(key, picture);
+  return picture;
 }
 
 QString PaintedText::shownText() const {

@@ -8,6 +8,9 @@
 #include <QMargins>
 #include <QString>
 
+#include <QPixmap>
+#include <functional>
+
 class QPainter;
 
 namespace cw {
@@ -58,6 +61,12 @@ class PaintedText : public QLayoutItem {
   mutable QString shown_;
   mutable int shownFor_ = -1;
 };
+
+// A picture of `size` logical pixels at `dpr`, drawn by `draw` on a clear
+// pixmap the first time and kept under `key` in the pixmap cache: rows
+// alike show the same few pictures, and copying one costs far less than
+// drawing it (an antialiased outline, a laid-out text).
+QPixmap cachedPicture(const QString& key, const QSize& size, qreal dpr, const std::function<void(QPainter&)>& draw);
 
 // Room a painted widget keeps for something it draws itself (a glyph, a
 // square): it takes the layout's spacing as the widget it replaces did,
