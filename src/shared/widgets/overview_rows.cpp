@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QToolTip>
 #include <QPainterPath>
 #include <QSpacerItem>
 #include <QPushButton>
@@ -396,15 +397,25 @@ void OverviewAccountRow::focusInEvent(QFocusEvent* e) {
   if (back && button->focusPolicy() & Qt::TabFocus) button->setFocus(Qt::BacktabFocusReason);
 }
 
+bool OverviewAccountRow::event(QEvent* e) {
+  // A cut name can be read whole with the pointer over it.
+  if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    const QRect at = name_->geometry();
+    if (at.contains(help->pos()) && name_->shownText() != name_->text())
+      QToolTip::showText(help->globalPos(), name_->text(), this, at);
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return CardFrame::event(e);
+}
+
 void OverviewAccountRow::paintEvent(QPaintEvent* e) {
   CardFrame::paintEvent(e);
   QPainter p(this);
   const QColor ink = palette().color(QPalette::WindowText);
   name_->paint(p, ink);
-  // A cut name can be read whole on hover; a tooltip of the caller's own stays.
-  const QString shown = name_->shownText();
-  if (shown != name_->text() && toolTip().isEmpty()) setToolTip(name_->text());
-  else if (shown == name_->text() && toolTip() == name_->text()) setToolTip(QString());
   if (subtitle_) subtitle_->paint(p, ink);
   if (chipLine_) chipLine_->paint(p);
   amount_->paint(p, ink);

@@ -110,6 +110,7 @@ class OverviewAccountRow : public CardFrame {
   QRect addMenuArea() const;
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
