@@ -150,7 +150,7 @@ class OverviewChipLine : public QLayoutItem {
       // A label with a sheet's padding counts it as a frame, and then asks
       // for an "x" more and sets its text in by half of it.
       const int x = QFontMetrics(c.font).horizontalAdvance(u'x');
-      const QSize text = PaintedText::labelSize(c.text, c.font, Qt::AlignLeft | Qt::AlignVCenter);
+      const QSize text = PaintedTextItem::labelSize(c.text, c.font, Qt::AlignLeft | Qt::AlignVCenter);
       sizes_.push_back(text.grownBy(c.padding) + QSize(x, 0));
       indents_.push_back(x / 2);
     }
@@ -254,11 +254,11 @@ OverviewAccountRow::OverviewAccountRow(const OverviewAccountRowData& spec, QWidg
   middle->setSpacing(3);
   QFont nameFont = textFont(TextRole::BodyLarge);
   nameFont.setWeight(QFont::DemiBold);
-  name_ = new PaintedText(spec.name, nameFont);
+  name_ = new PaintedTextItem(spec.name, nameFont);
   name_->setElided(true);
   middle->addItem(name_);
   if (!spec.subtitle.isEmpty()) {
-    subtitle_ = new PaintedText(spec.subtitle, textFont(TextRole::BodySmall), c.onSurfaceVariant);
+    subtitle_ = new PaintedTextItem(spec.subtitle, textFont(TextRole::BodySmall), c.onSurfaceVariant);
     middle->addItem(subtitle_);
   }
   if (!spec.chips.empty()) {
@@ -274,10 +274,10 @@ OverviewAccountRow::OverviewAccountRow(const OverviewAccountRowData& spec, QWidg
   right->addStretch(1);
   QFont amountFont = textFont(TextRole::BodyLarge);
   amountFont.setWeight(QFont::Bold);
-  amount_ = new PaintedText(spec.amount, amountFont, spec.amountColor.value_or(QColor()), Qt::AlignRight | Qt::AlignVCenter);
+  amount_ = new PaintedTextItem(spec.amount, amountFont, spec.amountColor.value_or(QColor()), Qt::AlignRight | Qt::AlignVCenter);
   right->addItem(amount_);
   if (!spec.amountCaption.isEmpty()) {
-    caption_ = new PaintedText(spec.amountCaption, textFont(TextRole::LabelSmall), c.onSurfaceVariant,
+    caption_ = new PaintedTextItem(spec.amountCaption, textFont(TextRole::LabelSmall), c.onSurfaceVariant,
                                Qt::AlignRight | Qt::AlignVCenter);
     right->addItem(caption_);
   }

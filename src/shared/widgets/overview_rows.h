@@ -81,7 +81,7 @@ struct OverviewAccountRowData {
 };
 
 class OverviewChipLine;
-class PaintedText;
+class PaintedTextItem;
 
 // One account as a card: colour stripe, name, subtitle, chips, balance.
 // Painted whole, laid out as its frame and labels were; the add menu and
@@ -119,11 +119,11 @@ class OverviewAccountRow : public CardFrame {
  private:
   QPixmap addMenuPicture(const QSize& size) const;
   // Owned by the row's layout.
-  PaintedText* name_ = nullptr;
-  PaintedText* subtitle_ = nullptr;
+  PaintedTextItem* name_ = nullptr;
+  PaintedTextItem* subtitle_ = nullptr;
   OverviewChipLine* chipLine_ = nullptr;
-  PaintedText* amount_ = nullptr;
-  PaintedText* caption_ = nullptr;
+  PaintedTextItem* amount_ = nullptr;
+  PaintedTextItem* caption_ = nullptr;
   QSpacerItem* chevron_ = nullptr;
   QSpacerItem* addSpace_ = nullptr;
   QHBoxLayout* row_ = nullptr;

@@ -7,14 +7,14 @@
 
 namespace cw {
 
-PaintedText::PaintedText(QString text, QFont font, QColor ink, Qt::Alignment textAlignment)
+PaintedTextItem::PaintedTextItem(QString text, QFont font, QColor ink, Qt::Alignment textAlignment)
     : text_(std::move(text)),
       font_(std::move(font)),
       ink_(std::move(ink)),
       alignment_(textAlignment),
       hint_(labelSize(text_, font_, textAlignment)) {}
 
-QSize PaintedText::labelSize(const QString& text, const QFont& font, Qt::Alignment alignment) {
+QSize PaintedTextItem::labelSize(const QString& text, const QFont& font, Qt::Alignment alignment) {
   // As a label measures plain text: one layout of it, unwrapped.
   const int flags = int(alignment & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextExpandTabs;
   return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, flags, text).size();
@@ -33,7 +33,7 @@ QPixmap cachedPicture(const QString& key, const QSize& size, qreal dpr, const st
   return picture;
 }
 
-QString PaintedText::shownText() const {
+QString PaintedTextItem::shownText() const {
   if (!elided_) return text_;
   if (shownFor_ != rect_.width()) {
     shown_ = QFontMetrics(font_).elidedText(text_, Qt::ElideRight, rect_.width());
@@ -42,7 +42,7 @@ QString PaintedText::shownText() const {
   return shown_;
 }
 
-void PaintedText::paint(QPainter& p, const QColor& ink) const {
+void PaintedTextItem::paint(QPainter& p, const QColor& ink) const {
   const QString shown = shownText();
   if (shown.isEmpty()) return;
   if (laidOut_.text() != shown) {

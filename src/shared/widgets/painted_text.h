@@ -19,9 +19,9 @@ namespace cw {
 // for the size a plain label of the same text and font asked for, and is
 // drawn where that label drew it. A row of labels polished one by one
 // through the application sheet costs far more than one painted row.
-class PaintedText : public QLayoutItem {
+class PaintedTextItem : public QLayoutItem {
  public:
-  PaintedText(QString text, QFont font, QColor ink = QColor(),
+  PaintedTextItem(QString text, QFont font, QColor ink = QColor(),
               Qt::Alignment textAlignment = Qt::AlignLeft | Qt::AlignVCenter);
   // Cut with "…" to its room as an elided label is: it asks for no width
   // of its own and for at least 24 pixels.
