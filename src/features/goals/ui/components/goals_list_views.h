@@ -35,17 +35,29 @@ QString goalAccountText(const GoalWithProgress& goal);
 // positive target.
 int goalPercent(double current, double target);
 
-// A labelled figure of the summary strips (at least 140 wide).
-class GoalStatTile : public QFrame {
+// A labelled figure of the summary strips (at least 140 wide), painted
+// whole: as a frame with two labels it was three widgets styled each.
+class GoalStatTile : public QWidget {
   Q_OBJECT
  public:
   GoalStatTile(const QString& label, const QString& value, QWidget* parent = nullptr);
-  QString label() const;
-  QString value() const;
+  QString label() const { return label_; }
+  QString value() const { return value_; }
+  QFont labelFont() const { return labelFont_; }
+  QFont valueFont() const { return valueFont_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
-  QLabel* label_;
-  QLabel* value_;
+  QString label_;
+  QString value_;
+  QFont labelFont_;
+  QFont valueFont_;
+  QSize labelSize_;
+  QSize valueSize_;
 };
 
 // A 48-pixel progress ring with the whole percent in its middle.
