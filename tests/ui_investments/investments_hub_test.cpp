@@ -368,7 +368,7 @@ TEST_F(InvestmentsHubTest, ArchiveAsksFirstAndReportsAFailure) {
   auto account = *investment("a");
   auto* menu = host(new InvestmentRowMenu(account), 800);
   QStringList items;
-  for (QAction* a : menu->menu()->actions()) items << a->data().toString();
+  for (QAction* a : menu->popupMenu()->actions()) items << a->data().toString();
   EXPECT_EQ(items, (QStringList{"checkin", "edit", "archive"}));
 
   menu->archive();

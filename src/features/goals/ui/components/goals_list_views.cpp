@@ -3,7 +3,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -188,6 +190,10 @@ GoalRowMenu::GoalRowMenu(GoalsListProvider& provider, FinanceGoal goal, QWidget*
   setPopupMode(QToolButton::InstantPopup);
   setOwnStyleSheet(this, QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
   setCursor(Qt::PointingHandCursor);
+}
+
+QMenu* GoalRowMenu::popupMenu() {
+  if (menu_) return menu_;
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("goalRowMenuPopup"));
   const bool completed = goal_.isCompleted == 1;
@@ -204,17 +210,28 @@ GoalRowMenu::GoalRowMenu(GoalsListProvider& provider, FinanceGoal goal, QWidget*
     connect(a, &QAction::triggered, this, [this, v] { choose(v); });
   }
   setMenu(menu_);
+  return menu_;
 }
 
-QStringList GoalRowMenu::values() const {
+void GoalRowMenu::mousePressEvent(QMouseEvent* e) {
+  popupMenu();
+  QToolButton::mousePressEvent(e);
+}
+
+void GoalRowMenu::keyPressEvent(QKeyEvent* e) {
+  popupMenu();
+  QToolButton::keyPressEvent(e);
+}
+
+QStringList GoalRowMenu::values() {
   QStringList out;
-  for (QAction* a : menu_->actions()) out << a->data().toString();
+  for (QAction* a : popupMenu()->actions()) out << a->data().toString();
   return out;
 }
 
-QStringList GoalRowMenu::labels() const {
+QStringList GoalRowMenu::labels() {
   QStringList out;
-  for (QAction* a : menu_->actions()) out << a->text();
+  for (QAction* a : popupMenu()->actions()) out << a->text();
   return out;
 }
 
@@ -257,6 +274,8 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
   row->addWidget(new GoalRing(goal.pct(), goalColor(provider, goal.goal)), 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(0);
+  // Placed before it is filled: a filled column moved in takes its labels along one by one.
+  row->addLayout(col, 1);
   auto* name = new ElidedLabel(goal.goal.name);
   name->setObjectName(QStringLiteral("goalTileName"));
   setTextRole(name, TextRole::BodyMedium);
@@ -282,7 +301,6 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
   pace_->setWordWrap(true);
   pace_->setProperty("cwColor", (behind ? QColor::fromRgba(kGoalBehindColor) : appColors().onSurfaceVariant));
   col->addWidget(pace_);
-  row->addLayout(col, 1);
   row->addWidget(new GoalRowMenu(provider, goal.goal), 0, Qt::AlignTop);
 }
 

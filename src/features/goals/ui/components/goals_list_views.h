@@ -83,15 +83,20 @@ class GoalRowMenu : public QToolButton {
  public:
   GoalRowMenu(GoalsListProvider& provider, FinanceGoal goal, QWidget* parent = nullptr);
   // The item values shown, in order ("open", "edit", "complete" | "reopen", "archive").
-  QStringList values() const;
-  QStringList labels() const;
+  QStringList values();
+  QStringList labels();
   void choose(const QString& value);
-  QMenu* popupMenu() const { return menu_; }
+  QMenu* popupMenu();
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   GoalsListProvider& provider_;
   FinanceGoal goal_;
-  QMenu* menu_;
+  // Made when first opened or asked for: a list builds one per goal.
+  QMenu* menu_ = nullptr;
 };
 
 // One goal tile: ring, name, account, amounts, pace line, menu.
