@@ -11,6 +11,7 @@
 #include "features/investments/ui/components/investment_account_card.h"
 #include "features/investments/ui/components/investment_list_views.h"
 #include "features/investments/ui/components/investment_row_menu.h"
+#include "features/investments/ui/components/investment_table_list.h"
 #include "features/investments/ui/components/investments_intro_screen.h"
 #include "features/investments/ui/components/investments_list_screen.h"
 #include "features/investments/ui/components/portfolio_summary_header.h"
@@ -205,6 +206,27 @@ TEST_F(InvestmentsHubTest, SectionHeaderCountsAccounts) {
   EXPECT_TRUE(shownTexts(body, QString()).contains("1 account"));
   EXPECT_FALSE(named<EmptyAccounts>(body, "EmptyAccounts"));
   EXPECT_FALSE(body->findChildren<ListStyleSavedNote*>().isEmpty());
+}
+
+TEST_F(InvestmentsHubTest, TheRegisteredBodyWaitsForItsAccountsAndBuildsTheListOnce) {
+  addInvestmentAccount("a", "Roth", QString("roth_ira"));
+  std::unique_ptr<QWidget> body(ScreenRegistry::buildScreen(QStringLiteral("InvestmentsInlineBody"), {}));
+  ASSERT_TRUE(body);
+  // No empty state stands in for the accounts while they are read.
+  EXPECT_FALSE(named<EmptyAccounts>(body.get(), "EmptyAccounts"));
+  body->resize(1200, 800);
+  body->show();
+  settleHub();
+  EXPECT_FALSE(named<EmptyAccounts>(body.get(), "EmptyAccounts"));
+  ASSERT_EQ(body->findChildren<InvestmentTableList*>().size() + body->findChildren<InvestmentTileGrid*>().size(), 1);
+  EXPECT_TRUE(shownTexts(body.get(), QString()).contains("1 account"));
+  // The row's menu is made when it opens.
+  auto menus = body->findChildren<InvestmentRowMenu*>();
+  ASSERT_FALSE(menus.isEmpty());
+  EXPECT_TRUE(body->findChildren<QMenu*>().isEmpty());
+  QStringList items;
+  for (QAction* a : menus[0]->popupMenu()->actions()) items << a->data().toString();
+  EXPECT_EQ(items, (QStringList{"checkin", "edit", "archive"}));
 }
 
 TEST_F(InvestmentsHubTest, StripWithoutCheckinsShowsNothingGainedAndEveryAccountDue) {
