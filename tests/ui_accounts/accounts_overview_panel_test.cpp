@@ -45,6 +45,13 @@ class OverviewPanelTest : public test::AccountsUiTest {
       if (l->isVisibleTo(l->window()) && l->text().contains(text)) return true;
     for (QPushButton* b : w->findChildren<QPushButton*>())
       if (b->isVisibleTo(b->window()) && b->text().contains(text)) return true;
+    // The account rows paint their texts.
+    for (OverviewAccountRow* r : w->findChildren<OverviewAccountRow*>()) {
+      if (!r->isVisibleTo(r->window())) continue;
+      const QStringList shown = QStringList{r->name(), r->subtitle(), r->amountText(), r->amountCaption()} + r->chipTexts();
+      for (const QString& s : shown)
+        if (s.contains(text)) return true;
+    }
     return false;
   }
 };
@@ -107,7 +114,7 @@ TEST_F(OverviewPanelTest, CardChipsOnlyWithDueDayAndLimit) {
   creditCardsDao(db()).insertCard(full);
   AccountsOverviewPanel* panel = showPanel(900);
   QStringList chips;
-  for (MiniChip* c : panel->findChildren<MiniChip*>()) chips << c->text();
+  for (OverviewAccountRow* r : panel->findChildren<OverviewAccountRow*>()) chips << r->chipTexts();
   EXPECT_TRUE(chips.contains("Due day 7"));
   EXPECT_TRUE(chips.contains("0% used"));
   EXPECT_EQ(chips.filter("Due day").size(), 1);

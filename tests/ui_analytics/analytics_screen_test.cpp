@@ -17,6 +17,7 @@
 #include "features/analytics/category_spending_provider.h"
 #include "features/analytics/ui/analytics_screen.h"
 #include "features/analytics/ui/category_spending/category_spending_screen.h"
+#include "features/analytics/ui/category_spending/components/category_detail.h"
 #include "features/analytics/ui/category_spending/components/category_list.h"
 #include "features/analytics/ui/category_spending/components/donut_card.h"
 #include "features/analytics/ui/components/category_row.h"
@@ -331,8 +332,8 @@ class CategorySpendingScreenTest : public test::AnalyticsUiTest {
     return s;
   }
   QString groupTitle(QWidget* s, const char* header) {
-    QWidget* h = test::child<QWidget>(s, header);
-    return h ? h->findChild<QLabel*>("groupTitle")->text() : QString("<none>");
+    auto* h = test::child<CategoryGroupHeader>(s, header);
+    return h ? h->title() : QString("<none>");
   }
 };
 
@@ -354,6 +355,26 @@ TEST_F(CategorySpendingScreenTest, WideFrom900WithTheDetailBesideNarrowBelowWith
     }
     settleScreen();
   }
+}
+
+// The narrow layout shows the detail in a sheet only: the side column's
+// panel is made when the wide layout first shows it, and only once.
+TEST_F(CategorySpendingScreenTest, TheSideDetailIsMadeWhenTheWideLayoutFirstShowsIt) {
+  CategorySpendingScreen* s = screen(600);
+  QWidget* column = test::child<QWidget>(s, "detailColumn");
+  ASSERT_TRUE(column);
+  EXPECT_TRUE(column->findChildren<CategoryDetailPanel*>().isEmpty());
+  window->resize(1100, 900);
+  settleScreen();
+  ASSERT_TRUE(s->wide());
+  const QList<CategoryDetailPanel*> panels = column->findChildren<CategoryDetailPanel*>();
+  ASSERT_EQ(panels.size(), 1);
+  EXPECT_EQ(test::child<QLabel>(column, "categoryName")->text(), "Food");
+  window->resize(600, 900);
+  settleScreen();
+  window->resize(1100, 900);
+  settleScreen();
+  EXPECT_EQ(column->findChildren<CategoryDetailPanel*>(), panels);
 }
 
 TEST_F(CategorySpendingScreenTest, TheDonutCardIsCompactBelow620) {
@@ -398,7 +419,7 @@ TEST_F(CategorySpendingScreenTest, ASearchMatchingNothingKeepsTheUnfilteredTotal
   settleScreen();
   EXPECT_EQ(s->provider().query(), "zzz");
   EXPECT_EQ(groupTitle(s, "spentHeader"), "WITH SPENDING · 0");
-  EXPECT_EQ(test::child<QWidget>(s, "spentHeader")->findChild<QLabel*>("groupTrailing")->text(), "$150.00");
+  EXPECT_EQ(test::child<CategoryGroupHeader>(s, "spentHeader")->trailing(), "$150.00");
   EXPECT_EQ(test::child<QLabel>(s, "noSpentRows")->text(), "No matches with spending.");
   EXPECT_FALSE(test::child<QWidget>(s, "zeroHeader"));
   EXPECT_FALSE(test::child<QWidget>(s, "hiddenHeader"));

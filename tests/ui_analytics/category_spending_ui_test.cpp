@@ -19,6 +19,7 @@
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/stat_tile.h"
+#include "shared/widgets/text_label.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -96,14 +97,28 @@ TEST_F(CategorySpendingUiTest, RowShareBarChipAndMenu) {
       {"uncategorised: no menu", spendRow(std::nullopt, "Uncategorized", 10), 0, "0%", 0.02, "New", {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CategoryRow row({c.row, c.total, {}, false, std::nullopt, std::nullopt, {}});
-    EXPECT_EQ(labelText(&row, "share"), c.share);
-    EXPECT_NEAR(test::child<RatioBar>(&row, "shareBar")->ratio(), c.barRatio, 1e-9);
-    auto* chip = test::child<QLabel>(&row, "statusChip");
-    EXPECT_EQ(chip ? chip->text() : QString(), c.chip);
-    EXPECT_EQ(row.menuActions(), c.menu);
-    EXPECT_EQ(row.menuButton() != nullptr, !c.menu.empty());
+    for (bool painted : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (painted ? " (painted)" : ""));
+      CategoryRow row({c.row, c.total, {}, false, std::nullopt, std::nullopt, {}, painted});
+      if (!painted) {
+        EXPECT_EQ(labelText(&row, "share"), c.share);
+        EXPECT_NEAR(test::child<RatioBar>(&row, "shareBar")->ratio(), c.barRatio, 1e-9);
+      } else {
+        // The painted card holds no labels or bars of its own.
+        EXPECT_FALSE(test::child<RatioBar>(&row, "shareBar"));
+        EXPECT_TRUE(row.findChildren<TextLabel*>().isEmpty());
+      }
+      EXPECT_EQ(row.shareText(), c.share);
+      EXPECT_NEAR(row.shareBarRatio(), c.barRatio, 1e-9);
+      auto* chip = test::child<QLabel>(&row, "statusChip");
+      EXPECT_EQ(chip ? chip->text() : QString(), c.chip);
+      EXPECT_EQ(row.statusChipText(), c.chip);
+      EXPECT_EQ(row.menuActions(), c.menu);
+      EXPECT_EQ(row.menuButton() != nullptr, !c.menu.empty());
+      auto* card = test::child<QWidget>(&row, "categoryRowCard");
+      ASSERT_TRUE(card);
+      if (painted) EXPECT_EQ(card->accessibleName(), c.row.name + ", " + row.amountText() + ", " + c.share);
+    }
   }
 }
 
@@ -123,6 +138,13 @@ TEST_F(CategorySpendingUiTest, RowSparklineOnlyWithSpendingAndColourFallback) {
   EXPECT_FALSE(test::child<QWidget>(&noSpend, "trendSparkline"));
   EXPECT_EQ(labelText(&noSpend, "lastUsed"), "never used");
   EXPECT_EQ(categoryColor(idle), appColors().outline);
+  // The painted row shows the same line or text.
+  CategoryRow paintedTrend({spent, 10, {}, true, std::vector<double>{1, 2, 3}, QString("last used Mar 5"), {}, true});
+  EXPECT_EQ(paintedTrend.sparklineToolTip(), "Last 3 months");
+  EXPECT_EQ(paintedTrend.lastUsedText(), QString());
+  CategoryRow paintedIdle({idle, 10, {}, false, std::vector<double>{1, 2, 3}, QString("never used"), {}, true});
+  EXPECT_EQ(paintedIdle.sparklineToolTip(), QString());
+  EXPECT_EQ(paintedIdle.lastUsedText(), "never used");
 }
 
 // Actions on a real database -----------------------------------------------------

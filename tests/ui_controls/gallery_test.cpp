@@ -186,9 +186,9 @@ TEST(Gallery, TilesAndOverviewRows) {
   std::vector<QWidget*> rows;
   rows.push_back(new OverviewAccountRow({QColor(0x1E, 0x88, 0xE5), QStringLiteral("Everyday Checking"),
                                          QStringLiteral("Quillmere Bank · ••1234"),
-                                         {new MiniChip(QStringLiteral("Snapshot Mar 3"), MiniTone::ok),
-                                          new MiniChip(QStringLiteral("Unverified · Mar 9"), MiniTone::warn),
-                                          new MiniChip(QStringLiteral("Due day 22"), MiniTone::mute)},
+                                         {miniChip(QStringLiteral("Snapshot Mar 3"), MiniTone::ok),
+                                          miniChip(QStringLiteral("Unverified · Mar 9"), MiniTone::warn),
+                                          miniChip(QStringLiteral("Due day 22"), MiniTone::mute)},
                                          QStringLiteral("$4,210.33"), QStringLiteral("estimated"), std::nullopt,
                                          [] {}}));
   rows.push_back(new OverviewAccountRow({QColor(0x43, 0xA0, 0x47), QStringLiteral("High-yield savings"), QString(),

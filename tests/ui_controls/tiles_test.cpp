@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "shared/widgets/bento_card.h"
@@ -211,7 +212,7 @@ TEST(OverviewRows, OptionalLinesAndCapitals) {
   EXPECT_FALSE(bare.hasChipLine());
   int taps = 0;
   OverviewAccountRow full({QColor(Qt::blue), QStringLiteral("Everyday"), QStringLiteral("Checking"),
-                           {new MiniChip(QStringLiteral("No snapshot"), MiniTone::warn)}, QStringLiteral("$1.00"),
+                           {miniChip(QStringLiteral("No snapshot"), MiniTone::warn)}, QStringLiteral("$1.00"),
                            QStringLiteral("estimated"), std::nullopt, [&taps] { ++taps; }});
   EXPECT_TRUE(full.hasSubtitleLine());
   EXPECT_TRUE(full.hasChipLine());
@@ -219,6 +220,22 @@ TEST(OverviewRows, OptionalLinesAndCapitals) {
   full.show();
   click(full.card());
   EXPECT_EQ(taps, 1);
+
+  // A name cut to the row's width reads whole with the pointer over it.
+  const QString longName = QStringLiteral("Everyday checking for the household and the holidays");
+  OverviewAccountRow cut({QColor(Qt::blue), longName, QString(), {}, QStringLiteral("$1.00")});
+  cut.resize(220, 60);
+  cut.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(cut.name(), longName);
+  EXPECT_NE(cut.shownName(), longName);
+  EXPECT_TRUE(cut.shownName().endsWith(QChar(0x2026)));
+  const QPoint overName(40, 20);
+  QHelpEvent tip(QEvent::ToolTip, overName, cut.mapToGlobal(overName));
+  QCoreApplication::sendEvent(&cut, &tip);
+  EXPECT_EQ(QToolTip::text(), longName);
+  QToolTip::hideText();
+  EXPECT_EQ(full.shownName(), QStringLiteral("Everyday"));
 
   OverviewGroup group(QStringLiteral("Bank accounts"), {});
   EXPECT_EQ(group.headingText(), QStringLiteral("BANK ACCOUNTS"));

@@ -44,8 +44,7 @@ class BankTabTest : public AllTxTest {
   }
   BankTxRow* rowNamed(const QString& name) {
     for (BankTxRow* r : tab->rows())
-      for (QLabel* l : r->findChildren<QLabel*>())
-        if (l->text().startsWith(name)) return r;
+      if (r->name().startsWith(name)) return r;
     return nullptr;
   }
   qint64 sortOrder(const QString& table, const QString& id) {

@@ -66,16 +66,7 @@ class CardsTabTest : public AllTxTest {
   // shows its institution.
   QStringList rowNames(const QWidget* within) const {
     QStringList out;
-    for (CardTxRow* r : within->findChildren<CardTxRow*>()) {
-      const auto* overview = r->findChild<OverviewAccountRow*>();
-      QString name;
-      for (QLabel* l : r->findChildren<QLabel*>())
-        if (l->text().startsWith("Card ")) {
-          name = l->text();
-          break;
-        }
-      out << name + (overview && overview->hasSubtitleLine() ? "+" : "");
-    }
+    for (CardTxRow* r : within->findChildren<CardTxRow*>()) out << r->name() + (r->hasSubtitleLine() ? "+" : "");
     return out;
   }
   OverviewGroup* group(const QString& title) const {
@@ -141,7 +132,7 @@ TEST_F(CardsTabTest, GroupsFollowTheLoadedBanksThenOtherCards) {
   // Without an institution first, then the unknown ones; these show their issuer.
   EXPECT_EQ(rowNames(group("Other cards")), (QStringList{"Card B+", "Card C+", "Card E+"}));
   QStringList otherTexts;
-  for (QLabel* l : group("Other cards")->findChildren<QLabel*>()) otherTexts << l->text();
+  for (CardTxRow* r : group("Other cards")->findChildren<CardTxRow*>()) otherTexts << r->subtitle();
   EXPECT_TRUE(otherTexts.contains("Gone Typed"));
 
   // Flat: no headings, every row with its institution, in list order.
@@ -199,12 +190,12 @@ TEST_F(CardsTabTest, RowActionsCallTheirOpeners) {
   openTab(true, 1000);
   CardTxRow* row = onlyRow();
   ASSERT_TRUE(row);
-  auto* menu = row->findChild<TxAddMenu*>();
+  auto* menu = row->addMenu();
   ASSERT_TRUE(menu);
   EXPECT_EQ(menu->labels(), (QStringList{"Add charge", "Pay card"}));
 
   // A row tap: the card's page, handed to the Accounts tab on a wide window.
-  click(row->findChild<OverviewAccountRow*>()->card());
+  click(row->card());
   flush();
   ASSERT_TRUE(accountsNavRequests().value());
   EXPECT_EQ(accountsNavRequests().value()->kind, AccountPageKind::card);

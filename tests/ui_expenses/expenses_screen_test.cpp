@@ -1,11 +1,16 @@
 // The Transactions tab: its summary figures, its two arrangements and the
 // card row.
+#include <QApplication>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "all_transactions_fixture.h"
 #include "features/expenses/transactions_rows_logic.h"
 #include "features/expenses/transactions_summary_provider.h"
+#include "features/expenses/ui/bank_transactions_tab.h"
+#include "features/expenses/ui/cc_cards_tab.h"
 #include "features/expenses/ui/components/transactions_rows.h"
 #include "features/expenses/ui/components/transactions_summary_strip.h"
 #include "features/expenses/ui/expenses_screen.h"
@@ -48,6 +53,18 @@ class ExpensesScreenTest : public AllTxTest {
     flush();
     flush();
   }
+  // The screen as the program builds it, by its registered name.
+  QWidget* openRegisteredScreen(int width) {
+    registerExpensesScreen();
+    makeShownWindow(width, 800);
+    auto* v = new QVBoxLayout(window.get());
+    v->setContentsMargins(0, 0, 0, 0);
+    QWidget* screen = ScreenRegistry::buildScreen(QStringLiteral("ExpensesScreen"), {});
+    if (screen) v->addWidget(screen);
+    flush();
+    flush();
+    return screen;
+  }
   ExpensesScreen* openScreen(int width) {
     makeShownWindow(width, 800);
     auto* v = new QVBoxLayout(window.get());
@@ -82,15 +99,8 @@ TEST_F(ExpensesScreenTest, StripFigures) {
 // The figures arrive one by one after the screen is built: the strip's
 // tiles take each new value and colour in place, never built again.
 TEST_F(ExpensesScreenTest, TheStripOfTheRegisteredScreenKeepsItsTilesAsTheFiguresArrive) {
-  registerExpensesScreen();
-  makeShownWindow(1000, 800);
-  auto* v = new QVBoxLayout(window.get());
-  v->setContentsMargins(0, 0, 0, 0);
-  QWidget* screen = ScreenRegistry::buildScreen(QStringLiteral("ExpensesScreen"), {});
+  QWidget* screen = openRegisteredScreen(1000);
   ASSERT_TRUE(screen);
-  v->addWidget(screen);
-  flush();
-  flush();
   auto* strip = screen->findChild<TransactionsSummaryStrip*>();
   ASSERT_TRUE(strip);
   const QList<StatTile*> tiles = strip->findChildren<StatTile*>();
@@ -106,6 +116,66 @@ TEST_F(ExpensesScreenTest, TheStripOfTheRegisteredScreenKeepsItsTilesAsTheFigure
   EXPECT_EQ(strip->valueColor(0), appColors().error);
   EXPECT_EQ(strip->valueColor(3), appColors().error);
   EXPECT_EQ(strip->findChildren<StatTile*>(), tiles);
+}
+
+// The rows paint their "+" until it is needed: pressed, it is made and pops
+// its menu up; reached by Tab (either way) it is made and takes the focus
+// in turn. Made, it looks as it was painted.
+TEST_F(ExpensesScreenTest, TheRowsOfTheRegisteredScreenMakeTheirAddButtonWhenFirstNeeded) {
+  registerCcCardsTab();
+  addCard("Travel");
+  QWidget* screen = openRegisteredScreen(1000);
+  ASSERT_TRUE(screen);
+  const QList<BankTxRow*> banks = screen->findChildren<BankTxRow*>();
+  const QList<CardTxRow*> cards = screen->findChildren<CardTxRow*>();
+  ASSERT_GE(banks.size(), 2);
+  ASSERT_EQ(cards.size(), 1);
+  EXPECT_TRUE(screen->findChildren<TxAddMenu*>().isEmpty());
+
+  BankTxRow* first = banks[0];
+  const QRect area = first->addMenuArea();
+  ASSERT_FALSE(area.isEmpty());
+  const QImage painted = first->grab().toImage();
+  QStringList shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* a : popup->actions()) shown << a->text();
+      popup->close();
+    }
+  });
+  QTest::mousePress(first, Qt::LeftButton, {}, area.center());
+  EXPECT_EQ(shown, (QStringList{"Expense", "Income", "Snapshot", "Transfer"}));
+  QTest::mouseRelease(first, Qt::LeftButton, {}, area.center());
+  flush();
+  ASSERT_TRUE(first->addMenuMade());
+  TxAddMenu* made = first->addMenu();
+  EXPECT_EQ(made->parentWidget(), first);
+  EXPECT_EQ(made->geometry(), area);
+  EXPECT_EQ(screen->findChildren<TxAddMenu*>().size(), 1);
+  // Once the pointer is gone, the made button looks as the row painted it.
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(made, &leave);
+  QCoreApplication::sendEvent(first, &leave);
+  flush();
+  EXPECT_EQ(first->grab().toImage(), painted);
+
+  QApplication::setActiveWindow(window.get());
+  BankTxRow* second = banks[1];
+  second->setFocus(Qt::TabFocusReason);
+  flush();
+  ASSERT_TRUE(second->addMenuMade());
+  QTest::keyClick(second, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), second->addMenu());
+
+  CardTxRow* card = cards[0];
+  card->setFocus(Qt::BacktabFocusReason);
+  flush();
+  ASSERT_TRUE(card->addMenuMade());
+  EXPECT_EQ(QApplication::focusWidget(), card->addMenu());
+  EXPECT_EQ(card->addMenu()->labels(), (QStringList{"Add charge", "Pay card"}));
+  EXPECT_EQ(screen->findChildren<TxAddMenu*>().size(), 3);
+  QApplication::setActiveWindow(nullptr);
+  AppRouter::unregisterScreen(QStringLiteral("CcCardsTab"));
 }
 
 TEST_F(ExpensesScreenTest, ColumnsFrom820KeepTheGroupingAndTheSegment) {
@@ -209,8 +279,8 @@ TEST_F(ExpensesScreenTest, CardRowChipsStripeAndBar) {
   CardTxRow own(card, true, {}, {{MaterialIcon::CreditCard, "Add charge", {}}, {MaterialIcon::Payments, "Pay card", {}}});
   EXPECT_FALSE(own.hasUtilizationBar());
   EXPECT_EQ(own.stripeColor(), QColor(0xFF43A047));
-  ASSERT_TRUE(own.findChild<TxAddMenu*>());
-  EXPECT_EQ(own.findChild<TxAddMenu*>()->labels(), QStringList({"Add charge", "Pay card"}));
+  ASSERT_TRUE(own.addMenu());
+  EXPECT_EQ(own.addMenu()->labels(), QStringList({"Add charge", "Pay card"}));
 }
 
 }  // namespace

@@ -114,9 +114,7 @@ class BalanceScreensWiring : public WiredAppTest, public Walk {
     TransactionsSummaryStrip* strip = nullptr;
     EXPECT_TRUE(waitFor([&] {
       out.rows.clear();
-      for (BankTxRow* r : shownIn<BankTxRow>(nav.get()))
-        for (QLabel* l : r->findChildren<QLabel*>())
-          if (l->inherits("cw::ElidedLabel")) out.rows[l->text()] = moneyIn(r->amountText());
+      for (BankTxRow* r : shownIn<BankTxRow>(nav.get())) out.rows[r->name()] = moneyIn(r->amountText());
       strip = nav->findChild<TransactionsSummaryStrip*>();
       return out.rows.size() == accounts && strip && strip->values().size() == 4 && moneyIn(strip->values()[0]) != 0;
     })) << QStringList(out.rows.keys()).join(u',').toStdString();

@@ -44,6 +44,13 @@ void CardFrame::setTopStripe(const QColor& color, int height) {
   update();
 }
 
+void CardFrame::setOuterMargins(const QMargins& margins) {
+  outer_ = margins;
+  // Hover follows the pointer in and out of the card, not the widget.
+  setMouseTracking(!outer_.isNull());
+  update();
+}
+
 void CardFrame::setOnTap(std::function<void()> onTap) {
   onTap_ = std::move(onTap);
   setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -63,14 +70,15 @@ constexpr qint64 kMaxCachedPixels = 1400 * 300;
 void CardFrame::paintCard(QPainter& p, const QColor& veil, bool ring) const {
   p.setRenderHint(QPainter::Antialiasing);
   const qreal inset = borderWidth_ / 2.0;
-  const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  const QRect box(QPoint(0, 0), cardRect().size());
+  const QRectF r = QRectF(box).adjusted(inset, inset, -inset, -inset);
   QPainterPath shape;
   shape.addRoundedRect(r, radius_, radius_);
   p.fillPath(shape, fill_);
   if (stripeWidth_ > 0) {
     p.save();
     p.setClipPath(shape);
-    p.fillRect(stripeOnTop_ ? QRectF(0, 0, width(), stripeWidth_) : QRectF(0, 0, stripeWidth_, height()), stripe_);
+    p.fillRect(stripeOnTop_ ? QRectF(0, 0, box.width(), stripeWidth_) : QRectF(0, 0, stripeWidth_, box.height()), stripe_);
     p.restore();
   }
   if (veil.isValid()) p.fillPath(shape, veil);
@@ -82,7 +90,7 @@ void CardFrame::paintCard(QPainter& p, const QColor& veil, bool ring) const {
   if (ring) {
     // Reached by Tab (the card takes no click focus): a ring shows where.
     QPainterPath inner;
-    inner.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius_, radius_);
+    inner.addRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), radius_, radius_);
     p.setPen(QPen(appColors().primary, 2));
     p.setBrush(Qt::NoBrush);
     p.drawPath(inner);
@@ -98,16 +106,19 @@ void CardFrame::paintEvent(QPaintEvent*) {
   }
   const bool ring = onTap_ && hasFocus();
   const qreal dpr = p.device()->devicePixelRatio();
-  const QSize pixels(qCeil(width() * dpr), qCeil(height() * dpr));
+  const QRect box = cardRect();
+  const QSize pixels(qCeil(box.width() * dpr), qCeil(box.height() * dpr));
+  p.translate(box.topLeft());
   if (p.transform().type() > QTransform::TxTranslate || qint64(pixels.width()) * pixels.height() > kMaxCachedPixels ||
       pixels.isEmpty()) {
     paintCard(p, veil, ring);
+    p.translate(-box.topLeft());
     return;
   }
   auto rgba = [](const QColor& c) { return c.isValid() ? QString::number(c.rgba64(), 16) : QStringLiteral("-"); };
   const QString key = QStringLiteral("cw.card:%1x%2@%3:%4:%5:%6:%7:%8")
-                          .arg(width())
-                          .arg(height())
+                          .arg(box.width())
+                          .arg(box.height())
                           .arg(dpr)
                           .arg(radius_)
                           .arg(rgba(fill_), rgba(border_) + QLatin1Char('/') + QString::number(borderWidth_),
@@ -125,10 +136,12 @@ void CardFrame::paintEvent(QPaintEvent*) {
     QPixmapCache::insert(key, card);
   }
   p.drawPixmap(0, 0, card);
+  p.translate(-box.topLeft());
 }
 
 void CardFrame::mousePressEvent(QMouseEvent* e) {
-  if (!onTap_ || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+  if (!onTap_ || e->button() != Qt::LeftButton || !cardRect().contains(e->position().toPoint()))
+    return QWidget::mousePressEvent(e);
   pressed_ = true;
   update();
   e->accept();
@@ -139,16 +152,26 @@ void CardFrame::mouseReleaseEvent(QMouseEvent* e) {
   pressed_ = false;
   update();
   e->accept();
-  if (rect().contains(e->position().toPoint())) {
+  if (cardRect().contains(e->position().toPoint())) {
     Q_EMIT tapped();
     onTap_();
   }
 }
 
-void CardFrame::enterEvent(QEnterEvent* e) {
-  hovered_ = true;
+void CardFrame::setHovered(bool hovered) {
+  if (hovered == hovered_) return;
+  hovered_ = hovered;
   update();
+}
+
+void CardFrame::enterEvent(QEnterEvent* e) {
+  setHovered(cardRect().contains(e->position().toPoint()));
   QWidget::enterEvent(e);
+}
+
+void CardFrame::mouseMoveEvent(QMouseEvent* e) {
+  setHovered(cardRect().contains(e->position().toPoint()));
+  QWidget::mouseMoveEvent(e);
 }
 
 void CardFrame::leaveEvent(QEvent* e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QWidget>
 #include <functional>
 
@@ -27,6 +28,10 @@ class CardFrame : public QWidget {
   void setLeftStripe(const QColor& color, int width);
   // The same strip along the top edge, `height` pixels high.
   void setTopStripe(const QColor& color, int height);
+  // Room left around the card inside the widget (a gap under a row that
+  // paints itself): not painted, and not the card's to tap.
+  void setOuterMargins(const QMargins& margins);
+  QRect cardRect() const { return rect().marginsRemoved(outer_); }
 
  Q_SIGNALS:
   void tapped();
@@ -38,8 +43,10 @@ class CardFrame : public QWidget {
   void enterEvent(QEnterEvent* e) override;
   void leaveEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
 
  private:
+  void setHovered(bool hovered);
   void paintCard(QPainter& p, const QColor& veil, bool ring) const;
 
   qreal radius_ = 12;
@@ -52,6 +59,7 @@ class CardFrame : public QWidget {
   std::function<void()> onTap_;
   bool hovered_ = false;
   bool pressed_ = false;
+  QMargins outer_;
 };
 
 }  // namespace cw

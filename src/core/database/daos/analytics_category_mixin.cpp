@@ -243,21 +243,29 @@ std::map<QString, std::vector<double>> AnalyticsDao::getCategoryMonthlyTrend(qin
     visible.insert(c.text("id"));
   const std::vector<AnalyticsMonth> months = analyticsMonthBounds(start, end);
   std::map<QString, std::vector<double>> out;
-  for (std::size_t i = 0; i < months.size(); ++i) {
-    const CategoryPeriodSums sums = categoryPeriodSums(db_, months[i].from, months[i].to, months[i].to, months[i].to);
+  auto addMonth = [&](std::size_t i, const CategoryPeriodSums& sums, auto pick) {
     std::map<QString, std::optional<double>> byKey;
     auto add = [&](const QString& key, const std::optional<double>& v) {
       if (v) byKey[key] = byKey[key].value_or(0.0) + *v;
     };
-    add(QString(), sums.none.current);
+    add(QString(), pick(sums.none));
     std::vector<QString> ids(sums.byId.keyBegin(), sums.byId.keyEnd());
     std::sort(ids.begin(), ids.end());
-    for (const QString& id : ids) add(visible.contains(id) ? id : QString(), sums.byId.value(id).current);
+    for (const QString& id : ids) add(visible.contains(id) ? id : QString(), pick(sums.byId.value(id)));
     for (const auto& [key, total] : byKey) {
       auto& list = out[key];
       if (list.empty()) list.assign(months.size(), 0.0);
       list[i] += *total;
     }
+  };
+  // Two months a read: the sums' two periods are a month and the next.
+  for (std::size_t i = 0; i < months.size(); i += 2) {
+    const bool pair = i + 1 < months.size();
+    const CategoryPeriodSums sums =
+        categoryPeriodSums(db_, months[i].from, months[i].to, pair ? months[i + 1].from : months[i].to,
+                           pair ? months[i + 1].to : months[i].to);
+    addMonth(i, sums, [](const CategoryPeriodSums::Sums& s) { return s.current; });
+    if (pair) addMonth(i + 1, sums, [](const CategoryPeriodSums::Sums& s) { return s.prior; });
   }
   return out;
 }

@@ -38,6 +38,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/picker_sheet.h"
+#include "shared/widgets/style_sheet_batch.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -88,43 +89,42 @@ BankEmptyState::BankEmptyState(std::function<void()> onAdd, QWidget* parent) : Q
   v->addStretch(1);
 }
 
-BankTxRow::BankTxRow(const BankAccountWithSnapshot& account, const std::optional<AccountEstimatedBalance>& estimate,
-                     bool showInstitution, std::function<void()> onTap, std::vector<TxAddAction> entries,
-                     QWidget* parent)
-    : QWidget(parent) {
-  setObjectName(QStringLiteral("BankTxRow"));
+namespace {
+
+OverviewAccountRowData bankRowData(const BankAccountWithSnapshot& account,
+                                   const std::optional<AccountEstimatedBalance>& estimate, bool showInstitution) {
   OverviewAccountRowData spec;
   spec.color = QColor::fromRgba(parseCategoryColor(account.institutionPrimaryColor, kBankStripeFallback));
   spec.name = account.name;
   if (account.lastFour) spec.name += QStringLiteral("  \u00B7\u00B7\u00B7\u00B7") + *account.lastFour;
-  if (showInstitution) subtitle_ = account.institutionName.value_or(account.institution.value_or(QString()));
-  spec.subtitle = subtitle_;
-  auto chip = [&](const QString& text, MiniTone tone) {
-    spec.chips.push_back(new MiniChip(text, tone));
-    chips_ << text;
-  };
-  if (const auto type = bankTypeChipLabel(account.accountType)) chip(*type, MiniTone::mute);
+  if (showInstitution) spec.subtitle = account.institutionName.value_or(account.institution.value_or(QString()));
+  if (const auto type = bankTypeChipLabel(account.accountType)) spec.chips.push_back(miniChip(*type, MiniTone::mute));
   if (!account.lastSnapshotDate)
-    chip(QStringLiteral("No snapshot"), MiniTone::warn);
+    spec.chips.push_back(miniChip(QStringLiteral("No snapshot"), MiniTone::warn));
   else if (estimate && estimate->hasMismatch)
-    chip(QStringLiteral("Unverified \u00B7 ") + formatShortDate(*account.lastSnapshotDate), MiniTone::warn);
+    spec.chips.push_back(
+        miniChip(QStringLiteral("Unverified \u00B7 ") + formatShortDate(*account.lastSnapshotDate), MiniTone::warn));
   else
-    chip(QStringLiteral("Snapshot ") + formatShortDate(*account.lastSnapshotDate), MiniTone::ok);
-  if (!account.includeInTab) chip(QStringLiteral("Not in TAB"), MiniTone::mute);
+    spec.chips.push_back(miniChip(QStringLiteral("Snapshot ") + formatShortDate(*account.lastSnapshotDate), MiniTone::ok));
+  if (!account.includeInTab) spec.chips.push_back(miniChip(QStringLiteral("Not in TAB"), MiniTone::mute));
   if (!estimate) {
-    amount_ = QStringLiteral("No balance yet");
+    spec.amount = QStringLiteral("No balance yet");
   } else {
-    amount_ = formatCurrency(estimate->estimatedBalance);
+    spec.amount = formatCurrency(estimate->estimatedBalance);
     spec.amountCaption = QStringLiteral("available");
     if (estimate->estimatedBalance < 0) spec.amountColor = appColors().error;
   }
-  spec.amount = amount_;
-  spec.onTap = std::move(onTap);
-  menu_ = new TxAddMenu(std::move(entries));
-  spec.addMenu = menu_;
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->addWidget(new OverviewAccountRow(spec));
+  return spec;
+}
+
+}  // namespace
+
+BankTxRow::BankTxRow(const BankAccountWithSnapshot& account, const std::optional<AccountEstimatedBalance>& estimate,
+                     bool showInstitution, std::function<void()> onTap, std::vector<TxAddAction> entries,
+                     QWidget* parent)
+    : OverviewAccountRow(
+          withTxActions(bankRowData(account, estimate, showInstitution), std::move(onTap), std::move(entries)), parent) {
+  setObjectName(QStringLiteral("BankTxRow"));
 }
 
 BankReorderSheet::BankReorderSheet(bool byInstitution, std::vector<FinancialInstitution> institutions,
@@ -399,6 +399,8 @@ void BankTransactionsTab::rebuild() {
     });
   } else {
     const auto& list = *accounts_;
+    // The headings' and buttons' own sheets are set once they are placed.
+    const StyleSheetBatch sheets;
     // The scroll area joins the tab while empty and the rows go in last: a
     // scroll area moved with its content re-measures all of it.
     auto* scroll = new QScrollArea;

@@ -16,6 +16,7 @@
 #include "core/database/tables/financial_institutions_table.h"
 #include "core/database/tables/smart_notifications_table.h"
 #include "features/expenses/ui/components/transactions_rows.h"
+#include "shared/widgets/overview_rows.h"
 
 class QListWidget;
 class QPushButton;
@@ -46,22 +47,14 @@ class BankEmptyState : public QWidget {
 
 // One bank account: stripe, name and last digits, type / snapshot / TAB
 // chips, the estimated balance and the add menu.
-class BankTxRow : public QWidget {
+class BankTxRow : public OverviewAccountRow {
   Q_OBJECT
  public:
   BankTxRow(const BankAccountWithSnapshot& account, const std::optional<AccountEstimatedBalance>& estimate,
             bool showInstitution, std::function<void()> onTap, std::vector<TxAddAction> entries,
             QWidget* parent = nullptr);
-  QStringList chipTexts() const { return chips_; }
-  QString amountText() const { return amount_; }
-  QString subtitle() const { return subtitle_; }
-  TxAddMenu* addMenu() const { return menu_; }
-
- private:
-  QStringList chips_;
-  QString amount_;
-  QString subtitle_;
-  TxAddMenu* menu_;
+  // The "+" button, made now if not yet.
+  TxAddMenu* addMenu() { return static_cast<TxAddMenu*>(OverviewAccountRow::addMenu()); }
 };
 
 // Reorders institutions or accounts; nothing is written until "Done". Its

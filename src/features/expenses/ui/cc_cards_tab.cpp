@@ -18,6 +18,7 @@
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/overview_rows.h"
+#include "shared/widgets/style_sheet_batch.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {
@@ -137,6 +138,8 @@ void CcCardsTab::rebuild() {
       if (self) openScreenAdaptive(self, QStringLiteral("AddEditCreditCardScreen"), {});
     });
   } else {
+    // The headings' and buttons' own sheets are set once they are placed.
+    const StyleSheetBatch sheets;
     // The scroll area joins the tab while empty and the rows go in last: a
     // scroll area moved with its content re-measures all of it.
     auto* scroll = new QScrollArea;

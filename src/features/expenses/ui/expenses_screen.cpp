@@ -21,6 +21,7 @@
 #include "shared/widgets/floating_add_button.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/segmented_button.h"
+#include "shared/widgets/style_sheet_batch.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -104,7 +105,12 @@ void ExpensesScreen::rebuild() {
   discardWidget(fab_);
   const ColorScheme& c = appColors();
   QPointer<ExpensesScreen> self(this);
+  // Built in place: a page filled apart and then moved in is styled again,
+  // with all it holds; the labels' own sheets are set once it is placed.
+  const StyleSheetBatch sheets;
   auto* page = new QWidget;
+  layout()->addWidget(page);
+  page_ = page;
   auto* v = new QVBoxLayout(page);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
@@ -180,8 +186,6 @@ void ExpensesScreen::rebuild() {
     v->addLayout(segBox);
     v->addWidget(buildTab(showBank_), 1);
   }
-  layout()->addWidget(page);
-  page_ = page;
   if (!wide_) {
     auto* fab = new FloatingAddButton(this, showBank_ ? QStringLiteral("Add expense") : QStringLiteral("Log CC charge"));
     fab->setObjectName(QStringLiteral("expenses_mobile_fab"));

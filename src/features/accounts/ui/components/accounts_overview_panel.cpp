@@ -243,12 +243,12 @@ QWidget* AccountsOverviewPanel::bankGroup() {
     d.color = QColor::fromRgba(parseCategoryColor(a.institutionPrimaryColor, kOverviewBankFallback));
     d.name = a.name;
     d.subtitle = a.institutionName.value_or(a.institution.value_or(QString()));
-    if (!a.lastSnapshotDate) d.chips.push_back(new MiniChip(QStringLiteral("No snapshot"), MiniTone::warn));
+    if (!a.lastSnapshotDate) d.chips.push_back(miniChip(QStringLiteral("No snapshot"), MiniTone::warn));
     else if (!e.hasMismatch)
-      d.chips.push_back(new MiniChip(QStringLiteral("Snapshot ") + formatShortDate(*a.lastSnapshotDate), MiniTone::ok));
+      d.chips.push_back(miniChip(QStringLiteral("Snapshot ") + formatShortDate(*a.lastSnapshotDate), MiniTone::ok));
     else
-      d.chips.push_back(new MiniChip(QStringLiteral("Unverified · ") + formatShortDate(*a.lastSnapshotDate), MiniTone::warn));
-    if (!a.includeInTab) d.chips.push_back(new MiniChip(QStringLiteral("Not in TAB"), MiniTone::mute));
+      d.chips.push_back(miniChip(QStringLiteral("Unverified · ") + formatShortDate(*a.lastSnapshotDate), MiniTone::warn));
+    if (!a.includeInTab) d.chips.push_back(miniChip(QStringLiteral("Not in TAB"), MiniTone::mute));
     d.amount = formatCurrency(e.estimatedBalance);
     d.amountCaption = QStringLiteral("available · ") + overviewUsedLabel(hub_->lastBankActivity(a.id), now);
     const QString id = a.id;
@@ -275,9 +275,9 @@ QWidget* AccountsOverviewPanel::cardGroup() {
                                         : parseCategoryColor(card.institutionPrimaryColor, kOverviewCardFallback));
     d.name = card.name;
     d.subtitle = card.issuer.value_or(QString());
-    if (card.dueDay) d.chips.push_back(new MiniChip(QStringLiteral("Due day ") + QString::number(*card.dueDay), MiniTone::mute));
+    if (card.dueDay) d.chips.push_back(miniChip(QStringLiteral("Due day ") + QString::number(*card.dueDay), MiniTone::mute));
     if (const auto used = overviewCardPercentUsed(card.pendingBilledTotal, card.creditLimit))
-      d.chips.push_back(new MiniChip(QString::number(*used) + QStringLiteral("% used"), MiniTone::mute));
+      d.chips.push_back(miniChip(QString::number(*used) + QStringLiteral("% used"), MiniTone::mute));
     d.amount = formatCurrency(card.pendingBilledTotal);
     const auto it = hub_->cardActivity().constFind(card.id);
     d.amountCaption = QStringLiteral("owed · ") +
@@ -304,7 +304,7 @@ QWidget* AccountsOverviewPanel::investmentGroup() {
     d.color = QColor::fromRgba(kInvestmentGreen);
     d.name = inv.account.name;
     d.subtitle = inv.account.institution.value_or(QString());
-    if (f.change) d.chips.push_back(new MiniChip(*f.change, f.changeUp ? MiniTone::ok : MiniTone::warn));
+    if (f.change) d.chips.push_back(miniChip(*f.change, f.changeUp ? MiniTone::ok : MiniTone::warn));
     d.amount = f.current ? formatCurrency(*f.current) : QStringLiteral("No balance yet");
     if (inv.latestSnapshotDate) d.amountCaption = QStringLiteral("value · ") + formatShortDate(*inv.latestSnapshotDate);
     const QString id = inv.account.id;

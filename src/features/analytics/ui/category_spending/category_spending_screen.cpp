@@ -25,6 +25,8 @@
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/stat_tile.h"
+#include "shared/widgets/style_sheet_batch.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -106,6 +108,10 @@ CategorySpendingScreen::CategorySpendingScreen(AnalyticsPeriod period, std::opti
                                                            std::move(source))),
       onBack_(std::move(onBack)) {
   setObjectName(QStringLiteral("CategorySpendingScreen"));
+  // Everything below is made apart and placed at once: one polish and one
+  // sheet each, when in place.
+  const DeferFirstPolish deferPolish;
+  const StyleSheetBatch sheets;
   const ColorScheme& c = appColors();
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +157,8 @@ CategorySpendingScreen::CategorySpendingScreen(AnalyticsPeriod period, std::opti
   detailColumn_->setFixedWidth(kDetailWidth);
   auto* detailLayout = new QVBoxLayout(detailColumn_);
   detailLayout->setContentsMargins(0, 0, 0, 0);
-  detailLayout->addWidget(new CategoryDetailPanel(*provider_));
+  // The panel is made when the column is first shown: the narrow layout
+  // shows the detail in a sheet only.
   lowerRow->addWidget(detailColumn_, 0, Qt::AlignTop);
   column_->addWidget(lower_);
   column_->addStretch(1);
@@ -177,6 +184,8 @@ void CategorySpendingScreen::resizeEvent(QResizeEvent* e) {
 
 void CategorySpendingScreen::rebuild() {
   if (!sized_) return;
+  const DeferFirstPolish deferPolish;
+  const StyleSheetBatch sheets;
   wide_ = width() >= kWideFrom;
   compact_ = width() < kCompactDonutBelow;
   CategorySpendingProvider& p = *provider_;
@@ -218,6 +227,10 @@ void CategorySpendingScreen::rebuild() {
     col->addWidget(highlights);
   }
   column_->insertWidget(1, overview_);
+  if (wide_ && !detailPanel_) {
+    detailPanel_ = new CategoryDetailPanel(*provider_);
+    detailColumn_->layout()->addWidget(detailPanel_);
+  }
   detailColumn_->setVisible(wide_);
 }
 

@@ -65,6 +65,8 @@ class CategorySpendingScreen : public QWidget {
   QWidget* lower_ = nullptr;     // list and detail column
   CategoryList* list_ = nullptr;
   QWidget* detailColumn_ = nullptr;
+  CategoryDetailPanel* detailPanel_ = nullptr;  // made when first shown
+
   QPointer<ModalOverlay> sheet_;
   bool wide_ = false;
   bool compact_ = true;

@@ -330,23 +330,27 @@ std::vector<QPointF> Sparkline::points(const std::vector<double>& values, double
 }
 
 void Sparkline::paintEvent(QPaintEvent*) {
-  const double w = width();
-  const double h = height();
-  const std::vector<QPointF> pts = points(options_.values, w, h, options_.filled);
-  if (pts.empty()) return;
   QPainter p(this);
+  paint(p, options_, size());
+}
+
+void Sparkline::paint(QPainter& p, const Options& o, const QSizeF& size) {
+  const double w = size.width();
+  const double h = size.height();
+  const std::vector<QPointF> pts = points(o.values, w, h, o.filled);
+  if (pts.empty()) return;
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath line;
   line.moveTo(pts.front());
   for (size_t i = 1; i < pts.size(); ++i) line.lineTo(pts[i]);
-  if (options_.filled) {
+  if (o.filled) {
     QPainterPath area = line;
     area.lineTo(w, h);
     area.lineTo(0, h);
     area.closeSubpath();
-    p.fillPath(area, withAlphaScaled(options_.color, 0.12));
+    p.fillPath(area, withAlphaScaled(o.color, 0.12));
   }
-  QPen pen(options_.color, 2);
+  QPen pen(o.color, 2);
   pen.setJoinStyle(Qt::RoundJoin);
   pen.setCapStyle(Qt::RoundCap);
   p.setPen(pen);

@@ -125,6 +125,8 @@ class Sparkline : public QWidget {
 
   // The line's points; empty under two values.
   static std::vector<QPointF> points(const std::vector<double>& values, double width, double height, bool filled);
+  // Draws the line in a rectangle of `size` at the painter's origin.
+  static void paint(QPainter& p, const Options& options, const QSizeF& size);
 
   QSize sizeHint() const override;
 

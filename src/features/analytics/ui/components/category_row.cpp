@@ -1,6 +1,10 @@
 #include "features/analytics/ui/components/category_row.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <memory>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -67,17 +71,161 @@ MiniTone DeltaChip::toneFor(const CategorySpend& row) {
 DeltaChip::DeltaChip(const CategorySpend& row, const QString& suffix, QWidget* parent)
     : MiniChip(textFor(row, suffix), toneFor(row), parent) {}
 
-CategoryRow::CategoryRow(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
-  const ColorScheme& c = appColors();
-  const CategorySpend& r = options_.row;
-  const QColor color = categoryColor(r);
-  const bool hasSpending = r.thisTotal > 0;
-  const double share = options_.total > 0 ? r.thisTotal / options_.total : 0;
+// A painted part of the card in the card's box layout: it asks for the
+// size, minimum and maximum its widget asked for.
+class CategoryRowPart : public QLayoutItem {
+ public:
+  // fixed: the part was a widget of a set size, which no layout shrinks.
+  CategoryRowPart(QSize hint, QSize minimum, QSize maximum, Qt::Orientations expanding = {}, bool fixed = false)
+      : hint_(hint), minimum_(minimum), maximum_(maximum), expanding_(expanding), fixed_(fixed) {}
+  QSize sizeHint() const override { return hint_; }
+  QSize minimumSize() const override { return minimum_; }
+  QSize maximumSize() const override { return maximum_; }
+  Qt::Orientations expandingDirections() const override { return expanding_; }
+  bool isEmpty() const override { return false; }
+  void setGeometry(const QRect& r) override {
+    // As a widget item places its widget: bounded by the maximum, centred,
+    // then a widget of a set size keeps it.
+    const QSize s = r.size().boundedTo(maximum_);
+    rect_ = QRect(QPoint(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2),
+                  fixed_ ? s.expandedTo(minimum_) : s);
+  }
+  QRect geometry() const override { return rect_; }
 
+ private:
+  QSize hint_, minimum_, maximum_;
+  Qt::Orientations expanding_;
+  bool fixed_;
+  QRect rect_;
+};
+
+// The row's card: the texts, the share bar and the sparkline are painted;
+// the status chip and the options button stay widgets in its layout.
+class CategoryRowCard : public CardFrame {
+ public:
+  struct Text {
+    QString text;
+    QFont font;
+    QColor ink;  // none: the label's text colour
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool elided = false;
+    CategoryRowPart* item = nullptr;
+  };
+  enum Part { kName, kLastUsed, kAmount, kShare, kPartCount };
+
+  CategoryRowCard() : layout_(std::make_unique<QHBoxLayout>()) {}
+
+  Text parts[kPartCount];
+  double barRatio = 0;
+  QColor barFill, barTrack;
+  CategoryRowPart* bar = nullptr;
+  std::optional<Sparkline::Options> spark;
+  CategoryRowPart* sparkItem = nullptr;
+  QHBoxLayout* layout() const { return layout_.get(); }
+
+  // A label's part: the size a plain label of the text asks for; a label
+  // grows both ways, an elided one ignores its width.
+  CategoryRowPart* textPart(Part part) {
+    Text& t = parts[part];
+    const QFontMetrics fm(t.font);
+    const int flags = int(t.alignment & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextExpandTabs;
+    const QSize size = fm.boundingRect(0, 0, 2000, 2000, flags, t.text).size();
+    const QSize hint = t.elided ? QSize(0, size.height()) : size;
+    t.item = new CategoryRowPart(hint, hint, QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    return t.item;
+  }
+
+  QSize sizeHint() const override { return layout_->sizeHint(); }
+  QSize minimumSizeHint() const override { return layout_->minimumSize(); }
+
+  QRect sparkRect() const { return sparkItem ? sparkItem->geometry() : QRect(); }
+  QString shownName() const {
+    const Text& t = parts[kName];
+    return QFontMetrics(t.font).elidedText(t.text, Qt::ElideRight, t.item->geometry().width());
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    CardFrame::resizeEvent(e);
+    layout_->setGeometry(rect());
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ChildPolished || e->type() == QEvent::LayoutRequest) {
+      // The chip's or the button's hint changed (its polish, its text); a
+      // card not yet sized is laid out when it is.
+      layout_->invalidate();
+      updateGeometry();
+      if (e->type() == QEvent::LayoutRequest) layout_->setGeometry(rect());
+    }
+    if (e->type() == QEvent::ToolTip) {
+      auto* help = static_cast<QHelpEvent*>(e);
+      QString tip;
+      if (spark && sparkRect().contains(help->pos()))
+        tip = QStringLiteral("Last %1 months").arg(spark->values.size());
+      else if (parts[kName].item && parts[kName].item->geometry().contains(help->pos()) &&
+               shownName() != parts[kName].text)
+        tip = parts[kName].text;  // a cut name can be read whole on hover
+      if (tip.isEmpty()) QToolTip::hideText();
+      else QToolTip::showText(help->globalPos(), tip, this);
+      return true;
+    }
+    return CardFrame::event(e);
+  }
+  void paintEvent(QPaintEvent* e) override {
+    CardFrame::paintEvent(e);
+    QPainter p(this);
+    if (bar) {
+      // As the share bar painted itself.
+      p.save();
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      const QRectF r = bar->geometry();
+      const double radius = r.height() / 2;
+      p.setBrush(barTrack);
+      p.drawRoundedRect(r, radius, radius);
+      if (barRatio > 0) {
+        p.setBrush(barFill);
+        p.drawRoundedRect(QRectF(r.left(), r.top(), std::max(r.height(), r.width() * barRatio), r.height()), radius,
+                          radius);
+      }
+      p.restore();
+    }
+    if (spark && sparkItem) {
+      p.save();
+      const QRect r = sparkItem->geometry();
+      p.setClipRect(r);  // as the line's own widget cut its round ends
+      p.translate(r.topLeft());
+      Sparkline::paint(p, *spark, r.size());
+      p.restore();
+    }
+    const QColor ink = palette().color(QPalette::WindowText);
+    for (const Text& t : parts) {
+      if (!t.item) continue;
+      p.setFont(t.font);
+      p.setPen(t.ink.isValid() ? t.ink : ink);
+      const QRect r = t.item->geometry();
+      p.drawText(r, int(t.alignment), t.elided ? shownName() : t.text);
+    }
+  }
+
+ private:
+  std::unique_ptr<QHBoxLayout> layout_;
+};
+
+CategoryRow::CategoryRow(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
+  if (options_.painted)
+    buildPainted();
+  else
+    buildWidgets();
+}
+
+// The row's card under the row's bottom gap: its fill, the border of the
+// selection, the colour stripe and the tap.
+void CategoryRow::placeCard(CardFrame* card) {
+  const ColorScheme& c = appColors();
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 6);
   outer->setSpacing(0);
-  auto* card = new CardFrame;
   card->setObjectName(QStringLiteral("categoryRowCard"));
   card->setRadius(12);
   card->setFill(c.surfaceContainerLowest);
@@ -85,9 +233,94 @@ CategoryRow::CategoryRow(Options options, QWidget* parent) : QWidget(parent), op
     card->setBorder(c.primary, 2);
   else
     card->setBorder(c.outlineVariant, 1);
-  card->setLeftStripe(color, 6);
+  card->setLeftStripe(categoryColor(options_.row), 6);
   card->setOnTap(options_.onTap);
   outer->addWidget(card);
+}
+
+void CategoryRow::buildPainted() {
+  const ColorScheme& c = appColors();
+  const CategorySpend& r = options_.row;
+  const QColor color = categoryColor(r);
+  const bool hasSpending = r.thisTotal > 0;
+
+  card_ = new CategoryRowCard;
+  CategoryRowCard* card = card_;
+  placeCard(card);
+
+  QHBoxLayout* line = card->layout();
+  line->setContentsMargins(6 + 12, 10, 4, 10);
+  line->setSpacing(10);
+
+  // The fonts the labels had from the sheet: their role's, the name's and
+  // the amount's in their weights.
+  QFont nameFont = textFont(TextRole::BodyLarge);
+  nameFont.setWeight(QFont::DemiBold);
+  QFont amountFont = textFont(TextRole::BodyLarge);
+  amountFont.setWeight(QFont::Bold);
+  const QFont small = textFont(TextRole::LabelSmall);
+  const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+  auto& parts = card->parts;
+  parts[CategoryRowCard::kName] = {r.name, nameFont, QColor(), Qt::AlignLeft | Qt::AlignVCenter, true};
+  parts[CategoryRowCard::kAmount] = {amountText(), amountFont, QColor(), right};
+  parts[CategoryRowCard::kShare] = {shareText(), small, c.onSurfaceVariant, right};
+
+  auto* middle = new QVBoxLayout;
+  middle->setSpacing(6);
+  middle->addItem(card->textPart(CategoryRowCard::kName));
+  card->barRatio = std::clamp(shareBarRatio(), 0.0, 1.0);
+  card->barFill = color;
+  card->barTrack = c.surfaceContainerHighest;
+  card->bar = new CategoryRowPart(QSize(0, 5), QSize(0, 5), QSize(QWIDGETSIZE_MAX, 5), Qt::Horizontal, true);
+  middle->addItem(card->bar);
+  line->addLayout(middle, 1);
+
+  if (options_.trend && hasSpending) {
+    card->spark = Sparkline::Options{*options_.trend, color, 70, 24, false};
+    card->sparkItem = new CategoryRowPart(QSize(70, 24), QSize(70, 24), QSize(70, 24), {}, true);
+    line->addItem(card->sparkItem);
+  } else if (options_.lastUsedText) {
+    parts[CategoryRowCard::kLastUsed] = {*options_.lastUsedText, small, c.onSurfaceVariant};
+    line->addItem(card->textPart(CategoryRowCard::kLastUsed));
+  }
+
+  auto* amounts = new QVBoxLayout;
+  amounts->setSpacing(2);
+  amounts->addItem(card->textPart(CategoryRowCard::kAmount));
+  amounts->addItem(card->textPart(CategoryRowCard::kShare));
+  line->addLayout(amounts);
+
+  if (r.userHidden || r.thisTotal > 0 || r.priorTotal > 0) {
+    MiniChip* chip = r.userHidden ? new MiniChip(QStringLiteral("Hidden"), MiniTone::mute) : new DeltaChip(r);
+    chip->setObjectName(QStringLiteral("statusChip"));
+    chip->setParent(card);
+    line->addItem(new QWidgetItem(chip));
+  }
+
+  if (r.id) {
+    menuButton_ = makeIconButton(MaterialIcon::MoreVert, QStringLiteral("Category options"), true);
+    menuButton_->setObjectName(QStringLiteral("categoryOptions"));
+    menuButton_->setParent(card);
+    connect(menuButton_, &QToolButton::clicked, this, &CategoryRow::openMenu);
+    line->addItem(new QWidgetItem(menuButton_));
+  } else {
+    line->addSpacing(8);
+  }
+  // The card's parts are in: what its row's layout knew of it is stale.
+  card->updateGeometry();
+  card->setAccessibleName(r.name + QStringLiteral(", ") + parts[CategoryRowCard::kAmount].text + QStringLiteral(", ") +
+                          parts[CategoryRowCard::kShare].text);
+}
+
+void CategoryRow::buildWidgets() {
+  const ColorScheme& c = appColors();
+  const CategorySpend& r = options_.row;
+  const QColor color = categoryColor(r);
+  const bool hasSpending = r.thisTotal > 0;
+  const double share = options_.total > 0 ? r.thisTotal / options_.total : 0;
+
+  auto* card = new CardFrame;
+  placeCard(card);
 
   auto* line = new QHBoxLayout(card);
   line->setContentsMargins(6 + 12, 10, 4, 10);
@@ -154,6 +387,32 @@ CategoryRow::CategoryRow(Options options, QWidget* parent) : QWidget(parent), op
   } else {
     line->addSpacing(8);
   }
+}
+
+CategoryRow::~CategoryRow() = default;
+
+QString CategoryRow::shareText() const {
+  const CategorySpend& r = options_.row;
+  return r.thisTotal > 0 ? QString::number(wholePercent(options_.total > 0 ? r.thisTotal / options_.total : 0)) +
+                               QStringLiteral("%")
+                         : QStringLiteral("-");
+}
+QString CategoryRow::amountText() const { return formatCurrency(options_.row.thisTotal); }
+double CategoryRow::shareBarRatio() const {
+  const CategorySpend& r = options_.row;
+  return r.thisTotal > 0 ? std::clamp(options_.total > 0 ? r.thisTotal / options_.total : 0.0, 0.02, 1.0) : 0.0;
+}
+QString CategoryRow::statusChipText() const {
+  const CategorySpend& r = options_.row;
+  if (r.userHidden) return QStringLiteral("Hidden");
+  return r.thisTotal > 0 || r.priorTotal > 0 ? DeltaChip::textFor(r) : QString();
+}
+QString CategoryRow::lastUsedText() const {
+  return options_.trend && options_.row.thisTotal > 0 ? QString() : options_.lastUsedText.value_or(QString());
+}
+QString CategoryRow::sparklineToolTip() const {
+  return options_.trend && options_.row.thisTotal > 0 ? QStringLiteral("Last %1 months").arg(options_.trend->size())
+                                                      : QString();
 }
 
 std::vector<CategoryRowAction> CategoryRow::menuActions() const {

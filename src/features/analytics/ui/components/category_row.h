@@ -38,9 +38,14 @@ class DeltaChip : public MiniChip {
   static MiniTone toneFor(const CategorySpend& row);
 };
 
+class CardFrame;
+class CategoryRowCard;
+
 // One category line: colour strip, name over its share bar, a sparkline or
 // the last-used text, the amount and share, a status chip and the options
-// menu (none for the uncategorised row).
+// menu (none for the uncategorised row). A painted row's card paints its
+// texts, bar and line itself, laid out as the labels and bars of the other
+// form were (nine styled widgets a row).
 class CategoryRow : public QWidget {
   Q_OBJECT
  public:
@@ -52,8 +57,12 @@ class CategoryRow : public QWidget {
     std::optional<std::vector<double>> trend;
     std::optional<QString> lastUsedText;
     std::function<void(CategoryRowAction)> onAction;
+    // One painted card instead of a card of labels and bars (the same
+    // look), for lists whose rows are made in one go.
+    bool painted = false;
   };
   explicit CategoryRow(Options options, QWidget* parent = nullptr);
+  ~CategoryRow() override;
 
   const CategorySpend& row() const { return options_.row; }
   bool selected() const { return options_.selected; }
@@ -61,10 +70,24 @@ class CategoryRow : public QWidget {
   std::vector<CategoryRowAction> menuActions() const;
   QToolButton* menuButton() const { return menuButton_; }
 
+  // What the card shows: the share ("17%" or "-"), the share bar's ratio,
+  // the status chip's text (empty: none), the last-used text (empty: none)
+  // and the sparkline's tooltip (empty: no sparkline).
+  QString shareText() const;
+  QString amountText() const;
+  double shareBarRatio() const;
+  QString statusChipText() const;
+  QString lastUsedText() const;
+  QString sparklineToolTip() const;
+
  private:
   void openMenu();
+  void placeCard(CardFrame* card);
+  void buildWidgets();
+  void buildPainted();
 
   Options options_;
+  CategoryRowCard* card_ = nullptr;
   QToolButton* menuButton_ = nullptr;
 };
 

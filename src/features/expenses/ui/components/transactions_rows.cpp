@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QAction>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -44,15 +45,22 @@ void TxAddMenu::trigger(const QString& label) {
     if (a.label == label && a.run) a.run();
 }
 
-TxNetworkBadge::TxNetworkBadge(const QString& network, QWidget* parent) : QLabel(parent) {
-  setObjectName(QStringLiteral("TxNetworkBadge"));
+OverviewChip networkBadgeChip(const QString& network) {
   const NetworkBadgeLook look = networkBadgeLook(network);
-  color_ = look.color;
-  setText(look.text);
-  setStyleSheet(QStringLiteral("color: white; font-weight: 700; font-size: 9px; letter-spacing: 0.5px; "
-                               "background: %1; border-radius: 3px; padding: 2px 5px;")
-                    .arg(cssColor(QColor::fromRgba(look.color))));
-  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+  // The face and box its label's sheet gave it.
+  QFont f = textFont(TextRole::LabelSmall);
+  f.setPixelSize(9);
+  f.setWeight(QFont::Bold);
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+  return {look.text, f, Qt::white, QColor::fromRgba(look.color), 3, QMargins(5, 2, 5, 2)};
+}
+
+OverviewAccountRowData withTxActions(OverviewAccountRowData spec, std::function<void()> onTap,
+                                     std::vector<TxAddAction> actions) {
+  spec.onTap = std::move(onTap);
+  spec.makeAddMenu = [actions = std::move(actions)]() -> QWidget* { return new TxAddMenu(actions); };
+  spec.addMenuLook = QStringLiteral("TxAddMenu");
+  return spec;
 }
 
 CcUtilizationBar::CcUtilizationBar(double balance, double limit, QWidget* parent) : QWidget(parent) {
@@ -90,50 +98,54 @@ QString CcUtilizationBar::percentText() const { return percent_; }
 
 int CardTxRow::daysUntilDue(int dueDay) { return cw::daysUntilDue(dueDay, QDateTime::fromMSecsSinceEpoch(nowMs()).date()); }
 
-CardTxRow::CardTxRow(const CreditCardWithStats& card, bool showInstitution, std::function<void()> onTap,
-                     std::vector<TxAddAction> actions, QWidget* parent)
-    : QWidget(parent) {
-  setObjectName(QStringLiteral("CardTxRow"));
-  const ColorScheme& c = appColors();
+CardTxRow::Parts CardTxRow::parts(const CreditCardWithStats& card, bool showInstitution) {
+  Parts out;
+  OverviewAccountRowData& spec = out.spec;
   const std::optional<QString> colour = card.cardColor ? card.cardColor : card.institutionPrimaryColor;
-  stripe_ = QColor::fromRgba(parseCategoryColor(colour, kCardStripeFallback));
+  spec.color = QColor::fromRgba(parseCategoryColor(colour, kCardStripeFallback));
   const double balance = card.pendingBilledTotal;
-
-  OverviewAccountRowData spec;
-  spec.color = stripe_;
   spec.name = card.name;
   if (card.lastFour && !card.lastFour->isEmpty()) spec.name += QStringLiteral("  \u00B7\u00B7\u00B7\u00B7") + *card.lastFour;
   if (showInstitution && card.issuer) spec.subtitle = *card.issuer;
   if (card.cardNetwork && !card.cardNetwork->isEmpty()) {
-    auto* badge = new TxNetworkBadge(*card.cardNetwork);
-    spec.chips.push_back(badge);
-    chips_ << badge->text();
+    spec.chips.push_back(networkBadgeChip(*card.cardNetwork));
+    out.chips << spec.chips.back().text;
   }
   if (card.dueDay) {
     const bool warn = balance > 0 && daysUntilDue(int(*card.dueDay)) <= 3;
     const QString text = QStringLiteral("Due ") + dueDayOrdinal(int(*card.dueDay));
-    spec.chips.push_back(new MiniChip(text, warn ? MiniTone::warn : MiniTone::mute));
-    chips_ << text + (warn ? QStringLiteral("|warn") : QStringLiteral("|mute"));
+    spec.chips.push_back(miniChip(text, warn ? MiniTone::warn : MiniTone::mute));
+    out.chips << text + (warn ? QStringLiteral("|warn") : QStringLiteral("|mute"));
   }
   if (card.apr) {
     const QString text = QString::number(*card.apr * 100, 'f', 2) + QStringLiteral("% APR");
-    spec.chips.push_back(new MiniChip(text, MiniTone::mute));
-    chips_ << text;
+    spec.chips.push_back(miniChip(text, MiniTone::mute));
+    out.chips << text;
   }
   if (card.creditLimit && *card.creditLimit > 0) {
-    bar_ = new CcUtilizationBar(balance, *card.creditLimit);
-    spec.utilizationBar = bar_;
+    out.bar = new CcUtilizationBar(balance, *card.creditLimit);
+    spec.utilizationBar = out.bar;
   }
   spec.amount = formatCurrency(balance);
   spec.amountCaption = balance > 0 ? QStringLiteral("owed") : QStringLiteral("paid off");
-  if (balance > 0) spec.amountColor = c.error;
-  spec.onTap = std::move(onTap);
-  spec.addMenu = new TxAddMenu(std::move(actions));
-  spec.bottomGap = 0;
-  auto* v = new QVBoxLayout(this);
-  v->setContentsMargins(0, 0, 0, 6);
-  v->setSpacing(0);
-  v->addWidget(new OverviewAccountRow(spec));
+  if (balance > 0) spec.amountColor = appColors().error;
+  spec.bottomGap = 6;
+  return out;
+}
+
+CardTxRow::CardTxRow(const CreditCardWithStats& card, bool showInstitution, std::function<void()> onTap,
+                     std::vector<TxAddAction> actions, QWidget* parent)
+    : CardTxRow(
+          [&] {
+            Parts p = parts(card, showInstitution);
+            p.spec = withTxActions(std::move(p.spec), std::move(onTap), std::move(actions));
+            return p;
+          }(),
+          parent) {}
+
+CardTxRow::CardTxRow(const Parts& parts, QWidget* parent)
+    : OverviewAccountRow(parts.spec, parent), stripe_(parts.spec.color), chips_(parts.chips), bar_(parts.bar) {
+  setObjectName(QStringLiteral("CardTxRow"));
 }
 
 }  // namespace cw

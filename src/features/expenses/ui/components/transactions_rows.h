@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLabel>
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
@@ -8,6 +7,7 @@
 
 #include "core/database/daos/cc_models.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/overview_rows.h"
 
 namespace cw {
 
@@ -32,15 +32,11 @@ class TxAddMenu : public QToolButton {
 };
 
 // The card network as a small coloured box ("VISA", "MC", "AMEX", "DISC").
-class TxNetworkBadge : public QLabel {
-  Q_OBJECT
- public:
-  explicit TxNetworkBadge(const QString& network, QWidget* parent = nullptr);
-  quint32 boxColor() const { return color_; }
+OverviewChip networkBadgeChip(const QString& network);
 
- private:
-  quint32 color_;
-};
+// A row's look with its tap and its "+" menu of add actions.
+OverviewAccountRowData withTxActions(OverviewAccountRowData spec, std::function<void()> onTap,
+                                     std::vector<TxAddAction> actions);
 
 // How much of the limit the balance uses: a thin bar, the percentage and
 // "of <limit>", coloured at 30 % and 70 %.
@@ -58,7 +54,7 @@ class CcUtilizationBar : public QWidget {
 
 // One card on the Transactions tab: stripe, name and last digits, network,
 // due and APR chips, utilization, what is owed and the add menu.
-class CardTxRow : public QWidget {
+class CardTxRow : public OverviewAccountRow {
   Q_OBJECT
  public:
   CardTxRow(const CreditCardWithStats& card, bool showInstitution, std::function<void()> onTap,
@@ -68,10 +64,20 @@ class CardTxRow : public QWidget {
   QStringList chipTexts() const { return chips_; }
   bool hasUtilizationBar() const { return bar_ != nullptr; }
   CcUtilizationBar* utilizationBar() const { return bar_; }
+  // The "+" button, made now if not yet.
+  TxAddMenu* addMenu() { return static_cast<TxAddMenu*>(OverviewAccountRow::addMenu()); }
 
   static int daysUntilDue(int dueDay);
 
  private:
+  struct Parts {
+    OverviewAccountRowData spec;
+    QStringList chips;
+    CcUtilizationBar* bar = nullptr;
+  };
+  static Parts parts(const CreditCardWithStats& card, bool showInstitution);
+  CardTxRow(const Parts& parts, QWidget* parent);
+
   QColor stripe_;
   QStringList chips_;
   CcUtilizationBar* bar_ = nullptr;

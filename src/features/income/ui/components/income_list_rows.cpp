@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmapCache>
-#include <QtMath>
 #include <QVBoxLayout>
 
 #include "features/income/income_detail_logic.h"
@@ -13,6 +11,7 @@
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/color_mix.h"
+#include "shared/widgets/painted_text.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -143,20 +142,12 @@ void IncomeEntryRow::paintEvent(QPaintEvent*) {
                           .arg(badge.height())
                           .arg(dpr)
                           .arg(badgeColor_.rgba64(), 0, 16);
-  QPixmap box;
-  if (!QPixmapCache::find(key, &box)) {
-    box = QPixmap(qCeil(badge.width() * dpr), qCeil(badge.height() * dpr));
-    box.setDevicePixelRatio(dpr);
-    box.fill(Qt::transparent);
-    QPainter into(&box);
+  p.drawPixmap(badge.topLeft(), cachedPicture(key, badge.size(), dpr, [&](QPainter& into) {
     into.setRenderHint(QPainter::Antialiasing);
     into.setPen(QPen(withAlpha(badgeColor_, 0.4), 1));
     into.setBrush(withAlpha(badgeColor_, 0.15));
     into.drawRoundedRect(QRectF(0, 0, badge.width(), badge.height()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    into.end();
-    QPixmapCache::insert(key, box);
-  }
-  p.drawPixmap(badge.topLeft(), box);
+  }));
   const QColor ink = palette().color(QPalette::WindowText);
   for (Text& t : parts_) {
     if (!t.item) continue;

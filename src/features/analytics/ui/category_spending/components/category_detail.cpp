@@ -1,6 +1,9 @@
 #include "features/analytics/ui/category_spending/components/category_detail.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QToolTip>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -21,6 +24,8 @@
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/stat_tile.h"
+#include "shared/widgets/style_sheet_batch.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -36,24 +41,69 @@ QLabel* plainLabel(const QString& text, TextRole role, bool muted = false) {
 
 QLabel* detailHeadingLabel(const QString& text) {
   QLabel* l = plainLabel(text, TextRole::LabelSmall, true);
-  l->setStyleSheet(QStringLiteral("font-size: 11px; font-weight: 700; letter-spacing: 0.8px;"));
+  setOwnStyleSheet(l, QStringLiteral("font-size: 11px; font-weight: 700; letter-spacing: 0.8px;"));
   return l;
 }
 
+// The horizontal gap a line's layout put between its two labels.
+int lineSpacing(const QWidget* w) {
+  int s = w->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, w);
+  if (s < 0) s = w->style()->layoutSpacing(QSizePolicy::Label, QSizePolicy::Label, Qt::Horizontal, nullptr, w);
+  return std::max(0, s);
+}
+
+QSize plainTextSize(const QFont& font, const QString& text) {
+  return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text).size();
+}
+
 // Title in capitals filling the width, the trailing text at the right.
-QWidget* detailHeading(const QString& title, const QString& trailing = QString()) {
-  auto* w = new QWidget;
-  auto* row = new QHBoxLayout(w);
-  row->setContentsMargins(0, 0, 0, 0);
-  QLabel* t = detailHeadingLabel(title.toUpper());
-  t->setObjectName(QStringLiteral("boxTitle"));
-  row->addWidget(t, 1);
-  if (!trailing.isEmpty()) {
-    QLabel* tail = detailHeadingLabel(trailing);
-    tail->setObjectName(QStringLiteral("boxTrailing"));
-    row->addWidget(tail);
+// Painted, laid out as its two labels were.
+class DetailHeading : public QWidget {
+ public:
+  DetailHeading(const QString& title, const QString& trailing)
+      : title_(title.toUpper()), trailing_(trailing), font_(textFont(TextRole::LabelSmall)) {
+    // As the labels' sheet set it.
+    font_.setPixelSize(11);
+    font_.setWeight(QFont::Bold);
+    font_.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    setAccessibleName(trailing_.isEmpty() ? title_ : title_ + QStringLiteral(", ") + trailing_);
   }
-  return w;
+  QString title() const { return title_; }
+  QString trailing() const { return trailing_; }
+  QSize sizeHint() const override {
+    ensurePolished();
+    const QSize t = plainTextSize(resolved(), title_);
+    const QSize tr = trailing_.isEmpty() ? QSize(0, 0) : plainTextSize(resolved(), trailing_);
+    return {t.width() + (trailing_.isEmpty() ? 0 : lineSpacing(this) + tr.width()), std::max(t.height(), tr.height())};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFont f = resolved();
+    p.setFont(f);
+    p.setPen(appColors().onSurfaceVariant);
+    QRect box = rect();
+    if (!trailing_.isEmpty()) {
+      const int w = plainTextSize(f, trailing_).width();
+      p.drawText(QRect(box.right() + 1 - w, box.top(), w, box.height()), Qt::AlignLeft | Qt::AlignVCenter, trailing_);
+      box.setRight(box.right() - w - lineSpacing(this));
+    }
+    p.save();
+    p.setClipRect(box);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, title_);
+    p.restore();
+  }
+
+ private:
+  QFont resolved() const { return font_.resolve(font()); }
+  QString title_, trailing_;
+  QFont font_;
+};
+
+QWidget* detailHeading(const QString& title, const QString& trailing = QString()) {
+  return new DetailHeading(title, trailing);
 }
 
 // A rounded section in the low surface colour, an optional heading on top.
@@ -87,20 +137,119 @@ QWidget* fact(const QString& label, const QString& value) {
   return card;
 }
 
+// A painted line of the detail: a name (cut to fit) over an optional
+// second line at the left, a figure at the right, and optionally a rule
+// below. Laid out as the labels and rule it replaces were: a merchant line
+// was three widgets, a recent transaction five.
+class DetailLine : public QWidget {
+ public:
+  struct Text {
+    QString text;
+    std::optional<TextRole> role;  // none: the widget's own font
+    std::optional<QFont::Weight> weight;
+    bool muted = false;
+  };
+  DetailLine(Text name, std::optional<Text> sub, Text value, QMargins margins, bool rule)
+      : name_(std::move(name)), sub_(std::move(sub)), value_(std::move(value)), margins_(margins), rule_(rule) {
+    setAccessibleName(name_.text + (sub_ ? QStringLiteral(", ") + sub_->text : QString()) + QStringLiteral(", ") +
+                      value_.text);
+  }
+
+  QString nameText() const { return name_.text; }
+  QString valueText() const { return value_.text; }
+
+  QSize sizeHint() const override {
+    ensurePolished();
+    const Sizes z = sizes();
+    return {z.value.width() + lineSpacing(this) + margins_.left() + margins_.right(),
+            z.content + margins_.top() + margins_.bottom() + (rule_ ? kRuleGap + 1 : 0)};
+  }
+  QSize minimumSizeHint() const override {
+    const QSize hint = sizeHint();
+    return {hint.width() + 24, hint.height()};
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ToolTip) {
+      // A cut name can be read whole on hover.
+      if (shown(nameRect()) != name_.text) QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), name_.text, this);
+      else QToolTip::hideText();
+      return true;
+    }
+    return QWidget::event(e);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const Sizes z = sizes();
+    const QRect box = contentBox();
+    const QColor ink = palette().color(QPalette::WindowText);
+    auto draw = [&](const Text& t, const QRect& r, const QString& text) {
+      p.setFont(fontOf(t));
+      p.setPen(t.muted ? appColors().onSurfaceVariant : ink);
+      p.drawText(r, int(Qt::AlignLeft | Qt::AlignVCenter), text);
+    };
+    draw(value_, QRect(box.right() + 1 - z.value.width(), box.top(), z.value.width(), box.height()), value_.text);
+    const QRect left = nameRect();
+    if (sub_) {
+      // The two lines share what the column is given beyond their heights.
+      const int extra = std::max(0, box.height() - (z.name.height() + kSubGap + z.sub.height()));
+      const QRect top(left.left(), box.top(), left.width(), z.name.height() + extra / 2);
+      draw(name_, top, shown(top));
+      draw(*sub_, QRect(left.left(), top.bottom() + 1 + kSubGap, left.width(), box.bottom() - top.bottom() - kSubGap),
+           sub_->text);
+    } else {
+      draw(name_, left, shown(left));
+    }
+    if (rule_) p.fillRect(QRect(0, height() - 1, width(), 1), appColors().outlineVariant);
+  }
+
+ private:
+  static constexpr int kSubGap = 1;   // the spacing of the two lines' column
+  static constexpr int kRuleGap = 6;  // the section's spacing above its rule
+  struct Sizes {
+    QSize name, sub, value;
+    int content = 0;
+  };
+  QFont fontOf(const Text& t) const {
+    QFont f = t.role ? textFont(*t.role).resolve(font()) : font();
+    if (t.weight) f.setWeight(*t.weight);
+    return f;
+  }
+  Sizes sizes() const {
+    Sizes z;
+    z.name = plainTextSize(fontOf(name_), name_.text);
+    if (sub_) z.sub = plainTextSize(fontOf(*sub_), sub_->text);
+    z.value = plainTextSize(fontOf(value_), value_.text);
+    z.content = std::max(z.name.height() + (sub_ ? kSubGap + z.sub.height() : 0), z.value.height());
+    return z;
+  }
+  QRect contentBox() const {
+    QRect r = rect().marginsRemoved(margins_);
+    if (rule_) r.setBottom(r.bottom() - kRuleGap - 1);
+    return r;
+  }
+  QRect nameRect() const {
+    const QRect box = contentBox();
+    const int valueWidth = sizes().value.width();
+    return QRect(box.left(), box.top(), std::max(0, box.width() - valueWidth - lineSpacing(this)), box.height());
+  }
+  QString shown(const QRect& r) const {
+    return QFontMetrics(fontOf(name_)).elidedText(name_.text, Qt::ElideRight, r.width());
+  }
+
+  Text name_;
+  std::optional<Text> sub_;
+  Text value_;
+  QMargins margins_;
+  bool rule_;
+};
+
 // Label filling the width, the value at the right.
 QWidget* categoryDetailLine(const QString& label, const QString& value) {
-  auto* w = new QWidget;
-  auto* row = new QHBoxLayout(w);
-  row->setContentsMargins(0, 2, 0, 2);
-  auto* l = new ElidedLabel(label);
-  l->setTextFormat(Qt::PlainText);
-  row->addWidget(l, 1);
-  QLabel* v = makeLabel(value, TextRole::BodyMedium);
-  v->setStyleSheet(QStringLiteral("font-weight: 600;"));
-  row->addWidget(v);
-  return w;
+  return new DetailLine({label}, std::nullopt, {value, TextRole::BodyMedium, QFont::DemiBold}, QMargins(0, 2, 0, 2),
+                        false);
 }
-
 
 QString lastUsedShort(const std::optional<QDateTime>& date, const QDateTime& now) {
   if (!date) return QStringLiteral("never");
@@ -149,6 +298,8 @@ void CategoryDetailPanel::openAll(const CategorySpend& row) {
 }
 
 void CategoryDetailPanel::rebuild() {
+  const DeferFirstPolish deferPolish;  // the sections' labels are polished once, when placed
+  const StyleSheetBatch sheets;
   if (content_) {
     content_->hide();
     content_->setParent(nullptr);
@@ -198,7 +349,7 @@ void CategoryDetailPanel::rebuild() {
   QLabel* name = plainLabel(row.name, TextRole::TitleLarge);
   name->setObjectName(QStringLiteral("categoryName"));
   name->setWordWrap(true);
-  name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  setOwnStyleSheet(name, QStringLiteral("font-weight: bold;"));
   left->addWidget(name);
   auto* chips = new QWidget;
   chips->setObjectName(QStringLiteral("headerChips"));
@@ -214,7 +365,7 @@ void CategoryDetailPanel::rebuild() {
   right->setSpacing(2);
   QLabel* amount = makeLabel(formatCurrency(row.thisTotal), TextRole::HeadlineSmall);
   amount->setObjectName(QStringLiteral("spentAmount"));
-  amount->setStyleSheet(QStringLiteral("font-weight: 800;"));
+  setOwnStyleSheet(amount, QStringLiteral("font-weight: 800;"));
   amount->setAlignment(Qt::AlignRight);
   right->addWidget(amount);
   QLabel* share = makeLabel(row.thisTotal > 0 && total > 0
@@ -294,29 +445,14 @@ void CategoryDetailPanel::rebuild() {
     head->addWidget(viewAll);
     rcol->addLayout(head);
     for (const auto& tx : detail->recent) {
-      auto* item = new QWidget;
-      auto* irow = new QHBoxLayout(item);
-      irow->setContentsMargins(0, 4, 0, 4);
-      auto* texts = new QVBoxLayout;
-      texts->setSpacing(1);
-      auto* merchant = new ElidedLabel(tx.merchant);
-      merchant->setTextFormat(Qt::PlainText);
-      QFont mf = textFont(TextRole::BodyMedium);
-      mf.setWeight(QFont::DemiBold);
-      merchant->setFont(mf);
-      texts->addWidget(merchant);
       QString sub = formatDayMonth(QDateTime::fromMSecsSinceEpoch(tx.dateMs));
       if (tx.src && !tx.src->isEmpty()) sub += QStringLiteral(" · ") + *tx.src;
-      texts->addWidget(plainLabel(sub, TextRole::BodySmall, true));
-      irow->addLayout(texts, 1);
-      QLabel* amt = makeLabel(outgoingAmount(tx.amount), TextRole::BodyMedium);
-      amt->setStyleSheet(QStringLiteral("font-weight: bold;"));
-      irow->addWidget(amt);
+      auto* item = new DetailLine({tx.merchant, TextRole::BodyMedium, QFont::DemiBold},
+                                  DetailLine::Text{sub, TextRole::BodySmall, std::nullopt, true},
+                                  {outgoingAmount(tx.amount), TextRole::BodyMedium, QFont::Bold}, QMargins(0, 4, 0, 4),
+                                  true);
+      item->setObjectName(QStringLiteral("recentTransaction"));
       rcol->addWidget(item);
-      auto* rule = new QFrame;
-      rule->setFixedHeight(1);
-      rule->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(c.outlineVariant)));
-      rcol->addWidget(rule);
     }
     if (static_cast<int>(detail->recent.size()) < detail->transactionCount) {
       QPushButton* all = makeButton(QStringLiteral("View all %1 transactions").arg(detail->transactionCount),

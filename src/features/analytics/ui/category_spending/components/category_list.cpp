@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <algorithm>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,6 +19,8 @@
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/style_sheet_batch.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -33,36 +37,61 @@ QString sortWord(CategorySort s) {
   return {};
 }
 
-// TITLE IN CAPITALS and a trailing text; an arrow before the title when it
-// opens and closes; the whole line taps when given an action.
+// The whole line taps when given an action.
 QWidget* groupHeader(const QString& name, const QString& title, const QString& trailing, std::optional<bool> open,
                      std::function<void()> onTap) {
-  auto* header = new CardFrame;
+  auto* header = new CategoryGroupHeader(title, trailing, open);
   header->setObjectName(name);
   header->setFill(Qt::transparent);
   header->setProperty("tappable", static_cast<bool>(onTap));
   if (onTap) header->setOnTap(std::move(onTap));
-  auto* line = new QHBoxLayout(header);
-  line->setContentsMargins(4, 10, 4, 4);
-  line->setSpacing(4);
-  const QColor muted = appColors().onSurfaceVariant;
-  if (open) line->addWidget(new IconView(*open ? MaterialIcon::ExpandMore : MaterialIcon::ChevronRight, 16, muted));
-  const QString css = QStringLiteral("color: %1; font-weight: 700; letter-spacing: 0.5px;").arg(cssColor(muted));
-  QLabel* t = makeLabel(title.toUpper(), TextRole::LabelSmall);
-  t->setObjectName(QStringLiteral("groupTitle"));
-  t->setTextFormat(Qt::PlainText);
-  t->setStyleSheet(css);
-  line->addWidget(t, 1);
-  if (!trailing.isEmpty()) {
-    QLabel* tr = makeLabel(trailing, TextRole::LabelSmall);
-    tr->setObjectName(QStringLiteral("groupTrailing"));
-    tr->setStyleSheet(css);
-    line->addWidget(tr);
-  }
   return header;
 }
 
 }  // namespace
+
+CategoryGroupHeader::CategoryGroupHeader(const QString& title, const QString& trailing, std::optional<bool> open)
+    : title_(title.toUpper()), trailing_(trailing), font_(textFont(TextRole::LabelSmall)) {
+  if (open) glyph_ = *open ? MaterialIcon::ExpandMore : MaterialIcon::ChevronRight;
+  // As the labels' sheet set it: bold, spaced half a pixel.
+  font_.setWeight(QFont::Bold);
+  font_.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+  setAccessibleName(trailing_.isEmpty() ? title_ : title_ + QStringLiteral(", ") + trailing_);
+}
+
+QSize CategoryGroupHeader::textSize(const QString& text) const {
+  return QFontMetrics(font_).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text).size();
+}
+
+QSize CategoryGroupHeader::sizeHint() const {
+  const QSize t = textSize(title_), tr = trailing_.isEmpty() ? QSize() : textSize(trailing_);
+  const int w = t.width() + (glyph_ ? kIcon + kSpacing : 0) + (trailing_.isEmpty() ? 0 : kSpacing + tr.width());
+  const int h = std::max({t.height(), tr.height(), glyph_ ? kIcon : 0});
+  return {w + kMargins.left() + kMargins.right(), h + kMargins.top() + kMargins.bottom()};
+}
+
+void CategoryGroupHeader::paintEvent(QPaintEvent* e) {
+  CardFrame::paintEvent(e);
+  QPainter p(this);
+  const QColor muted = appColors().onSurfaceVariant;
+  QRect box = rect().marginsRemoved(kMargins);
+  if (glyph_) {
+    p.drawPixmap(box.left(), box.top() + (box.height() - kIcon) / 2,
+                 materialPixmap(*glyph_, kIcon, muted, devicePixelRatioF()));
+    box.setLeft(box.left() + kIcon + kSpacing);
+  }
+  p.setFont(font_);
+  p.setPen(muted);
+  if (!trailing_.isEmpty()) {
+    const int w = textSize(trailing_).width();
+    p.drawText(QRect(box.right() + 1 - w, box.top(), w, box.height()), Qt::AlignLeft | Qt::AlignVCenter, trailing_);
+    box.setRight(box.right() - w - kSpacing);
+  }
+  p.save();
+  p.setClipRect(box);
+  p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, title_);
+  p.restore();
+}
 
 CategoryList::CategoryList(CategorySpendingProvider& provider, std::function<void(const CategorySpend&)> onSelect,
                            QWidget* parent)
@@ -116,6 +145,8 @@ QMenu* CategoryList::openSortMenu() {
 }
 
 void CategoryList::rebuild() {
+  const DeferFirstPolish deferPolish;  // the rows' labels are polished once, when placed
+  const StyleSheetBatch sheets;
   const QDateTime now = clockNow();
   const bool searching = !provider_.query().trimmed().isEmpty();
   const auto spent = provider_.spentRows();
@@ -144,6 +175,7 @@ void CategoryList::rebuild() {
     o.trend = provider_.trendFor(r);
     if (!(r.thisTotal > 0)) o.lastUsedText = lastUsedLabel(provider_.lastUsed(r), now);
     o.onAction = [this, r](CategoryRowAction a) { runCategoryAction(this, provider_, r, a); };
+    o.painted = true;
     auto* row = new CategoryRow(std::move(o));
     row->setObjectName(QStringLiteral("categoryRow_") + categoryKey(r));
     col->addWidget(row);

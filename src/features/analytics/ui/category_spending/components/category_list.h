@@ -2,6 +2,10 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
+
+#include "shared/widgets/card_frame.h"
+#include "shared/widgets/material_icons.h"
 
 class QLineEdit;
 class QMenu;
@@ -12,6 +16,32 @@ namespace cw {
 
 class CategorySpendingProvider;
 struct CategorySpend;
+
+// A group's heading: TITLE IN CAPITALS and a trailing text, an arrow before
+// the title when the group opens and closes. Painted whole, laid out as its
+// arrow and two labels were.
+class CategoryGroupHeader : public CardFrame {
+  Q_OBJECT
+ public:
+  CategoryGroupHeader(const QString& title, const QString& trailing, std::optional<bool> open);
+  QString title() const { return title_; }  // in capitals
+  QString trailing() const { return trailing_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  static constexpr int kIcon = 16;
+  static constexpr int kSpacing = 4;
+  static constexpr QMargins kMargins{4, 10, 4, 4};
+  QSize textSize(const QString& text) const;
+
+  QString title_, trailing_;
+  QFont font_;
+  std::optional<MaterialIcon> glyph_;
+};
 
 // The searchable, sortable category list in three groups: with spending,
 // without spending and hidden from pickers. The search field and the open

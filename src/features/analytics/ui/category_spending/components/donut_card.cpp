@@ -1,6 +1,10 @@
 #include "features/analytics/ui/category_spending/components/donut_card.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -11,6 +15,8 @@
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/style_sheet_batch.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -27,29 +33,81 @@ namespace {
 
 constexpr int kLegendEntryWidth = 168;
 
-// One legend entry: dot, name, share; the selected one on the lowest surface.
+// One legend entry: dot, name, share; the selected one on the lowest
+// surface. Painted whole, laid out as its dot and two labels were (four
+// styled widgets an entry).
 class LegendEntry : public CardFrame {
  public:
-  LegendEntry(const CategorySpend& row, double total, bool selected, std::function<void()> onTap) {
+  LegendEntry(const CategorySpend& row, double total, bool selected, std::function<void()> onTap)
+      : name_(row.name),
+        share_(QString::number(wholePercent(total > 0 ? row.thisTotal / total : 0)) + QStringLiteral("%")),
+        dot_(colorDotIcon(categoryColor(row), kDot).pixmap(kDot, kDot)),
+        nameFont_(textFont(TextRole::BodySmall)),
+        shareFont_(textFont(TextRole::BodySmall)) {
     setObjectName(QStringLiteral("legend_") + categoryKey(row));
     setRadius(8);
     setFill(selected ? appColors().surfaceContainerLowest : QColor(Qt::transparent));
     setProperty("selected", selected);
     setOnTap(std::move(onTap));
     setFixedWidth(kLegendEntryWidth);
-    auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(6, 3, 6, 3);
-    line->setSpacing(7);
-    line->addWidget(categoryDot(categoryColor(row)));
-    auto* name = new ElidedLabel(row.name);
-    name->setTextFormat(Qt::PlainText);
-    name->setFont(textFont(TextRole::BodySmall));
-    line->addWidget(name, 1);
-    QLabel* share = makeLabel(QString::number(wholePercent(total > 0 ? row.thisTotal / total : 0)) + QStringLiteral("%"),
-                              TextRole::BodySmall, true);
-    share->setStyleSheet(share->styleSheet() + QStringLiteral("font-weight: 600;"));
-    line->addWidget(share);
+    shareFont_.setWeight(QFont::DemiBold);
+    const int flags = Qt::AlignLeft | Qt::TextExpandTabs;
+    const QSize name = QFontMetrics(nameFont_).boundingRect(0, 0, 2000, 2000, flags, name_).size();
+    shareSize_ = QFontMetrics(shareFont_).boundingRect(0, 0, 2000, 2000, flags, share_).size();
+    height_ = std::max({kDot, name.height(), shareSize_.height()}) + kMargins.top() + kMargins.bottom();
+    setAccessibleName(name_ + QStringLiteral(", ") + share_);
   }
+
+  QString name() const { return name_; }
+  QString share() const { return share_; }
+  QSize sizeHint() const override { return {kLegendEntryWidth, height_}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ToolTip) {
+      // A cut name can be read whole on hover.
+      const QString shown = shownName();
+      if (shown != name_) QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), name_, this);
+      else QToolTip::hideText();
+      return true;
+    }
+    return CardFrame::event(e);
+  }
+  void paintEvent(QPaintEvent* e) override {
+    CardFrame::paintEvent(e);
+    QPainter p(this);
+    const QRect box = rect().marginsRemoved(kMargins);
+    // As the line placed them: the dot centred at the left, the share as
+    // wide as its text at the right, the name between them.
+    p.drawPixmap(box.left(), box.top() + (box.height() - kDot) / 2, dot_);
+    const QRect share(box.right() + 1 - shareSize_.width(), box.top(), shareSize_.width(), box.height());
+    p.setFont(shareFont_);
+    p.setPen(appColors().onSurfaceVariant);
+    p.drawText(share, Qt::AlignLeft | Qt::AlignVCenter, share_);
+    p.setFont(nameFont_);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(nameRect(), Qt::AlignLeft | Qt::AlignVCenter, shownName());
+  }
+
+ private:
+  static constexpr int kDot = 10;
+  static constexpr int kSpacing = 7;
+  static constexpr QMargins kMargins{6, 3, 6, 3};
+  QRect nameRect() const {
+    const QRect box = rect().marginsRemoved(kMargins);
+    const int left = box.left() + kDot + kSpacing;
+    return QRect(left, box.top(), box.right() + 1 - shareSize_.width() - kSpacing - left, box.height());
+  }
+  QString shownName() const {
+    return QFontMetrics(nameFont_).elidedText(name_, Qt::ElideRight, nameRect().width());
+  }
+
+  QString name_, share_;
+  QPixmap dot_;
+  QFont nameFont_, shareFont_;
+  QSize shareSize_;
+  int height_ = 0;
 };
 
 }  // namespace
