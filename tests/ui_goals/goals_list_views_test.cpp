@@ -1,6 +1,9 @@
 // The goal list views: tiles, tables, grouping, the completed group, the
 // row menu, the sidebar block and the account goals strip.
+#include <QApplication>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 #include "features/accounts/ui/components/accounts_sidebar.h"
 #include "features/goals/ui/components/account_goals_section.h"
@@ -208,6 +211,43 @@ TEST_F(GoalsListTest, ASidebarBlockBesideTheListReadsNothingAndShowsItsGoalsAtOn
   settle();
   EXPECT_EQ(items->items().size(), 4u);
   EXPECT_EQ(named<GoalsTilesView>(body, "goalsTilesView")->tiles().size(), 3u);
+}
+
+TEST_F(GoalsListTest, ASidebarBlockOnItsOwnIsBuiltOnceWhenItsGoalsAreRead) {
+  const QString a = goal("A", 1000);
+  entry(a, 500);
+  auto* items = host(new GoalsSidebarItems(true, std::nullopt, {}), 300);
+  const std::vector<SidebarItem*> first = items->items();
+  settle();
+  const std::vector<SidebarItem*> shown = items->items();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0]->detail(), QString("50%"));
+  // Built before the read, the entries would have been replaced by it.
+  if (!first.empty()) EXPECT_EQ(first, shown);
+  settle();
+  EXPECT_EQ(items->items(), shown);
+}
+
+TEST_F(GoalsListTest, ATilesRowMenuIsMadeWhenItOpens) {
+  goal("A", 1000);
+  GoalsListBody* body = showBody(1000);
+  setView(GoalListView::tiles);
+  auto menus = shownChildren<GoalRowMenu>(body);
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_TRUE(body->findChildren<QMenu*>().isEmpty());
+  // The press opens the popup in a loop of its own: it is closed from there.
+  bool opened = false;
+  QTimer::singleShot(0, [&opened] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      opened = true;
+      popup->close();
+    }
+  });
+  QTest::mouseClick(menus[0], Qt::LeftButton);
+  EXPECT_TRUE(opened);
+  ASSERT_TRUE(menus[0]->menu());
+  EXPECT_EQ(menus[0]->menu(), menus[0]->popupMenu());
+  EXPECT_EQ(menus[0]->labels(), (QStringList{"Open", "Edit", "Mark complete", "Archive"}));
 }
 
 TEST_F(GoalsListTest, AccountGoalsSectionRowsFollowTheirPercent) {

@@ -11,6 +11,7 @@
 #include "features/investments/ui/components/investment_account_card.h"
 #include "features/investments/ui/components/investment_list_views.h"
 #include "features/investments/ui/components/investment_row_menu.h"
+#include "features/investments/ui/components/investment_table_list.h"
 #include "features/investments/ui/components/investments_intro_screen.h"
 #include "features/investments/ui/components/investments_list_screen.h"
 #include "features/investments/ui/components/portfolio_summary_header.h"
@@ -207,6 +208,27 @@ TEST_F(InvestmentsHubTest, SectionHeaderCountsAccounts) {
   EXPECT_FALSE(body->findChildren<ListStyleSavedNote*>().isEmpty());
 }
 
+TEST_F(InvestmentsHubTest, TheRegisteredBodyWaitsForItsAccountsAndBuildsTheListOnce) {
+  addInvestmentAccount("a", "Roth", QString("roth_ira"));
+  std::unique_ptr<QWidget> body(ScreenRegistry::buildScreen(QStringLiteral("InvestmentsInlineBody"), {}));
+  ASSERT_TRUE(body);
+  // No empty state stands in for the accounts while they are read.
+  EXPECT_FALSE(named<EmptyAccounts>(body.get(), "EmptyAccounts"));
+  body->resize(1200, 800);
+  body->show();
+  settleHub();
+  EXPECT_FALSE(named<EmptyAccounts>(body.get(), "EmptyAccounts"));
+  ASSERT_EQ(body->findChildren<InvestmentTableList*>().size() + body->findChildren<InvestmentTileGrid*>().size(), 1);
+  EXPECT_TRUE(shownTexts(body.get(), QString()).contains("1 account"));
+  // The row's menu is made when it opens.
+  auto menus = body->findChildren<InvestmentRowMenu*>();
+  ASSERT_FALSE(menus.isEmpty());
+  EXPECT_TRUE(body->findChildren<QMenu*>().isEmpty());
+  QStringList items;
+  for (QAction* a : menus[0]->popupMenu()->actions()) items << a->data().toString();
+  EXPECT_EQ(items, (QStringList{"checkin", "edit", "archive"}));
+}
+
 TEST_F(InvestmentsHubTest, StripWithoutCheckinsShowsNothingGainedAndEveryAccountDue) {
   for (const char* id : {"a", "b", "c"}) addInvestmentAccount(id, id, QString("brokerage"));
   auto* body = host(new InvestmentsInlineBody, 1200);
@@ -368,7 +390,7 @@ TEST_F(InvestmentsHubTest, ArchiveAsksFirstAndReportsAFailure) {
   auto account = *investment("a");
   auto* menu = host(new InvestmentRowMenu(account), 800);
   QStringList items;
-  for (QAction* a : menu->menu()->actions()) items << a->data().toString();
+  for (QAction* a : menu->popupMenu()->actions()) items << a->data().toString();
   EXPECT_EQ(items, (QStringList{"checkin", "edit", "archive"}));
 
   menu->archive();

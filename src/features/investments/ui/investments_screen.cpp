@@ -150,18 +150,28 @@ InvestmentsInlineBody::InvestmentsInlineBody(QWidget* parent) : QWidget(parent) 
   connect(&pref, &AccountListStylePref::investmentStyleChanged, this, &InvestmentsInlineBody::rebuild);
   pref.load();
   if (AppSession* session = AppSession::current()) {
+    // The body waits for its accounts: an empty state built first would be
+    // cleared and the list built in its place a turn later.
+    waiting_ = true;
     sub_ = investmentsDao(session->database())
                .watchAccountsWithSnapshot(
                    [this](const std::vector<InvestmentAccountWithSnapshot>& list) {
                      accounts_ = list;
+                     waiting_ = false;
                      rebuild();
                    },
-                   logStreamError("Investments", "accounts"));
+                   [this, log = logStreamError("Investments", "accounts")](const std::exception& e) {
+                     log(e);
+                     if (!waiting_) return;
+                     waiting_ = false;
+                     rebuild();
+                   });
   }
-  rebuild();
+  if (!waiting_) rebuild();
 }
 
 void InvestmentsInlineBody::rebuild() {
+  if (waiting_) return;
   // Own sheets are set once the body is in place, not at every level it is
   // assembled in.
   StyleSheetBatch sheets;

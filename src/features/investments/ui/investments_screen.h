@@ -68,6 +68,7 @@ class InvestmentsInlineBody : public QWidget {
 
   BrokerMap brokers_;
   std::vector<InvestmentAccountWithSnapshot> accounts_;
+  bool waiting_ = false;  // for the accounts' first read
   Subscription sub_;
   QVBoxLayout* column_;
 };

@@ -3,7 +3,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -92,25 +94,60 @@ int goalPercent(double current, double target) {
 
 // ---------------------------------------------------------------------------
 
-GoalStatTile::GoalStatTile(const QString& label, const QString& value, QWidget* parent) : QFrame(parent) {
-  setObjectName(QStringLiteral("goalStatTile"));
-  setMinimumWidth(140);
-  setAttribute(Qt::WA_StyledBackground, true);
-  setOwnStyleSheet(this, QStringLiteral("#goalStatTile { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                    .arg(cssColor(appColors().surfaceContainerLowest), cssColor(appColors().outlineVariant)));
-  auto* col = new QVBoxLayout(this);
-  col->setContentsMargins(12, 8, 12, 8);
-  col->setSpacing(2);
-  label_ = goalLabel(label, TextRole::LabelSmall, appColors().onSurfaceVariant);
-  label_->setObjectName(QStringLiteral("goalStatLabel"));
-  value_ = goalLabel(value, TextRole::TitleSmall, appColors().onSurface, 700);
-  value_->setObjectName(QStringLiteral("goalStatValue"));
-  col->addWidget(label_);
-  col->addWidget(value_);
+namespace {
+
+// Where the tile's frame and texts sit, as the frame's sheet (a 1-pixel
+// border) and its column's margins placed them.
+constexpr int kStatBorder = 1;
+constexpr QMargins kStatMargins(12, 8, 12, 8);
+constexpr int kStatSpacing = 2;
+
+// The size a plain one-line label of `text` asks for.
+QSize plainTextSize(const QFont& font, const QString& text) {
+  return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text).size();
 }
 
-QString GoalStatTile::label() const { return label_->text(); }
-QString GoalStatTile::value() const { return value_->text(); }
+}  // namespace
+
+GoalStatTile::GoalStatTile(const QString& label, const QString& value, QWidget* parent)
+    : QWidget(parent), label_(label), value_(value) {
+  setObjectName(QStringLiteral("goalStatTile"));
+  setMinimumWidth(140);
+  setAccessibleName(label_ + QStringLiteral(": ") + value_);
+  labelFont_ = textFont(TextRole::LabelSmall).resolve(font());
+  valueFont_ = textFont(TextRole::TitleSmall).resolve(font());
+  valueFont_.setWeight(QFont::Bold);
+  labelSize_ = plainTextSize(labelFont_, label_);
+  valueSize_ = plainTextSize(valueFont_, value_);
+}
+
+QSize GoalStatTile::sizeHint() const {
+  const int w = std::max(labelSize_.width(), valueSize_.width()) + kStatMargins.left() + kStatMargins.right();
+  const int h = labelSize_.height() + kStatSpacing + valueSize_.height() + kStatMargins.top() + kStatMargins.bottom();
+  return QSize(std::max(140, w + 2 * kStatBorder), h + 2 * kStatBorder);
+}
+
+void GoalStatTile::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const ColorScheme& c = appColors();
+  p.setPen(Qt::NoPen);
+  p.setBrush(c.outlineVariant);
+  p.drawRoundedRect(QRectF(rect()), 10, 10);
+  p.setBrush(c.surfaceContainerLowest);
+  p.drawRoundedRect(QRectF(rect()).adjusted(kStatBorder, kStatBorder, -kStatBorder, -kStatBorder), 9, 9);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  // The column's spare height went below the value, as the labels kept their hints.
+  const QRect inner = rect().marginsRemoved(QMargins(kStatBorder, kStatBorder, kStatBorder, kStatBorder) + kStatMargins);
+  const QRect labelRect(inner.x(), inner.y(), inner.width(), labelSize_.height());
+  const QRect valueRect(inner.x(), labelRect.bottom() + 1 + kStatSpacing, inner.width(), valueSize_.height());
+  p.setFont(labelFont_);
+  p.setPen(c.onSurfaceVariant);
+  p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter, label_);
+  p.setFont(valueFont_);
+  p.setPen(c.onSurface);
+  p.drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter, value_);
+}
 
 // ---------------------------------------------------------------------------
 
@@ -153,6 +190,10 @@ GoalRowMenu::GoalRowMenu(GoalsListProvider& provider, FinanceGoal goal, QWidget*
   setPopupMode(QToolButton::InstantPopup);
   setOwnStyleSheet(this, QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
   setCursor(Qt::PointingHandCursor);
+}
+
+QMenu* GoalRowMenu::popupMenu() {
+  if (menu_) return menu_;
   menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("goalRowMenuPopup"));
   const bool completed = goal_.isCompleted == 1;
@@ -169,17 +210,28 @@ GoalRowMenu::GoalRowMenu(GoalsListProvider& provider, FinanceGoal goal, QWidget*
     connect(a, &QAction::triggered, this, [this, v] { choose(v); });
   }
   setMenu(menu_);
+  return menu_;
 }
 
-QStringList GoalRowMenu::values() const {
+void GoalRowMenu::mousePressEvent(QMouseEvent* e) {
+  popupMenu();
+  QToolButton::mousePressEvent(e);
+}
+
+void GoalRowMenu::keyPressEvent(QKeyEvent* e) {
+  popupMenu();
+  QToolButton::keyPressEvent(e);
+}
+
+QStringList GoalRowMenu::values() {
   QStringList out;
-  for (QAction* a : menu_->actions()) out << a->data().toString();
+  for (QAction* a : popupMenu()->actions()) out << a->data().toString();
   return out;
 }
 
-QStringList GoalRowMenu::labels() const {
+QStringList GoalRowMenu::labels() {
   QStringList out;
-  for (QAction* a : menu_->actions()) out << a->text();
+  for (QAction* a : popupMenu()->actions()) out << a->text();
   return out;
 }
 
@@ -222,6 +274,8 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
   row->addWidget(new GoalRing(goal.pct(), goalColor(provider, goal.goal)), 0, Qt::AlignTop);
   auto* col = new QVBoxLayout;
   col->setSpacing(0);
+  // Placed before it is filled: a filled column moved in takes its labels along one by one.
+  row->addLayout(col, 1);
   auto* name = new ElidedLabel(goal.goal.name);
   name->setObjectName(QStringLiteral("goalTileName"));
   setTextRole(name, TextRole::BodyMedium);
@@ -247,7 +301,6 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
   pace_->setWordWrap(true);
   pace_->setProperty("cwColor", (behind ? QColor::fromRgba(kGoalBehindColor) : appColors().onSurfaceVariant));
   col->addWidget(pace_);
-  row->addLayout(col, 1);
   row->addWidget(new GoalRowMenu(provider, goal.goal), 0, Qt::AlignTop);
 }
 

@@ -35,17 +35,29 @@ QString goalAccountText(const GoalWithProgress& goal);
 // positive target.
 int goalPercent(double current, double target);
 
-// A labelled figure of the summary strips (at least 140 wide).
-class GoalStatTile : public QFrame {
+// A labelled figure of the summary strips (at least 140 wide), painted
+// whole: as a frame with two labels it was three widgets styled each.
+class GoalStatTile : public QWidget {
   Q_OBJECT
  public:
   GoalStatTile(const QString& label, const QString& value, QWidget* parent = nullptr);
-  QString label() const;
-  QString value() const;
+  QString label() const { return label_; }
+  QString value() const { return value_; }
+  QFont labelFont() const { return labelFont_; }
+  QFont valueFont() const { return valueFont_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
-  QLabel* label_;
-  QLabel* value_;
+  QString label_;
+  QString value_;
+  QFont labelFont_;
+  QFont valueFont_;
+  QSize labelSize_;
+  QSize valueSize_;
 };
 
 // A 48-pixel progress ring with the whole percent in its middle.
@@ -71,15 +83,20 @@ class GoalRowMenu : public QToolButton {
  public:
   GoalRowMenu(GoalsListProvider& provider, FinanceGoal goal, QWidget* parent = nullptr);
   // The item values shown, in order ("open", "edit", "complete" | "reopen", "archive").
-  QStringList values() const;
-  QStringList labels() const;
+  QStringList values();
+  QStringList labels();
   void choose(const QString& value);
-  QMenu* popupMenu() const { return menu_; }
+  QMenu* popupMenu();
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   GoalsListProvider& provider_;
   FinanceGoal goal_;
-  QMenu* menu_;
+  // Made when first opened or asked for: a list builds one per goal.
+  QMenu* menu_ = nullptr;
 };
 
 // One goal tile: ring, name, account, amounts, pace line, menu.

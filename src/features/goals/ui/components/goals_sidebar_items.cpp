@@ -35,6 +35,7 @@ GoalsSidebarItems::GoalsSidebarItems(bool overviewSelected, std::optional<QStrin
                             [self](const std::vector<GoalWithProgress>& list) {
                               if (!self) return;
                               self->goals_ = list;
+                              self->haveGoals_ = true;
                               self->rebuildSoon_.request();
                             },
                         .categories =
@@ -43,16 +44,24 @@ GoalsSidebarItems::GoalsSidebarItems(bool overviewSelected, std::optional<QStrin
                               self->categories_ = categories;
                               self->rebuildSoon_.request();
                             }});
-    if (const auto& goals = feed_.feed()->goals()) goals_ = *goals;
+    if (const auto& goals = feed_.feed()->goals()) {
+      goals_ = *goals;
+      haveGoals_ = true;
+    }
     if (const auto& categories = feed_.feed()->categories()) categories_ = *categories;
+  } else {
+    haveGoals_ = true;  // nothing to read: the overview entry alone
   }
-  rebuild();
+  // Before the goals are read the block stays empty: built at once it would
+  // be built and painted again when they land.
+  if (haveGoals_) rebuild();
 }
 
 GoalsSidebarItems::~GoalsSidebarItems() { feed_.reset(); }
 
 void GoalsSidebarItems::rebuild() {
   rebuildSoon_.cancel();
+  if (!haveGoals_) return;
   clearLayoutLater(column_);
   const DeferFirstPolish deferPolish;  // the entries' labels are polished once, when placed
   double saved = 0;

@@ -20,8 +20,9 @@ class SidebarItem;
 
 // The goals block of the accounts sidebar: "Savings Analysis" with the
 // overall percent (only with targets above 0), then one entry per open goal
-// with its category colour and percent. Lists count as empty until their
-// streams deliver (at once when the goals list beside it has read them).
+// with its category colour and percent. The block is built when the goals
+// are read (at once when the goals list beside it has read them); categories
+// count as empty until their stream delivers.
 class GoalsSidebarItems : public QWidget {
   Q_OBJECT
  public:
@@ -39,6 +40,7 @@ class GoalsSidebarItems : public QWidget {
   std::function<void()> onOverview_;
   std::map<QString, SavingsGoalCategory> categories_;
   std::vector<GoalWithProgress> goals_;
+  bool haveGoals_ = false;  // the goals' first read has landed
   QVBoxLayout* column_;
   GoalsProgressFeed::Reader feed_;
   // The categories and the goals land in the same turn: one build for both.

@@ -1,6 +1,8 @@
 #include "features/investments/ui/components/investment_row_menu.h"
 
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include "core/app_session.h"
@@ -25,6 +27,12 @@ InvestmentRowMenu::InvestmentRowMenu(InvestmentAccount account, QWidget* parent)
   setIconSize(QSize(20, 20));
   setFixedWidth(40);
   setCursor(Qt::PointingHandCursor);
+  setPopupMode(QToolButton::InstantPopup);
+  setOwnStyleSheet(this, QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+}
+
+QMenu* InvestmentRowMenu::popupMenu() {
+  if (menu_) return menu_;
   auto* menu = new QMenu(this);
   const QColor ink = appColors().onSurface;
   const QString id = account_.id;
@@ -38,8 +46,18 @@ InvestmentRowMenu::InvestmentRowMenu(InvestmentAccount account, QWidget* parent)
   arch->setData(QStringLiteral("archive"));
   connect(arch, &QAction::triggered, this, &InvestmentRowMenu::archive);
   setMenu(menu);
-  setPopupMode(QToolButton::InstantPopup);
-  setOwnStyleSheet(this, QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+  menu_ = menu;
+  return menu_;
+}
+
+void InvestmentRowMenu::mousePressEvent(QMouseEvent* e) {
+  popupMenu();
+  QToolButton::mousePressEvent(e);
+}
+
+void InvestmentRowMenu::keyPressEvent(QKeyEvent* e) {
+  popupMenu();
+  QToolButton::keyPressEvent(e);
 }
 
 void InvestmentRowMenu::archive() {

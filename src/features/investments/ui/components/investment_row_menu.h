@@ -13,9 +13,16 @@ class InvestmentRowMenu : public QToolButton {
   explicit InvestmentRowMenu(InvestmentAccount account, QWidget* parent = nullptr);
   // Asks first; a failed archive is logged and said in a snack bar.
   void archive();
+  // The menu, made when first opened or asked for: a list builds one per account.
+  QMenu* popupMenu();
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   InvestmentAccount account_;
+  QMenu* menu_ = nullptr;
 };
 
 }  // namespace cw
