@@ -13,6 +13,7 @@
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/utils/credit_util_colors.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/tx_search_bar.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -446,3 +447,37 @@ TEST_F(CcChargesScreenTest, Gallery) {
 }
 
 }  // namespace
+
+// A card's page reads only its open charges; the paid ones are read once
+// its search opens, for the chips, and dropped when it closes.
+TEST_F(CcChargesScreenTest, ACardPageReadsItsPaidChargesOnlyForItsSearch) {
+  addCharge(QStringLiteral("Corner Cafe"), 12.50, localMs(2024, 3, 18, 9), "pending", "grocery-food");
+  addCharge(QStringLiteral("Airline Tickets"), 420.00, localMs(2024, 3, 2, 9), "billed");
+  addCharge(QStringLiteral("Old Concert"), 30.00, localMs(2023, 6, 1, 9), "paid", "entertainment");
+  CcChargesScreen* s = openRegistered(1200, cardId);
+  ASSERT_NE(s, nullptr);
+  PerCardTab* tab = s->cardTab(cardId);
+  ASSERT_NE(tab, nullptr);
+  auto labels = [tab] {
+    QStringList out;
+    for (const ChargeCategoryChoice& c : tab->categoryChoices()) out << c.label;
+    return out;
+  };
+  EXPECT_EQ(merchants(tab->filteredCharges()), (QStringList{"Corner Cafe", "Airline Tickets"}));
+  EXPECT_EQ(labels(), (QStringList{"Grocery & Food", "Not specified"}));
+
+  tab->toggleSearch();
+  settle();
+  EXPECT_EQ(labels(), (QStringList{"Entertainment", "Grocery & Food", "Not specified"}));
+  QStringList chips;
+  for (QPushButton* chip : tab->searchBar()->findChildren<QPushButton*>(QStringLiteral("categoryChip")))
+    chips << chip->text();
+  EXPECT_TRUE(chips.contains(QStringLiteral("Entertainment"))) << chips.join(", ").toStdString();
+  // The columns still leave the paid charge out.
+  EXPECT_EQ(merchants(tab->pendingColumn()->input().charges), QStringList{"Corner Cafe"});
+  EXPECT_EQ(merchants(tab->billedColumn()->input().charges), QStringList{"Airline Tickets"});
+
+  tab->toggleSearch();
+  settle();
+  EXPECT_EQ(labels(), (QStringList{"Grocery & Food", "Not specified"}));
+}
