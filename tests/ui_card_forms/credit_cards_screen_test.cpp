@@ -2,6 +2,7 @@
 // row, the add button, archive and restore, issuer links and the hand-off to
 // the accounts workspace on wide windows.
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -616,3 +617,36 @@ TEST_F(IssuerLinksTest, UnsafeLinksAreRefusedSilently) {
 }
 
 }  // namespace
+
+// The narrow hub with boxed and loose cards, limits, an alert reached and
+// one not: its picture for a look by eye.
+TEST_F(CreditCardsScreenTest, GalleryNarrowHub) {
+  const QString harbor = addInstitution("Harbor");
+  const QString a = addCardAt("Everyday Visa", harbor);
+  const QString b = addCardAt("Travel Rewards", harbor);
+  const QString c = addCardAt("Store Card", std::nullopt, "Typed Issuer");
+  const QString d = addCardAt("Gas Card", std::nullopt);
+  db().customStatement("UPDATE credit_cards SET credit_limit = 1000, due_day = 22, apr = 0.2499", {}, {"credit_cards"});
+  db().customStatement("UPDATE credit_cards SET spending_alert_limit = 100 WHERE id IN (?, ?)", {a, c}, {"credit_cards"});
+  charge(a, 420);
+  charge(b, 35);
+  charge(c, 60);
+  charge(d, 900);
+  db().customStatement("UPDATE cc_charges SET status = 'billed'", {}, {"cc_charges"});
+  open(420);
+  flush();
+  const QString dir = QStringLiteral(COINWREN_TEST_OUTPUT_DIR) + QStringLiteral("/gallery");
+  QDir().mkpath(dir);
+  ASSERT_TRUE(window->grab().save(dir + QStringLiteral("/credit_cards_hub_narrow.png")));
+  // The painted utilization lines say what their labels said.
+  CardRow* everyday = rowTitled("Everyday Visa");
+  ASSERT_TRUE(everyday);
+  auto* line = everyday->findChild<UtilizationDetail*>();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->ofText(), "$420.00 of $1,000.00 limit");
+  EXPECT_EQ(line->percentText(), "42%");
+  EXPECT_EQ(line->alertText(), "Alert $100.00");
+  EXPECT_EQ(line->accessibleName(), "$420.00 of $1,000.00 limit, 42%, Alert $100.00");
+  EXPECT_TRUE(line->findChildren<QWidget*>().isEmpty());
+  EXPECT_TRUE(rowTitled("Gas Card")->findChild<UtilizationDetail*>()->alertText().isEmpty());
+}

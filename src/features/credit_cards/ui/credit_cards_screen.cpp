@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -282,28 +283,66 @@ UtilizationDetail::UtilizationDetail(double balance, double limit, std::optional
   const double u = std::clamp(balance / limit, 0.0, 1.0);
   percentColor_ = utilizationColor(u);
   percent_ = utilizationText(u);
+  const ColorScheme& c = appColors();
+  const QFont small = textFont(TextRole::BodySmall).resolve(font());
+  QFont bold = small;
+  bold.setBold(true);
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(6);
-  auto* of = new ElidedLabel(formatCurrency(balance) + QStringLiteral(" of ") + formatCurrency(limit) +
-                             QStringLiteral(" limit"));
-  of->setObjectName(QStringLiteral("utilizationOf"));
-  setTextRole(of, TextRole::BodySmall);
-  setMutedText(of);
-  h->addWidget(of, 1);
-  QLabel* pct = makeLabel(QStringLiteral("\u00B7  ") + percent_, TextRole::BodySmall);
-  pct->setObjectName(QStringLiteral("utilizationPercent"));
-  pct->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(cssColor(percentColor_)));
-  h->addWidget(pct);
+  // A layout puts no spacing beside spacers: the gaps the widgets had are set here.
+  h->setSpacing(0);
+  // The texts and the mark are painted in the room these spacers keep, laid
+  // out as the labels and the icon were: as widgets they were up to four
+  // more per card, each polished through the application sheet.
+  auto addText = [&](Part part, const QString& text, const QFont& f, const QColor& ink, bool stretches) {
+    Text& t = parts_[part];
+    t.text = text;
+    t.font = f;
+    t.ink = ink;
+    const QRect br = QFontMetrics(f).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text);
+    // At least as tall as the text, as a label's minimum: the hub's list is
+    // laid out at its minimum height.
+    t.space = stretches ? new QSpacerItem(24, br.height(), QSizePolicy::Expanding, QSizePolicy::Minimum)
+                        : new QSpacerItem(br.width(), br.height(), QSizePolicy::Fixed, QSizePolicy::Minimum);
+    h->addSpacerItem(t.space);
+  };
+  addText(kOf, formatCurrency(balance) + QStringLiteral(" of ") + formatCurrency(limit) + QStringLiteral(" limit"), small,
+          c.onSurfaceVariant, true);
+  h->addSpacing(kGap);
+  addText(kPercent, QStringLiteral("\u00B7  ") + percent_, bold, percentColor_, false);
+  QString spoken = parts_[kOf].text + QStringLiteral(", ") + percent_;
   if (alertLimit) {
-    const QColor color = balance >= *alertLimit ? QColor::fromRgba(kAlertAmber) : appColors().outline;
+    const QColor color = balance >= *alertLimit ? QColor::fromRgba(kAlertAmber) : c.outline;
     alertColor_ = color;
-    h->addSpacing(8);
-    h->addWidget(new IconView(MaterialIcon::Warning, 13, color));
-    QLabel* alert = makeLabel(QStringLiteral("Alert ") + formatCurrency(*alertLimit), TextRole::BodySmall);
-    alert->setObjectName(QStringLiteral("utilizationAlert"));
-    alert->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
-    h->addWidget(alert);
+    h->addSpacing(8 + kGap);
+    markSpace_ = new QSpacerItem(kMark, kMark, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    h->addSpacerItem(markSpace_);
+    h->addSpacing(kGap);
+    addText(kAlert, QStringLiteral("Alert ") + formatCurrency(*alertLimit), small, color, false);
+    spoken += QStringLiteral(", ") + parts_[kAlert].text;
+  }
+  setAccessibleName(spoken);
+}
+
+void UtilizationDetail::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  for (Text& t : parts_) {
+    if (!t.space) continue;
+    const QRect r = t.space->geometry();
+    const QString shown = QFontMetrics(t.font).elidedText(t.text, Qt::ElideRight, r.width());
+    p.setFont(t.font);
+    p.setPen(t.ink);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    // A cut text can be read whole on hover.
+    if (&t == &parts_[kOf]) {
+      const QString tip = shown != t.text ? t.text : QString();
+      if (toolTip() != tip) setToolTip(tip);
+    }
+  }
+  if (markSpace_ && alertColor_) {
+    const QRect r = markSpace_->geometry();
+    p.drawPixmap(r.x(), r.y() + (r.height() - kMark) / 2,
+                 materialPixmap(MaterialIcon::Warning, kMark, *alertColor_, devicePixelRatioF()));
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "features/expenses/ui/components/cc_empty_state.h"
 
 class QPushButton;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace cw {
@@ -128,11 +130,28 @@ class UtilizationDetail : public QWidget {
   QString percentText() const { return percent_; }
   // Amber once the balance reached the alert limit.
   std::optional<QColor> alertColor() const { return alertColor_; }
+  // The painted texts: "$300.00 of $1,000.00 limit" and "Alert $x" (empty without).
+  QString ofText() const { return parts_[kOf].text; }
+  QString alertText() const { return parts_[kAlert].text; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
+  static constexpr int kMark = 13;
+  static constexpr int kGap = 6;
+  enum Part { kOf, kPercent, kAlert, kPartCount };
+  struct Text {
+    QString text;
+    QFont font;
+    QColor ink;
+    QSpacerItem* space = nullptr;  // owned by the layout
+  };
   QColor percentColor_;
   QString percent_;
   std::optional<QColor> alertColor_;
+  Text parts_[kPartCount];
+  QSpacerItem* markSpace_ = nullptr;
 };
 
 // The hidden cards with "Restore"; nothing without any.
