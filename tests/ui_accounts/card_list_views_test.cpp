@@ -66,7 +66,7 @@ TEST_F(CardListViewsTest, TableWidensAt820AndMarksOnlyTheFilteredColumn) {
   ASSERT_TRUE(row());
   EXPECT_TRUE(row()->hasUtilization());
   EXPECT_EQ(row()->utilText(), QStringLiteral("10%"));
-  EXPECT_EQ(named<QLabel>(table, "cardSubtitle")->text(), "**** · due apr 5");
+  EXPECT_EQ(row()->subtitle(), "**** · due apr 5");
   auto* none = host(new CardTableList(input({})), 900);
   EXPECT_EQ(named<QLabel>(none, "noCardsMatch")->text(), "No cards match this filter.");
   auto* tilesNone = host(new CardTileGrid(input({})), 900);
@@ -83,13 +83,10 @@ TEST_F(CardListViewsTest, NarrowTableRowsShowTheCardNameWhole) {
     SCOPED_TRACE(width);
     auto* table = host(new CardTableList(input({a})), width);
     ASSERT_FALSE(table->wide());
-    QLabel* name = nullptr;
-    for (auto* l : table->findChildren<ElidedLabel*>())
-      if (l->text() == a.name) name = l;
-    ASSERT_TRUE(name);
-    EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(a.name));
     auto* row = table->findChild<CardTableRow*>("cardTableRow");
     ASSERT_TRUE(row);
+    EXPECT_EQ(row->name(), a.name);
+    EXPECT_GE(row->nameRect().width(), QFontMetrics(row->nameFont()).horizontalAdvance(a.name));
     ASSERT_EQ(row->amountCount(), 3);
     // Each painted figure fits its column inside the box's padding.
     for (int i = 0; i < row->amountCount(); ++i)
@@ -149,8 +146,7 @@ TEST_F(CardListViewsTest, TableAmountsAndBarsKeepTheirColours) {
   }
   EXPECT_EQ(fills, (std::vector<QColor>{appColors().error, QColor::fromRgba(0xFF4CAF50)}));
   // The names and captions keep their weight, the marked caption its box.
-  for (auto* l : table->findChildren<ElidedLabel*>())
-    if (l->text().startsWith(QLatin1String("Card "))) EXPECT_EQ(l->font().weight(), 600) << l->text().toStdString();
+  for (CardTableRow* r : rows) EXPECT_EQ(r->nameFont().weight(), 600) << r->name().toStdString();
   for (const char* name : {"caption", "markedCaption"})
     for (QLabel* l : table->findChildren<QLabel*>(QString::fromLatin1(name))) {
       SCOPED_TRACE(l->text().toStdString());

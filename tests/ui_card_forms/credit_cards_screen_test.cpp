@@ -473,8 +473,8 @@ TEST_F(CreditCardsScreenTest, WideHubListsTheCardsAndFollowsANewOne) {
   ASSERT_TRUE(panel);
   const auto tableNames = [&] {
     QStringList out;
-    for (QWidget* row : panel->findChildren<QWidget*>("cardTableRow"))
-      if (row->isVisibleTo(window.get())) out << row->findChild<ElidedLabel*>()->text();
+    for (CardTableRow* row : panel->findChildren<CardTableRow*>("cardTableRow"))
+      if (row->isVisibleTo(window.get())) out << row->name();
     out.sort();
     return out;
   };

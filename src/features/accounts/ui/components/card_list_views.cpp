@@ -61,7 +61,7 @@ QString cardTableSheet(const QColor& line) {
                     "QLabel#caption, QLabel#markedCaption { font-weight: 600; letter-spacing: 0.8px; }"
                     "QLabel#markedCaption { background: %3; border-radius: 6px; padding: 2px 6px; }")
                     .arg(cssColor(c.surfaceContainerLow), cssColor(line), cssColor(QColor::fromRgba(kHighlightBox)));
-  return css + QLatin1String(kListNameRule);
+  return css;
 }
 
 // A column caption; its weight, spacing and box come from the table's sheet.
@@ -128,6 +128,21 @@ void CardTableRow::addChevron(QHBoxLayout* h) {
   h->addSpacerItem(chevronSpace_);
 }
 
+void CardTableRow::addTexts(QHBoxLayout* h, const QString& name, const QString& subtitle) {
+  name_ = {name, textFont(TextRole::BodyMedium).resolve(font()), appColors().onSurface, nullptr};
+  name_.font.setWeight(QFont::DemiBold);  // the table sheet's list-name rule
+  subtitle_ = {subtitle, textFont(TextRole::BodySmall).resolve(font()), appColors().onSurfaceVariant, nullptr};
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(0);
+  for (Line* line : {&name_, &subtitle_}) {
+    // As tall as its label's text, and as wide as the row leaves.
+    const QRect br = QFontMetrics(line->font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, line->text);
+    line->space = new QSpacerItem(24, br.height(), QSizePolicy::Expanding, QSizePolicy::Minimum);
+    texts->addSpacerItem(line->space);
+  }
+  h->addLayout(texts, 1);
+}
+
 void CardTableRow::addAmount(QHBoxLayout* h, double amount, bool highlighted, bool pendingInk, bool bold, int width) {
   Amount a;
   a.text = formatCurrency(amount);
@@ -185,6 +200,18 @@ void CardTableRow::paintEvent(QPaintEvent* e) {
     const int inset = (kTile - kGlyph) / 2;
     p.drawPixmap(at + QPoint(inset, inset), materialPixmap(MaterialIcon::CreditCard, kGlyph, Qt::white, dpr));
   }
+  QString cut;
+  for (const Line* line : {&name_, &subtitle_}) {
+    if (!line->space) continue;
+    const QRect r = line->space->geometry();
+    const QString shown = QFontMetrics(line->font).elidedText(line->text, Qt::ElideRight, r.width());
+    if (shown != line->text) cut += (cut.isEmpty() ? QString() : QStringLiteral("\n")) + line->text;
+    p.setFont(line->font);
+    p.setPen(line->ink);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, shown);
+  }
+  // A cut text can be read whole on hover.
+  if (toolTip() != cut) setToolTip(cut);
   for (const Amount& a : amounts_) {
     QRect r = a.space->geometry();
     if (a.boxed) {
@@ -324,16 +351,7 @@ void CardTableList::build(QVBoxLayout* column, int width) {
     h->setSpacing(0);
     row->addTile(h);
     h->addSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    QLabel* name = makeListNameLabel(card.name, false);
-    texts->addWidget(name);
-    auto* sub = new ElidedLabel(cardTableSubtitle(card, now));
-    sub->setObjectName(QStringLiteral("cardSubtitle"));
-    setTextRole(sub, TextRole::BodySmall);
-    setMutedText(sub);
-    texts->addWidget(sub);
-    h->addLayout(texts, 1);
+    row->addTexts(h, card.name, cardTableSubtitle(card, now));
     row->addAmount(h, card.pendingTotal, input_.filter == CardListFilter::pending, above(card.pendingTotal), false,
                    pendingWidth);
     row->addAmount(h, cardReadyToBill(card), input_.filter == CardListFilter::readyToBill, false, false, readyWidth);
@@ -342,7 +360,7 @@ void CardTableList::build(QVBoxLayout* column, int width) {
       h->addSpacing(24);
       row->addUtilization(h, card, 120, 170);
     }
-    QString spoken = name->text() + QStringLiteral(", ") + sub->text();
+    QString spoken = row->name() + QStringLiteral(", ") + row->subtitle();
     for (const QString& t : row->amountTexts()) spoken += QStringLiteral(", ") + t;
     row->setAccessibleName(spoken);
     h->addSpacing(4);

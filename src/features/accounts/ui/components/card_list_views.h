@@ -32,11 +32,11 @@ struct CardListInput {
   std::function<void()> onAdd;
 };
 
-// One card's line of the card table. It paints its card tile, its three
-// amounts (the filtered column's on its box), its utilization bar with the
-// percent and its chevron in the room its spacers keep, laid out as those
-// widgets were: as widgets they were up to eight more per row, each styled
-// through the application sheet.
+// One card's line of the card table. It paints its card tile, its name over
+// its subtitle, its three amounts (the filtered column's on its box), its
+// utilization bar with the percent and its chevron in the room its spacers
+// keep, laid out as those widgets were: as widgets they were up to ten more
+// per row, each styled through the application sheet.
 class CardTableRow : public TapArea {
   Q_OBJECT
  public:
@@ -47,12 +47,18 @@ class CardTableRow : public TapArea {
   CardTableRow(std::function<void()> onTap, const QColor& tile);
   void addTile(QHBoxLayout* h);
   void addChevron(QHBoxLayout* h);
+  // The card's name over its subtitle, taking the room the figures leave.
+  void addTexts(QHBoxLayout* h, const QString& name, const QString& subtitle);
   // A figure `width` wide, right-aligned; pending ink is orange.
   void addAmount(QHBoxLayout* h, double amount, bool highlighted, bool pendingInk, bool bold, int width);
   // The bar `barWidth` wide and the percent (or "no limit") in a `cellWidth` cell.
   void addUtilization(QHBoxLayout* h, const CreditCardWithStats& card, int barWidth, int cellWidth);
 
   // What it paints, for tests.
+  QString name() const { return name_.text; }
+  QString subtitle() const { return subtitle_.text; }
+  QFont nameFont() const { return name_.font; }
+  QRect nameRect() const { return name_.space ? name_.space->geometry() : QRect(); }
   QStringList amountTexts() const;
   int amountCount() const { return int(amounts_.size()); }
   QRect amountRect(int i) const { return amounts_[size_t(i)].space->geometry(); }
@@ -68,6 +74,12 @@ class CardTableRow : public TapArea {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  struct Line {
+    QString text;
+    QFont font;
+    QColor ink;
+    QSpacerItem* space = nullptr;
+  };
   struct Amount {
     QString text;
     QFont font;
@@ -87,6 +99,7 @@ class CardTableRow : public TapArea {
   // The spacers are owned by the row's layout.
   QSpacerItem* tileSpace_ = nullptr;
   QSpacerItem* chevronSpace_ = nullptr;
+  Line name_, subtitle_;
   std::vector<Amount> amounts_;
   std::optional<Util> util_;
 };
