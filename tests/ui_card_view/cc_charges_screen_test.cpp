@@ -1,5 +1,6 @@
 // The card charges screen: the all-cards tab, the card tabs, the shell's
 // focused card, the alert-limit banner and the alerts sheet.
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -480,4 +481,20 @@ TEST_F(CcChargesScreenTest, ACardPageReadsItsPaidChargesOnlyForItsSearch) {
   tab->toggleSearch();
   settle();
   EXPECT_EQ(labels(), (QStringList{"Grocery & Food", "Not specified"}));
+}
+
+// Opened on a card, the All Cards tab behind it makes no list yet; shown,
+// it makes and fills it.
+TEST_F(CcChargesScreenTest, AllCardsTabMakesItsListWhenFirstShown) {
+  addCharge(QStringLiteral("Corner Cafe"), 12.50, localMs(2024, 3, 18, 9), "pending");
+  CcChargesScreen* s = openRegistered(1200, cardId);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->allTab(), 1);
+  EXPECT_FALSE(s->allChargesTab()->findChild<QScrollArea*>());
+  s->tabBar()->setCurrentIndex(0);
+  settle();
+  settle();
+  EXPECT_EQ(s->pages()->currentWidget(), s->allChargesTab());
+  ASSERT_TRUE(s->allChargesTab()->findChild<QScrollArea*>());
+  EXPECT_TRUE(s->allChargesTab()->findChild<QScrollArea*>()->widget());
 }
