@@ -126,10 +126,9 @@ TEST(CardGroupingTest, TextsOfTotalsCountsAndDetailLines) {
 }
 
 // The badge's colours, read from the label the row shows.
-std::optional<std::pair<QRgb, QRgb>> badgeOf(QLabel* badge) {
-  if (!badge) return std::nullopt;
-  return std::pair{badge->property("badgeBackground").value<QColor>().rgba(),
-                   badge->property("badgeForeground").value<QColor>().rgba()};
+std::optional<std::pair<QRgb, QRgb>> badgeOf(const CardRow& row) {
+  if (row.badgeText().isEmpty()) return std::nullopt;
+  return std::pair{row.badgeBackground().rgba(), row.badgeForeground().rgba()};
 }
 
 class CardRowTest : public CardFormsTest {
@@ -161,9 +160,9 @@ TEST_F(CardRowTest, DueBadgeColoursFollowUtilizationAndAlert) {
     cc.creditLimit = k.limit;
     cc.spendingAlertLimit = k.alert;
     CardRow row(cc, {}, {}, {}, false);
-    EXPECT_EQ(badgeOf(row.badge()), k.badge) << k.owed;
-    if (row.badge()) {
-      EXPECT_EQ(row.badge()->text(), "Due " + formatCurrency(k.owed));
+    EXPECT_EQ(badgeOf(row), k.badge) << k.owed;
+    if (!row.badgeText().isEmpty()) {
+      EXPECT_EQ(row.badgeText(), "Due " + formatCurrency(k.owed));
     }
     // The utilization line only with a limit above 0.
     EXPECT_EQ(row.findChild<UtilizationDetail*>() != nullptr, k.limit && *k.limit > 0) << k.owed;
@@ -311,8 +310,7 @@ TEST_F(CreditCardsScreenTest, GroupsUnderLoadedBanksAndListsTheRestAfterwards) {
   ASSERT_TRUE(boxes[0]->badge());
   EXPECT_EQ(static_cast<QLabel*>(boxes[0]->badge())->text(), "Due $150.00");
   EXPECT_FALSE(boxes[1]->badge());
-  ASSERT_TRUE(rowTitled("D Harbor")->badge());
-  EXPECT_EQ(rowTitled("D Harbor")->badge()->text(), "Due $55.00");
+  EXPECT_EQ(rowTitled("D Harbor")->badgeText(), "Due $55.00");
 
   // An institution added later is not read again: its card stays unassigned.
   const QString late = addInstitution("Late Bank");
@@ -649,4 +647,11 @@ TEST_F(CreditCardsScreenTest, GalleryNarrowHub) {
   EXPECT_EQ(line->accessibleName(), "$420.00 of $1,000.00 limit, 42%, Alert $100.00");
   EXPECT_TRUE(line->findChildren<QWidget*>().isEmpty());
   EXPECT_TRUE(rowTitled("Gas Card")->findChild<UtilizationDetail*>()->alertText().isEmpty());
+  // The painted heads keep their texts reachable.
+  EXPECT_EQ(everyday->accessibleName(), "Everyday Visa, Due $420.00");
+  EXPECT_EQ(rowTitled("Store Card")->accessibleName(), "Store Card, Typed Issuer, Due $60.00");
+  EXPECT_FALSE(screen->findChild<QLabel*>("cardTitle"));
+  // The only badge label left is the bank box's.
+  EXPECT_EQ(screen->findChildren<QLabel*>("dueBadge").size(), 1);
+  EXPECT_EQ(screen->findChildren<QLabel*>("dueBadge").value(0), screen->findChild<InstitutionCardContainer*>()->badge());
 }

@@ -13,6 +13,7 @@
 #include "features/accounts/ui/components/institution_container.h"
 #include "features/expenses/ui/components/cc_empty_state.h"
 
+class QPainter;
 class QPushButton;
 class QSpacerItem;
 class QVBoxLayout;
@@ -113,12 +114,30 @@ class CardRow : public QWidget {
   QString title() const { return title_; }
   QString issuerText() const { return issuer_; }
   QString detailText() const { return detail_; }
-  // The "Due" badge, or null.
-  QLabel* badge() const { return badge_; }
+  // The painted "Due" badge: its text (empty without one), colours and place.
+  QString badgeText() const { return badgeText_; }
+  QColor badgeBackground() const { return badgeBackground_; }
+  QColor badgeForeground() const { return badgeForeground_; }
+  QRect badgeRect() const;
+  QFont titleFont() const { return titleFont_; }
+  // Paints the name, the issuer and the badge where the layout put them (on
+  // the row, or on its frame outside a box).
+  void paintHead(QPainter& p) const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   QString title_, issuer_, detail_;
-  QLabel* badge_ = nullptr;
+  QFont titleFont_, issuerFont_, badgeFont_;
+  QString badgeText_;
+  QColor badgeBackground_, badgeForeground_;
+  int badgeIndent_ = 0;
+  bool framed_ = false;
+  // Owned by the layout.
+  QSpacerItem* titleSpace_ = nullptr;
+  QSpacerItem* issuerSpace_ = nullptr;
+  QSpacerItem* badgeSpace_ = nullptr;
 };
 
 // "$300.00 of $1,000.00 limit  ·  30%" and, with an alert limit, "Alert $x".
