@@ -1,0 +1,42 @@
+#include "shared/widgets/painted_part.h"
+
+#include <QFontMetrics>
+
+namespace cw {
+
+QSize PaintedPartItem::maximumSize() const {
+  const Qt::Alignment a = alignment();
+  return {a & Qt::AlignHorizontal_Mask ? hint_.width() : QWIDGETSIZE_MAX,
+          a & Qt::AlignVertical_Mask ? hint_.height() : QWIDGETSIZE_MAX};
+}
+
+void PaintedPartItem::setGeometry(const QRect& r) {
+  QRect g = r;
+  const Qt::Alignment a = alignment();
+  if (a & Qt::AlignVertical_Mask && r.height() > hint_.height()) {
+    g.setHeight(hint_.height());
+    if (a & Qt::AlignVCenter) g.moveTop(r.y() + (r.height() - hint_.height()) / 2);
+    else if (a & Qt::AlignBottom) g.moveBottom(r.bottom());
+  }
+  if (a & Qt::AlignHorizontal_Mask && r.width() > hint_.width()) {
+    g.setWidth(hint_.width());
+    if (a & Qt::AlignHCenter) g.moveLeft(r.x() + (r.width() - hint_.width()) / 2);
+    else if (a & Qt::AlignRight) g.moveRight(r.right());
+  }
+  rect_ = g;
+}
+
+QSize PaintedText::labelSize(const QMargins& margins) const {
+  const QFontMetrics fm(face);
+  const QRect br = fm.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, value);
+  return br.size() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+void PaintedText::paint(QPainter& p, const QRect& r, const QColor& fallback, int flags, bool elide) const {
+  p.setFont(face);
+  p.setPen(ink.isValid() ? ink : fallback);
+  const QString shown = elide ? QFontMetrics(face).elidedText(value, Qt::ElideRight, r.width()) : value;
+  p.drawText(r, flags, shown);
+}
+
+}  // namespace cw
