@@ -32,6 +32,12 @@ QSize PaintedText::labelSize(const QMargins& margins) const {
   return br.size() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
+QRect PaintedText::centredIn(const QRect& box) const {
+  const QSize hint = labelSize();
+  return {box.x() + (box.width() - hint.width()) / 2, box.y() + (box.height() - hint.height()) / 2, hint.width(),
+          hint.height()};
+}
+
 void PaintedText::paint(QPainter& p, const QRect& r, const QColor& fallback, int flags, bool elide) const {
   p.setFont(face);
   p.setPen(ink.isValid() ? ink : fallback);

@@ -37,6 +37,8 @@ struct PaintedText {
   QColor color() const { return ink; }
   // The size a plain label of the text asks for, with its contents margins.
   QSize labelSize(const QMargins& margins = {}) const;
+  // Where a label of the text sits when centred in `box` by its layout.
+  QRect centredIn(const QRect& box) const;
   // Drawn as a label draws it in `r` (elided at the right when `elide`).
   void paint(QPainter& p, const QRect& r, const QColor& fallback, int flags = Qt::AlignLeft | Qt::AlignVCenter,
              bool elide = false) const;

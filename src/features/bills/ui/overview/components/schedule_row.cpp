@@ -211,7 +211,7 @@ void ScheduleRow::paintEvent(QPaintEvent* e) {
     const QPoint at = avatar.topLeft() + QPoint((kAvatarSide - kAvatarGlyph) / 2, (kAvatarSide - kAvatarGlyph) / 2);
     p.drawPixmap(at, materialPixmap(*glyph_, kAvatarGlyph, avatarInk_, devicePixelRatioF()));
   } else {
-    texts_[kLetter].paint(p, avatar, ink, Qt::AlignCenter);
+    texts_[kLetter].paint(p, texts_[kLetter].centredIn(avatar), ink);
   }
   texts_[kName].paint(p, parts_[kName]->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
   texts_[kWhen].paint(p, parts_[kWhen]->geometry(), ink);

@@ -100,44 +100,103 @@ ScheduleUpNextRow::ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& 
   const ColorScheme& c = appColors();
   const UpNextWhen w = upNextWhen(item, now);
   tone_ = toneColor(w.tone, item.kind);
-  auto* line = new QHBoxLayout(this);
-  line->setContentsMargins(0, 4, 0, 4);
-  line->setSpacing(10);
-  auto* box = new CardFrame;
-  box->setFixedSize(40, 34);
-  box->setRadius(7);
-  box->setFill(withAlpha(tone_, 0.08));
-  box->setBorder(withAlpha(tone_, 0.25), 1);
-  auto* boxLine = new QHBoxLayout(box);
-  boxLine->setContentsMargins(0, 0, 0, 0);
-  QFont dayFont = font();
+  QFont dayFont = textFont(TextRole::BodyMedium);
   dayFont.setPixelSize(11);
   dayFont.setWeight(QFont::Bold);
-  day_ = new QLabel(ordinalDay(item.date.toLocalTime().date().day()));
-  day_->setFont(dayFont);
-  setInk(day_, tone_);
-  boxLine->addWidget(day_, 0, Qt::AlignCenter);
-  line->addWidget(box);
-
-  auto* middle = new QVBoxLayout;
-  middle->setSpacing(0);
-  auto* name = new ElidedLabel(item.name);
-  name->setFont(weightedFont(TextRole::BodyMedium, QFont::Medium));
-  middle->addWidget(name);
+  texts_[kDay] = {ordinalDay(item.date.toLocalTime().date().day()), dayFont, tone_};
+  texts_[kName] = {item.name, weightedFont(TextRole::BodyMedium, QFont::Medium), QColor()};
   QString when = w.text;
   if (nameKind) when += QStringLiteral(" · ") + kindNoun(item.kind);
-  when_ = makeLabel(when, TextRole::BodySmall, true);
-  when_->setObjectName(QStringLiteral("upNextWhen"));
-  middle->addWidget(when_);
-  line->addLayout(middle, 1);
-
+  texts_[kWhen] = {when, textFont(TextRole::BodySmall), c.onSurfaceVariant};
   const bool paycheck = item.kind == ScheduleKind::paycheck;
-  line->addWidget(makeToneLabel((paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount),
-                              TextRole::BodyMedium, paycheck ? QColor::fromRgba(kPayGreen) : c.onSurface, true));
+  texts_[kAmount] = {(paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount),
+                     weightedFont(TextRole::BodyMedium, QFont::Bold), paycheck ? QColor::fromRgba(kPayGreen) : c.onSurface};
+  setAccessibleName(item.name + QStringLiteral(", ") + texts_[kDay].value + QStringLiteral(", ") + when +
+                    QStringLiteral(", ") + texts_[kAmount].value);
+
+  layout_ = std::make_unique<QHBoxLayout>();
+  layout_->setContentsMargins(0, 4, 0, 4);
+  layout_->setSpacing(10);
+  parts_[kBox] = new PaintedPartItem(QSize(40, 34));
+  layout_->addItem(parts_[kBox]);
+  auto* middle = new QVBoxLayout;
+  middle->setSpacing(0);
+  // The name's label asked for no width: it elides.
+  parts_[kName] = new PaintedPartItem(QSize(0, texts_[kName].labelSize().height()));
+  middle->addItem(parts_[kName]);
+  parts_[kWhen] = new PaintedPartItem(texts_[kWhen].labelSize());
+  middle->addItem(parts_[kWhen]);
+  layout_->addLayout(middle, 1);
+  parts_[kAmount] = new PaintedPartItem(texts_[kAmount].labelSize());
+  layout_->addItem(parts_[kAmount]);
 }
 
-QString ScheduleUpNextRow::dayText() const { return day_->text(); }
-QString ScheduleUpNextRow::whenText() const { return when_->text(); }
+ScheduleUpNextRow::~ScheduleUpNextRow() = default;
+
+QSize ScheduleUpNextRow::sizeHint() const { return layout_->sizeHint(); }
+QSize ScheduleUpNextRow::minimumSizeHint() const { return layout_->minimumSize(); }
+
+void ScheduleUpNextRow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  layout_->setGeometry(rect());
+  const bool cut =
+      QFontMetrics(texts_[kName].face).horizontalAdvance(texts_[kName].value) > parts_[kName]->geometry().width();
+  setToolTip(cut ? texts_[kName].value : QString());
+}
+
+void ScheduleUpNextRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor ink = palette().color(QPalette::WindowText);
+  // The day's box: as the card frame drew it, the border inside the box.
+  const QRectF box = QRectF(parts_[kBox]->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+  QPainterPath shape;
+  shape.addRoundedRect(box, 7, 7);
+  p.fillPath(shape, withAlpha(tone_, 0.08));
+  p.setPen(QPen(withAlpha(tone_, 0.25), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(shape);
+  texts_[kDay].paint(p, texts_[kDay].centredIn(parts_[kBox]->geometry()), ink);
+  texts_[kName].paint(p, parts_[kName]->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
+  texts_[kWhen].paint(p, parts_[kWhen]->geometry(), ink);
+  texts_[kAmount].paint(p, parts_[kAmount]->geometry(), ink);
+}
+
+// ---- caption
+
+ScheduleCaptionRow::ScheduleCaptionRow(const QString& caption, const QString& percent, const QColor& percentColor,
+                                       QWidget* parent)
+    : QWidget(parent),
+      caption_{caption, textFont(TextRole::BodySmall), appColors().onSurfaceVariant},
+      percent_{percent, weightedFont(TextRole::BodySmall, QFont::Bold), percentColor} {
+  setObjectName(QStringLiteral("summaryCaption"));
+  setAccessibleName(caption + QStringLiteral(", ") + percent);
+  layout_ = std::make_unique<QHBoxLayout>();
+  layout_->setContentsMargins(0, 6, 0, 0);
+  layout_->setSpacing(6);
+  captionPart_ = new PaintedPartItem(caption_.labelSize());
+  layout_->addItem(captionPart_);
+  layout_->setStretch(0, 1);
+  percentPart_ = new PaintedPartItem(percent_.labelSize());
+  layout_->addItem(percentPart_);
+}
+
+ScheduleCaptionRow::~ScheduleCaptionRow() = default;
+
+QSize ScheduleCaptionRow::sizeHint() const { return layout_->sizeHint(); }
+QSize ScheduleCaptionRow::minimumSizeHint() const { return layout_->minimumSize(); }
+
+void ScheduleCaptionRow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  layout_->setGeometry(rect());
+}
+
+void ScheduleCaptionRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor ink = palette().color(QPalette::WindowText);
+  caption_.paint(p, captionPart_->geometry(), ink);
+  percent_.paint(p, percentPart_->geometry(), ink);
+}
 
 // ---- summary
 
@@ -165,16 +224,8 @@ void ScheduleSummary::addTiles(std::vector<StatTile*> tiles) {
 }
 
 void ScheduleSummary::addCaptionRow(const QString& caption, const QString& percent, const QColor& percentColor) {
-  auto* row = new QWidget;
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(0, 6, 0, 0);
-  caption_ = makeToneLabel(caption, TextRole::BodySmall, appColors().onSurfaceVariant);
-  caption_->setObjectName(QStringLiteral("summaryCaption"));
-  line->addWidget(caption_, 1);
-  percent_ = makeToneLabel(percent, TextRole::BodySmall, percentColor, true);
-  percent_->setObjectName(QStringLiteral("summaryPercent"));
-  line->addWidget(percent_);
-  layout()->addWidget(row);
+  caption_ = new ScheduleCaptionRow(caption, percent, percentColor);
+  layout()->addWidget(caption_);
 }
 
 void ScheduleSummary::addUpNext(const QList<ScheduleItem>& items, const QDateTime& now, bool nameKind,
@@ -278,8 +329,8 @@ void ScheduleSummary::buildKind(ScheduleKind kind, const QList<ScheduleItem>& it
   addUpNext(items, now, false, empty);
 }
 
-QString ScheduleSummary::captionText() const { return caption_->text(); }
-QString ScheduleSummary::percentText() const { return percent_->text(); }
+QString ScheduleSummary::captionText() const { return caption_->caption(); }
+QString ScheduleSummary::percentText() const { return caption_->percent(); }
 
 QList<ScheduleUpNextRow*> ScheduleSummary::upNextRows() const { return upNext_->findChildren<ScheduleUpNextRow*>(); }
 

@@ -4,12 +4,16 @@
 #include <QDateTime>
 #include <QList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/schedule/bills_overview_models.h"
 #include "features/bills/schedule_totals.h"
+#include "shared/widgets/painted_part.h"
+
+class QBoxLayout;
 
 class QLabel;
 
@@ -46,18 +50,52 @@ class ScheduleBar : public QWidget {
 };
 
 // One open item of the up-next list: its day, name and when, the amount.
+// Painted whole, laid out as its labels were.
 class ScheduleUpNextRow : public QWidget {
   Q_OBJECT
  public:
   ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& now, bool nameKind, QWidget* parent = nullptr);
-  QString dayText() const;
-  QString whenText() const;
+  ~ScheduleUpNextRow() override;
+  QString dayText() const { return texts_[kDay].value; }
+  QString whenText() const { return texts_[kWhen].value; }
   QColor tone() const { return tone_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
-  QLabel* day_;
-  QLabel* when_;
+  enum Part { kBox, kDay, kName, kWhen, kAmount, kPartCount };
+  PaintedText texts_[kPartCount];
+  PaintedPartItem* parts_[kPartCount] = {};
+  std::unique_ptr<QBoxLayout> layout_;
   QColor tone_;
+};
+
+// The caption under the bar on the left, the share on the right.
+class ScheduleCaptionRow : public QWidget {
+  Q_OBJECT
+ public:
+  ScheduleCaptionRow(const QString& caption, const QString& percent, const QColor& percentColor,
+                     QWidget* parent = nullptr);
+  ~ScheduleCaptionRow() override;
+  QString caption() const { return caption_.value; }
+  QString percent() const { return percent_.value; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  PaintedText caption_;
+  PaintedText percent_;
+  PaintedPartItem* captionPart_;
+  PaintedPartItem* percentPart_;
+  std::unique_ptr<QBoxLayout> layout_;
 };
 
 // The month's paid, left and total, a bar, what is next and, in the
@@ -89,8 +127,7 @@ class ScheduleSummary : public QWidget {
 
   std::vector<StatTile*> tiles_;
   ScheduleBar* bar_ = nullptr;
-  QLabel* caption_ = nullptr;
-  QLabel* percent_ = nullptr;
+  ScheduleCaptionRow* caption_ = nullptr;
   QLabel* upNextEmpty_ = nullptr;
   QLabel* transfersNote_ = nullptr;
   QWidget* upNext_ = nullptr;
