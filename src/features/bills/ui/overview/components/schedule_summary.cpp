@@ -52,23 +52,19 @@ QLabel* makeScheduleHeading(const QString& title, const QColor& color) {
 
 // ---- bar
 
-ScheduleBar::ScheduleBar(double total, std::vector<Segment> segments, int height, int radius, QWidget* parent)
-    : QWidget(parent), segments_(std::move(segments)), height_(height), radius_(radius) {
-  setObjectName(QStringLiteral("scheduleBar"));
+ScheduleBarShape::ScheduleBarShape(double total, std::vector<Segment> segs) : segments(std::move(segs)) {
   std::vector<double> amounts;
-  for (const Segment& s : segments_) amounts.push_back(s.amount);
-  parts_ = barParts(total, amounts);
-  setFixedHeight(height);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  for (const Segment& s : segments) amounts.push_back(s.amount);
+  parts = barParts(total, amounts);
 }
 
-std::vector<int> ScheduleBar::blockWidths(int width) const {
+std::vector<int> ScheduleBarShape::blockWidths(int width) const {
   int sum = 0;
-  for (const auto& p : parts_) sum += p.second;
+  for (const auto& p : parts) sum += p.second;
   const double whole = std::max(sum, 1000);
   std::vector<int> out;
   double x = 0;
-  for (const auto& p : parts_) {
+  for (const auto& p : parts) {
     const double next = x + width * p.second / whole;
     out.push_back(int(std::lround(next) - std::lround(x)));
     x = next;
@@ -76,20 +72,33 @@ std::vector<int> ScheduleBar::blockWidths(int width) const {
   return out;
 }
 
-void ScheduleBar::paintEvent(QPaintEvent*) {
+void ScheduleBarShape::paint(QPainter& p, const QRect& r, int radius) const {
   const ColorScheme& c = appColors();
-  QPainter p(this);
+  p.save();
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath shape;
-  shape.addRoundedRect(QRectF(rect()), radius_, radius_);
+  shape.addRoundedRect(QRectF(r), radius, radius);
   p.fillPath(shape, c.surfaceContainerHighest.isValid() ? c.surfaceContainerHighest : c.surface);
   p.setClipPath(shape);
-  const std::vector<int> widths = blockWidths(width());
-  int x = 0;
+  const std::vector<int> widths = blockWidths(r.width());
+  int x = r.x();
   for (size_t i = 0; i < widths.size(); ++i) {
-    p.fillRect(QRect(x, 0, widths[i], height()), segments_[size_t(parts_[i].first)].color);
+    p.fillRect(QRect(x, r.y(), widths[i], r.height()), segments[size_t(parts[i].first)].color);
     x += widths[i];
   }
+  p.restore();
+}
+
+ScheduleBar::ScheduleBar(double total, std::vector<Segment> segments, int height, int radius, QWidget* parent)
+    : QWidget(parent), shape_(total, std::move(segments)), height_(height), radius_(radius) {
+  setObjectName(QStringLiteral("scheduleBar"));
+  setFixedHeight(height);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ScheduleBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  shape_.paint(p, rect(), radius_);
 }
 
 // ---- up next

@@ -16,6 +16,7 @@
 class QBoxLayout;
 
 class QLabel;
+class QPainter;
 
 namespace cw {
 class StatTile;
@@ -25,26 +26,36 @@ namespace cw::schedule {
 
 // A rounded bar of 1000 parts with coloured blocks for its segments; what
 // is left stays empty, and blocks that overrun share the width.
-class ScheduleBar : public QWidget {
-  Q_OBJECT
- public:
+struct ScheduleBarShape {
   struct Segment {
     double amount = 0;
     QColor color;
   };
-  ScheduleBar(double total, std::vector<Segment> segments, int height = 10, int radius = 5, QWidget* parent = nullptr);
-  // The kept blocks as (segment index, parts).
-  const std::vector<std::pair<int, int>>& parts() const { return parts_; }
+  ScheduleBarShape(double total, std::vector<Segment> segments);
   // The blocks' pixel widths at a width.
   std::vector<int> blockWidths(int width) const;
+  void paint(QPainter& p, const QRect& r, int radius) const;
+
+  std::vector<Segment> segments;
+  // The kept blocks as (segment index, parts).
+  std::vector<std::pair<int, int>> parts;
+};
+
+// The bar as a widget of its height.
+class ScheduleBar : public QWidget {
+  Q_OBJECT
+ public:
+  using Segment = ScheduleBarShape::Segment;
+  ScheduleBar(double total, std::vector<Segment> segments, int height = 10, int radius = 5, QWidget* parent = nullptr);
+  const std::vector<std::pair<int, int>>& parts() const { return shape_.parts; }
+  std::vector<int> blockWidths(int width) const { return shape_.blockWidths(width); }
   QSize sizeHint() const override { return {200, height_}; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
-  std::vector<Segment> segments_;
-  std::vector<std::pair<int, int>> parts_;
+  ScheduleBarShape shape_;
   int height_;
   int radius_;
 };
