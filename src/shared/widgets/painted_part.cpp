@@ -39,10 +39,27 @@ QRect PaintedText::centredIn(const QRect& box) const {
 }
 
 void PaintedText::paint(QPainter& p, const QRect& r, const QColor& fallback, int flags, bool elide) const {
+  if (laidFor_.isNull() || (elide && elidedAt_ != r.width())) {
+    laidFor_ = elide ? QFontMetrics(face).elidedText(value, Qt::ElideRight, r.width()) : value;
+    if (laidFor_.isNull()) laidFor_ = QStringLiteral("");
+    elidedAt_ = elide ? r.width() : -1;
+    laidOut_ = QStaticText(laidFor_);
+    laidOut_.setTextFormat(Qt::PlainText);
+    laidOut_.prepare(QTransform(), face);
+    advance_ = QFontMetricsF(face).horizontalAdvance(laidFor_);
+  }
+  if (laidFor_.isEmpty()) return;
   p.setFont(face);
   p.setPen(ink.isValid() ? ink : fallback);
-  const QString shown = elide ? QFontMetrics(face).elidedText(value, Qt::ElideRight, r.width()) : value;
-  p.drawText(r, flags, shown);
+  // Placed as a label's drawing placed it in its rectangle.
+  const qreal height = laidOut_.size().height();
+  qreal x = r.x();
+  if (flags & Qt::AlignRight) x = r.x() + r.width() - advance_;
+  else if (flags & Qt::AlignHCenter) x = r.x() + (r.width() - advance_) / 2;
+  qreal y = r.y();
+  if (flags & Qt::AlignVCenter) y = r.y() + (r.height() - height) / 2;
+  else if (flags & Qt::AlignBottom) y = r.y() + r.height() - height;
+  p.drawStaticText(QPointF(x, y), laidOut_);
 }
 
 }  // namespace cw

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLayoutItem>
 #include <QPainter>
+#include <QStaticText>
 #include <QString>
 
 namespace cw {
@@ -29,6 +30,9 @@ class PaintedPartItem : public QLayoutItem {
 
 // One text of a painted widget: what its label showed and how.
 struct PaintedText {
+  PaintedText() = default;
+  PaintedText(QString text, QFont font, QColor color = {})
+      : value(std::move(text)), face(std::move(font)), ink(std::move(color)) {}
   QString value;
   QFont face;
   QColor ink;  // invalid: the widget's text colour
@@ -42,6 +46,14 @@ struct PaintedText {
   // Drawn as a label draws it in `r` (elided at the right when `elide`).
   void paint(QPainter& p, const QRect& r, const QColor& fallback, int flags = Qt::AlignLeft | Qt::AlignVCenter,
              bool elide = false) const;
+
+ private:
+  // Laid out once per shown text and drawn at every paint: laying the text
+  // out at each paint cost more than the rest of a row's paint.
+  mutable QStaticText laidOut_;
+  mutable QString laidFor_;
+  mutable int elidedAt_ = -1;  // the width the shown text was cut for
+  mutable qreal advance_ = 0;
 };
 
 }  // namespace cw
