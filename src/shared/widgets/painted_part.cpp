@@ -46,13 +46,16 @@ void PaintedText::paint(QPainter& p, const QRect& r, const QColor& fallback, int
     laidOut_ = QStaticText(laidFor_);
     laidOut_.setTextFormat(Qt::PlainText);
     laidOut_.prepare(QTransform(), face);
-    advance_ = QFontMetricsF(face).horizontalAdvance(laidFor_);
+    const QFontMetricsF fm(face);
+    advance_ = fm.horizontalAdvance(laidFor_);
+    // A label centres its line's height (the laid-out size is rounded up).
+    height_ = fm.height();
   }
   if (laidFor_.isEmpty()) return;
   p.setFont(face);
   p.setPen(ink.isValid() ? ink : fallback);
   // Placed as a label's drawing placed it in its rectangle.
-  const qreal height = laidOut_.size().height();
+  const qreal height = height_;
   qreal x = r.x();
   if (flags & Qt::AlignRight) x = r.x() + r.width() - advance_;
   else if (flags & Qt::AlignHCenter) x = r.x() + (r.width() - advance_) / 2;

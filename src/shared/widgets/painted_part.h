@@ -54,6 +54,7 @@ struct PaintedText {
   mutable QString laidFor_;
   mutable int elidedAt_ = -1;  // the width the shown text was cut for
   mutable qreal advance_ = 0;
+  mutable qreal height_ = 0;
 };
 
 }  // namespace cw
