@@ -18,12 +18,12 @@ namespace {
 
 QStringList tileCaptions(const schedule::ScheduleSummary& s) {
   QStringList out;
-  for (const StatTile* t : s.tiles()) out << t->captionText();
+  for (const schedule::ScheduleTile* t : s.tiles()) out << t->captionText();
   return out;
 }
 QStringList tileValues(const schedule::ScheduleSummary& s) {
   QStringList out;
-  for (const StatTile* t : s.tiles()) out << t->valueLabel()->text();
+  for (const schedule::ScheduleTile* t : s.tiles()) out << t->valueText();
   return out;
 }
 

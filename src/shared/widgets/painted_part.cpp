@@ -54,6 +54,11 @@ void PaintedText::paint(QPainter& p, const QRect& r, const QColor& fallback, int
   if (laidFor_.isEmpty()) return;
   p.setFont(face);
   p.setPen(ink.isValid() ? ink : fallback);
+  // A laid-out text draws its strike-out line too long: drawn as a label does.
+  if (face.strikeOut() || face.underline()) {
+    p.drawText(r, flags, laidFor_);
+    return;
+  }
   // Placed as a label's drawing placed it in its rectangle.
   const qreal height = height_;
   qreal x = r.x();

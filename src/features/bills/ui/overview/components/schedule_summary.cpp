@@ -11,27 +11,15 @@
 #include "features/bills/ui/overview/schedule_style.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
-#include "shared/widgets/stat_tile.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw::schedule {
 
 namespace {
 
-StatTile* makeTile(const QString& label, double amount, const QColor& color, const QString& caption) {
-  const ColorScheme& c = appColors();
-  StatTileData d;
-  d.label = label;
-  d.value = formatCurrency(amount);
-  d.valueColor = color;
+ScheduleTile* makeTile(const QString& label, double amount, const QColor& color, const QString& caption) {
   // An empty caption would drop the line and shift the tile's height.
-  d.caption = caption.isEmpty() ? QStringLiteral(" ") : caption;
-  auto* tile = new StatTile(d);
-  tile->setFill(c.surfaceContainerHigh.isValid() ? c.surfaceContainerHigh : c.surface);
-  tile->setBorder(Qt::transparent, 0);
-  tile->setRadius(12);
-  tile->setMinimumWidth(0);
-  return tile;
+  return new ScheduleTile(label, formatCurrency(amount), color, caption.isEmpty() ? QStringLiteral(" ") : caption);
 }
 
 QString countNoun(int count, const KindWords& w) { return count == 1 ? w.singular : w.plural; }
@@ -171,6 +159,61 @@ void ScheduleUpNextRow::paintEvent(QPaintEvent*) {
   texts_[kAmount].paint(p, parts_[kAmount]->geometry(), ink);
 }
 
+// ---- tiles
+
+ScheduleTile::ScheduleTile(const QString& label, const QString& value, const QColor& valueColor,
+                           const QString& caption, QWidget* parent)
+    : CardFrame(parent) {
+  setObjectName(QStringLiteral("scheduleTile"));
+  const ColorScheme& c = appColors();
+  setRadius(12);
+  setFill(c.surfaceContainerHigh.isValid() ? c.surfaceContainerHigh : c.surface);
+  setMinimumWidth(0);
+  valueFont_ = textFont(TextRole::TitleLarge);
+  valueFont_.setWeight(QFont::Bold);
+  texts_[kLabel] = {label, textFont(TextRole::BodySmall), c.onSurfaceVariant};
+  texts_[kValue] = {value, valueFont_, valueColor};
+  texts_[kCaption] = {caption, textFont(TextRole::BodySmall), c.onSurfaceVariant};
+  setAccessibleName(label + QStringLiteral(", ") + value + QStringLiteral(", ") + caption.trimmed());
+  layout_ = std::make_unique<QVBoxLayout>();
+  layout_->setContentsMargins(14, 12, 14, 12);
+  layout_->setSpacing(4);
+  // The labels asked for no width: the texts elide, the value shrinks.
+  parts_[kLabel] = new PaintedPartItem(QSize(0, texts_[kLabel].labelSize().height()));
+  parts_[kValue] = new PaintedPartItem(QSize(0, QFontMetrics(valueFont_).height()), Qt::AlignVCenter);
+  parts_[kCaption] = new PaintedPartItem(QSize(0, texts_[kCaption].labelSize().height()));
+  for (PaintedPartItem* part : parts_) layout_->addItem(part);
+}
+
+ScheduleTile::~ScheduleTile() = default;
+
+QSize ScheduleTile::sizeHint() const { return layout_->sizeHint(); }
+QSize ScheduleTile::minimumSizeHint() const { return layout_->minimumSize(); }
+
+void ScheduleTile::resizeEvent(QResizeEvent* e) {
+  CardFrame::resizeEvent(e);
+  layout_->setGeometry(rect());
+  // The value's font shrinks a pixel at a time (to 8 px) until it fits.
+  QFont f = valueFont_;
+  const int avail = parts_[kValue]->geometry().width();
+  int px = f.pixelSize() > 0 ? f.pixelSize() : 16;
+  while (px > 8) {
+    f.setPixelSize(px);
+    if (QFontMetrics(f).horizontalAdvance(texts_[kValue].value) <= avail) break;
+    --px;
+  }
+  if (f != texts_[kValue].face) texts_[kValue] = {texts_[kValue].value, f, texts_[kValue].ink};
+}
+
+void ScheduleTile::paintEvent(QPaintEvent* e) {
+  CardFrame::paintEvent(e);
+  QPainter p(this);
+  const QColor ink = palette().color(QPalette::WindowText);
+  texts_[kLabel].paint(p, parts_[kLabel]->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
+  texts_[kValue].paint(p, parts_[kValue]->geometry(), ink);
+  texts_[kCaption].paint(p, parts_[kCaption]->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
+}
+
 // ---- caption
 
 ScheduleCaptionRow::ScheduleCaptionRow(const QString& caption, const QString& percent, const QColor& percentColor,
@@ -222,12 +265,12 @@ ScheduleSummary::ScheduleSummary(const QList<ScheduleItem>& items, const QDateTi
     buildOverview(items, now, monthName);
 }
 
-void ScheduleSummary::addTiles(std::vector<StatTile*> tiles) {
+void ScheduleSummary::addTiles(std::vector<ScheduleTile*> tiles) {
   auto* row = new QWidget;
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(10);
-  for (StatTile* t : tiles) line->addWidget(t, 1);
+  for (ScheduleTile* t : tiles) line->addWidget(t, 1);
   tiles_ = std::move(tiles);
   layout()->addWidget(row);
 }

@@ -11,6 +11,7 @@
 
 #include "core/schedule/bills_overview_models.h"
 #include "features/bills/schedule_totals.h"
+#include "shared/widgets/card_frame.h"
 #include "shared/widgets/painted_part.h"
 
 class QBoxLayout;
@@ -85,6 +86,35 @@ class ScheduleUpNextRow : public QWidget {
   QColor tone_;
 };
 
+// A summary tile: its label, the value in its colour (its font shrunk
+// until the value fits) and a caption, on a rounded card. Painted whole, as
+// the shared stat tile's labels showed them (three labels with a sheet each).
+class ScheduleTile : public CardFrame {
+  Q_OBJECT
+ public:
+  ScheduleTile(const QString& label, const QString& value, const QColor& valueColor, const QString& caption,
+               QWidget* parent = nullptr);
+  ~ScheduleTile() override;
+  QString labelText() const { return texts_[kLabel].value; }
+  QString valueText() const { return texts_[kValue].value; }
+  QString captionText() const { return texts_[kCaption].value; }
+  // The value's font as drawn at the current width.
+  QFont fittedValueFont() const { return texts_[kValue].face; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  enum Part { kLabel, kValue, kCaption, kPartCount };
+  QFont valueFont_;
+  PaintedText texts_[kPartCount];
+  PaintedPartItem* parts_[kPartCount] = {};
+  std::unique_ptr<QBoxLayout> layout_;
+};
+
 // The caption under the bar on the left, the share on the right.
 class ScheduleCaptionRow : public QWidget {
   Q_OBJECT
@@ -118,7 +148,7 @@ class ScheduleSummary : public QWidget {
   ScheduleSummary(const QList<ScheduleItem>& items, const QDateTime& now, const QString& monthName,
                   std::optional<ScheduleKind> kind = std::nullopt, QWidget* footer = nullptr,
                   QWidget* parent = nullptr);
-  const std::vector<StatTile*>& tiles() const { return tiles_; }
+  const std::vector<ScheduleTile*>& tiles() const { return tiles_; }
   ScheduleBar* bar() const { return bar_; }
   QString captionText() const;
   QString percentText() const;
@@ -132,11 +162,11 @@ class ScheduleSummary : public QWidget {
   void buildOverview(const QList<ScheduleItem>& items, const QDateTime& now, const QString& monthName);
   void buildKind(ScheduleKind kind, const QList<ScheduleItem>& items, const QDateTime& now, const QString& monthName,
                  QWidget* footer);
-  void addTiles(std::vector<StatTile*> tiles);
+  void addTiles(std::vector<ScheduleTile*> tiles);
   void addCaptionRow(const QString& caption, const QString& percent, const QColor& percentColor);
   void addUpNext(const QList<ScheduleItem>& items, const QDateTime& now, bool nameKind, const QString& emptyText);
 
-  std::vector<StatTile*> tiles_;
+  std::vector<ScheduleTile*> tiles_;
   ScheduleBar* bar_ = nullptr;
   ScheduleCaptionRow* caption_ = nullptr;
   QLabel* upNextEmpty_ = nullptr;
