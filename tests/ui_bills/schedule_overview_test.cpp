@@ -104,7 +104,7 @@ TEST_F(ScheduleWidgets, GroupHeaderSums) {
   {
     schedule::ScheduleGroupHeader h(schedule::ScheduleGroup::stillToCome, {transfer});
     EXPECT_EQ(h.sumTexts(), (Sums{"$300.00"}));
-    EXPECT_EQ(h.sumLabel("groupMoved")->palette().color(QPalette::WindowText), QColor::fromRgba(schedule::kBlueGrey));
+    EXPECT_EQ(h.sumColor("groupMoved"), QColor::fromRgba(schedule::kBlueGrey));
     EXPECT_EQ(h.countText(), QStringLiteral("1 item"));
   }
   {

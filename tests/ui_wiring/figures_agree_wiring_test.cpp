@@ -10,6 +10,7 @@
 #include "core/utils/date_formatter.h"
 #include "features/accounts/accounts_hub_provider.h"
 #include "features/bills/ui/overview/components/schedule_breakdown.h"
+#include "features/bills/ui/overview/components/schedule_list.h"
 #include "features/bills/ui/overview/components/schedule_row.h"
 #include "features/credit_cards/ui/components/per_card_tab.h"
 #include "features/expenses/account_ledger_logic.h"
@@ -395,8 +396,8 @@ TEST_F(FiguresAgreeWiring, TheScheduleListsAnOverdueBillAsOverdueAndAPlanDoneOnl
     if (lists.isEmpty()) return false;
     QWidget* list = lists.front();
     std::vector<std::pair<int, QString>> titles;
-    for (QLabel* t : shownIn<QLabel>(list, QStringLiteral("groupTitle")))
-      titles.emplace_back(t->mapTo(list, QPoint(0, 0)).y(), t->text());
+    for (schedule::ScheduleGroupHeader* t : shownIn<schedule::ScheduleGroupHeader>(list))
+      titles.emplace_back(t->mapTo(list, QPoint(0, 0)).y(), t->title());
     std::sort(titles.begin(), titles.end());
     for (schedule::ScheduleRow* n : shownIn<schedule::ScheduleRow>(list)) {
       const int y = n->mapTo(list, QPoint(0, 0)).y();
