@@ -256,6 +256,50 @@ TEST_F(BankAccountsTest, ArchivedListAndAccountRowStreams) {
   EXPECT_FALSE(row.values[1]);
 }
 
+// Each account's last activity is the newest visible date over its
+// expenses, paychecks, money received and snapshots, whichever source holds
+// it; hidden rows, and rows of no account, count for nobody.
+TEST_F(BankAccountsTest, LastActivityIsTheNewestVisibleDateOfAnySource) {
+  const QString byExpense = account("Expense"), byPay = account("Pay"), byReceived = account("Received"),
+                bySnapshot = account("Snapshot"), idle = account("Idle");
+  const qint64 t = localMs(2024, 1, 1, 12), day = 86'400'000;
+  const auto pay = [&](const QString& id, qint64 date, const std::optional<QString>& acct, bool hide) {
+    auto p = IncomePeriodsCompanion::insert(id, 100, 90, "salary", date, clock.now());
+    p.bankAccountId = acct;
+    p.isHidden = qint64(hide ? 1 : 0);
+    db.insert(p);
+  };
+  for (const QString& a : {byExpense, byPay, byReceived, bySnapshot}) {
+    addExpense(a + "-e", 1, t + 1 * day, a);
+    pay(a + "-p", t + 2 * day, a, false);
+    addReceived(a + "-r", 1, t + 3 * day, a);
+    dao.insertSnapshot(a, 1, t + 4 * day);
+  }
+  addExpense("late-e", 1, t + 90 * day, byExpense);
+  pay("late-p", t + 90 * day, byPay, false);
+  addReceived("late-r", 1, t + 90 * day, byReceived);
+  dao.insertSnapshot(bySnapshot, 1, t + 90 * day);
+  // Newer still, but hidden or of no account.
+  for (const QString& a : {byExpense, byPay, byReceived, bySnapshot}) pay(a + "-hidden", t + 100 * day, a, true);
+  db.customStatement("UPDATE money_received SET is_hidden = 1 WHERE id = ?", {addReceived("gone", 1, t + 100 * day, byPay)});
+  addReceived("nobody", 1, t + 110 * day);
+  pay("nobody-p", t + 110 * day, std::nullopt, false);
+
+  const QHash<QString, qint64> got = dao.lastActivityByAccount();
+  EXPECT_FALSE(got.contains(idle));
+  EXPECT_EQ(got.size(), 4);
+  for (const QString& a : {byExpense, byPay, byReceived, bySnapshot}) {
+    const qint64 expected = scalar(
+        "SELECT MAX(d) FROM (SELECT date AS d FROM expenses WHERE bank_account_id = ?1 AND is_hidden = 0 "
+        "UNION ALL SELECT pay_date FROM income_periods WHERE bank_account_id = ?1 AND is_hidden = 0 "
+        "UNION ALL SELECT received_date FROM money_received WHERE bank_account_id = ?1 AND is_hidden = 0 "
+        "UNION ALL SELECT snapshot_date FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0)",
+        {a});
+    EXPECT_EQ(expected, t + 90 * day) << a.toStdString();
+    EXPECT_EQ(got.value(a), expected) << a.toStdString();
+  }
+}
+
 TEST_F(BankAccountsTest, LiveQueriesFollowTheirDeclaredTables) {
   const QString a = account("A");
   Deliveries<std::vector<BankAccountWithSnapshot>> list;

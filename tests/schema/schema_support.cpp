@@ -255,6 +255,8 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
       << QStringLiteral("idx_money_received_last_modified money_received (last_modified,is_hidden) unique=0 partial=0")
       << QStringLiteral("idx_income_periods_date_type income_periods (pay_date,income_type,is_hidden) unique=0 "
                         "partial=0")
+      << QStringLiteral("idx_recurring_bill_payments_bill_month recurring_bill_payments "
+                        "(bill_id,billing_month,is_hidden) unique=0 partial=0")
       << QStringLiteral("idx_income_periods_source_newest income_periods (<expr>,is_hidden,pay_date,id) unique=0 "
                         "partial=0")
       << QStringLiteral("idx_expenses_subscription_linked expenses (subscription_id,is_hidden) unique=0 partial=1")

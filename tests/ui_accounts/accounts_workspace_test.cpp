@@ -23,6 +23,7 @@
 #include "features/accounts/ui/components/bank_accounts_panel.h"
 #include "features/accounts/ui/desktop_accounts_shell.h"
 #include "features/credit_cards/ui/credit_cards_screen.h"
+#include "features/shell/ui/app_shell.h"
 #include "features/investments/ui/add_edit_investment_account_screen.h"
 #include "features/investments/ui/investments_screen.h"
 #include "features/loans/ui/add_edit_loan_given_screen.h"
@@ -450,6 +451,51 @@ TEST_F(WorkspaceTest, TabShowsTheWorkspaceFrom700PixelsOfItsOwnWidth) {
       EXPECT_FALSE(tab->shell());
       EXPECT_EQ(tab->findChildren<DesktopAccountsShell*>().size(), 0);
     }
+  }
+}
+
+// The Accounts tab as the shell makes it: the turn that fills the overview
+// and the sidebar from the hub's reads also shows what it laid out, so the
+// window paints them together once; shown a turn later one by one, the
+// header and the totals pushed the groups down and all was painted again.
+TEST_F(WorkspaceTest, TabShowsTheOverviewAndSidebarInTheTurnThatBuildsThem) {
+  addAccount(QStringLiteral("Checking"));
+  addAccount(QStringLiteral("Savings"));
+  addCard();
+  addCard(QStringLiteral("Amex"));
+  registerAccountsWorkspaceScreens();
+  ASSERT_TRUE(shellServices().tabScreen);
+  for (int width : {1100, 600}) {
+    SCOPED_TRACE(width);
+    shownWindow(width, 760);
+    QWidget* tab = shellServices().tabScreen(kAccountsTab);
+    ASSERT_TRUE(tab);
+    nav->push(tab);  // turned below one at a time
+    const auto hiddenLaidOut = [&](const QWidget* root) {
+      QStringList hidden;
+      for (const QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->parentWidget() || !w->parentWidget()->isVisible() || w->isVisible()) continue;
+        if (w->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;  // hidden on purpose
+        const QLayout* l = w->parentWidget()->layout();
+        if (l && l->indexOf(const_cast<QWidget*>(w)) >= 0)
+          hidden << QString::fromLatin1(w->metaObject()->className()) + u'#' + w->objectName();
+      }
+      return hidden;
+    };
+    bool built = false;
+    for (int turn = 0; turn < 40 && !built; ++turn) {
+      QCoreApplication::processEvents();
+      auto* panel = tab->findChild<QWidget*>(QStringLiteral("AccountsOverviewPanel"));
+      if (!panel || !panel->findChild<QWidget*>(QStringLiteral("overviewTotals"))) continue;
+      built = true;
+      EXPECT_EQ(hiddenLaidOut(panel), QStringList()) << "turn " << turn;
+      if (auto* sidebar = tab->findChild<AccountsSidebar*>()) {
+        EXPECT_EQ(hiddenLaidOut(sidebar), QStringList()) << "turn " << turn;
+        EXPECT_TRUE(sidebar->item(QStringLiteral("Checking")) && sidebar->item(QStringLiteral("Checking"))->isVisible());
+      }
+    }
+    EXPECT_TRUE(built);
+    settle();
   }
 }
 

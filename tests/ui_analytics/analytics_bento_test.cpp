@@ -1,6 +1,9 @@
 // The insights board over a source the tests answer by hand.
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "../analytics/analytics_fake_source.h"
@@ -15,9 +18,14 @@
 #include "features/analytics/ui/components/insight_tiles.h"
 #include "features/analytics/ui/components/net_worth_tile.h"
 #include "features/analytics/ui/components/radar_section.h"
+#include "features/analytics/ui/components/tag_spend_section.h"
+#include "core/database/app_database_daos.h"
+#include "core/utils/currency_formatter.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/utils/provider_support.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 namespace {
@@ -28,7 +36,7 @@ using test::spendRow;
 QString lineValue(const QWidget* root, const char* name) {
   const auto* line = root->findChild<QWidget*>(QString::fromLatin1(name));
   if (!line) return QStringLiteral("<none>");
-  return line->findChild<QLabel*>(QStringLiteral("lineValue"))->text();
+  return qobject_cast<const InsightLine*>(line)->value();
 }
 
 QStringList tileNames(const AnalyticsBento* b) {
@@ -360,7 +368,7 @@ TEST_F(AnalyticsBentoTest, BudgetSplitShowsOverInTheErrorColour) {
   auto* needs = tile.findChild<QWidget*>("needsBar");
   EXPECT_TRUE(needs->property("over").toBool());
   EXPECT_EQ(lineValue(needs, "needsBarLine"), "$2,600.00 / $2,500.00");
-  EXPECT_TRUE(needs->findChild<QLabel*>("lineValue")->styleSheet().contains(cssColor(appColors().error)));
+  EXPECT_EQ(needs->findChild<InsightLine*>("needsBarLine")->valueColor(), appColors().error);
   auto* saved = tile.findChild<QWidget*>("savingsBar");
   EXPECT_FALSE(saved->property("over").toBool());
   EXPECT_DOUBLE_EQ(saved->property("fill").toDouble(), 1);
@@ -371,13 +379,13 @@ TEST_F(AnalyticsBentoTest, DebtTileListsTheThreeLargestLoansWithTheirPaidShare) 
   DebtTile one({5000, 0, {{"Car", 4000, 5000}}}, "Jun 2025");
   EXPECT_EQ(one.findChild<QLabel*>("debtNote")->text(), "remaining on 1 loan");
   EXPECT_EQ(lineValue(&one, "loanLine"), "0% paid");  // balance above the principal
-  EXPECT_EQ(one.findChild<QWidget*>("debtPaid")->findChild<QLabel*>("lineLabel")->text(), "Paid in Jun 2025");
+  EXPECT_EQ(one.findChild<InsightLine*>("debtPaid")->label(), "Paid in Jun 2025");
 
   DebtTile five({100, 50, {{"A", 1000, 0}, {"B", 1000, 250}, {"C", 0, 50}, {"D", 10, 5}, {"E", 10, 5}}}, "2025");
   EXPECT_EQ(five.findChild<QLabel*>("debtNote")->text(), "remaining on 5 loans");
   QStringList paid;
   for (QWidget* line : five.findChildren<QWidget*>("loanLine"))
-    paid << line->findChild<QLabel*>("lineValue")->text();
+    paid << qobject_cast<InsightLine*>(line)->value();
   EXPECT_EQ(paid, (QStringList{"100% paid", "75% paid", "0% paid"}));
   EXPECT_EQ(five.findChildren<QWidget*>("loanBar").size(), 3);
 }
@@ -527,8 +535,51 @@ TEST_F(AnalyticsBentoTest, NetWorthChangeChip) {
 
 TEST_F(AnalyticsBentoTest, NamesAreShownAsPlainText) {
   DebtTile tile({1, 0, {{"<b>Car</b>", 10, 5}}}, "Jun 2025");
-  auto* label = tile.findChild<QWidget*>("loanLine")->findChild<QLabel*>("lineLabel");
-  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  auto* line = tile.findChild<InsightLine*>("loanLine");
+  EXPECT_EQ(line->label(), "<b>Car</b>");
+  EXPECT_EQ(line->accessibleName(), "<b>Car</b>, 50% paid");
+}
+
+// The painted line looks as the row of two labels it stands for did: the
+// muted label elided on the left, the value in weight 600 on the right.
+TEST_F(AnalyticsBentoTest, APaintedLineLooksAsItsTwoLabelsDid) {
+  struct Case {
+    QString label, value;
+    QColor color;
+    int width;
+  };
+  const Case cases[] = {{"Paychecks (2)", "$4,600.00", QColor(), 300},
+                        {"A loan with a very long name indeed", "75% paid", appColors().error, 160},
+                        {"Savings", "\u2212$9,000.00", QColor(0x2e, 0x7d, 0x32), 240}};
+  for (const Case& c : cases) {
+    const ReferenceRow ref = referenceRow(c.width, 8);
+    QVBoxLayout* col = ref.column;
+    QWidget* labels = ref.reference;
+    QHBoxLayout* row = ref.row;
+    auto* name = new ElidedLabel(c.label);
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(textFont(TextRole::BodyMedium));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().onSurfaceVariant)));
+    row->addWidget(name, 1);
+    auto* value = new QLabel(c.value);
+    value->setTextFormat(Qt::PlainText);
+    QFont f = textFont(TextRole::BodyMedium);
+    f.setWeight(QFont::DemiBold);
+    value->setFont(f);
+    value->setStyleSheet(
+        QStringLiteral("color: %1;").arg(cssColor(c.color.isValid() ? c.color : appColors().onSurface)));
+    row->addWidget(value);
+    col->addWidget(labels);
+    auto* painted = insightLine(c.label, c.value, c.color);
+    col->addWidget(painted);
+    col->addStretch(1);
+    test::pumpEvents();
+    EXPECT_EQ(painted->sizeHint(), labels->sizeHint()) << c.label.toStdString();
+    EXPECT_EQ(painted->minimumSizeHint(), labels->minimumSizeHint()) << c.label.toStdString();
+    ASSERT_EQ(painted->size(), labels->size()) << c.label.toStdString();
+    EXPECT_EQ(painted->grab().toImage(), labels->grab().toImage()) << c.label.toStdString();
+    EXPECT_EQ(painted->toolTip().isEmpty(), name->toolTip().isEmpty()) << c.label.toStdString();
+  }
 }
 
 }  // namespace
@@ -646,6 +697,76 @@ TEST_F(AnalyticsScreenBoardTest, TheShapeTileShowsTheComparisonTheLoadMade) {
   const AnalyticsPeriod& month = own->provider().period();
   EXPECT_EQ(tile->section()->data(), analyticsDao(db()).fetchRadarComparison(month.priorFromMs(), month.fromMs(),
                                                                              month.fromMs(), month.toMs()));
+}
+
+}  // namespace
+}  // namespace cw
+
+namespace cw {
+namespace {
+
+// The tags tile below the fold costs its card only: its tags and their
+// month's totals are read and made once it comes into view, and once.
+class AnalyticsTagsTileTest : public test::AnalyticsUiTest {
+ protected:
+
+  void SetUp() override {
+    test::AnalyticsUiTest::SetUp();
+    registerAnalyticsScreen();
+    registerAnalyticsBoard();
+  }
+  void TearDown() override {
+    setAnalyticsBoardBuilder({});
+    test::AnalyticsUiTest::TearDown();
+  }
+};
+
+TEST_F(AnalyticsTagsTileTest, TheTagsOfATileBelowTheFoldAreMadeWhenItIsScrolledTo) {
+  using test::fill;
+  using test::settleScreen;
+  category("food", "Food");
+  expense("e1", 12.5, test::nyMs(2025, 6, 3), "food");
+  expense("e2", 30, test::nyMs(2025, 6, 9), "food");
+  const QString trip = tagsDao(db()).createTag("Trip", "all");
+  tagsDao(db()).addTagToTransaction(trip, "e1", "expense");
+  tagsDao(db()).addTagToTransaction(trip, "e2", "expense");
+  for (const int width : {420, 1280}) {
+    QWidget* win = shownWindow(width, 900);
+    QWidget* s = fill(win, ScreenRegistry::buildScreen(QStringLiteral("AnalyticsScreen"), {}));
+    settleScreen();
+    auto* tile = s->findChild<TagsTile*>(QStringLiteral("tagsTile"));
+    ASSERT_TRUE(tile) << width;
+    EXPECT_FALSE(tile->section()) << width << ": below the fold, nothing is made for it yet";
+    EXPECT_TRUE(s->findChildren<TagSpendSection*>().isEmpty()) << width;
+
+    auto* scroll = s->findChild<QScrollArea*>(QStringLiteral("insightsScroll"));
+    scroll->ensureWidgetVisible(tile);
+    settleScreen();
+    settleScreen();
+    ASSERT_TRUE(tile->section()) << width;
+    EXPECT_EQ(s->findChildren<TagSpendSection*>().size(), 1) << width;
+    // The month's total under the tag, worked out from the rows.
+    const QueryRows sum = db().customSelect(
+        "SELECT SUM(e.amount) FROM expenses e JOIN transaction_tags t ON t.transaction_id = e.id "
+        "WHERE t.tag_id = ?1 AND e.date >= ?2 AND e.date < ?3",
+        {trip, test::nyMs(2025, 6, 1), test::nyMs(2025, 7, 1)});
+    QStringList texts;
+    for (QLabel* l : tile->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("Trip")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.join(" ").contains(formatCurrency(sum.front().at(0).toReal())))
+        << texts.join(" | ").toStdString();
+
+    // Painted again (scrolled away and back), nothing is made again.
+    TagSpendSection* section = tile->section();
+    scroll->verticalScrollBar()->setValue(0);
+    settleScreen();
+    scroll->ensureWidgetVisible(tile);
+    settleScreen();
+    EXPECT_EQ(tile->section(), section) << width;
+    EXPECT_EQ(s->findChildren<TagSpendSection*>().size(), 1) << width;
+    window.reset();
+    settleScreen();
+  }
 }
 
 }  // namespace

@@ -34,19 +34,8 @@ using test::FakeAnalyticsSource;
 using test::periodData;
 using test::spendRow;
 
-void settleScreen() {
-  test::pumpEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QWidget* fill(QWidget* window, QWidget* content) {
-  auto* box = new QVBoxLayout(window);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(content);
-  content->show();
-  settleScreen();
-  return content;
-}
+using test::fill;
+using test::settleScreen;
 
 class AnalyticsScreenTest : public test::AnalyticsUiTest {
  protected:

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include "../support/new_york_time.h"
@@ -18,6 +20,22 @@ namespace cw::test {
 
 inline qint64 nyMs(int y, int m, int d, int h = 12) {
   return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch();
+}
+
+// Posted events and deferred deletes handled: the screen as it settles.
+inline void settleScreen() {
+  pumpEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// `content` filling `window`, shown and settled.
+inline QWidget* fill(QWidget* window, QWidget* content) {
+  auto* box = new QVBoxLayout(window);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(content);
+  content->show();
+  settleScreen();
+  return content;
 }
 
 // An unlocked session on a fresh database, the clock at noon on 15 June 2025.
@@ -46,6 +64,23 @@ class AnalyticsUiTest : public ::testing::Test {
   QWidget* shownWindow(int w, int h) {
     window = makeWindow(w, h);
     return window.get();
+  }
+  // A shown window's column with a bare row of widgets (`reference`, still to
+  // be added): a painted widget placed below it is compared with the row.
+  struct ReferenceRow {
+    QVBoxLayout* column;
+    QWidget* reference;
+    QHBoxLayout* row;
+  };
+  ReferenceRow referenceRow(int width, int spacing) {
+    auto* col = new QVBoxLayout(shownWindow(width, 80));
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* reference = new QWidget;
+    auto* row = new QHBoxLayout(reference);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return {col, reference, row};
   }
   void category(const QString& id, const QString& name) {
     db().insert(CategoriesCompanion::insert(id, name, clock.now()), InsertMode::InsertOrReplace);

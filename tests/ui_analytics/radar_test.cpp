@@ -1,11 +1,15 @@
 #include <QImage>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "analytics_ui_fixture.h"
 #include "features/analytics/analytics_period.h"
 #include "features/analytics/ui/components/radar_section.h"
+#include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 namespace {
@@ -154,7 +158,8 @@ TEST_F(RadarSectionTest, BoundsChangesResubscribeAndLabelChangesDoNot) {
   relabelled.currentLabel = "June 2025";
   section->setArgs(relabelled);
   EXPECT_FALSE(section->isLoading());
-  EXPECT_EQ(section->findChild<QLabel*>("radarCurrentLegend")->text(), "June 2025");
+  EXPECT_EQ(section->findChild<RadarLegend*>()->currentLabel(), "June 2025");
+  EXPECT_EQ(section->findChild<RadarLegend*>()->priorLabel(), "May");
 
   RadarSectionArgs may = RadarSectionArgs::forPeriod(AnalyticsPeriod::month(QDate(2025, 5, 1).startOfDay()),
                                                      QDate(2025, 6, 15).startOfDay());
@@ -182,6 +187,43 @@ TEST_F(RadarSectionTest, NoSpendingShowsTheEmptyTextsAndAQueryErrorKeepsLoading)
   test::pumpEvents();
   EXPECT_TRUE(broken->isLoading());
   EXPECT_EQ(callout(broken), "Loading spending data...");
+}
+
+// The painted key looks as its row of two dots and two labels did.
+TEST_F(RadarSectionTest, ThePaintedLegendLooksAsItsDotsAndLabelsDid) {
+  struct Dot : QWidget {
+    QColor color;
+    bool filled;
+    Dot(QColor c, bool f) : color(c), filled(f) { setFixedSize(10, 10); }
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QPen(color, 1.5));
+      p.setBrush(filled ? QBrush(color) : QBrush(Qt::transparent));
+      p.drawEllipse(QRectF(0.75, 0.75, 8.5, 8.5));
+    }
+  };
+  const std::pair<QString, QString> cases[] = {{"June", "May"}, {"Last 90 days", "Prior 90 days"}, {"2025", "2024"}};
+  for (const auto& [current, prior] : cases) {
+    const ReferenceRow ref = referenceRow(420, 6);
+    QVBoxLayout* col = ref.column;
+    QWidget* labels = ref.reference;
+    QHBoxLayout* row = ref.row;
+    row->addWidget(new Dot(appColors().primary, true));
+    row->addWidget(makeLabel(current, TextRole::LabelSmall));
+    row->addSpacing(16 - 6);
+    row->addWidget(new Dot(appColors().outline, false));
+    row->addWidget(makeLabel(prior, TextRole::LabelSmall));
+    col->addWidget(labels, 0, Qt::AlignLeft);
+    auto* painted = new RadarLegend(current, prior);
+    col->addWidget(painted, 0, Qt::AlignLeft);
+    col->addStretch(1);
+    test::pumpEvents();
+    EXPECT_EQ(painted->sizeHint(), labels->sizeHint()) << current.toStdString();
+    ASSERT_EQ(painted->size(), labels->size()) << current.toStdString();
+    EXPECT_EQ(painted->grab().toImage(), labels->grab().toImage()) << current.toStdString();
+    EXPECT_EQ(painted->accessibleName(), current + ", " + prior);
+  }
 }
 
 }  // namespace

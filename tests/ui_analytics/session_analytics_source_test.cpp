@@ -57,6 +57,72 @@ TEST_F(SessionAnalyticsSourceTest, TrendAfterTheYearSeesEveryWrite) {
   }
 }
 
+// A period's load reads the year so far with its trend where they share
+// months: each month as the sum of its rows, worked out here from the rows.
+TEST_F(SessionAnalyticsSourceTest, TheYearSoFarReadWithThePeriodIsEachMonthsSumOfItsRows) {
+  const double amounts[] = {40, 15.25, 7, 0.1, 0.2, 1200, 33.33};
+  const qint64 days[] = {nyMs(2024, 11, 3), nyMs(2024, 12, 31, 23), nyMs(2025, 1, 1, 0), nyMs(2025, 2, 14),
+                         nyMs(2025, 2, 28, 23), nyMs(2025, 6, 2), nyMs(2025, 12, 31, 23)};
+  for (int i = 0; i < 7; ++i) expense(QStringLiteral("x%1").arg(i), amounts[i], days[i], "");
+  const auto monthSum = [&](int year, int month) {
+    const QueryRows r = db().customSelect(
+        "SELECT COALESCE(SUM(amount), 0.0) FROM expenses WHERE is_hidden = 0 AND date >= ?1 AND date < ?2",
+        {periodDate(year, month).toMSecsSinceEpoch(), periodDate(year, month + 1).toMSecsSinceEpoch()});
+    return r.front().at(0).toReal();
+  };
+  const int thisYear = clockNow().date().year();
+  struct Case {
+    const char* name;
+    AnalyticsPeriod period;
+    bool withYear;
+  };
+  const Case cases[] = {
+      {"a month whose trend starts the year before",
+       AnalyticsPeriod::month(QDateTime::fromMSecsSinceEpoch(nyMs(thisYear, 2, 10))), true},
+      {"the current month", AnalyticsPeriod::month(clockNow()), true},
+      {"the year", AnalyticsPeriod::year(thisYear), true},
+      {"a month two years back", AnalyticsPeriod::month(QDateTime::fromMSecsSinceEpoch(nyMs(thisYear - 2, 6, 10))),
+       false},
+  };
+  std::shared_ptr<AnalyticsSource> source = sessionAnalyticsSource();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(source->readsYearWithPeriod(c.period), c.withYear);
+    std::optional<AnalyticsPeriodData> d;
+    source->loadPeriod(c.period, [&](AnalyticsPeriodData got) { d = std::move(got); }, {});
+    ASSERT_TRUE(d);
+    // The trend: its months, each the sum of its rows.
+    const auto trend = c.period.trendRange();
+    std::vector<double> want;
+    for (QDate m = trend.first.date(); periodDate(m.year(), m.month()) < trend.second; m = m.addMonths(1))
+      want.push_back(monthSum(m.year(), m.month()));
+    std::vector<double> got;
+    for (const MonthlyExpenseTotal& m : d->monthlyTotals) got.push_back(m.total);
+    EXPECT_EQ(got, want);
+    ASSERT_EQ(d->yearMonths.has_value(), c.withYear);
+    if (!c.withYear) continue;
+    EXPECT_EQ(d->year, thisYear);
+    ASSERT_EQ(d->yearMonths->size(), 12u);
+    for (int m = 1; m <= 12; ++m) {
+      EXPECT_EQ((*d->yearMonths)[m - 1].total, monthSum(thisYear, m)) << m;
+      EXPECT_EQ((*d->yearMonths)[m - 1].isCurrentMonth, m == clockNow().date().month()) << m;
+    }
+  }
+
+  // The provider's year so far comes with the figures, the sum of the year's rows.
+  AnalyticsProvider p(source);
+  ASSERT_TRUE(p.yearSoFar());
+  double total = 0;
+  int months = 0;
+  for (int m = 1; m <= 12; ++m) {
+    total += monthSum(thisYear, m);
+    if (monthSum(thisYear, m) > 0) ++months;
+  }
+  EXPECT_DOUBLE_EQ(p.yearSoFar()->total, total);
+  EXPECT_EQ(p.yearSoFar()->monthsWithSpending, months);
+  p.dispose();
+}
+
 // Read at once, whether a tag exists agrees with the live list's answer.
 TEST_F(SessionAnalyticsSourceTest, TagsReadAtOnceAgreeWithTheLiveList) {
   std::shared_ptr<AnalyticsSource> source = sessionAnalyticsSource();

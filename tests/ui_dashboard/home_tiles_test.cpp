@@ -301,11 +301,23 @@ TEST_F(HomeTilesUi, ComingUpWithoutAPaydayFifteenDaysOut) {
 }
 
 TEST_F(HomeTilesUi, CardStripRowsZeroRowAndUtilisation) {
+  const auto rowsOf = [](const QWidget* strip) { return strip->findChildren<CcCardRow*>("ccCardRow"); };
+  const auto namesOf = [&](const QWidget* strip) {
+    QStringList out;
+    for (const CcCardRow* row : rowsOf(strip)) out << row->name();
+    return out;
+  };
+  const auto sharesOf = [&](const QWidget* strip) {
+    QStringList out;
+    for (const CcCardRow* row : rowsOf(strip))
+      if (!row->utilisationText().isEmpty()) out << row->utilisationText();
+    return out;
+  };
   auto* strip = show(new CcStrip({card("Amex", 0), card("Visa", 2100, 5000), card("Store", 0)}));
   EXPECT_EQ(textOf(strip, "ccOwedTotal"), "$2,100.00");
   EXPECT_EQ(textOf(strip, "ccOwedLine"), "owed on 1 of 3 cards");
-  EXPECT_EQ(textsOf(strip, "ccCardName"), QStringList{"Visa"});
-  EXPECT_EQ(textOf(strip, "ccCardUtilisation"), "42% of $5,000.00");
+  EXPECT_EQ(namesOf(strip), QStringList{"Visa"});
+  EXPECT_EQ(sharesOf(strip), QStringList{"42% of $5,000.00"});
   EXPECT_EQ(countOf(strip, "utilisationBar"), 1);
   EXPECT_EQ(textOf(strip, "ccZeroText"), "+2 more cards");
 
@@ -319,30 +331,37 @@ TEST_F(HomeTilesUi, CardStripRowsZeroRowAndUtilisation) {
   // Largest first; a card without a usable limit has no bar or share.
   strip->setCards({card("Small", 10, 0), card("Big", 900), card("<b>Bold</b>", 50, 100)});
   settle();
-  EXPECT_EQ(textsOf(strip, "ccCardName"), (QStringList{"Big", "<b>Bold</b>", "Small"}));
-  EXPECT_EQ(textsOf(strip, "ccCardUtilisation"), QStringList{"50% of $100.00"});
-  EXPECT_EQ(strip->findChild<QLabel*>("ccCardName")->textFormat(), Qt::PlainText);
+  EXPECT_EQ(namesOf(strip), (QStringList{"Big", "<b>Bold</b>", "Small"}));
+  EXPECT_EQ(sharesOf(strip), QStringList{"50% of $100.00"});
+  EXPECT_EQ(countOf(strip, "utilisationBar"), 1);
   EXPECT_EQ(countOf(strip, "ccZeroRow"), 0);
 
-  // Each row's parts in order (swatch, name, owed), the owed figure bold in
-  // the error colour and the swatch in the card's colour.
-  for (QWidget* row : strip->findChildren<QWidget*>("ccCardRow")) {
-    auto* h = qobject_cast<QHBoxLayout*>(row->layout());
-    ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->itemAt(0)->widget(), row->findChild<QWidget*>("cardSwatch"));
-    EXPECT_TRUE(h->itemAt(1)->layout()->indexOf(row->findChild<QWidget*>("ccCardName")) >= 0);
-    EXPECT_TRUE(h->itemAt(2)->layout()->indexOf(row->findChild<QWidget*>("ccCardOwed")) >= 0);
-    auto* owed = row->findChild<QLabel*>("ccCardOwed");
-    owed->ensurePolished();
-    EXPECT_TRUE(owed->font().bold());
-    EXPECT_EQ(owed->font().pixelSize(), textFont(TextRole::BodyMedium).pixelSize());
-    EXPECT_EQ(owed->palette().color(QPalette::WindowText), appColors().error);
-    // The swatch paints the colour of the card whose name the row shows.
-    const QString name = row->findChild<QLabel*>("ccCardName")->text();
-    auto* swatch = row->findChild<ColorSquare*>("cardSwatch");
-    ASSERT_TRUE(swatch);
-    EXPECT_EQ(swatch->color(), QColor::fromRgba(pinned::cardSwatchColor(card(name, 0)))) << name.toStdString();
+  // Each row paints its swatch in the card's colour, its name as plain text
+  // and the owed figure bold in the error colour, and says all three.
+  const QImage shot = strip->grab().toImage();
+  for (CcCardRow* row : rowsOf(strip)) {
+    const QString name = row->name();
+    EXPECT_EQ(row->swatchColor(), QColor::fromRgba(pinned::cardSwatchColor(card(name, 0)))) << name.toStdString();
+    EXPECT_TRUE(row->owedFont().bold());
+    EXPECT_EQ(row->owedFont().pixelSize(), textFont(TextRole::BodyMedium).pixelSize());
+    EXPECT_TRUE(row->accessibleName().startsWith(name + ", " + row->owedText())) << row->accessibleName().toStdString();
+    // The swatch sits first, at the row's left, centred down the row.
+    const QPoint swatch = row->mapTo(strip, QPoint(6 + 7, row->height() / 2));
+    EXPECT_EQ(shot.pixelColor(swatch * shot.devicePixelRatio()), row->swatchColor()) << name.toStdString();
+    // Some pixel of the owed figure, at the row's right, is in the error colour.
+    bool red = false;
+    const QPoint right = row->mapTo(strip, QPoint(row->width() - 60, 0));
+    for (int x = right.x(); x < right.x() + 54 && !red; ++x)
+      for (int y = right.y() + 6; y < right.y() + row->height() - 6 && !red; ++y)
+        red = shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio()) == appColors().error;
+    EXPECT_TRUE(red) << name.toStdString();
   }
+  // A name the row has no room for is cut and whole on hover.
+  strip->setCards({card(QString(200, u'W'), 5)});
+  settle();
+  strip->grab();
+  ASSERT_EQ(rowsOf(strip).size(), 1);
+  EXPECT_EQ(rowsOf(strip).front()->toolTip(), QString(200, u'W'));
 }
 
 TEST_F(HomeTilesUi, BreakdownSheetFormulaAndTotals) {

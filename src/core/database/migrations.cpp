@@ -129,6 +129,10 @@ constexpr const char* kQueryIndexes[] = {
     // widest, and the sort is gone). Led by the date: led by is_hidden, it
     // lured the reads of all visible paychecks off the table.
     "CREATE INDEX IF NOT EXISTS idx_income_periods_date_type ON income_periods(pay_date, income_type, is_hidden)",
+    // Home's bills due or overdue ask, per bill, for its payment of the
+    // month: a seek, not a walk of every bill's payment history.
+    "CREATE INDEX IF NOT EXISTS idx_recurring_bill_payments_bill_month ON recurring_bill_payments(bill_id, "
+    "billing_month, is_hidden)",
     // The paycheck prediction finds each source's newest paycheck by a seek.
     "CREATE INDEX IF NOT EXISTS idx_income_periods_source_newest ON income_periods(COALESCE(NULLIF(income_source, "
     "''), income_type), is_hidden, pay_date, id)",

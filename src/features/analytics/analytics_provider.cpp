@@ -1,11 +1,13 @@
 #include "features/analytics/analytics_provider.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <utility>
 
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/daos/analytics_months.h"
 #include "core/database/daos/analytics_sums.h"
 #include "base/errors.h"
 #include "shared/utils/provider_support.h"
@@ -26,6 +28,23 @@ YearSoFar yearSoFarOf(int year, const std::vector<MonthlyExpenseTotal>& months) 
     }
   }
   return y;
+}
+
+namespace {
+
+bool monthStart(const QDateTime& t) {
+  const QDate d = t.date();
+  return t == periodDate(d.year(), d.month(), 1);
+}
+
+}  // namespace
+
+std::optional<std::pair<qint64, qint64>> yearReadWithTrend(const AnalyticsPeriod& period, int year) {
+  const auto trend = period.trendRange();
+  const QDateTime from = periodDate(year), to = periodDate(year + 1);
+  if (!monthStart(trend.first) || !monthStart(trend.second) || !(trend.first < to && from < trend.second))
+    return std::nullopt;
+  return std::pair{from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch()};
 }
 
 namespace {
@@ -56,12 +75,29 @@ class SessionAnalyticsSource final : public AnalyticsSource {
           const qint64 from = period.fromMs(), to = period.toMs();
           const auto trend = period.trendRange();
           AnalyticsPeriodData d;
+          const qint64 trendFrom = trend.first.toMSecsSinceEpoch(), trendTo = trend.second.toMSecsSinceEpoch();
+          // The year so far shares months with the trend: both in one pass,
+          // each month its own sum over its own bounds as read alone.
+          const int year = clockNow().date().year();
+          const auto yearRange = yearReadWithTrend(period, year);
+          const qint64 monthsFrom = yearRange ? std::min(trendFrom, yearRange->first) : trendFrom;
+          const qint64 monthsTo = yearRange ? std::max(trendTo, yearRange->second) : trendTo;
           // The budget split needs the period's income first.
-          AnalyticsDao::PeriodFigures figures =
-              dao.getPeriodFigures(from, to, trend.first.toMSecsSinceEpoch(), trend.second.toMSecsSinceEpoch());
+          AnalyticsDao::PeriodFigures figures = dao.getPeriodFigures(from, to, monthsFrom, monthsTo);
           d.summary = figures.summary;
           d.incomeSummary = std::move(figures.income);
-          d.monthlyTotals = std::move(figures.months);
+          if (!yearRange) {
+            d.monthlyTotals = std::move(figures.months);
+          } else {
+            const std::vector<AnalyticsMonth> bounds = analyticsMonthBounds(monthsFrom, monthsTo);
+            d.yearMonths.emplace();
+            d.year = year;
+            for (std::size_t i = 0; i < bounds.size() && i < figures.months.size(); ++i) {
+              if (bounds[i].from >= trendFrom && bounds[i].to <= trendTo) d.monthlyTotals.push_back(figures.months[i]);
+              if (bounds[i].from >= yearRange->first && bounds[i].to <= yearRange->second)
+                d.yearMonths->push_back(figures.months[i]);
+            }
+          }
           // The comparison period ends where the period begins. The
           // categories and the budget split share one pass over the rows.
           AppDatabase& db = AppSession::current()->database();
@@ -88,6 +124,10 @@ class SessionAnalyticsSource final : public AnalyticsSource {
           return n;
         },
         done, fail);
+  }
+
+  bool readsYearWithPeriod(const AnalyticsPeriod& period) override {
+    return yearReadWithTrend(period, clockNow().date().year()).has_value();
   }
 
   void loadMonthlyTotals(qint64 from, qint64 to, Done<std::vector<MonthlyExpenseTotal>> done, Fail fail) override {
@@ -181,6 +221,7 @@ void AnalyticsProvider::load() {
         self->investmentSummary_ = d.investmentSummary;
         self->budgetTotals_ = d.budgetTotals;
         self->radar_ = std::move(d.radar);
+        if (d.yearMonths && d.year == clockNow().date().year()) self->yearSoFar_ = yearSoFarOf(d.year, *d.yearMonths);
         self->loading_ = false;
         self->notify();
       },
@@ -189,12 +230,15 @@ void AnalyticsProvider::load() {
         self->error_ = kLoadError;
         self->loading_ = false;
         self->notify();
+        // The year so far was to come with the figures: read on its own.
+        if (self->source_->readsYearWithPeriod(self->period_)) self->loadYearSoFar();
       });
 }
 
 void AnalyticsProvider::loadSideFigures() {
   loadNetWorth();
-  loadYearSoFar();
+  // Else the period's load brings the year so far with it.
+  if (!source_->readsYearWithPeriod(period_)) loadYearSoFar();
 }
 
 void AnalyticsProvider::setPeriod(const AnalyticsPeriod& period) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/database/change_notifier.h"
@@ -41,7 +42,15 @@ struct AnalyticsPeriodData {
   // The spending shape against the comparison period, when the load made it
   // (from its category sums); none: the shape tile reads it itself.
   std::optional<RadarComparisonData> radar;
+  // The months of `year` (the year so far), when the load read them with
+  // the trend's months in one pass (readsYearWithPeriod).
+  std::optional<std::vector<MonthlyExpenseTotal>> yearMonths;
+  int year = 0;
 };
+
+// The range of `year`'s months when the period's trend shares months with
+// it and both are whole months: a load can read the two in one pass.
+std::optional<std::pair<qint64, qint64>> yearReadWithTrend(const AnalyticsPeriod& period, int year);
 
 struct AnalyticsNetWorth {
   NetWorthData netWorth;
@@ -61,6 +70,12 @@ class AnalyticsSource {
   // Computes net worth, stores it as today's snapshot, then reads the series.
   virtual void loadNetWorth(Done<AnalyticsNetWorth> done, Fail fail) = 0;
   virtual void loadMonthlyTotals(qint64 from, qint64 to, Done<std::vector<MonthlyExpenseTotal>> done, Fail fail) = 0;
+  // Whether loadPeriod(period) answers the current year's months too
+  // (yearMonths), so the year so far needs no read of its own.
+  virtual bool readsYearWithPeriod(const AnalyticsPeriod& period) {
+    (void)period;
+    return false;
+  }
   // The first answer of the live tag list: whether any tag exists.
   [[nodiscard]] virtual Subscription firstHasTags(Done<bool> done, Fail fail) = 0;
   // Whether any tag exists, read at once where the source can: the screen
@@ -159,7 +174,7 @@ class AnalyticsProvider : public QObject, public CategoryEditing {
   OncePerTurn reloadSoon_{this, [this] {
     if (disposed_) return;
     loadNetWorth();
-    loadYearSoFar();
+    if (!source_->readsYearWithPeriod(period_)) loadYearSoFar();
     load();
   }};
 };

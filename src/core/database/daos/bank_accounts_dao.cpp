@@ -29,18 +29,18 @@ LEFT JOIN financial_institutions fi ON fi.id = a.institution_id AND fi.is_hidden
 WHERE a.is_hidden = 0
 ORDER BY a.sort_order ASC, a.name ASC)";
 
-// The two long histories are read backwards from their account-first
-// indexes (one short walk per account); the short ones are grouped.
+// Each history is read backwards from its account-first index: one seek
+// per account, never a walk of the visible rows.
 const char* const kLastActivitySql = R"(
 SELECT account_id, MAX(ms) AS last_ms FROM (
   SELECT a.id AS account_id, (SELECT e.date FROM expenses e WHERE e.bank_account_id = a.id AND e.is_hidden = 0
     ORDER BY e.date DESC LIMIT 1) AS ms FROM bank_accounts a
   UNION ALL
-  SELECT bank_account_id, MAX(pay_date) FROM income_periods
-    WHERE is_hidden = 0 AND bank_account_id IS NOT NULL GROUP BY bank_account_id
+  SELECT a.id, (SELECT i.pay_date FROM income_periods i WHERE i.bank_account_id = a.id AND i.is_hidden = 0
+    ORDER BY i.pay_date DESC LIMIT 1) FROM bank_accounts a
   UNION ALL
-  SELECT bank_account_id, MAX(received_date) FROM money_received
-    WHERE is_hidden = 0 AND bank_account_id IS NOT NULL GROUP BY bank_account_id
+  SELECT a.id, (SELECT m.received_date FROM money_received m WHERE m.bank_account_id = a.id AND m.is_hidden = 0
+    ORDER BY m.received_date DESC LIMIT 1) FROM bank_accounts a
   UNION ALL
   SELECT a.id, (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
     ORDER BY s.snapshot_date DESC LIMIT 1) FROM bank_accounts a

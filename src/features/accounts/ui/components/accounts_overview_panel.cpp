@@ -109,6 +109,17 @@ AccountsOverviewPanel::AccountsOverviewPanel(AccountsHubProvider* hub, std::vect
 }
 
 void AccountsOverviewPanel::rebuild() {
+  // Filled hidden and shown whole in this turn, once the sheets are set:
+  // shown one by one on the next, the header and the totals pushed the
+  // groups down and the whole panel was painted again.
+  QWidget* content = column_->parentWidget();
+  const bool shown = content->isVisible();
+  if (shown) content->hide();
+  fill();
+  if (shown) content->show();
+}
+
+void AccountsOverviewPanel::fill() {
   // Own sheets are set once the body is in place, not at every level it is
   // assembled in.
   StyleSheetBatch sheets;

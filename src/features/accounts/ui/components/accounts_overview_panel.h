@@ -43,6 +43,7 @@ class AccountsOverviewPanel : public QWidget {
 
  private:
   void rebuild();
+  void fill();
   QWidget* header();
   QWidget* bankGroup();
   QWidget* cardGroup();

@@ -14,6 +14,7 @@
 #include "shared/navigation/ui/embedded_screens.h"
 #include "features/accounts/ui/accounts_nav.h"
 #include "features/accounts/ui/components/account_list_parts.h"
+#include "shared/widgets/layout_show.h"
 #include "shared/widgets/color_square.h"
 #include "shared/widgets/investment_style.h"
 #include "features/shell/ui/app_shell.h"
@@ -350,6 +351,9 @@ void AccountsSidebar::rebuildEntries() {
     section(QStringLiteral("Savings Analysis"), MaterialIcon::Savings, std::nullopt, AccountSection::savingsGoals);
   }
   entries_->addStretch(1);
+  // Shown in this turn, with the panel the same reads fill: one paint for
+  // both, not the entries again on a turn of their own.
+  showLaidOutWidgets(entries_);
 }
 
 }  // namespace cw

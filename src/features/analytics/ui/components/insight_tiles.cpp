@@ -2,8 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "features/analytics/insight_figures.h"
 #include "features/analytics/ui/components/analytics_charts.h"
@@ -191,8 +194,6 @@ QWidget* tagsBody(const AnalyticsPeriod& month) {
   QVBoxLayout* col = insightColumn(body);
   col->addWidget(new TileLabel(kIconTag, QStringLiteral("Tags · ") + month.shortLabel(clockNow())));
   col->addSpacing(4);
-  const QDate d = month.start().date();
-  col->addWidget(new TagSpendSection(d.year(), d.month(), body));
   col->addStretch(1);
   return body;
 }
@@ -230,26 +231,74 @@ QColor yearFill() {
 
 }  // namespace
 
-QWidget* insightLine(const QString& label, const QString& value, const QColor& valueColor, const QString& objectName) {
-  auto* line = new QWidget;
-  if (!objectName.isEmpty()) line->setObjectName(objectName);
-  auto* row = new QHBoxLayout(line);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(8);
-  auto* name = new ElidedLabel(label);
-  name->setObjectName(QStringLiteral("lineLabel"));
-  name->setTextFormat(Qt::PlainText);
-  name->setFont(textFont(TextRole::BodyMedium));
-  setOwnStyleSheet(name, insightColorCss(appColors().onSurfaceVariant));
-  row->addWidget(name, 1);
-  auto* shown = new QLabel(value);
-  shown->setObjectName(QStringLiteral("lineValue"));
-  shown->setTextFormat(Qt::PlainText);
-  QFont f = textFont(TextRole::BodyMedium);
+namespace {
+
+constexpr int kLineGap = 8;  // the gap the two labels' row kept
+constexpr int kPlainFlags = int(Qt::AlignLeft) | int(Qt::TextExpandTabs);
+
+// The size a plain, unwrapped label of `text` asks for.
+QSize plainTextSize(const QFont& font, const QString& text) {
+  return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, kPlainFlags, text).size();
+}
+
+}  // namespace
+
+InsightLine::InsightLine(QString label, QString value, QColor valueColor, QWidget* parent)
+    : QWidget(parent), label_(std::move(label)), value_(std::move(value)), valueColor_(std::move(valueColor)) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  setAccessibleName(label_ + QStringLiteral(", ") + value_);
+}
+
+QColor InsightLine::valueColor() const { return valueColor_.isValid() ? valueColor_ : appColors().onSurface; }
+
+// As the labels' fonts were once polished: the role's font in the sheet's family.
+QFont InsightLine::labelFont() const { return textFont(TextRole::BodyMedium).resolve(font()); }
+
+QFont InsightLine::valueFont() const {
+  QFont f = labelFont();
   f.setWeight(QFont::DemiBold);
-  shown->setFont(f);
-  setOwnStyleSheet(shown, insightColorCss(valueColor.isValid() ? valueColor : appColors().onSurface));
-  row->addWidget(shown);
+  return f;
+}
+
+void InsightLine::measure() const {
+  if (valueWidth_ >= 0 && measuredFor_ == font()) return;
+  measuredFor_ = font();
+  const QSize value = plainTextSize(valueFont(), value_);
+  valueWidth_ = value.width();
+  height_ = std::max(plainTextSize(labelFont(), label_).height(), value.height());
+}
+
+QSize InsightLine::sizeHint() const {
+  ensurePolished();
+  measure();
+  // The label gave up its width (ignored across), the value kept its own.
+  return {kLineGap + valueWidth_, height_};
+}
+
+// The label's minimum was ignored across as well.
+QSize InsightLine::minimumSizeHint() const { return sizeHint(); }
+
+void InsightLine::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  measure();
+  const int valueW = std::min(valueWidth_, width());
+  const QRect labelRect(0, 0, std::max(0, width() - kLineGap - valueW), height());
+  const QFont lf = labelFont();
+  p.setFont(lf);
+  p.setPen(appColors().onSurfaceVariant);
+  const QString shown = QFontMetrics(lf).elidedText(label_, Qt::ElideRight, labelRect.width());
+  p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+  // A cut label can be read whole on hover.
+  const QString tip = shown != label_ ? label_ : QString();
+  if (toolTip() != tip) setToolTip(tip);
+  p.setFont(valueFont());
+  p.setPen(valueColor());
+  p.drawText(QRect(width() - valueW, 0, valueW, height()), Qt::AlignLeft | Qt::AlignVCenter, value_);
+}
+
+InsightLine* insightLine(const QString& label, const QString& value, const QColor& valueColor, const QString& objectName) {
+  auto* line = new InsightLine(label, value, valueColor);
+  if (!objectName.isEmpty()) line->setObjectName(objectName);
   return line;
 }
 
@@ -321,6 +370,23 @@ AnalyticsPeriod TagsTile::monthOf(const AnalyticsPeriod& period) { return Analyt
 TagsTile::TagsTile(const AnalyticsPeriod& period, QWidget* parent)
     : BentoCard(tagsBody(monthOf(period)), {}, std::nullopt, std::nullopt, parent), month_(monthOf(period)) {
   setObjectName(QStringLiteral("tagsTile"));
+  column_ = static_cast<QVBoxLayout*>(layout()->itemAt(0)->widget()->layout());
+}
+
+void TagsTile::paintEvent(QPaintEvent* e) {
+  BentoCard::paintEvent(e);
+  // Not while painting: the section changes the tile's size.
+  if (!section_ && !std::exchange(sectionDue_, true)) QTimer::singleShot(0, this, [this] { buildSection(); });
+}
+
+void TagsTile::buildSection() {
+  if (section_) return;
+  QWidget* body = column_->parentWidget();
+  const QDate d = month_.start().date();
+  // Above the stretch that ends the column.
+  section_ = new TagSpendSection(d.year(), d.month(), body);
+  column_->insertWidget(column_->count() - 1, section_);
+  section_->show();
 }
 
 YearSoFarTile::YearSoFarTile(const YearSoFar& year, std::function<void()> onTap, QWidget* parent)

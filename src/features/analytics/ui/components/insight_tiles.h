@@ -10,7 +10,11 @@
 
 class QLabel;
 
+class QVBoxLayout;
+
 namespace cw {
+
+class TagSpendSection;
 
 class AnalyticsRadarSection;
 class MonthBars;
@@ -76,9 +80,20 @@ class TagsTile : public BentoCard {
   // The month the tile shows: the one holding the period's first day.
   static AnalyticsPeriod monthOf(const AnalyticsPeriod& period);
   const AnalyticsPeriod& month() const { return month_; }
+  // The month's tags and totals: made (and read) once the tile is first
+  // painted, on the turn after, so a tile below the fold costs its card only.
+  TagSpendSection* section() const { return section_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
+  void buildSection();
+
   AnalyticsPeriod month_;
+  QVBoxLayout* column_ = nullptr;
+  TagSpendSection* section_ = nullptr;
+  bool sectionDue_ = false;
 };
 
 // The whole card opens the year in review.
@@ -89,9 +104,38 @@ class YearSoFarTile : public BentoCard {
 };
 
 // A label and a value on one line: the muted label elides, the value keeps
-// its width (weight 600, an optional colour).
-QWidget* insightLine(const QString& label, const QString& value, const QColor& valueColor = QColor(),
-                     const QString& objectName = QString());
+// its width (weight 600, an optional colour). Painted whole, laid out as the
+// two labels it stands for were: one widget instead of three with a sheet each.
+class InsightLine : public QWidget {
+  Q_OBJECT
+ public:
+  InsightLine(QString label, QString value, QColor valueColor = QColor(), QWidget* parent = nullptr);
+  const QString& label() const { return label_; }
+  const QString& value() const { return value_; }
+  // The value's colour as painted (the plain text colour when none was given).
+  QColor valueColor() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QFont labelFont() const;
+  QFont valueFont() const;
+  // The value's width and the line's height, kept for the font they were measured in.
+  void measure() const;
+
+  QString label_;
+  QString value_;
+  QColor valueColor_;
+  mutable QFont measuredFor_;
+  mutable int valueWidth_ = -1;
+  mutable int height_ = 0;
+};
+
+InsightLine* insightLine(const QString& label, const QString& value, const QColor& valueColor = QColor(),
+                         const QString& objectName = QString());
 // One large figure, scaled down to fit the tile.
 QLabel* insightBig(const QString& text, const QColor& color = QColor());
 

@@ -153,26 +153,71 @@ class RadarChartBox : public QWidget {
 
 namespace {
 
-// A 10-pixel circle with a 1.5 border, filled or hollow.
-class LegendDot : public QWidget {
- public:
-  LegendDot(const QColor& color, bool filled) : color_(color), filled_(filled) { setFixedSize(10, 10); }
+constexpr int kLegendDot = 10;
+constexpr int kLegendGap = 6;       // dot to label
+constexpr int kLegendBetween = 16;  // first label to second dot
 
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(color_, 1.5));
-    p.setBrush(filled_ ? QBrush(color_) : QBrush(Qt::transparent));
-    p.drawEllipse(QRectF(0.75, 0.75, 8.5, 8.5));
-  }
+// A 10-pixel circle with a 1.5 border, filled or hollow, at `topLeft`.
+void paintLegendDot(QPainter& p, const QPointF& topLeft, const QColor& color, bool filled) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(color, 1.5));
+  p.setBrush(filled ? QBrush(color) : QBrush(Qt::transparent));
+  p.drawEllipse(QRectF(topLeft + QPointF(0.75, 0.75), QSizeF(8.5, 8.5)));
+  p.restore();
+}
 
- private:
-  QColor color_;
-  bool filled_;
-};
+QSize legendTextSize(const QFont& font, const QString& text) {
+  return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, int(Qt::AlignLeft) | int(Qt::TextExpandTabs), text).size();
+}
 
 }  // namespace
+
+RadarLegend::RadarLegend(QString current, QString prior, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("radarLegend"));
+  setLabels(std::move(current), std::move(prior));
+}
+
+void RadarLegend::setLabels(QString current, QString prior) {
+  if (current == current_ && prior == prior_) return;
+  current_ = std::move(current);
+  prior_ = std::move(prior);
+  setAccessibleName(current_ + QStringLiteral(", ") + prior_);
+  updateGeometry();
+  update();
+}
+
+// The small label role's font in the sheet's family, as the labels had it.
+QFont RadarLegend::labelFont() const { return textFont(TextRole::LabelSmall).resolve(font()); }
+
+QSize RadarLegend::sizeHint() const {
+  ensurePolished();
+  const QFont f = labelFont();
+  const QSize a = legendTextSize(f, current_), b = legendTextSize(f, prior_);
+  return {2 * (kLegendDot + kLegendGap) + a.width() + kLegendBetween + b.width(),
+          std::max({kLegendDot, a.height(), b.height()})};
+}
+
+void RadarLegend::paintEvent(QPaintEvent*) {
+  const ColorScheme& c = appColors();
+  QPainter p(this);
+  const QFont f = labelFont();
+  const int h = height();
+  const int dotY = (h - kLegendDot) / 2;
+  p.setFont(f);
+  const QColor ink = palette().color(QPalette::WindowText);
+  int x = 0;
+  paintLegendDot(p, QPointF(x, dotY), c.primary, true);
+  x += kLegendDot + kLegendGap;
+  const int a = legendTextSize(f, current_).width();
+  p.setPen(ink);
+  p.drawText(QRect(x, 0, a, h), Qt::AlignLeft | Qt::AlignVCenter, current_);
+  x += a + kLegendBetween;
+  paintLegendDot(p, QPointF(x, dotY), c.outline, false);
+  x += kLegendDot + kLegendGap;
+  p.setPen(ink);
+  p.drawText(QRect(x, 0, legendTextSize(f, prior_).width(), h), Qt::AlignLeft | Qt::AlignVCenter, prior_);
+}
 
 // Callout ---------------------------------------------------------------------
 
@@ -224,29 +269,14 @@ void AnalyticsRadarSection::build() {
   chart_ = new RadarChartBox;
   column->addWidget(chart_);
 
-  const ColorScheme& c = appColors();
-  auto* legend = new QHBoxLayout;
-  legend->setSpacing(6);
-  legend->addWidget(new LegendDot(c.primary, true));
-  currentLegend_ = makeLabel(args_.currentLabel, TextRole::LabelSmall);
-  currentLegend_->setObjectName(QStringLiteral("radarCurrentLegend"));
-  legend->addWidget(currentLegend_);
-  legend->addSpacing(16 - 6);
-  legend->addWidget(new LegendDot(c.outline, false));
-  priorLegend_ = makeLabel(args_.priorLabel, TextRole::LabelSmall);
-  priorLegend_->setObjectName(QStringLiteral("radarPriorLegend"));
-  legend->addWidget(priorLegend_);
-  legend->addStretch(1);
-  column->addLayout(legend);
+  legend_ = new RadarLegend(args_.currentLabel, args_.priorLabel);
+  column->addWidget(legend_, 0, Qt::AlignLeft);
 
   callout_ = new RadarCalloutWidget;
   column->addWidget(callout_);
 }
 
-void AnalyticsRadarSection::setLabels() {
-  currentLegend_->setText(args_.currentLabel);
-  priorLegend_->setText(args_.priorLabel);
-}
+void AnalyticsRadarSection::setLabels() { legend_->setLabels(args_.currentLabel, args_.priorLabel); }
 
 void AnalyticsRadarSection::setGiven(RadarSectionArgs args, std::optional<RadarComparisonData> given) {
   subscription_.cancel();

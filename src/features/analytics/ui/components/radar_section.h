@@ -57,6 +57,29 @@ class RadarCalloutWidget : public QWidget {
   QLabel* text_ = nullptr;
 };
 
+// The chart's key on one line, painted whole: a filled dot and the chosen
+// period's label, a hollow dot and the comparison's, placed as a row of two
+// dots and two labels placed them.
+class RadarLegend : public QWidget {
+  Q_OBJECT
+ public:
+  RadarLegend(QString current, QString prior, QWidget* parent = nullptr);
+  void setLabels(QString current, QString prior);
+  const QString& currentLabel() const { return current_; }
+  const QString& priorLabel() const { return prior_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QFont labelFont() const;
+
+  QString current_;
+  QString prior_;
+};
+
 class RadarChartBox;
 
 // The body of the "Spending shape" tile: chart, legend and callout, live on
@@ -84,8 +107,7 @@ class AnalyticsRadarSection : public QWidget {
   std::optional<RadarComparisonData> data_;
   Subscription subscription_;
   RadarChartBox* chart_ = nullptr;
-  QLabel* currentLegend_ = nullptr;
-  QLabel* priorLegend_ = nullptr;
+  RadarLegend* legend_ = nullptr;
   RadarCalloutWidget* callout_ = nullptr;
 };
 

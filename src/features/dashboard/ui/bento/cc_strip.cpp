@@ -2,6 +2,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "core/utils/currency_formatter.h"
@@ -24,69 +25,53 @@ namespace {
 constexpr int kTransactionsTab = 1;
 constexpr int kUtilisationBarMax = 220;
 
-// The card's colour square, painted (see ColorSquare).
-QWidget* swatch(const QColor& color, QWidget* parent) {
-  auto* box = new ColorSquare(color, parent);
-  box->setObjectName(QStringLiteral("cardSwatch"));
-  box->setFixedSize(14, 10);
-  return box;
+// The size a plain label asks for its text in `font`.
+QSize labelSize(const QFont& font, const QString& text) {
+  return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text).size();
 }
 
-// The owed figure: bold in the error colour by its font and palette, set
-// once it is under its row (a move drops a palette set before). It takes no
-// text role, whose sheet rule would put back the role's weight.
-QLabel* errorBold(const QString& text, TextRole role, QWidget* parent) {
-  auto* label = new TextLabel(text, parent);
-  QFont f = textFont(role);
-  f.setWeight(QFont::Bold);
-  label->setFont(f);
-  QPalette pal = label->palette();
-  pal.setColor(QPalette::WindowText, appColors().error);
-  label->setPalette(pal);
-  return label;
-}
+}  // namespace
 
-// Each row and part joins the strip before its children are made: a
-// subtree moved under a new parent has every sheet in it styled again.
-void addCardRow(QVBoxLayout* into, const CreditCardWithStats& card, std::function<void()> onTap) {
-  auto* row = new CardFrame;
-  row->setObjectName(QStringLiteral("ccCardRow"));
-  row->setRadius(10);
-  row->setFill(Qt::transparent);
-  row->setOnTap(std::move(onTap));
-  into->addWidget(row);
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(6, 6, 6, 6);
-  h->setSpacing(10);
-  h->addWidget(swatch(QColor::fromRgba(pinned::cardSwatchColor(card)), row), 0, Qt::AlignVCenter);
-  auto* middle = new QVBoxLayout;
-  middle->setSpacing(4);
-  h->addLayout(middle, 1);
-  auto* name = new ElidedLabel(card.name);
-  name->setTextFormat(Qt::PlainText);
-  name->setObjectName(QStringLiteral("ccCardName"));
-  name->setFont(textFont(TextRole::BodyMedium));
-  middle->addWidget(name);
-  const auto utilisation = pinned::cardUtilisation(card);
-  if (utilisation) {
-    auto* bar = new ShareBar(*utilisation, appColors().error, 4, appColors().surfaceContainerHighest);
-    bar->setObjectName(QStringLiteral("utilisationBar"));
-    bar->setMaximumWidth(kUtilisationBarMax);
-    middle->addWidget(bar);
+// A painted part of a card row in the row's box layout, asking for what its
+// widget asked for: a label never less than its text and free to grow (the
+// name expanding from nothing), the swatch fixed and centred down the row.
+class CcRowPart : public QLayoutItem {
+ public:
+  CcRowPart(QSize hint, QSize minimum, QSize maximum, Qt::Orientations expanding, Qt::Alignment alignment = {})
+      : QLayoutItem(alignment), hint_(hint), min_(minimum), max_(maximum), expanding_(expanding) {}
+  QSize sizeHint() const override { return hint_; }
+  QSize minimumSize() const override { return min_; }
+  QSize maximumSize() const override {
+    const Qt::Alignment a = alignment();
+    return {a & Qt::AlignHorizontal_Mask ? QLAYOUTSIZE_MAX : max_.width(),
+            a & Qt::AlignVertical_Mask ? QLAYOUTSIZE_MAX : max_.height()};
   }
-  auto* right = new QVBoxLayout;
-  right->setSpacing(2);
-  h->addLayout(right);
-  QLabel* owed = errorBold(cardOwedText(card.pendingBilledTotal), TextRole::BodyMedium, row);
-  owed->setObjectName(QStringLiteral("ccCardOwed"));
-  owed->setAlignment(Qt::AlignRight);
-  right->addWidget(owed);
-  if (utilisation) {
-    QLabel* share = makeLabel(pinned::utilisationText(card), TextRole::LabelSmall, true);
-    share->setObjectName(QStringLiteral("ccCardUtilisation"));
-    share->setAlignment(Qt::AlignRight);
-    right->addWidget(share);
+  Qt::Orientations expandingDirections() const override { return expanding_; }
+  bool isEmpty() const override { return false; }
+  void setGeometry(const QRect& r) override {
+    // As a widget item places its widget: an aligned side keeps its hint.
+    QRect g = r;
+    if (alignment() & Qt::AlignVCenter && r.height() > hint_.height()) {
+      g.setHeight(hint_.height());
+      g.moveTop(r.y() + (r.height() - hint_.height()) / 2);
+    }
+    rect_ = g;
   }
+  QRect geometry() const override { return rect_; }
+
+ private:
+  QSize hint_, min_, max_;
+  Qt::Orientations expanding_;
+  QRect rect_;
+};
+
+namespace {
+
+constexpr QSize kUnbounded(QLAYOUTSIZE_MAX, QLAYOUTSIZE_MAX);
+
+CcRowPart* textPart(const QFont& font, const QString& text) {
+  const QSize size = labelSize(font, text);
+  return new CcRowPart(size, size, kUnbounded, {});
 }
 
 void addZeroRow(QVBoxLayout* into, int count, bool afterCardRows) {
@@ -118,6 +103,83 @@ CcStrip::CcStrip(std::vector<CreditCardWithStats> cards, QWidget* parent) : QWid
 void CcStrip::setCards(std::vector<CreditCardWithStats> cards) {
   cards_ = std::move(cards);
   rebuild();
+}
+
+CcCardRow::CcCardRow(const CreditCardWithStats& card, std::function<void()> onTap, QWidget* parent)
+    : CardFrame(parent),
+      name_(card.name),
+      owed_(cardOwedText(card.pendingBilledTotal)),
+      swatch_(QColor::fromRgba(pinned::cardSwatchColor(card))) {
+  setObjectName(QStringLiteral("ccCardRow"));
+  setRadius(10);
+  setFill(Qt::transparent);
+  setOnTap(std::move(onTap));
+  const auto utilisation = pinned::cardUtilisation(card);
+  if (utilisation) share_ = pinned::utilisationText(card);
+  QString spoken = name_ + QStringLiteral(", ") + owed_;
+  if (!share_.isEmpty()) spoken += QStringLiteral(", ") + share_;
+  setAccessibleName(spoken);
+  // The parts take the sizes and stretch the swatch and the labels had.
+  auto* h = new QHBoxLayout(this);
+  h->setContentsMargins(6, 6, 6, 6);
+  h->setSpacing(10);
+  swatchSpace_ = new CcRowPart(QSize(14, 10), QSize(14, 10), QSize(14, 10), {}, Qt::AlignVCenter);
+  h->addItem(swatchSpace_);
+  auto* middle = new QVBoxLayout;
+  middle->setSpacing(4);
+  h->addLayout(middle, 1);
+  // The name took no width of its own and all the room left.
+  const int nameHeight = labelSize(nameFont(), name_).height();
+  nameSpace_ = new CcRowPart(QSize(0, nameHeight), QSize(0, nameHeight), kUnbounded, Qt::Horizontal);
+  middle->addItem(nameSpace_);
+  if (utilisation) {
+    auto* bar = new ShareBar(*utilisation, appColors().error, 4, appColors().surfaceContainerHighest);
+    bar->setObjectName(QStringLiteral("utilisationBar"));
+    bar->setMaximumWidth(kUtilisationBarMax);
+    middle->addWidget(bar);
+  }
+  auto* right = new QVBoxLayout;
+  right->setSpacing(2);
+  h->addLayout(right);
+  owedSpace_ = textPart(owedFont(), owed_);
+  right->addItem(owedSpace_);
+  if (utilisation) {
+    shareSpace_ = textPart(utilisationFont(), share_);
+    right->addItem(shareSpace_);
+  }
+}
+
+QFont CcCardRow::nameFont() { return textFont(TextRole::BodyMedium); }
+
+QFont CcCardRow::owedFont() {
+  QFont f = textFont(TextRole::BodyMedium);
+  f.setWeight(QFont::Bold);
+  return f;
+}
+
+QFont CcCardRow::utilisationFont() { return textFont(TextRole::LabelSmall); }
+
+void CcCardRow::paintEvent(QPaintEvent* e) {
+  CardFrame::paintEvent(e);
+  QPainter p(this);
+  // Centred in its room as the fixed-size square was.
+  paintColorSquare(p, QRectF(swatchSpace_->geometry()), swatch_);
+  const QRect name = nameSpace_->geometry();
+  p.setFont(nameFont());
+  p.setPen(palette().color(QPalette::WindowText));
+  const QString shown = QFontMetrics(nameFont()).elidedText(name_, Qt::ElideRight, name.width());
+  p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, shown);
+  // A cut name can be read whole on hover.
+  if (shown != name_ && toolTip().isEmpty()) setToolTip(name_);
+  else if (shown == name_ && toolTip() == name_) setToolTip(QString());
+  p.setFont(owedFont());
+  p.setPen(appColors().error);
+  p.drawText(owedSpace_->geometry(), Qt::AlignRight, owed_);
+  if (shareSpace_) {
+    p.setFont(utilisationFont());
+    p.setPen(appColors().onSurfaceVariant);
+    p.drawText(shareSpace_->geometry(), Qt::AlignRight, share_);
+  }
 }
 
 void CcStrip::openCard(const QString& cardId) { openAccountPage(this, cardId, AccountPageKind::card); }
@@ -157,7 +219,7 @@ void CcStrip::rebuild() {
   owedOn->setObjectName(QStringLiteral("ccOwedLine"));
   figures->addWidget(owedOn);
   head->addWidget(new TileLink(QStringLiteral("All cards"), {}, std::nullopt, content), 0, Qt::AlignBottom);
-  for (const CreditCardWithStats& c : summary.owed) addCardRow(v, c, [this, id = c.id] { openCard(id); });
+  for (const CreditCardWithStats& c : summary.owed) v->addWidget(new CcCardRow(c, [this, id = c.id] { openCard(id); }));
   if (summary.zeroCount > 0) addZeroRow(v, summary.zeroCount, !summary.owed.empty());
   card_->show();
 }
