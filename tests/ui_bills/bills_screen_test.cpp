@@ -101,8 +101,11 @@ TEST_F(BillsScreenTest, TheOverviewIsRebuiltWhenShownNotBehindAnotherTab) {
   ASSERT_NE(panel, nullptr);
   const int built = panel->builds();
   auto shows = [&](const QString& text) {
-    for (const QLabel* l : panel->findChildren<QLabel*>())
-      if (l->isVisibleTo(panel) && l->text().contains(text)) return true;
+    // A label's text, or a painted part's spoken text.
+    for (const QWidget* w : panel->findChildren<QWidget*>()) {
+      const auto* l = qobject_cast<const QLabel*>(w);
+      if (w->isVisibleTo(panel) && ((l && l->text().contains(text)) || w->accessibleName().contains(text))) return true;
+    }
     return false;
   };
   ASSERT_TRUE(shows(QStringLiteral("Rent")));
