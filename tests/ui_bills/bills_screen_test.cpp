@@ -92,6 +92,36 @@ TEST_F(BillsScreenTest, APageOpenedLaterIsBuiltOnceForItsWidth) {
   }
 }
 
+// A kind's tab is built again only for a change it shows: a paycheck preset
+// or a subscription leaves the Bills tab as it was, a bill rebuilds it.
+TEST_F(BillsScreenTest, AKindTabIsRebuiltOnlyForAChangeItShows) {
+  addAccount("A", "Checking");
+  addBill("b", "Rent", 20);
+  openScreen(1280, 800, BillsTab::bills);
+  schedule::ScheduleKindTab* page = kindTab(BillsTab::bills);
+  ASSERT_TRUE(page && page->list());
+  // Its first build waited for the reads.
+  const int first = page->builds();
+  addPreset("p", "Acme Corp");
+  addSub("s", "Music", 12);
+  settle();
+  EXPECT_EQ(page->builds(), first);
+  EXPECT_EQ(names(page->list()), QStringList({"Rent"}));
+  addBill("g", "Gym", 12);
+  settle();
+  EXPECT_EQ(page->builds(), first + 1);
+  EXPECT_EQ(names(page->list()), QStringList({"Gym", "Rent"}));
+  // The paychecks tab hears the preset.
+  screen->goTo(BillsTab::paychecks);
+  settle();
+  schedule::ScheduleKindTab* pay = kindTab(BillsTab::paychecks);
+  ASSERT_TRUE(pay && pay->list());
+  const int built = pay->builds();
+  addPreset("q", "Side gig");
+  settle();
+  EXPECT_EQ(pay->builds(), built + 1);
+}
+
 // A change heard while another tab is shown rebuilds the overview when it is
 // shown again, once, with the change in it.
 TEST_F(BillsScreenTest, TheOverviewIsRebuiltWhenShownNotBehindAnotherTab) {
