@@ -58,34 +58,34 @@ TEST_F(ScheduleWidgets, RowsShowTheirStatus) {
     schedule::ScheduleRow row(scheduleItem(c.kind, c.status, 12, day(2025, 1, 15).addDays(c.dayOffset), c.name), kNow,
                               {}, nullptr, true);
     const std::string what = c.tag.toStdString() + "/" + c.verbAndDate.toStdString();
-    EXPECT_EQ(row.statusTag() ? row.statusTag()->text() : QString(), c.tag) << what;
-    if (row.statusTag()) EXPECT_EQ(!row.statusTag()->isFilled(), c.outlined) << what;
+    EXPECT_EQ(row.statusTag() ? row.statusTag()->text : QString(), c.tag) << what;
+    if (row.statusTag()) EXPECT_EQ(!row.statusTag()->filled, c.outlined) << what;
     EXPECT_EQ(row.verbAndDate(), c.verbAndDate) << what;
-    EXPECT_EQ(row.kindTag()->text(), schedule::kindNoun(c.kind));
+    EXPECT_EQ(row.kindTag()->text, schedule::kindNoun(c.kind));
+    // A painted row is read by its texts.
+    EXPECT_TRUE(row.accessibleName().contains(c.verbAndDate)) << what;
     EXPECT_FALSE(row.isTappable());
   }
   // The pending payment shows a clock in amber and is styled as done.
   schedule::ScheduleRow pending(scheduleItem(ScheduleKind::bill, ScheduleStatus::pending, 12, day(2025, 1, 13)), kNow,
                                 {}, nullptr, false);
-  auto* clock = pending.avatar()->findChild<IconView*>();
-  ASSERT_TRUE(clock);
-  EXPECT_EQ(clock->glyph(), MaterialIcon::Schedule);
-  EXPECT_EQ(pending.statusTag()->color(), QColor::fromRgba(schedule::kAmber));
+  EXPECT_EQ(pending.avatarGlyph(), MaterialIcon::Schedule);
+  EXPECT_EQ(pending.statusTag()->color, QColor::fromRgba(schedule::kAmber));
   EXPECT_EQ(pending.fill(), appColors().surfaceContainerLowest);
   EXPECT_FALSE(pending.kindTag());
   // The passed transfer shows its arrows.
   schedule::ScheduleRow passed(scheduleItem(ScheduleKind::transfer, ScheduleStatus::passed, 5, day(2025, 1, 13)), kNow,
                                {}, nullptr, false);
-  EXPECT_EQ(passed.avatar()->findChild<IconView*>()->glyph(), MaterialIcon::SwapHoriz);
+  EXPECT_EQ(passed.avatarGlyph(), MaterialIcon::SwapHoriz);
   // A nameless bill shows "?", a skipped amount is struck through and the
   // note stands below the amount.
   schedule::ScheduleRow nameless(scheduleItem(ScheduleKind::bill, ScheduleStatus::skipped, 30, day(2025, 1, 20), "",
                                               QString("Autopay")),
                                  kNow, [] {}, nullptr, false);
-  EXPECT_EQ(nameless.avatar()->findChild<QLabel*>("avatarLetter")->text(), QStringLiteral("?"));
-  EXPECT_TRUE(nameless.amountLabel()->font().strikeOut());
-  ASSERT_TRUE(nameless.noteLabel());
-  EXPECT_EQ(nameless.noteLabel()->text(), QStringLiteral("Autopay"));
+  EXPECT_FALSE(nameless.avatarGlyph());
+  EXPECT_EQ(nameless.avatarLetter(), QStringLiteral("?"));
+  EXPECT_TRUE(nameless.amountFont().strikeOut());
+  EXPECT_EQ(nameless.noteText(), QStringLiteral("Autopay"));
   EXPECT_TRUE(nameless.isTappable());
 }
 
@@ -145,7 +145,7 @@ QStringList listed(const schedule::ScheduleList& list) {
     out << QStringLiteral("%1 %2 %3").arg(int(h->group())).arg(h->countText(), h->sumTexts().join(QString()));
   for (const auto* r : list.rows()) {
     out << r->item().name + QLatin1Char('|') + r->verbAndDate() + QLatin1Char('|') +
-               (r->statusTag() ? r->statusTag()->text() : QString()) + QLatin1Char('|') + r->amountLabel()->text() +
+               (r->statusTag() ? r->statusTag()->text : QString()) + QLatin1Char('|') + r->amountText() +
                QLatin1Char('|') + (r->isTappable() ? QStringLiteral("tap") : QString()) +
                (r->isVisibleTo(r->parentWidget()) ? QString() : QStringLiteral("hidden"));
   }
@@ -191,8 +191,8 @@ TEST_F(ScheduleWidgets, NewItemsShowAsANewListWouldAndKeepUnchangedRows) {
     for (const schedule::ScheduleRow* r : updated.rows())
       for (const schedule::ScheduleRow* old : before)
         if (old->item() == r->item() && old->verbAndDate() == r->verbAndDate() && !step.tap &&
-            (old->statusTag() ? old->statusTag()->text() : QString()) ==
-                (r->statusTag() ? r->statusTag()->text() : QString()))
+            (old->statusTag() ? old->statusTag()->text : QString()) ==
+                (r->statusTag() ? r->statusTag()->text : QString()))
           EXPECT_EQ(old, r) << step.what << " " << r->item().name.toStdString();
   }
 }

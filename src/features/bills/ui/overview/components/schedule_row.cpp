@@ -8,7 +8,7 @@
 #include "features/bills/ui/overview/schedule_style.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
-#include "shared/widgets/flow_layout.h"
+#include "shared/widgets/material_icons.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw::schedule {
@@ -16,49 +16,35 @@ namespace cw::schedule {
 namespace {
 
 constexpr int kAvatarSide = 36;
+constexpr QMargins kTagMargins(6, 1, 6, 1);
 
-// A wrapping line that asks for the height its width needs, so a wrapped
-// tag is never cut off by a row that took one line's height.
-class WrapLine : public QWidget {
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QWidget::resizeEvent(e);
-    const int h = layout()->heightForWidth(width());
-    if (h > 0 && h != minimumHeight()) setMinimumHeight(h);
-  }
-};
-
-QWidget* makeScheduleAvatar(const ScheduleItem& item, const RowPresentation& r) {
-  const QColor ink = toneColor(r.avatarTone, item.kind);
-  const QColor fill = withAlpha(ink, 0.12);
-  if (r.avatar != RowAvatar::initial) {
-    MaterialIcon glyph = MaterialIcon::Check;
-    switch (r.avatar) {
-      case RowAvatar::check: glyph = MaterialIcon::Check; break;
-      case RowAvatar::clock: glyph = MaterialIcon::Schedule; break;
-      case RowAvatar::arrowDown: glyph = MaterialIcon::ArrowDownward; break;
-      case RowAvatar::transferArrows: glyph = MaterialIcon::SwapHoriz; break;
-      case RowAvatar::initial: break;
-    }
-    QWidget* tile = makeIconTile(glyph, kAvatarSide, kAvatarSide / 2, fill, ink, 20);
-    tile->setObjectName(QStringLiteral("scheduleAvatar"));
-    return tile;
-  }
-  auto* tile = new CardFrame;
-  tile->setObjectName(QStringLiteral("scheduleAvatar"));
-  tile->setFixedSize(kAvatarSide, kAvatarSide);
-  tile->setRadius(kAvatarSide / 2.0);
-  tile->setFill(fill);
-  auto* box = new QHBoxLayout(tile);
-  box->setContentsMargins(0, 0, 0, 0);
-  auto* letter = new QLabel(avatarInitial(item.name));
-  letter->setObjectName(QStringLiteral("avatarLetter"));
-  QFont f = textFont(TextRole::TitleMedium);
+QFont scheduleTagFont(const QFont& base) {
+  QFont f = base;
+  f.setPixelSize(10);
   f.setWeight(QFont::Bold);
-  letter->setFont(f);
-  setInk(letter, ink);
-  box->addWidget(letter, 0, Qt::AlignCenter);
-  return tile;
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+  return f;
+}
+
+// A tag filled with its colour at 12 % or outlined at half, its text in the
+// colour, centred in its padding.
+void paintScheduleTag(QPainter& p, const QRect& rect, const QString& text, const QFont& font, const QColor& color,
+                      bool filled) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+  if (filled) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(color, 0.12));
+  } else {
+    p.setPen(QPen(withAlpha(color, 0.5), 1));
+    p.setBrush(Qt::NoBrush);
+  }
+  p.drawRoundedRect(box, 5, 5);
+  p.setPen(color);
+  p.setFont(font);
+  p.drawText(rect.marginsRemoved(kTagMargins), Qt::AlignCenter, text);
+  p.restore();
 }
 
 }  // namespace
@@ -66,33 +52,146 @@ QWidget* makeScheduleAvatar(const ScheduleItem& item, const RowPresentation& r) 
 ScheduleTag::ScheduleTag(const QString& text, const QColor& color, bool filled, QWidget* parent)
     : QLabel(text, parent), color_(color), filled_(filled) {
   setObjectName(QStringLiteral("scheduleTag"));
-  QFont f = font();
-  f.setPixelSize(10);
-  f.setWeight(QFont::Bold);
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
-  setFont(f);
+  setFont(scheduleTagFont(font()));
   setInk(this, color);
-  setContentsMargins(6, 1, 6, 1);
+  setContentsMargins(kTagMargins);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void ScheduleTag::paintEvent(QPaintEvent*) {
   // Painted whole: the label's own painting would go through the style sheet.
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  if (filled_) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(color_, 0.12));
-  } else {
-    p.setPen(QPen(withAlpha(color_, 0.5), 1));
-    p.setBrush(Qt::NoBrush);
-  }
-  p.drawRoundedRect(box, 5, 5);
-  p.setPen(color_);
-  p.setFont(font());
-  p.drawText(contentsRect(), Qt::AlignCenter, text());
+  paintScheduleTag(p, rect(), text(), font(), color_, filled_);
 }
+
+// ---- the painted row
+
+// A text (or the avatar) of a painted row in its box layout: it asks for the
+// sizes its label asked for and is placed as the layout placed the label.
+class RowBox : public QLayoutItem {
+ public:
+  RowBox(QSize hint, QSize minimum, Qt::Alignment alignment, bool fixed = false)
+      : QLayoutItem(alignment), hint_(hint), min_(minimum), fixed_(fixed) {}
+  QString text;
+  QFont font;
+  QColor ink;  // invalid: the row's text colour
+
+  QSize sizeHint() const override { return hint_; }
+  QSize minimumSize() const override { return min_; }
+  QSize maximumSize() const override {
+    if (fixed_) return hint_;
+    const Qt::Alignment a = alignment();
+    return {a & Qt::AlignHorizontal_Mask ? hint_.width() : QWIDGETSIZE_MAX,
+            a & Qt::AlignVertical_Mask ? hint_.height() : QWIDGETSIZE_MAX};
+  }
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool isEmpty() const override { return false; }
+  void setGeometry(const QRect& r) override {
+    // As a widget item places its widget: an aligned side keeps its hint.
+    QRect g = r;
+    const Qt::Alignment a = alignment();
+    if (a & Qt::AlignVertical_Mask && r.height() > hint_.height()) {
+      g.setHeight(hint_.height());
+      if (a & Qt::AlignVCenter) g.moveTop(r.y() + (r.height() - hint_.height()) / 2);
+      else if (a & Qt::AlignBottom) g.moveBottom(r.bottom());
+    }
+    if (a & Qt::AlignHorizontal_Mask && r.width() > hint_.width()) {
+      g.setWidth(hint_.width());
+      if (a & Qt::AlignHCenter) g.moveLeft(r.x() + (r.width() - hint_.width()) / 2);
+      else if (a & Qt::AlignRight) g.moveRight(r.right());
+    }
+    rect_ = g;
+  }
+  QRect geometry() const override { return rect_; }
+
+ private:
+  QSize hint_;
+  QSize min_;
+  bool fixed_;
+  QRect rect_;
+};
+
+// The verb and date with the tags after it, wrapping as a flow layout
+// wraps its labels: six pixels apart, two between lines.
+class RowFlow : public QLayoutItem {
+ public:
+  static constexpr int kHSpacing = 6;
+  static constexpr int kVSpacing = 2;
+  struct Piece {
+    QString text;
+    QFont font;
+    QColor ink;
+    std::optional<ScheduleRow::Tag> tag;
+    QSize size;
+    QRect at;  // placed at the last setGeometry
+  };
+  std::vector<Piece> pieces;
+
+  QSize sizeHint() const override {
+    int w = 0, h = 0;
+    for (const Piece& p : pieces) {
+      w += p.size.width() + (w > 0 ? kHSpacing : 0);
+      h = std::max(h, p.size.height());
+    }
+    return {w, h};
+  }
+  QSize minimumSize() const override {
+    QSize s;
+    for (const Piece& p : pieces) s = s.expandedTo(p.size);
+    return s;
+  }
+  QSize maximumSize() const override { return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}; }
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool isEmpty() const override { return false; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), nullptr); }
+  void setGeometry(const QRect& r) override {
+    rect_ = r;
+    place(r, &pieces);
+  }
+  QRect geometry() const override { return rect_; }
+
+ private:
+  int place(const QRect& area, std::vector<Piece>* into) const {
+    int x = area.x();
+    int y = area.y();
+    int line = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const QSize s = pieces[i].size;
+      if (x > area.x() && x + s.width() > area.right() + 1) {
+        x = area.x();
+        y += line + kVSpacing;
+        line = 0;
+      }
+      if (into) (*into)[i].at = QRect(QPoint(x, y), s);
+      x += s.width() + kHSpacing;
+      line = std::max(line, s.height());
+    }
+    return y + line - area.y();
+  }
+  QRect rect_;
+};
+
+namespace {
+
+// The size a plain label of the text asks for.
+QSize labelSize(const QString& text, const QFont& font, const QMargins& margins = {}) {
+  const QRect br = QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text);
+  return br.size() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+MaterialIcon avatarGlyphOf(RowAvatar a) {
+  switch (a) {
+    case RowAvatar::check: return MaterialIcon::Check;
+    case RowAvatar::clock: return MaterialIcon::Schedule;
+    case RowAvatar::arrowDown: return MaterialIcon::ArrowDownward;
+    case RowAvatar::transferArrows: return MaterialIcon::SwapHoriz;
+    case RowAvatar::initial: break;
+  }
+  return MaterialIcon::Check;
+}
+
+}  // namespace
 
 ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::function<void()> onTap, QWidget* menu,
                          bool showKind, QWidget* parent)
@@ -112,69 +211,157 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
     setFill(item.kind == ScheduleKind::paycheck ? withAlpha(QColor::fromRgba(kPayGreen), 0.06) : c.surfaceContainerLow);
     setBorder(c.outlineVariant, 1);
   }
+  // The fonts the labels had: their own over the application's.
+  const QFont base = font();
+  auto fontOf = [&base](const QFont& f) { return f.resolve(base); };
 
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(12, 10, 14, 10);
   line->setSpacing(0);
-  avatar_ = makeScheduleAvatar(item, r);
-  line->addWidget(avatar_, 0, Qt::AlignVCenter);
+  avatar_ = new RowBox(QSize(kAvatarSide, kAvatarSide), QSize(kAvatarSide, kAvatarSide), Qt::AlignVCenter, true);
+  if (r.avatar == RowAvatar::initial) {
+    QFont f = textFont(TextRole::TitleMedium);
+    f.setWeight(QFont::Bold);
+    avatar_->font = fontOf(f);
+    avatar_->text = avatarInitial(item.name);
+  }
+  avatar_->ink = toneColor(r.avatarTone, item.kind);
+  line->addItem(avatar_);
   line->addSpacing(12);
 
-  // Each column joins the row before its parts: a part moved in later is
-  // styled again.
   auto* middle = new QVBoxLayout;
   middle->setSpacing(2);
   line->addLayout(middle, 1);
-  auto* name = new ElidedLabel(item.name);
-  name->setObjectName(QStringLiteral("scheduleName"));
-  name->setFont(weightedFont(TextRole::BodyLarge, QFont::Medium));
-  if (done) setMutedText(name);
-  middle->addWidget(name);
-  auto* details = new WrapLine;
-  auto* flow = new FlowLayout(details, 6, 2);
-  flow->setContentsMargins(0, 0, 0, 0);
-  when_ = makeLabel(r.verb + QLatin1Char(' ') + formatDayMonth(item.date), TextRole::BodySmall, true);
-  when_->setObjectName(QStringLiteral("scheduleWhen"));
-  flow->addWidget(when_);
+  // Cut to its width, as the eliding label was: no width of its own.
+  const QFont nameFont = fontOf(weightedFont(TextRole::BodyLarge, QFont::Medium));
+  const int nameHeight = labelSize(item.name, nameFont).height();
+  name_ = new RowBox(QSize(0, nameHeight), QSize(0, nameHeight), {});
+  name_->text = item.name;
+  name_->font = nameFont;
+  if (done) name_->ink = c.onSurfaceVariant;
+  middle->addItem(name_);
+  details_ = new RowFlow;
+  const QFont whenFont = fontOf(textFont(TextRole::BodySmall));
+  const QString when = r.verb + QLatin1Char(' ') + formatDayMonth(item.date);
+  details_->pieces.push_back({when, whenFont, c.onSurfaceVariant, std::nullopt, labelSize(when, whenFont), {}});
+  const QFont tagFont = scheduleTagFont(base);
+  auto addTag = [&](const Tag& t) {
+    details_->pieces.push_back({t.text, tagFont, t.color, t, labelSize(t.text, tagFont, kTagMargins), {}});
+  };
   if (showKind) {
-    kindTag_ = new ScheduleTag(kindNoun(item.kind), kindColor(item.kind), true);
-    kindTag_->setObjectName(QStringLiteral("kindTag"));
-    flow->addWidget(kindTag_);
+    kindTag_ = Tag{kindNoun(item.kind), kindColor(item.kind), true};
+    addTag(*kindTag_);
   }
   if (r.tag) {
-    statusTag_ = new ScheduleTag(r.tag->text, toneColor(r.tag->tone, item.kind), r.tag->filled);
-    statusTag_->setObjectName(QStringLiteral("statusTag"));
-    flow->addWidget(statusTag_);
+    statusTag_ = Tag{r.tag->text, toneColor(r.tag->tone, item.kind), r.tag->filled};
+    addTag(*statusTag_);
   }
-  middle->addWidget(details);
+  middle->addItem(details_);
   line->addSpacing(8);
 
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
   line->addLayout(right);
   const bool paycheck = item.kind == ScheduleKind::paycheck;
-  amount_ = new QLabel((paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount));
-  amount_->setObjectName(QStringLiteral("scheduleAmount"));
   QFont amountFont = textFont(TextRole::BodyLarge);
   amountFont.setWeight(QFont::Bold);
   amountFont.setStrikeOut(item.status == ScheduleStatus::skipped);
-  amount_->setFont(amountFont);
-  const QColor amountColor = paycheck ? QColor::fromRgba(kPayGreen) : (done ? c.onSurfaceVariant : c.onSurface);
-  setInk(amount_, amountColor);
-  right->addWidget(amount_, 0, Qt::AlignRight);
+  amountFont = fontOf(amountFont);
+  const QString amount = (paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount);
+  const QSize amountSize = labelSize(amount, amountFont);
+  amount_ = new RowBox(amountSize, amountSize, Qt::AlignRight);
+  amount_->text = amount;
+  amount_->font = amountFont;
+  amount_->ink = paycheck ? QColor::fromRgba(kPayGreen) : (done ? c.onSurfaceVariant : c.onSurface);
+  right->addItem(amount_);
   if (item.note && !item.note->isEmpty()) {
-    note_ = makeLabel(*item.note, TextRole::LabelSmall, true);
-    note_->setObjectName(QStringLiteral("scheduleNote"));
-    right->addWidget(note_, 0, Qt::AlignRight);
+    const QFont noteFont = fontOf(textFont(TextRole::LabelSmall));
+    const QSize noteSize = labelSize(*item.note, noteFont);
+    note_ = new RowBox(noteSize, noteSize, Qt::AlignRight);
+    note_->text = *item.note;
+    note_->font = noteFont;
+    note_->ink = c.onSurfaceVariant;
+    right->addItem(note_);
   }
   if (menu) {
     line->addSpacing(4);
     line->addWidget(menu, 0, Qt::AlignVCenter);
   }
   if (onTap) setOnTap(std::move(onTap));
+
+  QStringList spoken{item.name, when};
+  if (kindTag_) spoken << kindTag_->text;
+  if (statusTag_) spoken << statusTag_->text;
+  spoken << amount;
+  if (note_) spoken << note_->text;
+  setAccessibleName(spoken.join(QStringLiteral(", ")));
 }
 
-QString ScheduleRow::verbAndDate() const { return when_->text(); }
+ScheduleRow::~ScheduleRow() = default;
+
+QString ScheduleRow::name() const { return name_->text; }
+QString ScheduleRow::verbAndDate() const { return details_->pieces.front().text; }
+QString ScheduleRow::amountText() const { return amount_->text; }
+QFont ScheduleRow::amountFont() const { return amount_->font; }
+QString ScheduleRow::noteText() const { return note_ ? note_->text : QString(); }
+
+std::optional<MaterialIcon> ScheduleRow::avatarGlyph() const {
+  if (presentation_.avatar == RowAvatar::initial) return std::nullopt;
+  return avatarGlyphOf(presentation_.avatar);
+}
+
+QString ScheduleRow::avatarLetter() const { return avatar_->text; }
+
+void ScheduleRow::paintEvent(QPaintEvent* e) {
+  CardFrame::paintEvent(e);
+  QPainter p(this);
+  const QColor ink = palette().color(QPalette::WindowText);
+  auto pen = [&ink](const QColor& c) { return c.isValid() ? c : ink; };
+
+  // The avatar: a tinted circle with the glyph or the letter centred.
+  const QRect a = avatar_->geometry();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(withAlpha(avatar_->ink, 0.12));
+  p.drawRoundedRect(QRectF(a), kAvatarSide / 2.0, kAvatarSide / 2.0);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  if (const auto glyph = avatarGlyph()) {
+    constexpr int kGlyph = 20;
+    p.drawPixmap(a.x() + (a.width() - kGlyph) / 2, a.y() + (a.height() - kGlyph) / 2,
+                 materialPixmap(*glyph, kGlyph, avatar_->ink, devicePixelRatioF()));
+  } else {
+    const QSize s = labelSize(avatar_->text, avatar_->font);
+    const QRect box(a.x() + (a.width() - s.width()) / 2, a.y() + (a.height() - s.height()) / 2, s.width(), s.height());
+    p.setFont(avatar_->font);
+    p.setPen(avatar_->ink);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, avatar_->text);
+  }
+
+  // The name, cut to its width; a cut name can be read whole on hover.
+  const QRect n = name_->geometry();
+  p.setFont(name_->font);
+  p.setPen(pen(name_->ink));
+  const QString shown = QFontMetrics(name_->font).elidedText(name_->text, Qt::ElideRight, n.width());
+  p.drawText(n, Qt::AlignLeft | Qt::AlignVCenter, shown);
+  if (shown != name_->text && toolTip().isEmpty()) setToolTip(name_->text);
+  else if (shown == name_->text && toolTip() == name_->text) setToolTip(QString());
+
+  for (const RowFlow::Piece& piece : details_->pieces) {
+    if (piece.tag) {
+      paintScheduleTag(p, piece.at, piece.text, piece.font, piece.tag->color, piece.tag->filled);
+      continue;
+    }
+    p.setFont(piece.font);
+    p.setPen(pen(piece.ink));
+    p.drawText(piece.at, Qt::AlignLeft | Qt::AlignVCenter, piece.text);
+  }
+  for (const RowBox* t : {amount_, note_}) {
+    if (!t) continue;
+    p.setFont(t->font);
+    p.setPen(pen(t->ink));
+    p.drawText(t->geometry(), Qt::AlignLeft | Qt::AlignVCenter, t->text);
+  }
+}
 
 bool ScheduleRow::showsSame(const ScheduleItem& item, const RowPresentation& presentation, bool showKind,
                             bool tappable) const {
