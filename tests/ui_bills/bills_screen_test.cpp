@@ -13,6 +13,7 @@
 #include "features/bills/ui/overview/components/schedule_list.h"
 #include "features/bills/ui/overview/core.h"
 #include "features/bills/ui/overview/components/schedule_row.h"
+#include "features/bills/ui/overview/components/schedule_summary.h"
 #include "features/bills/ui/overview/components/tab_explainer.h"
 #include "kind_actions_fixture.h"
 #include "shared/widgets/floating_add_button.h"
@@ -133,6 +134,11 @@ TEST_F(BillsScreenTest, TheOverviewIsRebuiltWhenShownNotBehindAnotherTab) {
   auto shows = [&](const QString& text) {
     for (const QLabel* l : panel->findChildren<QLabel*>())
       if (l->isVisibleTo(panel) && l->text().contains(text)) return true;
+    // Rows are painted: they are read by their texts.
+    for (const QWidget* r : panel->findChildren<QWidget*>())
+      if ((qobject_cast<const schedule::ScheduleRow*>(r) || qobject_cast<const schedule::ScheduleUpNextRow*>(r)) &&
+          r->isVisibleTo(panel) && r->accessibleName().contains(text))
+        return true;
     return false;
   };
   ASSERT_TRUE(shows(QStringLiteral("Rent")));

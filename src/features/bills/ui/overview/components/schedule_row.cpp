@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "features/bills/ui/overview/components/row_parts.h"
 #include "features/bills/ui/overview/schedule_style.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
@@ -65,51 +66,6 @@ void ScheduleTag::paintEvent(QPaintEvent*) {
 }
 
 // ---- the painted row
-
-// A text (or the avatar) of a painted row in its box layout: it asks for the
-// sizes its label asked for and is placed as the layout placed the label.
-class RowBox : public QLayoutItem {
- public:
-  RowBox(QSize hint, QSize minimum, Qt::Alignment alignment, bool fixed = false)
-      : QLayoutItem(alignment), hint_(hint), min_(minimum), fixed_(fixed) {}
-  QString text;
-  QFont font;
-  QColor ink;  // invalid: the row's text colour
-
-  QSize sizeHint() const override { return hint_; }
-  QSize minimumSize() const override { return min_; }
-  QSize maximumSize() const override {
-    if (fixed_) return hint_;
-    const Qt::Alignment a = alignment();
-    return {a & Qt::AlignHorizontal_Mask ? hint_.width() : QWIDGETSIZE_MAX,
-            a & Qt::AlignVertical_Mask ? hint_.height() : QWIDGETSIZE_MAX};
-  }
-  Qt::Orientations expandingDirections() const override { return {}; }
-  bool isEmpty() const override { return false; }
-  void setGeometry(const QRect& r) override {
-    // As a widget item places its widget: an aligned side keeps its hint.
-    QRect g = r;
-    const Qt::Alignment a = alignment();
-    if (a & Qt::AlignVertical_Mask && r.height() > hint_.height()) {
-      g.setHeight(hint_.height());
-      if (a & Qt::AlignVCenter) g.moveTop(r.y() + (r.height() - hint_.height()) / 2);
-      else if (a & Qt::AlignBottom) g.moveBottom(r.bottom());
-    }
-    if (a & Qt::AlignHorizontal_Mask && r.width() > hint_.width()) {
-      g.setWidth(hint_.width());
-      if (a & Qt::AlignHCenter) g.moveLeft(r.x() + (r.width() - hint_.width()) / 2);
-      else if (a & Qt::AlignRight) g.moveRight(r.right());
-    }
-    rect_ = g;
-  }
-  QRect geometry() const override { return rect_; }
-
- private:
-  QSize hint_;
-  QSize min_;
-  bool fixed_;
-  QRect rect_;
-};
 
 // The verb and date with the tags after it, wrapping as a flow layout
 // wraps its labels: six pixels apart, two between lines.
@@ -173,12 +129,6 @@ class RowFlow : public QLayoutItem {
 };
 
 namespace {
-
-// The size a plain label of the text asks for.
-QSize labelSize(const QString& text, const QFont& font, const QMargins& margins = {}) {
-  const QRect br = QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text);
-  return br.size() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-}
 
 MaterialIcon avatarGlyphOf(RowAvatar a) {
   switch (a) {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "features/bills/ui/overview/components/row_parts.h"
 #include "features/bills/ui/overview/components/schedule_breakdown.h"
 #include "features/bills/ui/overview/schedule_style.h"
 #include "core/utils/currency_formatter.h"
@@ -100,44 +101,90 @@ ScheduleUpNextRow::ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& 
   const ColorScheme& c = appColors();
   const UpNextWhen w = upNextWhen(item, now);
   tone_ = toneColor(w.tone, item.kind);
+  // The fonts the labels had: their own over the application's.
+  const QFont base = font();
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(0, 4, 0, 4);
   line->setSpacing(10);
-  auto* box = new CardFrame;
-  box->setFixedSize(40, 34);
-  box->setRadius(7);
-  box->setFill(withAlpha(tone_, 0.08));
-  box->setBorder(withAlpha(tone_, 0.25), 1);
-  auto* boxLine = new QHBoxLayout(box);
-  boxLine->setContentsMargins(0, 0, 0, 0);
-  QFont dayFont = font();
+  box_ = new RowBox(QSize(40, 34), QSize(40, 34), {}, true);
+  line->addItem(box_);
+  QFont dayFont = base;
   dayFont.setPixelSize(11);
   dayFont.setWeight(QFont::Bold);
-  day_ = new QLabel(ordinalDay(item.date.toLocalTime().date().day()));
-  day_->setFont(dayFont);
-  setInk(day_, tone_);
-  boxLine->addWidget(day_, 0, Qt::AlignCenter);
-  line->addWidget(box);
+  const QString day = ordinalDay(item.date.toLocalTime().date().day());
+  const QSize daySize = labelSize(day, dayFont);
+  // Centred in the box as its label was; placed at each layout of the row.
+  day_ = std::make_unique<RowBox>(daySize, daySize, Qt::AlignCenter);
+  day_->text = day;
+  day_->font = dayFont;
+  day_->ink = tone_;
 
   auto* middle = new QVBoxLayout;
   middle->setSpacing(0);
-  auto* name = new ElidedLabel(item.name);
-  name->setFont(weightedFont(TextRole::BodyMedium, QFont::Medium));
-  middle->addWidget(name);
+  const QFont nameFont = weightedFont(TextRole::BodyMedium, QFont::Medium).resolve(base);
+  const int nameHeight = labelSize(item.name, nameFont).height();
+  name_ = new RowBox(QSize(0, nameHeight), QSize(0, nameHeight), {});
+  name_->text = item.name;
+  name_->font = nameFont;
+  middle->addItem(name_);
   QString when = w.text;
   if (nameKind) when += QStringLiteral(" · ") + kindNoun(item.kind);
-  when_ = makeLabel(when, TextRole::BodySmall, true);
-  when_->setObjectName(QStringLiteral("upNextWhen"));
-  middle->addWidget(when_);
+  const QFont whenFont = textFont(TextRole::BodySmall).resolve(base);
+  const QSize whenSize = labelSize(when, whenFont);
+  when_ = new RowBox(whenSize, whenSize, {});
+  when_->text = when;
+  when_->font = whenFont;
+  when_->ink = c.onSurfaceVariant;
+  middle->addItem(when_);
   line->addLayout(middle, 1);
 
   const bool paycheck = item.kind == ScheduleKind::paycheck;
-  line->addWidget(makeToneLabel((paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount),
-                              TextRole::BodyMedium, paycheck ? QColor::fromRgba(kPayGreen) : c.onSurface, true));
+  const QFont amountFont = weightedFont(TextRole::BodyMedium, QFont::Bold).resolve(base);
+  const QString amount = (paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount);
+  const QSize amountSize = labelSize(amount, amountFont);
+  amount_ = new RowBox(amountSize, amountSize, {});
+  amount_->text = amount;
+  amount_->font = amountFont;
+  amount_->ink = paycheck ? QColor::fromRgba(kPayGreen) : c.onSurface;
+  line->addItem(amount_);
+  setAccessibleName(QStringList{day, item.name, when, amount}.join(QStringLiteral(", ")));
 }
 
-QString ScheduleUpNextRow::dayText() const { return day_->text(); }
-QString ScheduleUpNextRow::whenText() const { return when_->text(); }
+ScheduleUpNextRow::~ScheduleUpNextRow() = default;
+
+QString ScheduleUpNextRow::dayText() const { return day_->text; }
+QString ScheduleUpNextRow::name() const { return name_->text; }
+QString ScheduleUpNextRow::whenText() const { return when_->text; }
+QString ScheduleUpNextRow::amountText() const { return amount_->text; }
+
+void ScheduleUpNextRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect box = box_->geometry();
+  p.setRenderHint(QPainter::Antialiasing);
+  // As the day's card painted itself: its fill, then its border inside.
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+  p.fillPath(shape, withAlpha(tone_, 0.08));
+  p.setPen(QPen(withAlpha(tone_, 0.25), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(shape);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  day_->setGeometry(box);
+  const QColor ink = palette().color(QPalette::WindowText);
+  auto draw = [&](const RowBox* t, const QString& text) {
+    p.setFont(t->font);
+    p.setPen(t->ink.isValid() ? t->ink : ink);
+    p.drawText(t->geometry(), Qt::AlignLeft | Qt::AlignVCenter, text);
+  };
+  draw(day_.get(), day_->text);
+  // The name, cut to its width; a cut name can be read whole on hover.
+  const QString shown = QFontMetrics(name_->font).elidedText(name_->text, Qt::ElideRight, name_->geometry().width());
+  draw(name_, shown);
+  if (shown != name_->text && toolTip().isEmpty()) setToolTip(name_->text);
+  else if (shown == name_->text && toolTip() == name_->text) setToolTip(QString());
+  draw(when_, when_->text);
+  draw(amount_, amount_->text);
+}
 
 // ---- summary
 

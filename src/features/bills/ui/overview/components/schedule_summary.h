@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,6 +19,8 @@ class StatTile;
 }
 
 namespace cw::schedule {
+
+class RowBox;
 
 // A rounded bar of 1000 parts with coloured blocks for its segments; what
 // is left stays empty, and blocks that overrun share the width.
@@ -46,17 +49,29 @@ class ScheduleBar : public QWidget {
 };
 
 // One open item of the up-next list: its day, name and when, the amount.
+// Painted whole, laid out as its labels were: the day's box, the name over
+// when it is due, the amount.
 class ScheduleUpNextRow : public QWidget {
   Q_OBJECT
  public:
   ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& now, bool nameKind, QWidget* parent = nullptr);
+  ~ScheduleUpNextRow() override;
   QString dayText() const;
+  QString name() const;
   QString whenText() const;
+  QString amountText() const;
   QColor tone() const { return tone_; }
 
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
  private:
-  QLabel* day_;
-  QLabel* when_;
+  // Parts of the row's layout (owned by it), and the day within its box.
+  RowBox* box_;
+  std::unique_ptr<RowBox> day_;
+  RowBox* name_;
+  RowBox* when_;
+  RowBox* amount_;
   QColor tone_;
 };
 
