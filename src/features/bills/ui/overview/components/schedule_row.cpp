@@ -5,11 +5,11 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "features/bills/ui/overview/components/row_parts.h"
 #include "features/bills/ui/overview/schedule_style.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/painted_parts.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw::schedule {
@@ -168,7 +168,7 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(12, 10, 14, 10);
   line->setSpacing(0);
-  avatar_ = new RowBox(QSize(kAvatarSide, kAvatarSide), QSize(kAvatarSide, kAvatarSide), Qt::AlignVCenter, true);
+  avatar_ = new PaintedPart(QSize(kAvatarSide, kAvatarSide), QSize(kAvatarSide, kAvatarSide), Qt::AlignVCenter, true);
   if (r.avatar == RowAvatar::initial) {
     QFont f = textFont(TextRole::TitleMedium);
     f.setWeight(QFont::Bold);
@@ -184,8 +184,8 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
   line->addLayout(middle, 1);
   // Cut to its width, as the eliding label was: no width of its own.
   const QFont nameFont = fontOf(weightedFont(TextRole::BodyLarge, QFont::Medium));
-  const int nameHeight = labelSize(item.name, nameFont).height();
-  name_ = new RowBox(QSize(0, nameHeight), QSize(0, nameHeight), {});
+  const int nameHeight = plainLabelSize(item.name, nameFont).height();
+  name_ = new PaintedPart(QSize(0, nameHeight), QSize(0, nameHeight), {});
   name_->text = item.name;
   name_->font = nameFont;
   if (done) name_->ink = c.onSurfaceVariant;
@@ -193,10 +193,10 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
   details_ = new RowFlow;
   const QFont whenFont = fontOf(textFont(TextRole::BodySmall));
   const QString when = r.verb + QLatin1Char(' ') + formatDayMonth(item.date);
-  details_->pieces.push_back({when, whenFont, c.onSurfaceVariant, std::nullopt, labelSize(when, whenFont), {}});
+  details_->pieces.push_back({when, whenFont, c.onSurfaceVariant, std::nullopt, plainLabelSize(when, whenFont), {}});
   const QFont tagFont = scheduleTagFont(base);
   auto addTag = [&](const Tag& t) {
-    details_->pieces.push_back({t.text, tagFont, t.color, t, labelSize(t.text, tagFont, kTagMargins), {}});
+    details_->pieces.push_back({t.text, tagFont, t.color, t, plainLabelSize(t.text, tagFont, kTagMargins), {}});
   };
   if (showKind) {
     kindTag_ = Tag{kindNoun(item.kind), kindColor(item.kind), true};
@@ -218,16 +218,16 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
   amountFont.setStrikeOut(item.status == ScheduleStatus::skipped);
   amountFont = fontOf(amountFont);
   const QString amount = (paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount);
-  const QSize amountSize = labelSize(amount, amountFont);
-  amount_ = new RowBox(amountSize, amountSize, Qt::AlignRight);
+  const QSize amountSize = plainLabelSize(amount, amountFont);
+  amount_ = new PaintedPart(amountSize, amountSize, Qt::AlignRight);
   amount_->text = amount;
   amount_->font = amountFont;
   amount_->ink = paycheck ? QColor::fromRgba(kPayGreen) : (done ? c.onSurfaceVariant : c.onSurface);
   right->addItem(amount_);
   if (item.note && !item.note->isEmpty()) {
     const QFont noteFont = fontOf(textFont(TextRole::LabelSmall));
-    const QSize noteSize = labelSize(*item.note, noteFont);
-    note_ = new RowBox(noteSize, noteSize, Qt::AlignRight);
+    const QSize noteSize = plainLabelSize(*item.note, noteFont);
+    note_ = new PaintedPart(noteSize, noteSize, Qt::AlignRight);
     note_->text = *item.note;
     note_->font = noteFont;
     note_->ink = c.onSurfaceVariant;
@@ -280,7 +280,7 @@ void ScheduleRow::paintEvent(QPaintEvent* e) {
     p.drawPixmap(a.x() + (a.width() - kGlyph) / 2, a.y() + (a.height() - kGlyph) / 2,
                  materialPixmap(*glyph, kGlyph, avatar_->ink, devicePixelRatioF()));
   } else {
-    const QSize s = labelSize(avatar_->text, avatar_->font);
+    const QSize s = plainLabelSize(avatar_->text, avatar_->font);
     const QRect box(a.x() + (a.width() - s.width()) / 2, a.y() + (a.height() - s.height()) / 2, s.width(), s.height());
     p.setFont(avatar_->font);
     p.setPen(avatar_->ink);
@@ -305,7 +305,7 @@ void ScheduleRow::paintEvent(QPaintEvent* e) {
     p.setPen(pen(piece.ink));
     p.drawText(piece.at, Qt::AlignLeft | Qt::AlignVCenter, piece.text);
   }
-  for (const RowBox* t : {amount_, note_}) {
+  for (const PaintedPart* t : {amount_, note_}) {
     if (!t) continue;
     p.setFont(t->font);
     p.setPen(pen(t->ink));

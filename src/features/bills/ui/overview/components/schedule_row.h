@@ -12,9 +12,12 @@
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/material_icons.h"
 
+namespace cw {
+class PaintedPart;
+}
+
 namespace cw::schedule {
 
-class RowBox;
 class RowFlow;
 
 // A small capital-letter tag: filled with the colour at 12 %, or outlined.
@@ -77,11 +80,11 @@ class ScheduleRow : public CardFrame {
   std::optional<Tag> statusTag_;
   std::optional<Tag> kindTag_;
   // Parts of the row's layout (owned by it).
-  RowBox* avatar_ = nullptr;
-  RowBox* name_ = nullptr;
+  PaintedPart* avatar_ = nullptr;
+  PaintedPart* name_ = nullptr;
   RowFlow* details_ = nullptr;
-  RowBox* amount_ = nullptr;
-  RowBox* note_ = nullptr;
+  PaintedPart* amount_ = nullptr;
+  PaintedPart* note_ = nullptr;
 };
 
 }  // namespace cw::schedule

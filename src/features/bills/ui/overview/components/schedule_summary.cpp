@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "features/bills/ui/overview/components/row_parts.h"
 #include "features/bills/ui/overview/components/schedule_breakdown.h"
 #include "features/bills/ui/overview/schedule_style.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/painted_parts.h"
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -106,15 +106,15 @@ ScheduleUpNextRow::ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& 
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(0, 4, 0, 4);
   line->setSpacing(10);
-  box_ = new RowBox(QSize(40, 34), QSize(40, 34), {}, true);
+  box_ = new PaintedPart(QSize(40, 34), QSize(40, 34), {}, true);
   line->addItem(box_);
   QFont dayFont = base;
   dayFont.setPixelSize(11);
   dayFont.setWeight(QFont::Bold);
   const QString day = ordinalDay(item.date.toLocalTime().date().day());
-  const QSize daySize = labelSize(day, dayFont);
+  const QSize daySize = plainLabelSize(day, dayFont);
   // Centred in the box as its label was; placed at each layout of the row.
-  day_ = std::make_unique<RowBox>(daySize, daySize, Qt::AlignCenter);
+  day_ = std::make_unique<PaintedPart>(daySize, daySize, Qt::AlignCenter);
   day_->text = day;
   day_->font = dayFont;
   day_->ink = tone_;
@@ -122,16 +122,16 @@ ScheduleUpNextRow::ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& 
   auto* middle = new QVBoxLayout;
   middle->setSpacing(0);
   const QFont nameFont = weightedFont(TextRole::BodyMedium, QFont::Medium).resolve(base);
-  const int nameHeight = labelSize(item.name, nameFont).height();
-  name_ = new RowBox(QSize(0, nameHeight), QSize(0, nameHeight), {});
+  const int nameHeight = plainLabelSize(item.name, nameFont).height();
+  name_ = new PaintedPart(QSize(0, nameHeight), QSize(0, nameHeight), {});
   name_->text = item.name;
   name_->font = nameFont;
   middle->addItem(name_);
   QString when = w.text;
   if (nameKind) when += QStringLiteral(" · ") + kindNoun(item.kind);
   const QFont whenFont = textFont(TextRole::BodySmall).resolve(base);
-  const QSize whenSize = labelSize(when, whenFont);
-  when_ = new RowBox(whenSize, whenSize, {});
+  const QSize whenSize = plainLabelSize(when, whenFont);
+  when_ = new PaintedPart(whenSize, whenSize, {});
   when_->text = when;
   when_->font = whenFont;
   when_->ink = c.onSurfaceVariant;
@@ -141,8 +141,8 @@ ScheduleUpNextRow::ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& 
   const bool paycheck = item.kind == ScheduleKind::paycheck;
   const QFont amountFont = weightedFont(TextRole::BodyMedium, QFont::Bold).resolve(base);
   const QString amount = (paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount);
-  const QSize amountSize = labelSize(amount, amountFont);
-  amount_ = new RowBox(amountSize, amountSize, {});
+  const QSize amountSize = plainLabelSize(amount, amountFont);
+  amount_ = new PaintedPart(amountSize, amountSize, {});
   amount_->text = amount;
   amount_->font = amountFont;
   amount_->ink = paycheck ? QColor::fromRgba(kPayGreen) : c.onSurface;
@@ -171,7 +171,7 @@ void ScheduleUpNextRow::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing, false);
   day_->setGeometry(box);
   const QColor ink = palette().color(QPalette::WindowText);
-  auto draw = [&](const RowBox* t, const QString& text) {
+  auto draw = [&](const PaintedPart* t, const QString& text) {
     p.setFont(t->font);
     p.setPen(t->ink.isValid() ? t->ink : ink);
     p.drawText(t->geometry(), Qt::AlignLeft | Qt::AlignVCenter, text);

@@ -18,9 +18,12 @@ namespace cw {
 class StatTile;
 }
 
+namespace cw {
+class PaintedPart;
+}
+
 namespace cw::schedule {
 
-class RowBox;
 
 // A rounded bar of 1000 parts with coloured blocks for its segments; what
 // is left stays empty, and blocks that overrun share the width.
@@ -67,11 +70,11 @@ class ScheduleUpNextRow : public QWidget {
 
  private:
   // Parts of the row's layout (owned by it), and the day within its box.
-  RowBox* box_;
-  std::unique_ptr<RowBox> day_;
-  RowBox* name_;
-  RowBox* when_;
-  RowBox* amount_;
+  PaintedPart* box_;
+  std::unique_ptr<PaintedPart> day_;
+  PaintedPart* name_;
+  PaintedPart* when_;
+  PaintedPart* amount_;
   QColor tone_;
 };
 

@@ -6,14 +6,17 @@
 #include <QLayoutItem>
 #include <QMargins>
 #include <QString>
+#include <algorithm>
 
-namespace cw::schedule {
+namespace cw {
 
-// A text (or the avatar) of a painted row in its box layout: it asks for the
-// sizes its label asked for and is placed as the layout placed the label.
-class RowBox : public QLayoutItem {
+// A text (or an icon, a tile) of a row painted whole, in the row's box
+// layout: it asks for the sizes its widget asked for and is placed as a
+// widget item places its widget, so the row paints each part where the
+// widget stood. `fixed`: no larger than its hint (a fixed-size widget).
+class PaintedPart : public QLayoutItem {
  public:
-  RowBox(QSize hint, QSize minimum, Qt::Alignment alignment, bool fixed = false)
+  PaintedPart(QSize hint, QSize minimum, Qt::Alignment alignment, bool fixed = false)
       : QLayoutItem(alignment), hint_(hint), min_(minimum), fixed_(fixed) {}
   QString text;
   QFont font;
@@ -30,21 +33,17 @@ class RowBox : public QLayoutItem {
   Qt::Orientations expandingDirections() const override { return {}; }
   bool isEmpty() const override { return false; }
   void setGeometry(const QRect& r) override {
-    // As a widget item places its widget: no larger than its maximum, an
-    // aligned side keeps its hint.
-    QRect g(r.topLeft(), r.size().boundedTo(maximumSize()));
+    QSize s = r.size().boundedTo(maximumSize());
     const Qt::Alignment a = alignment();
-    if (a & Qt::AlignVertical_Mask && r.height() > hint_.height()) {
-      g.setHeight(hint_.height());
-      if (a & Qt::AlignVCenter) g.moveTop(r.y() + (r.height() - hint_.height()) / 2);
-      else if (a & Qt::AlignBottom) g.moveBottom(r.bottom());
-    }
-    if (a & Qt::AlignHorizontal_Mask && r.width() > hint_.width()) {
-      g.setWidth(hint_.width());
-      if (a & Qt::AlignHCenter) g.moveLeft(r.x() + (r.width() - hint_.width()) / 2);
-      else if (a & Qt::AlignRight) g.moveRight(r.right());
-    }
-    rect_ = g;
+    if (a & Qt::AlignHorizontal_Mask) s.setWidth(std::min(s.width(), hint_.width()));
+    if (a & Qt::AlignVertical_Mask) s.setHeight(std::min(s.height(), hint_.height()));
+    int x = r.x();
+    int y = r.y();
+    if (a & Qt::AlignRight) x += r.width() - s.width();
+    else if (!(a & Qt::AlignLeft)) x += (r.width() - s.width()) / 2;
+    if (a & Qt::AlignBottom) y += r.height() - s.height();
+    else if (!(a & Qt::AlignTop)) y += (r.height() - s.height()) / 2;
+    rect_ = QRect(QPoint(x, y), s);
   }
   QRect geometry() const override { return rect_; }
 
@@ -56,9 +55,9 @@ class RowBox : public QLayoutItem {
 };
 
 // The size a plain label of the text asks for.
-inline QSize labelSize(const QString& text, const QFont& font, const QMargins& margins = {}) {
+inline QSize plainLabelSize(const QString& text, const QFont& font, const QMargins& margins = {}) {
   const QRect br = QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text);
   return br.size() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
-}  // namespace cw::schedule
+}  // namespace cw
