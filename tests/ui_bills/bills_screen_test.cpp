@@ -276,9 +276,11 @@ TEST_F(BillsScreenTest, SortingFlipsOnTheSameChoice) {
     for (const QString& n : names(tab->list())) all << n;
     EXPECT_EQ(all, s.order);
   }
-  // The sort menu marks the current entry.
-  QMenu* menu = tab->sortButton()->menu();
+  // The sort menu marks the current entry; it is made when first opened.
+  EXPECT_EQ(tab->sortButton()->menu(), nullptr);
+  QMenu* menu = tab->sortMenu();
   ASSERT_TRUE(menu);
+  EXPECT_EQ(tab->sortButton()->menu(), menu);
   QStringList marked;
   for (QAction* a : menu->actions())
     if (a->property("current").toBool()) marked << a->text();

@@ -139,6 +139,22 @@ QWidget* ScheduleKindTab::buildToolbar(QWidget* parent) {
   sortButton_ = makeIconButton(MaterialIcon::Sort, QStringLiteral("Sort"));
   sortButton_->setObjectName(QStringLiteral("sortButton"));
   sortButton_->setPopupMode(QToolButton::InstantPopup);
+  // The menu is made at the first press: most openings never sort.
+  QPointer<ScheduleKindTab> self(this);
+  QToolButton* button = sortButton_;
+  connect(sortButton_, &QToolButton::pressed, this, [self, button] {
+    if (!self || button != self->sortButton_ || button->menu()) return;
+    self->sortMenu();
+    button->showMenu();
+  });
+  line->addWidget(sortButton_);
+  return bar;
+}
+
+QMenu* ScheduleKindTab::sortMenu() {
+  if (!sortButton_) return nullptr;
+  if (QMenu* made = sortButton_->menu()) return made;
+  // No menu indicator: the button keeps the look it had without a menu.
   sortButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   auto* menu = new QMenu(sortButton_);
   menu->setObjectName(QStringLiteral("sortMenu"));
@@ -169,8 +185,7 @@ QWidget* ScheduleKindTab::buildToolbar(QWidget* parent) {
     });
   }
   sortButton_->setMenu(menu);
-  line->addWidget(sortButton_);
-  return bar;
+  return menu;
 }
 
 QWidget* ScheduleKindTab::buildFooter() {

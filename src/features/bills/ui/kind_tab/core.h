@@ -10,6 +10,7 @@
 #include "core/schedule/bills_overview_models.h"
 #include "shared/utils/listener_list.h"
 
+class QMenu;
 class QToolButton;
 class QVBoxLayout;
 
@@ -52,6 +53,8 @@ class ScheduleKindTab : public QWidget {
   SourceGroup* notThisMonthGroup() const { return notThisMonth_; }
   SourceGroup* pausedGroup() const { return paused_; }
   QToolButton* sortButton() const { return sortButton_; }
+  // Made on first use (the button's first press or this call).
+  QMenu* sortMenu();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
