@@ -322,7 +322,7 @@ TEST_F(BillsScreenTest, SourceGroupsFooterAndBlankMenus) {
   ASSERT_EQ(pay->list()->rows().size(), 1);
   schedule::ScheduleRow* row = pay->list()->rows().first();
   EXPECT_FALSE(row->isTappable());
-  const auto* blank = row->findChild<schedule::KindMenu*>();
+  auto* blank = row->findChild<schedule::KindMenu*>();
   ASSERT_TRUE(blank);
   EXPECT_FALSE(blank->button());
   EXPECT_EQ(blank->width(), 40);
