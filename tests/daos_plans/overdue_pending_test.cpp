@@ -158,6 +158,63 @@ TEST_F(OverdueTest, SubscriptionsPreferTheCardAndNeedAPayer) {
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE subscription_id = 'both'"), 0);
 }
 
+// A card set up with its balance after the billing day already holds that
+// day's charge; only a visible opening balance of that very card counts, and
+// the read seeks it in its own index rather than walking the card's charges.
+TEST_F(OverdueTest, ACardsOpeningBalanceAfterTheBillingDayHoldsTheCharge) {
+  const qint64 now = localMs(2024, 6, 20, 9);
+  const auto charge = [&](const QString& id, const QString& card, const QString& merchant, qint64 day) {
+    auto c = CcChargesCompanion::insert(id, card, merchant, 300.0, day, clock.now());
+    db.insert(c);
+    return id;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    int created;
+  };
+  const std::vector<Case> cases = {
+      {"no opening balance", [] {}, 1},
+      {"set up after the billing day", [&] { charge("ob", "card", "Opening Balance", localMs(2024, 6, 10, 12)); }, 0},
+      {"set up at midnight of the billing day (a whole day)",
+       [&] { charge("ob", "card", "Opening Balance", localMs(2024, 6, 3)); }, 0},
+      {"set up during the billing day", [&] { charge("ob", "card", "Opening Balance", localMs(2024, 6, 3, 12)); }, 1},
+      {"set up before the billing day", [&] { charge("ob", "card", "Opening Balance", localMs(2024, 6, 1, 12)); }, 1},
+      {"another card's", [&] { charge("ob", "other", "Opening Balance", localMs(2024, 6, 10, 12)); }, 1},
+      {"a hidden one",
+       [&] {
+         charge("ob", "card", "Opening Balance", localMs(2024, 6, 10, 12));
+         db.customStatement("UPDATE cc_charges SET is_hidden = 1 WHERE id = 'ob'");
+       },
+       1},
+      {"a categorised charge of that name",
+       [&] {
+         charge("ob", "card", "Opening Balance", localMs(2024, 6, 10, 12));
+         db.customStatement("UPDATE cc_charges SET category_id = 'shopping' WHERE id = 'ob'");
+       },
+       1},
+      {"another merchant", [&] { charge("ob", "card", "Corner Shop", localMs(2024, 6, 10, 12)); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db.customStatement("DELETE FROM cc_charges");
+    db.customStatement("DELETE FROM subscription_charges");
+    db.customStatement("DELETE FROM subscriptions");
+    addSub("sub", "monthly", 3, QString("card"), std::nullopt);
+    c.arrange();
+    EXPECT_EQ(runner().createPendingForOverdueItems(now), c.created);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE subscription_id = 'sub'"), c.created);
+  }
+  QStringList plan;
+  for (const QueryRow& r : db.customSelect(
+           QStringLiteral("EXPLAIN QUERY PLAN SELECT MAX(charge_date) FROM cc_charges WHERE card_id = ? AND "
+                          "is_hidden = 0 AND merchant = 'Opening Balance' AND category_id IS NULL AND "
+                          "subscription_id IS NULL"),
+           {QStringLiteral("card")}))
+    plan << r.text(QStringLiteral("detail"));
+  EXPECT_TRUE(plan.join(u' ').contains(QLatin1String("idx_cc_charges_opening_balance"))) << plan.join(u'\n').toStdString();
+}
+
 TEST_F(OverdueTest, AFailingItemRollsBackAloneAndTheRunGoesOn) {
   const qint64 now = localMs(2024, 6, 20, 9);
   addBill("bill", 5, std::nullopt, QString("A"));

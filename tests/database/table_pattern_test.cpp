@@ -277,3 +277,29 @@ TEST_F(TablePatternTest, SoftDeleteAndTransactions) {
   EXPECT_EQ(db.select<BankAccount>().size(), 2u);
   EXPECT_EQ(db.transaction([&] { return 7; }), 7);
 }
+
+// Inserts of one table alternate between the columns they give and their
+// modes: each row holds exactly what its own insert gave, as read back by
+// plain SQL, and each mode keeps its meaning.
+TEST_F(TablePatternTest, InsertsOfDifferentColumnsAndModesEachWriteTheirOwn) {
+  for (int i = 0; i < 6; ++i) {
+    auto c = BankAccountsCompanion::insert(QStringLiteral("a%1").arg(i), QStringLiteral("Account %1").arg(i), i);
+    if (i % 2) c.notes = QStringLiteral("note %1").arg(i);
+    if (i % 3 == 0) c.institution = QStringLiteral("Bank %1").arg(i);
+    db.insert(c, i == 4 ? InsertMode::InsertOrReplace : InsertMode::Insert);
+  }
+  // A duplicate under each mode: refused, ignored, replaced.
+  EXPECT_THROW(db.insert(BankAccountsCompanion::insert("a1", "Dup", 7)), DatabaseError);
+  db.insert(BankAccountsCompanion::insert("a2", "Ignored", 7), InsertMode::InsertOrIgnore);
+  auto replaced = BankAccountsCompanion::insert("a3", "Replaced", 8);
+  replaced.institution = QStringLiteral("Other");
+  db.insert(replaced, InsertMode::InsertOrReplace);
+
+  QStringList rows;
+  for (const QueryRow& r : db.customSelect(QStringLiteral(
+           "SELECT id || '|' || name || '|' || COALESCE(notes, '-') || '|' || COALESCE(institution, '-') || '|' || "
+           "last_modified FROM bank_accounts ORDER BY id")))
+    rows << r.at(0).toText();
+  EXPECT_EQ(rows, (QStringList{"a0|Account 0|-|Bank 0|0", "a1|Account 1|note 1|-|1", "a2|Account 2|-|-|2",
+                               "a3|Replaced|-|Other|8", "a4|Account 4|-|-|4", "a5|Account 5|note 5|-|5"}));
+}

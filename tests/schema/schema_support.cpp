@@ -247,6 +247,7 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
       << QStringLiteral("idx_expenses_recorded expenses (<expr>,is_hidden,amount,created_ts,last_modified) unique=0 "
                         "partial=0")
       << QStringLiteral("idx_expenses_lowering expenses (is_hidden) unique=0 partial=1")
+      << QStringLiteral("idx_cc_charges_opening_balance cc_charges (card_id,is_hidden,charge_date) unique=0 partial=1")
       << QStringLiteral("idx_cc_charges_card_visible_date cc_charges (card_id,is_hidden,charge_date,amount) unique=0 "
                         "partial=0")
       << QStringLiteral("idx_income_periods_last_modified income_periods (last_modified,is_hidden) unique=0 partial=0")

@@ -1,5 +1,7 @@
 #include "core/database/app_database.h"
 
+#include <QVarLengthArray>
+
 #include <openssl/crypto.h>
 
 #include <QObject>
@@ -260,24 +262,39 @@ qint64 AppDatabase::insertValues(const TableInfo& info, const ValueMap& values,
                                  const std::function<QString()>& text, InsertMode mode) {
   const auto report = schema::validateIntegrity(info, values, true);
   if (!report.empty()) throw InvalidDataError(schema::invalidDataMessage(text(), report));
-  QString sql = QLatin1String(insertVerb(mode)) + quotedSqlName(QLatin1String(info.sqlName));
   SqlParams params;
   params.reserve(values.size());
-  if (values.empty()) {
-    sql += QStringLiteral(" DEFAULT VALUES");
-  } else {
-    QString cols, marks;
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (i) {
-        cols += QStringLiteral(", ");
-        marks += QStringLiteral(", ");
+  for (const ColumnValue& v : values) params.push_back(v.value);
+  // The statement's text depends only on the table, the mode and the
+  // columns given: made once per shape (inserts come by the thousand).
+  QVarLengthArray<quintptr, 48> key;
+  key.append(reinterpret_cast<quintptr>(&info));
+  key.append(quintptr(mode));
+  for (const ColumnValue& v : values) key.append(reinterpret_cast<quintptr>(v.column));
+  const QByteArray shape =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(key.constData()), key.size() * qsizetype(sizeof(quintptr)));
+  auto cached = insertSql_.constFind(shape);
+  if (cached == insertSql_.constEnd()) {
+    QString sql = QLatin1String(insertVerb(mode)) + quotedSqlName(QLatin1String(info.sqlName));
+    if (values.empty()) {
+      sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+      QString cols, marks;
+      for (size_t i = 0; i < values.size(); ++i) {
+        if (i) {
+          cols += QStringLiteral(", ");
+          marks += QStringLiteral(", ");
+        }
+        cols += quotedSqlName(QLatin1String(values[i].column->sqlName));
+        marks += u'?';
       }
-      cols += quotedSqlName(QLatin1String(values[i].column->sqlName));
-      marks += u'?';
-      params.push_back(values[i].value);
+      sql += QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + marks + u')';
     }
-    sql += QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + marks + u')';
+    if (insertSql_.size() >= kInsertSqlShapes) insertSql_.clear();
+    // A deep copy: the key above points into this frame.
+    cached = insertSql_.insert(QByteArray(shape.constData(), shape.size()), sql);
   }
+  const QString sql = *cached;
   SqlCipherConnection& conn = connection();
   ++statementCount_;
   const int changes = conn.execute(sql, params);

@@ -318,6 +318,9 @@ class AppDatabase {
   bool closed_ = false;
   int txDepth_ = 0;
   std::vector<QSet<QString>> txTables_;
+  // An insert's statement text by its shape (table, mode, columns given).
+  static constexpr qsizetype kInsertSqlShapes = 512;
+  QHash<QByteArray, QString> insertSql_;
   int statementCount_ = 0;
   std::shared_ptr<ConnectionLoan> loan_;
   // Each posts its callback to its context's thread.

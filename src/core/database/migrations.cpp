@@ -424,6 +424,12 @@ void ensureQueryIndexes(AppDatabase& db) {
     // the quest pass stop its sums once their rules are decided.
     db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_expenses_lowering ON expenses(is_hidden) WHERE ") +
                        sql::expenseLowersSumSql());
+    // A card's opening balances, found by a seek when a subscription's month
+    // is checked against the balance the card was set up with, instead of a
+    // walk over all the card's charges. Partial: a card has one or two.
+    db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cc_charges_opening_balance ON cc_charges(card_id, "
+                                      "is_hidden, charge_date) WHERE ") +
+                       sql::openingBalanceChargeSql());
     // The spending sums (period totals, months, categories, budget groups,
     // the radar) and a category's rows seek the rows that count on the
     // spending test itself, so no row is tested; built on the very text the

@@ -65,10 +65,13 @@ QString spendingExpenseSumRowSql() { return spendingExpenseFlagSql() + QStringLi
 
 // A card's opening balance (written when the card is set up) is debt from
 // before, not spending of the day it was entered.
+QString openingBalanceChargeSql(const QString& prefix) {
+  return prefix + QStringLiteral("merchant = '") + QLatin1String(kOpeningBalanceMerchant) + QStringLiteral("' AND ") +
+         prefix + QStringLiteral("category_id IS NULL AND ") + prefix + QStringLiteral("subscription_id IS NULL");
+}
+
 QString notOpeningBalanceChargeSql(const QString& prefix) {
-  return QStringLiteral("NOT (") + prefix + QStringLiteral("merchant = '") + QLatin1String(kOpeningBalanceMerchant) +
-         QStringLiteral("' AND ") + prefix +
-         QStringLiteral("category_id IS NULL AND ") + prefix + QStringLiteral("subscription_id IS NULL)");
+  return QStringLiteral("NOT (") + openingBalanceChargeSql(prefix) + u')';
 }
 
 QString spendingChargeFlagSql(const QString& p) {

@@ -45,6 +45,9 @@ QString spendingExpenseSumRowSql();
 QString spendingChargeRowSql(const QString& prefix = {});
 // A card charge that counts, as one expression (see spendingExpenseFlagSql).
 QString spendingChargeFlagSql(const QString& prefix = {});
+// A card's opening balance (the charge written when the card is set up), as
+// the condition idx_cc_charges_opening_balance is made of.
+QString openingBalanceChargeSql(const QString& prefix = {});
 QString splitSpendRowsSql(const PeriodCondition& period);
 // Columns d, amount (positive), category_id; period always ?1..?2.
 QString cardCreditRowsSql();

@@ -1,5 +1,8 @@
 #include "core/database/table_schema.h"
 
+#include <QVarLengthArray>
+#include <cstdint>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -157,15 +160,32 @@ QString jsonEntriesText(const std::vector<std::pair<QString, SqlValue>>& entries
 IntegrityReport validateIntegrity(const TableInfo& info, const ValueMap& values, bool inserting,
                                   const QStringList& rawColumns) {
   IntegrityReport report;
-  for (const ColumnInfo& col : info.columns) {
-    const ColumnValue* given = nullptr;
-    for (const ColumnValue& cv : values) {
-      if (cv.column == &col || qstrcmp(cv.column->sqlName, col.sqlName) == 0) {
-        given = &cv;
-        break;
+  // Values of this table's own column records are found by position (the
+  // usual case, and each insert asks); any other by its column's name.
+  const auto firstOwn = reinterpret_cast<std::uintptr_t>(info.columns.data());
+  QVarLengthArray<const ColumnValue*, 64> own(qsizetype(info.columns.size()), nullptr);
+  bool allOwn = true;
+  for (const ColumnValue& cv : values) {
+    const auto at = reinterpret_cast<std::uintptr_t>(cv.column);
+    const std::size_t i = (at - firstOwn) / sizeof(ColumnInfo);
+    if (at >= firstOwn && i < info.columns.size() && cv.column == &info.columns[i]) {
+      if (!own[qsizetype(i)]) own[qsizetype(i)] = &cv;
+    } else {
+      allOwn = false;
+    }
+  }
+  for (std::size_t c = 0; c < info.columns.size(); ++c) {
+    const ColumnInfo& col = info.columns[c];
+    const ColumnValue* given = allOwn ? own[qsizetype(c)] : nullptr;
+    if (!allOwn) {
+      for (const ColumnValue& cv : values) {
+        if (cv.column == &col || qstrcmp(cv.column->sqlName, col.sqlName) == 0) {
+          given = &cv;
+          break;
+        }
       }
     }
-    const bool raw = rawColumns.contains(QLatin1String(col.sqlName));
+    const bool raw = !rawColumns.isEmpty() && rawColumns.contains(QLatin1String(col.sqlName));
     if (given || raw) {
       if (given && !raw && given->value.isNull() && !col.nullable)
         report.push_back({col.fieldNameStr(), QString::fromLatin1(kNotNullableMessage)});

@@ -8,6 +8,7 @@
 #include "core/database/daos/cc_models.h"
 #include "core/database/daos/dao_helpers.h"
 #include "core/database/daos/transfers_dao.h"
+#include "core/database/sql_fragments.h"
 #include "core/error_logger.h"
 #include "core/schedule/schedule_dates.h"
 
@@ -194,10 +195,12 @@ int OverdueAutoPending::subscriptionsStep(qint64 now) {
       // charged, as the subscription's form previewed), one of a whole day (a
       // statement's closing date, at midnight) holds that day too.
       if (card) {
-        const QueryRows held = db_.customSelect(
-            "SELECT MAX(charge_date) FROM cc_charges WHERE card_id = ? AND is_hidden = 0 AND merchant = ? "
-            "AND category_id IS NULL AND subscription_id IS NULL",
-            {*card, QString::fromLatin1(kOpeningBalanceMerchant)});
+        // The merchant is written into the text so the read seeks the card's
+        // opening balances in their own index instead of walking its charges.
+        static const QString heldSql =
+            QStringLiteral("SELECT MAX(charge_date) FROM cc_charges WHERE card_id = ? AND is_hidden = 0 AND ") +
+            sql::openingBalanceChargeSql();
+        const QueryRows held = db_.customSelect(heldSql, {*card});
         const SqlValue balanceAt = held.front().at(0);
         if (!balanceAt.isNull()) {
           const qint64 at = balanceAt.toInteger();
