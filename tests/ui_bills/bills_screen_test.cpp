@@ -112,6 +112,13 @@ TEST_F(BillsScreenTest, AKindTabIsRebuiltOnlyForAChangeItShows) {
   settle();
   EXPECT_EQ(page->builds(), first + 1);
   EXPECT_EQ(names(page->list()), QStringList({"Gym", "Rent"}));
+  // Each row is painted whole: its More button is its only widget, and its
+  // texts are read from it.
+  for (schedule::ScheduleRow* row : page->list()->rows()) {
+    EXPECT_EQ(row->findChildren<QWidget*>().size(), 1);
+    EXPECT_TRUE(row->findChild<schedule::KindMenu*>());
+    EXPECT_TRUE(row->accessibleName().startsWith(row->name() + QStringLiteral(", Due ")));
+  }
   // The paychecks tab hears the preset.
   screen->goTo(BillsTab::paychecks);
   settle();

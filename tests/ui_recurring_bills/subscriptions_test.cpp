@@ -402,6 +402,10 @@ TEST_F(SubscriptionsTest, RowsShowTheirWholeTitleAt1280) {
       EXPECT_LE(text.bottom(), tile->height() - 1);
     }
     EXPECT_LT(tile->nameRect().bottom(), tile->subtitleRect().top());
+    // Painted whole: only the utility badge is a widget of its own.
+    const bool isUtility = row->property("subscriptionName").toString().startsWith(QStringLiteral("Electric"));
+    EXPECT_EQ(tile->findChildren<QWidget*>().size(), isUtility ? 1 : 0);
+    EXPECT_TRUE(tile->accessibleName().startsWith(tile->name()));
   }
   EXPECT_TRUE(clippedTextFaults(screen).filter(QStringLiteral("vertically")).isEmpty())
       << clippedTextFaults(screen).join(u'\n').toStdString();

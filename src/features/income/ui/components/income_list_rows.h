@@ -14,7 +14,7 @@ class QBoxLayout;
 
 namespace cw {
 
-class IncomeRowPart;
+class PaintedPart;
 
 // One row of the income list: the badge, the title, the date with the
 // account name, and the amount ("net" under a paycheck's); tinted while
@@ -48,7 +48,7 @@ class IncomeEntryRow : public QWidget {
     QColor ink;
     Qt::Alignment alignment;
     QMargins margins;  // the badge's padding and border
-    IncomeRowPart* item = nullptr;
+    PaintedPart* item = nullptr;
     QStaticText laidOut;  // laid out once, drawn at every paint
     qreal advance = 0;
   };
