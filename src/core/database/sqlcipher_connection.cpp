@@ -218,7 +218,8 @@ sqlite3_stmt* SqlCipherConnection::prepare(const QString& sql) {
     if (it->second.unreportedWrites) changes_.unreported = true;
     lru_.splice(lru_.begin(), lru_, it->second.lru);
     sqlite3_reset(it->second.stmt);
-    sqlite3_clear_bindings(it->second.stmt);
+    // What the last use bound is cleared by bindAll, and only where this use
+    // binds fewer.
     return it->second.stmt;
   }
   const QByteArray utf8 = sql.toUtf8();
@@ -246,6 +247,7 @@ void SqlCipherConnection::bindAll(sqlite3_stmt* stmt, const SqlParams& params) {
   const int expected = sqlite3_bind_parameter_count(stmt);
   if (static_cast<int>(params.size()) > expected)
     throw DatabaseError(QStringLiteral("Too many parameters: %1 given, %2 expected").arg(params.size()).arg(expected));
+  if (static_cast<int>(params.size()) < expected) sqlite3_clear_bindings(stmt);
   for (int i = 0; i < static_cast<int>(params.size()); ++i) {
     const SqlValue& v = params[static_cast<size_t>(i)];
     int rc = SQLITE_OK;

@@ -368,6 +368,7 @@ std::vector<R> readRows(const QueryRows& rows, const QString& prefix = {}) {
 template <class C>
 ValueMap companionValueMap(const C& c) {
   ValueMap map;
+  map.reserve(C::Row::tableInfo().columns.size());
   C::forEachField([&](const ColumnInfo& col, auto member) {
     const auto& v = c.*member;
     using T = typename std::remove_cvref_t<decltype(v)>::Type;
