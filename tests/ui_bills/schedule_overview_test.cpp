@@ -62,6 +62,8 @@ TEST_F(ScheduleWidgets, RowsShowTheirStatus) {
     if (row.statusTag()) EXPECT_EQ(!row.statusTag()->isFilled(), c.outlined) << what;
     EXPECT_EQ(row.verbAndDate(), c.verbAndDate) << what;
     EXPECT_EQ(row.kindTag()->text(), schedule::kindNoun(c.kind));
+    // A painted row is read by its texts.
+    EXPECT_TRUE(row.accessibleName().contains(c.verbAndDate)) << what;
     EXPECT_FALSE(row.isTappable());
   }
   // The pending payment shows a clock in amber and is styled as done.

@@ -46,6 +46,8 @@ struct PaintedText {
   // Drawn as a label draws it in `r` (elided at the right when `elide`).
   void paint(QPainter& p, const QRect& r, const QColor& fallback, int flags = Qt::AlignLeft | Qt::AlignVCenter,
              bool elide = false) const;
+  // The text as last drawn: cut when drawn elided to a narrower width.
+  const QString& shown() const { return laidFor_; }
 
  private:
   // Laid out once per shown text and drawn at every paint: laying the text
