@@ -48,18 +48,25 @@ class CardListViewsTest : public test::AccountsUiTest {
 TEST_F(CardListViewsTest, TableWidensAt820AndMarksOnlyTheFilteredColumn) {
   auto* table = host(new CardTableList(input({viewCard("a", 100, 40, 5, 1000)}, CardListFilter::pending)), 819);
   EXPECT_FALSE(table->wide());
-  EXPECT_FALSE(named(table, "utilBar"));
+  auto row = [table] { return table->findChild<CardTableRow*>("cardTableRow"); };
+  ASSERT_TRUE(row());
+  EXPECT_FALSE(row()->hasUtilization());
   QStringList marked;
   for (QLabel* l : table->findChildren<QLabel*>("markedCaption")) marked << l->text();
   EXPECT_EQ(marked, QStringList{"PENDING"});
   QStringList highlighted;
-  for (QLabel* l : table->findChildren<QLabel*>("highlightedAmount")) highlighted << l->text();
+  for (int i = 0; i < row()->amountCount(); ++i)
+    if (row()->amountBoxed(i)) highlighted << row()->amountTexts()[i];
   EXPECT_EQ(highlighted, QStringList{"$40.00"});
+  EXPECT_EQ(row()->amountTexts(), (QStringList{"$40.00", "$60.00", "$100.00"}));
+  EXPECT_TRUE(row()->accessibleName().contains(QStringLiteral("$40.00")));
   table->resize(820, 600);
   settle();
   EXPECT_TRUE(table->wide());
-  EXPECT_TRUE(named(table, "utilBar"));
-  EXPECT_EQ(named<QLabel>(table, "cardSubtitle")->text(), "**** · due apr 5");
+  ASSERT_TRUE(row());
+  EXPECT_TRUE(row()->hasUtilization());
+  EXPECT_EQ(row()->utilText(), QStringLiteral("10%"));
+  EXPECT_EQ(row()->subtitle(), "**** · due apr 5");
   auto* none = host(new CardTableList(input({})), 900);
   EXPECT_EQ(named<QLabel>(none, "noCardsMatch")->text(), "No cards match this filter.");
   auto* tilesNone = host(new CardTileGrid(input({})), 900);
@@ -76,14 +83,15 @@ TEST_F(CardListViewsTest, NarrowTableRowsShowTheCardNameWhole) {
     SCOPED_TRACE(width);
     auto* table = host(new CardTableList(input({a})), width);
     ASSERT_FALSE(table->wide());
-    QLabel* name = nullptr;
-    for (auto* l : table->findChildren<ElidedLabel*>())
-      if (l->text() == a.name) name = l;
-    ASSERT_TRUE(name);
-    EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(a.name));
-    for (const char* amount : {"cardAmount", "highlightedAmount"})
-      for (QLabel* l : table->findChildren<QLabel*>(QString::fromLatin1(amount)))
-        EXPECT_GE(l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
+    auto* row = table->findChild<CardTableRow*>("cardTableRow");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->name(), a.name);
+    EXPECT_GE(row->nameRect().width(), QFontMetrics(row->nameFont()).horizontalAdvance(a.name));
+    ASSERT_EQ(row->amountCount(), 3);
+    // Each painted figure fits its column inside the box's padding.
+    for (int i = 0; i < row->amountCount(); ++i)
+      EXPECT_GE(row->amountRect(i).width() - (row->amountBoxed(i) ? 18 : 0), QFontMetrics(row->amountFont(i)).horizontalAdvance(row->amountTexts()[i]))
+          << row->amountTexts()[i].toStdString();
     delete table;
   }
 }
@@ -105,27 +113,40 @@ TEST_F(CardListViewsTest, TableAmountsAndBarsKeepTheirColours) {
   };
   const Amount amounts[] = {{"$30.00", orange, true}, {"$0.00", appColors().onSurface, true},
                             {"$50.00", appColors().onSurface, false}, {"$80.00", appColors().onSurface, false}};
+  QList<CardTableRow*> rows = table->findChildren<CardTableRow*>("cardTableRow");
+  ASSERT_EQ(rows.size(), 2);
   for (const Amount& a : amounts) {
     SCOPED_TRACE(a.text.toStdString());
-    QLabel* found = nullptr;
-    for (const char* name : {"cardAmount", "highlightedAmount"})
-      for (QLabel* l : table->findChildren<QLabel*>(QString::fromLatin1(name)))
-        if (l->text() == a.text && !found) found = l;
-    ASSERT_TRUE(found);
-    EXPECT_EQ(found->palette().color(QPalette::WindowText), a.ink);
-    const QImage shot = found->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(1, shot.height() / 2) == box, a.onBox);
+    CardTableRow* in = nullptr;
+    int at = -1;
+    for (CardTableRow* r : rows)
+      for (int i = 0; i < r->amountCount() && !in; ++i)
+        if (r->amountTexts()[i] == a.text) {
+          in = r;
+          at = i;
+        }
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->amountInk(at), a.ink);
+    const QImage shot = in->grab().toImage();
+    const QRect cell = in->amountRect(at);
+    EXPECT_EQ(shot.pixelColor(cell.left() + 1, cell.center().y()) == box, a.onBox);
+    // The figure is drawn in its ink inside its cell.
+    bool inked = false;
+    for (int x = cell.left(); x <= cell.right() && !inked; ++x)
+      for (int y = cell.top(); y <= cell.bottom() && !inked; ++y) inked = shot.pixelColor(x, y) == a.ink;
+    EXPECT_TRUE(inked);
   }
   std::vector<QColor> fills;
-  for (QProgressBar* bar : table->findChildren<QProgressBar*>("utilFill")) {
-    const QImage shot = bar->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(3, 3), bar->property("fillColor").value<QColor>());
-    fills.push_back(bar->property("fillColor").value<QColor>());
+  for (CardTableRow* r : rows) {
+    ASSERT_TRUE(r->utilFill());
+    const QImage shot = r->grab().toImage();
+    const QRect bar = r->utilBarRect();
+    EXPECT_EQ(shot.pixelColor(bar.left() + 3, bar.top() + 3), *r->utilFill());
+    fills.push_back(*r->utilFill());
   }
   EXPECT_EQ(fills, (std::vector<QColor>{appColors().error, QColor::fromRgba(0xFF4CAF50)}));
   // The names and captions keep their weight, the marked caption its box.
-  for (auto* l : table->findChildren<ElidedLabel*>())
-    if (l->text().startsWith(QLatin1String("Card "))) EXPECT_EQ(l->font().weight(), 600) << l->text().toStdString();
+  for (CardTableRow* r : rows) EXPECT_EQ(r->nameFont().weight(), 600) << r->name().toStdString();
   for (const char* name : {"caption", "markedCaption"})
     for (QLabel* l : table->findChildren<QLabel*>(QString::fromLatin1(name))) {
       SCOPED_TRACE(l->text().toStdString());

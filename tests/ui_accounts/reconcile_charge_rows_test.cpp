@@ -1,3 +1,4 @@
+#include <QImage>
 #include <QLabel>
 #include "accounts_ui_fixture.h"
 #include "features/credit_cards/ui/components/reconcile_charge_rows.h"
@@ -62,8 +63,17 @@ class ReconcileRowsTest : public test::AccountsUiTest {
 TEST_F(ReconcileRowsTest, CreditReadsPlusInGreenInTheColumnAndMinusInTheDetail) {
   CcChargeRow credit = stored(-25);
   auto* row = host(new ChargeColumnRow(credit, CreditCardWithStats{}));
-  EXPECT_EQ(textOf(row, "chargeAmount"), "+$25.00");
-  EXPECT_TRUE(named<QLabel>(row, "chargeAmount")->property("credit").toBool());
+  EXPECT_EQ(row->amountText(), "+$25.00");
+  EXPECT_TRUE(row->isCredit());
+  EXPECT_EQ(row->amountInk(), QColor::fromRgba(0xFF4CAF50));
+  // The painted figure is drawn in its green inside its room.
+  const QImage shot = row->grab().toImage();
+  bool inked = false;
+  const QRect room = row->amountRect();
+  for (int x = room.left(); x <= room.right() && !inked; ++x)
+    for (int y = room.top(); y <= room.bottom() && !inked; ++y) inked = shot.pixelColor(x, y) == row->amountInk();
+  EXPECT_TRUE(inked);
+  EXPECT_TRUE(row->accessibleName().endsWith(QStringLiteral("+$25.00")));
   QTest::mouseClick(row, Qt::LeftButton);
   EXPECT_EQ(details, 1);
   auto* detail = host(new ReconcileChargeDetail(credit, {}, {}));

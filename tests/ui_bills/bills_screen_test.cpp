@@ -13,6 +13,7 @@
 #include "features/bills/ui/overview/components/schedule_list.h"
 #include "features/bills/ui/overview/core.h"
 #include "features/bills/ui/overview/components/schedule_row.h"
+#include "features/bills/ui/overview/components/schedule_summary.h"
 #include "features/bills/ui/overview/components/tab_explainer.h"
 #include "kind_actions_fixture.h"
 #include "shared/widgets/floating_add_button.h"
@@ -92,6 +93,43 @@ TEST_F(BillsScreenTest, APageOpenedLaterIsBuiltOnceForItsWidth) {
   }
 }
 
+// A kind's tab is built again only for a change it shows: a paycheck preset
+// or a subscription leaves the Bills tab as it was, a bill rebuilds it.
+TEST_F(BillsScreenTest, AKindTabIsRebuiltOnlyForAChangeItShows) {
+  addAccount("A", "Checking");
+  addBill("b", "Rent", 20);
+  openScreen(1280, 800, BillsTab::bills);
+  schedule::ScheduleKindTab* page = kindTab(BillsTab::bills);
+  ASSERT_TRUE(page && page->list());
+  // Its first build waited for the reads.
+  const int first = page->builds();
+  addPreset("p", "Acme Corp");
+  addSub("s", "Music", 12);
+  settle();
+  EXPECT_EQ(page->builds(), first);
+  EXPECT_EQ(names(page->list()), QStringList({"Rent"}));
+  addBill("g", "Gym", 12);
+  settle();
+  EXPECT_EQ(page->builds(), first + 1);
+  EXPECT_EQ(names(page->list()), QStringList({"Gym", "Rent"}));
+  // Each row is painted whole: its More button is its only widget, and its
+  // texts are read from it.
+  for (schedule::ScheduleRow* row : page->list()->rows()) {
+    EXPECT_EQ(row->findChildren<QWidget*>().size(), 1);
+    EXPECT_TRUE(row->findChild<schedule::KindMenu*>());
+    EXPECT_TRUE(row->accessibleName().startsWith(row->name() + QStringLiteral(", Due ")));
+  }
+  // The paychecks tab hears the preset.
+  screen->goTo(BillsTab::paychecks);
+  settle();
+  schedule::ScheduleKindTab* pay = kindTab(BillsTab::paychecks);
+  ASSERT_TRUE(pay && pay->list());
+  const int built = pay->builds();
+  addPreset("q", "Side gig");
+  settle();
+  EXPECT_EQ(pay->builds(), built + 1);
+}
+
 // A change heard while another tab is shown rebuilds the overview when it is
 // shown again, once, with the change in it.
 TEST_F(BillsScreenTest, TheOverviewIsRebuiltWhenShownNotBehindAnotherTab) {
@@ -101,8 +139,11 @@ TEST_F(BillsScreenTest, TheOverviewIsRebuiltWhenShownNotBehindAnotherTab) {
   ASSERT_NE(panel, nullptr);
   const int built = panel->builds();
   auto shows = [&](const QString& text) {
-    for (const QLabel* l : panel->findChildren<QLabel*>())
-      if (l->isVisibleTo(panel) && l->text().contains(text)) return true;
+    // A label's text, or a painted part's spoken text.
+    for (const QWidget* w : panel->findChildren<QWidget*>()) {
+      const auto* l = qobject_cast<const QLabel*>(w);
+      if (w->isVisibleTo(panel) && ((l && l->text().contains(text)) || w->accessibleName().contains(text))) return true;
+    }
     return false;
   };
   ASSERT_TRUE(shows(QStringLiteral("Rent")));
@@ -240,9 +281,11 @@ TEST_F(BillsScreenTest, SortingFlipsOnTheSameChoice) {
     for (const QString& n : names(tab->list())) all << n;
     EXPECT_EQ(all, s.order);
   }
-  // The sort menu marks the current entry.
-  QMenu* menu = tab->sortButton()->menu();
+  // The sort menu marks the current entry; it is made when first opened.
+  EXPECT_EQ(tab->sortButton()->menu(), nullptr);
+  QMenu* menu = tab->sortMenu();
   ASSERT_TRUE(menu);
+  EXPECT_EQ(tab->sortButton()->menu(), menu);
   QStringList marked;
   for (QAction* a : menu->actions())
     if (a->property("current").toBool()) marked << a->text();
@@ -284,7 +327,7 @@ TEST_F(BillsScreenTest, SourceGroupsFooterAndBlankMenus) {
   ASSERT_EQ(pay->list()->rows().size(), 1);
   schedule::ScheduleRow* row = pay->list()->rows().first();
   EXPECT_FALSE(row->isTappable());
-  const auto* blank = row->findChild<schedule::KindMenu*>();
+  auto* blank = row->findChild<schedule::KindMenu*>();
   ASSERT_TRUE(blank);
   EXPECT_FALSE(blank->button());
   EXPECT_EQ(blank->width(), 40);

@@ -18,12 +18,12 @@ namespace {
 
 QStringList tileCaptions(const schedule::ScheduleSummary& s) {
   QStringList out;
-  for (const StatTile* t : s.tiles()) out << t->captionText();
+  for (const schedule::ScheduleTile* t : s.tiles()) out << t->captionText();
   return out;
 }
 QStringList tileValues(const schedule::ScheduleSummary& s) {
   QStringList out;
-  for (const StatTile* t : s.tiles()) out << t->valueLabel()->text();
+  for (const schedule::ScheduleTile* t : s.tiles()) out << t->valueText();
   return out;
 }
 
@@ -62,31 +62,35 @@ TEST_F(ScheduleWidgets, RowsShowTheirStatus) {
     if (row.statusTag()) EXPECT_EQ(!row.statusTag()->isFilled(), c.outlined) << what;
     EXPECT_EQ(row.verbAndDate(), c.verbAndDate) << what;
     EXPECT_EQ(row.kindTag()->text(), schedule::kindNoun(c.kind));
+    // A painted row is read by its texts.
+    EXPECT_TRUE(row.accessibleName().contains(c.verbAndDate)) << what;
     EXPECT_FALSE(row.isTappable());
   }
   // The pending payment shows a clock in amber and is styled as done.
   schedule::ScheduleRow pending(scheduleItem(ScheduleKind::bill, ScheduleStatus::pending, 12, day(2025, 1, 13)), kNow,
                                 {}, nullptr, false);
-  auto* clock = pending.avatar()->findChild<IconView*>();
-  ASSERT_TRUE(clock);
-  EXPECT_EQ(clock->glyph(), MaterialIcon::Schedule);
+  EXPECT_EQ(pending.avatarGlyph(), MaterialIcon::Schedule);
   EXPECT_EQ(pending.statusTag()->color(), QColor::fromRgba(schedule::kAmber));
   EXPECT_EQ(pending.fill(), appColors().surfaceContainerLowest);
   EXPECT_FALSE(pending.kindTag());
   // The passed transfer shows its arrows.
   schedule::ScheduleRow passed(scheduleItem(ScheduleKind::transfer, ScheduleStatus::passed, 5, day(2025, 1, 13)), kNow,
                                {}, nullptr, false);
-  EXPECT_EQ(passed.avatar()->findChild<IconView*>()->glyph(), MaterialIcon::SwapHoriz);
+  EXPECT_EQ(passed.avatarGlyph(), MaterialIcon::SwapHoriz);
   // A nameless bill shows "?", a skipped amount is struck through and the
   // note stands below the amount.
   schedule::ScheduleRow nameless(scheduleItem(ScheduleKind::bill, ScheduleStatus::skipped, 30, day(2025, 1, 20), "",
                                               QString("Autopay")),
                                  kNow, [] {}, nullptr, false);
-  EXPECT_EQ(nameless.avatar()->findChild<QLabel*>("avatarLetter")->text(), QStringLiteral("?"));
+  EXPECT_FALSE(nameless.avatarGlyph());
+  EXPECT_EQ(nameless.avatarLetter(), QStringLiteral("?"));
   EXPECT_TRUE(nameless.amountLabel()->font().strikeOut());
   ASSERT_TRUE(nameless.noteLabel());
   EXPECT_EQ(nameless.noteLabel()->text(), QStringLiteral("Autopay"));
   EXPECT_TRUE(nameless.isTappable());
+  // Painted whole: no widget per text, and its texts are spoken.
+  EXPECT_TRUE(nameless.findChildren<QWidget*>().isEmpty());
+  EXPECT_EQ(nameless.accessibleName(), QStringLiteral("Due Jan 20, SKIPPED, $30.00, Autopay"));
 }
 
 TEST_F(ScheduleWidgets, GroupHeaderSums) {
@@ -102,7 +106,7 @@ TEST_F(ScheduleWidgets, GroupHeaderSums) {
   {
     schedule::ScheduleGroupHeader h(schedule::ScheduleGroup::stillToCome, {transfer});
     EXPECT_EQ(h.sumTexts(), (Sums{"$300.00"}));
-    EXPECT_EQ(h.sumLabel("groupMoved")->palette().color(QPalette::WindowText), QColor::fromRgba(schedule::kBlueGrey));
+    EXPECT_EQ(h.sumColor("groupMoved"), QColor::fromRgba(schedule::kBlueGrey));
     EXPECT_EQ(h.countText(), QStringLiteral("1 item"));
   }
   {

@@ -2,6 +2,7 @@
 // row, the add button, archive and restore, issuer links and the hand-off to
 // the accounts workspace on wide windows.
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -125,10 +126,9 @@ TEST(CardGroupingTest, TextsOfTotalsCountsAndDetailLines) {
 }
 
 // The badge's colours, read from the label the row shows.
-std::optional<std::pair<QRgb, QRgb>> badgeOf(QLabel* badge) {
-  if (!badge) return std::nullopt;
-  return std::pair{badge->property("badgeBackground").value<QColor>().rgba(),
-                   badge->property("badgeForeground").value<QColor>().rgba()};
+std::optional<std::pair<QRgb, QRgb>> badgeOf(const CardRow& row) {
+  if (row.badgeText().isEmpty()) return std::nullopt;
+  return std::pair{row.badgeBackground().rgba(), row.badgeForeground().rgba()};
 }
 
 class CardRowTest : public CardFormsTest {
@@ -160,9 +160,9 @@ TEST_F(CardRowTest, DueBadgeColoursFollowUtilizationAndAlert) {
     cc.creditLimit = k.limit;
     cc.spendingAlertLimit = k.alert;
     CardRow row(cc, {}, {}, {}, false);
-    EXPECT_EQ(badgeOf(row.badge()), k.badge) << k.owed;
-    if (row.badge()) {
-      EXPECT_EQ(row.badge()->text(), "Due " + formatCurrency(k.owed));
+    EXPECT_EQ(badgeOf(row), k.badge) << k.owed;
+    if (!row.badgeText().isEmpty()) {
+      EXPECT_EQ(row.badgeText(), "Due " + formatCurrency(k.owed));
     }
     // The utilization line only with a limit above 0.
     EXPECT_EQ(row.findChild<UtilizationDetail*>() != nullptr, k.limit && *k.limit > 0) << k.owed;
@@ -310,8 +310,7 @@ TEST_F(CreditCardsScreenTest, GroupsUnderLoadedBanksAndListsTheRestAfterwards) {
   ASSERT_TRUE(boxes[0]->badge());
   EXPECT_EQ(static_cast<QLabel*>(boxes[0]->badge())->text(), "Due $150.00");
   EXPECT_FALSE(boxes[1]->badge());
-  ASSERT_TRUE(rowTitled("D Harbor")->badge());
-  EXPECT_EQ(rowTitled("D Harbor")->badge()->text(), "Due $55.00");
+  EXPECT_EQ(rowTitled("D Harbor")->badgeText(), "Due $55.00");
 
   // An institution added later is not read again: its card stays unassigned.
   const QString late = addInstitution("Late Bank");
@@ -472,8 +471,8 @@ TEST_F(CreditCardsScreenTest, WideHubListsTheCardsAndFollowsANewOne) {
   ASSERT_TRUE(panel);
   const auto tableNames = [&] {
     QStringList out;
-    for (QWidget* row : panel->findChildren<QWidget*>("cardTableRow"))
-      if (row->isVisibleTo(window.get())) out << row->findChild<ElidedLabel*>()->text();
+    for (CardTableRow* row : panel->findChildren<CardTableRow*>("cardTableRow"))
+      if (row->isVisibleTo(window.get())) out << row->name();
     out.sort();
     return out;
   };
@@ -616,3 +615,43 @@ TEST_F(IssuerLinksTest, UnsafeLinksAreRefusedSilently) {
 }
 
 }  // namespace
+
+// The narrow hub with boxed and loose cards, limits, an alert reached and
+// one not: its picture for a look by eye.
+TEST_F(CreditCardsScreenTest, GalleryNarrowHub) {
+  const QString harbor = addInstitution("Harbor");
+  const QString a = addCardAt("Everyday Visa", harbor);
+  const QString b = addCardAt("Travel Rewards", harbor);
+  const QString c = addCardAt("Store Card", std::nullopt, "Typed Issuer");
+  const QString d = addCardAt("Gas Card", std::nullopt);
+  db().customStatement("UPDATE credit_cards SET credit_limit = 1000, due_day = 22, apr = 0.2499", {}, {"credit_cards"});
+  db().customStatement("UPDATE credit_cards SET spending_alert_limit = 100 WHERE id IN (?, ?)", {a, c}, {"credit_cards"});
+  charge(a, 420);
+  charge(b, 35);
+  charge(c, 60);
+  charge(d, 900);
+  db().customStatement("UPDATE cc_charges SET status = 'billed'", {}, {"cc_charges"});
+  open(420);
+  flush();
+  const QString dir = QStringLiteral(COINWREN_TEST_OUTPUT_DIR) + QStringLiteral("/gallery");
+  QDir().mkpath(dir);
+  ASSERT_TRUE(window->grab().save(dir + QStringLiteral("/credit_cards_hub_narrow.png")));
+  // The painted utilization lines say what their labels said.
+  CardRow* everyday = rowTitled("Everyday Visa");
+  ASSERT_TRUE(everyday);
+  auto* line = everyday->findChild<UtilizationDetail*>();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->ofText(), "$420.00 of $1,000.00 limit");
+  EXPECT_EQ(line->percentText(), "42%");
+  EXPECT_EQ(line->alertText(), "Alert $100.00");
+  EXPECT_EQ(line->accessibleName(), "$420.00 of $1,000.00 limit, 42%, Alert $100.00");
+  EXPECT_TRUE(line->findChildren<QWidget*>().isEmpty());
+  EXPECT_TRUE(rowTitled("Gas Card")->findChild<UtilizationDetail*>()->alertText().isEmpty());
+  // The painted heads keep their texts reachable.
+  EXPECT_EQ(everyday->accessibleName(), "Everyday Visa, Due $420.00");
+  EXPECT_EQ(rowTitled("Store Card")->accessibleName(), "Store Card, Typed Issuer, Due $60.00");
+  EXPECT_FALSE(screen->findChild<QLabel*>("cardTitle"));
+  // The only badge label left is the bank box's.
+  EXPECT_EQ(screen->findChildren<QLabel*>("dueBadge").size(), 1);
+  EXPECT_EQ(screen->findChildren<QLabel*>("dueBadge").value(0), screen->findChild<InstitutionCardContainer*>()->badge());
+}

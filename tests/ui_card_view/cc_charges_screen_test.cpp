@@ -1,5 +1,6 @@
 // The card charges screen: the all-cards tab, the card tabs, the shell's
 // focused card, the alert-limit banner and the alerts sheet.
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +14,7 @@
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/utils/credit_util_colors.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/tx_search_bar.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -446,3 +448,53 @@ TEST_F(CcChargesScreenTest, Gallery) {
 }
 
 }  // namespace
+
+// A card's page reads only its open charges; the paid ones are read once
+// its search opens, for the chips, and dropped when it closes.
+TEST_F(CcChargesScreenTest, ACardPageReadsItsPaidChargesOnlyForItsSearch) {
+  addCharge(QStringLiteral("Corner Cafe"), 12.50, localMs(2024, 3, 18, 9), "pending", "grocery-food");
+  addCharge(QStringLiteral("Airline Tickets"), 420.00, localMs(2024, 3, 2, 9), "billed");
+  addCharge(QStringLiteral("Old Concert"), 30.00, localMs(2023, 6, 1, 9), "paid", "entertainment");
+  CcChargesScreen* s = openRegistered(1200, cardId);
+  ASSERT_NE(s, nullptr);
+  PerCardTab* tab = s->cardTab(cardId);
+  ASSERT_NE(tab, nullptr);
+  auto labels = [tab] {
+    QStringList out;
+    for (const ChargeCategoryChoice& c : tab->categoryChoices()) out << c.label;
+    return out;
+  };
+  EXPECT_EQ(merchants(tab->filteredCharges()), (QStringList{"Corner Cafe", "Airline Tickets"}));
+  EXPECT_EQ(labels(), (QStringList{"Grocery & Food", "Not specified"}));
+
+  tab->toggleSearch();
+  settle();
+  EXPECT_EQ(labels(), (QStringList{"Entertainment", "Grocery & Food", "Not specified"}));
+  QStringList chips;
+  for (QPushButton* chip : tab->searchBar()->findChildren<QPushButton*>(QStringLiteral("categoryChip")))
+    chips << chip->text();
+  EXPECT_TRUE(chips.contains(QStringLiteral("Entertainment"))) << chips.join(", ").toStdString();
+  // The columns still leave the paid charge out.
+  EXPECT_EQ(merchants(tab->pendingColumn()->input().charges), QStringList{"Corner Cafe"});
+  EXPECT_EQ(merchants(tab->billedColumn()->input().charges), QStringList{"Airline Tickets"});
+
+  tab->toggleSearch();
+  settle();
+  EXPECT_EQ(labels(), (QStringList{"Grocery & Food", "Not specified"}));
+}
+
+// Opened on a card, the All Cards tab behind it makes no list yet; shown,
+// it makes and fills it.
+TEST_F(CcChargesScreenTest, AllCardsTabMakesItsListWhenFirstShown) {
+  addCharge(QStringLiteral("Corner Cafe"), 12.50, localMs(2024, 3, 18, 9), "pending");
+  CcChargesScreen* s = openRegistered(1200, cardId);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->allTab(), 1);
+  EXPECT_FALSE(s->allChargesTab()->findChild<QScrollArea*>());
+  s->tabBar()->setCurrentIndex(0);
+  settle();
+  settle();
+  EXPECT_EQ(s->pages()->currentWidget(), s->allChargesTab());
+  ASSERT_TRUE(s->allChargesTab()->findChild<QScrollArea*>());
+  EXPECT_TRUE(s->allChargesTab()->findChild<QScrollArea*>()->widget());
+}

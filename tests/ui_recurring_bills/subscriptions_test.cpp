@@ -389,15 +389,23 @@ TEST_F(SubscriptionsTest, RowsShowTheirWholeTitleAt1280) {
   ASSERT_EQ(rows.size(), 8);
   for (QWidget* row : rows) {
     SCOPED_TRACE(row->property("subscriptionName").toString().toStdString());
-    auto* tile = row->findChild<QWidget*>("subscriptionTile");
+    auto* tile = row->findChild<SubscriptionTile*>("subscriptionTile");
     ASSERT_NE(tile, nullptr);
     EXPECT_GE(row->height(), tile->layout()->minimumSize().height()) << "the row holds its content";
     EXPECT_EQ(tile->height(), row->height());
-    for (const char* name : {"subscriptionTileName", "subscriptionTileSubtitle"}) {
-      auto* label = row->findChild<QLabel*>(QString::fromLatin1(name));
-      ASSERT_NE(label, nullptr);
-      EXPECT_LE(verticalCut(label, screen), 1) << name;
+    // The painted name and subtitle each get a whole line inside the tile.
+    EXPECT_EQ(tile->name(), row->property("subscriptionName").toString());
+    EXPECT_FALSE(tile->subtitle().isEmpty());
+    for (const QRect& text : {tile->nameRect(), tile->subtitleRect()}) {
+      EXPECT_GE(text.height(), QFontMetrics(tile->font()).height() - 4);
+      EXPECT_GE(text.top(), 0);
+      EXPECT_LE(text.bottom(), tile->height() - 1);
     }
+    EXPECT_LT(tile->nameRect().bottom(), tile->subtitleRect().top());
+    // Painted whole: only the utility badge is a widget of its own.
+    const bool isUtility = row->property("subscriptionName").toString().startsWith(QStringLiteral("Electric"));
+    EXPECT_EQ(tile->findChildren<QWidget*>().size(), isUtility ? 1 : 0);
+    EXPECT_TRUE(tile->accessibleName().startsWith(tile->name()));
   }
   EXPECT_TRUE(clippedTextFaults(screen).filter(QStringLiteral("vertically")).isEmpty())
       << clippedTextFaults(screen).join(u'\n').toStdString();

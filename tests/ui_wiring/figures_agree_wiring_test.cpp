@@ -10,6 +10,8 @@
 #include "core/utils/date_formatter.h"
 #include "features/accounts/accounts_hub_provider.h"
 #include "features/bills/ui/overview/components/schedule_breakdown.h"
+#include "features/bills/ui/overview/components/schedule_list.h"
+#include "features/bills/ui/overview/components/schedule_row.h"
 #include "features/credit_cards/ui/components/per_card_tab.h"
 #include "features/expenses/account_ledger_logic.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
@@ -394,15 +396,15 @@ TEST_F(FiguresAgreeWiring, TheScheduleListsAnOverdueBillAsOverdueAndAPlanDoneOnl
     if (lists.isEmpty()) return false;
     QWidget* list = lists.front();
     std::vector<std::pair<int, QString>> titles;
-    for (QLabel* t : shownIn<QLabel>(list, QStringLiteral("groupTitle")))
-      titles.emplace_back(t->mapTo(list, QPoint(0, 0)).y(), t->text());
+    for (schedule::ScheduleGroupHeader* t : shownIn<schedule::ScheduleGroupHeader>(list))
+      titles.emplace_back(t->mapTo(list, QPoint(0, 0)).y(), t->title());
     std::sort(titles.begin(), titles.end());
-    for (QLabel* n : shownIn<QLabel>(list, QStringLiteral("scheduleName"))) {
+    for (schedule::ScheduleRow* n : shownIn<schedule::ScheduleRow>(list)) {
       const int y = n->mapTo(list, QPoint(0, 0)).y();
       QString group;
       for (const auto& [at, title] : titles)
         if (at < y) group = title;
-      groupOf[n->text()] = group;
+      groupOf[n->name()] = group;
     }
     return groupOf.contains(QStringLiteral("Gridline Internet")) && groupOf.contains(QStringLiteral("Monthly savings"));
   })) << QStringList(groupOf.keys()).join(u',').toStdString();

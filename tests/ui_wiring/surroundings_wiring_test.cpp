@@ -3,6 +3,7 @@
 // working file another program holds each get their own words, naming the
 // folder, and none sends the user to PIN recovery.
 #include <QDir>
+#include <QLabel>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/wait.h>

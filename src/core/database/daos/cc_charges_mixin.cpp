@@ -127,6 +127,18 @@ Subscription CreditCardsDao::watchCharges(dao::OnData<std::vector<CcChargeRow>> 
       [*this, cardId]() mutable { return charges(cardId); }, std::move(onData), std::move(onError));
 }
 
+std::vector<CcChargeRow> CreditCardsDao::openCharges(const QString& cardId) {
+  return chargeRows("AND ch.status IN ('pending','billed') AND ch.card_id = ?", {cardId},
+                    "ch.charge_date DESC, ch.amount DESC", true, true);
+}
+
+Subscription CreditCardsDao::watchOpenCharges(const QString& cardId, dao::OnData<std::vector<CcChargeRow>> onData,
+                                              ErrorHandler onError) {
+  return db_.watch<std::vector<CcChargeRow>>(
+      {"cc_charges", "credit_cards", "cc_reward_rates", "categories"},
+      [*this, cardId]() mutable { return openCharges(cardId); }, std::move(onData), std::move(onError));
+}
+
 CcChargePage CreditCardsDao::newestCharges(int limit) {
   CcChargePage page;
   page.newest = chargeRows({}, {qint64(limit)}, "ch.charge_date DESC, ch.amount DESC LIMIT ?1", true, true);

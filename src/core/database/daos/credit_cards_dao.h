@@ -69,6 +69,11 @@ class CreditCardsDao {
   [[nodiscard]] Subscription watchCharges(dao::OnData<std::vector<CcChargeRow>> onData,
                                           const std::optional<QString>& cardId = std::nullopt,
                                           ErrorHandler onError = {});
+  // A card's visible charges still open (pending or billed), newest first:
+  // a card's page shows no paid charge until its search is open.
+  std::vector<CcChargeRow> openCharges(const QString& cardId);
+  [[nodiscard]] Subscription watchOpenCharges(const QString& cardId, dao::OnData<std::vector<CcChargeRow>> onData,
+                                              ErrorHandler onError = {});
   // The all-cards list reads only what it shows: the newest `limit` charges and the count.
   CcChargePage newestCharges(int limit);
   [[nodiscard]] Subscription watchNewestCharges(int limit, dao::OnData<CcChargePage> onData, ErrorHandler onError = {});

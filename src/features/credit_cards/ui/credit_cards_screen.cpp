@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -198,6 +199,67 @@ void InstitutionCardContainer::paintEvent(QPaintEvent*) {
   institution_frame::paintInstitutionFrame(this, institution_, appColors().outline);
 }
 
+namespace {
+
+// The frame of a card outside a box, with the card's head painted on it.
+class CardRowFrame : public CardFrame {
+ public:
+  explicit CardRowFrame(const CardRow* row) : row_(row) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    CardFrame::paintEvent(e);
+    QPainter p(this);
+    row_->paintHead(p);
+  }
+
+ private:
+  const CardRow* row_;
+};
+
+}  // namespace
+
+void CardRow::paintHead(QPainter& p) const {
+  auto line = [&](QSpacerItem* space, const QString& text, const QFont& f, const QColor& ink) {
+    if (!space) return false;
+    const QRect r = space->geometry();
+    const QString shown = QFontMetrics(f).elidedText(text, Qt::ElideRight, r.width());
+    p.setFont(f);
+    p.setPen(ink);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    return shown != text;
+  };
+  const ColorScheme& c = appColors();
+  const bool cut = line(titleSpace_, title_, titleFont_, c.onSurface) | line(issuerSpace_, issuer_, issuerFont_, c.outline);
+  // A cut name can be read whole on hover.
+  const QString tip = cut ? title_ + (issuer_.isEmpty() ? QString() : QStringLiteral("\n") + issuer_) : QString();
+  if (toolTip() != tip) const_cast<CardRow*>(this)->setToolTip(tip);
+  if (!badgeSpace_) return;
+  // At the top of its room, at its own size.
+  const QRect room = badgeSpace_->geometry();
+  const QRect box(room.topLeft(), badgeSpace_->sizeHint());
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(badgeBackground_);
+  p.drawRoundedRect(QRectF(box), 8, 8);
+  p.restore();
+  p.setFont(badgeFont_);
+  p.setPen(badgeForeground_);
+  p.drawText(box.adjusted(8 + badgeIndent_, 2, -8, -2), Qt::AlignLeft | Qt::AlignVCenter, badgeText_);
+}
+
+QRect CardRow::badgeRect() const {
+  return badgeSpace_ ? QRect(badgeSpace_->geometry().topLeft(), badgeSpace_->sizeHint()) : QRect();
+}
+
+void CardRow::paintEvent(QPaintEvent*) {
+  // Outside a box the frame paints the head.
+  if (framed_) return;
+  QPainter p(this);
+  paintHead(p);
+}
+
 CardRow::CardRow(const CreditCardWithStats& card, std::function<void()> onEdit, std::function<void()> onArchive,
                  std::function<void()> onLogCharge, bool inGroup, QWidget* parent)
     : QWidget(parent) {
@@ -206,8 +268,9 @@ CardRow::CardRow(const CreditCardWithStats& card, std::function<void()> onEdit, 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(inGroup ? 0 : 16, inGroup ? 0 : 4, inGroup ? 0 : 16, inGroup ? 0 : 4);
   QWidget* frame = this;
+  framed_ = !inGroup;
   if (!inGroup) {
-    auto* card_ = new CardFrame;
+    auto* card_ = new CardRowFrame(this);
     card_->setObjectName(QStringLiteral("cardRowFrame"));
     card_->setBorder(c.outlineVariant, 1);
     outer->addWidget(card_);
@@ -224,32 +287,50 @@ CardRow::CardRow(const CreditCardWithStats& card, std::function<void()> onEdit, 
   title_ = card.name;
   if (card.lastFour && !card.lastFour->isEmpty())
     title_ += QStringLiteral("  \u00B7\u00B7\u00B7\u00B7") + *card.lastFour;
+  // The name, the issuer and the "Due" badge are painted in the room these
+  // spacers keep, laid out as their labels were (the sheet kept each label
+  // at its role's weight): as labels they were polished card by card.
+  // A layout puts no spacing beside spacers: the gaps are set here.
   auto* top = new QHBoxLayout;
-  top->setSpacing(8);
+  top->setSpacing(0);
   auto* texts = new QVBoxLayout;
-  texts->setSpacing(1);
-  auto* name = new ElidedLabel(title_);
-  name->setObjectName(QStringLiteral("cardTitle"));
-  setTextRole(name, TextRole::TitleSmall);
-  QFont nf = name->font();
-  nf.setBold(true);
-  name->setFont(nf);
-  texts->addWidget(name);
+  texts->setSpacing(0);
+  auto measured = [](const QFont& f, const QString& text) {
+    return QFontMetrics(f).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text).size();
+  };
+  titleFont_ = textFont(TextRole::TitleSmall).resolve(font());
+  titleSpace_ = new QSpacerItem(24, measured(titleFont_, title_).height(), QSizePolicy::Expanding, QSizePolicy::Minimum);
+  texts->addSpacerItem(titleSpace_);
   if (!inGroup && institution_frame::presentText(card.issuer)) {
     issuer_ = *card.issuer;
-    auto* issuer = new ElidedLabel(issuer_);
-    issuer->setObjectName(QStringLiteral("cardIssuer"));
-    setTextRole(issuer, TextRole::BodySmall);
-    issuer->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c.outline)));
-    texts->addWidget(issuer);
+    issuerFont_ = textFont(TextRole::BodySmall).resolve(font());
+    texts->addSpacing(1);
+    issuerSpace_ = new QSpacerItem(24, measured(issuerFont_, issuer_).height(), QSizePolicy::Expanding, QSizePolicy::Minimum);
+    texts->addSpacerItem(issuerSpace_);
   }
   top->addLayout(texts, 1);
   const double owed = card.pendingBilledTotal;
   if (owed > 0) {
-    badge_ = dueBadge(owed, cardUtilization(card), cardAlertReached(card));
-    top->addWidget(badge_, 0, Qt::AlignTop);
+    const BadgeColors colors = utilBadgeColors(cardsScreenBadgeTheme(), cardUtilization(card), cardAlertReached(card));
+    badgeText_ = QStringLiteral("Due ") + formatCurrency(owed);
+    badgeBackground_ = QColor::fromRgba(colors.background);
+    badgeForeground_ = QColor::fromRgba(colors.foreground);
+    badgeFont_ = textFont(TextRole::LabelSmall).resolve(font());
+    // The label's padding (8 by 2) and the indent a framed label gives its text.
+    badgeIndent_ = QFontMetrics(badgeFont_).horizontalAdvance(QLatin1Char('x')) / 2;
+    const QSize text = measured(badgeFont_, badgeText_);
+    top->addSpacing(8);
+    badgeSpace_ = new QSpacerItem(text.width() + 2 * badgeIndent_ + 16, text.height() + 4, QSizePolicy::Fixed,
+                                  QSizePolicy::Minimum);
+    top->addSpacerItem(badgeSpace_);
   }
+  QString spoken = title_;
+  if (!issuer_.isEmpty()) spoken += QStringLiteral(", ") + issuer_;
+  if (!badgeText_.isEmpty()) spoken += QStringLiteral(", ") + badgeText_;
+  setAccessibleName(spoken);
   v->addLayout(top);
+  // A line of spacers only counts as empty: the gap under it is set here.
+  v->addSpacing(3);
   detail_ = cardDueAprLine(card);
   if (!detail_.isEmpty()) {
     QLabel* detail = makeLabel(detail_, TextRole::BodySmall, true);
@@ -282,28 +363,66 @@ UtilizationDetail::UtilizationDetail(double balance, double limit, std::optional
   const double u = std::clamp(balance / limit, 0.0, 1.0);
   percentColor_ = utilizationColor(u);
   percent_ = utilizationText(u);
+  const ColorScheme& c = appColors();
+  const QFont small = textFont(TextRole::BodySmall).resolve(font());
+  QFont bold = small;
+  bold.setBold(true);
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(6);
-  auto* of = new ElidedLabel(formatCurrency(balance) + QStringLiteral(" of ") + formatCurrency(limit) +
-                             QStringLiteral(" limit"));
-  of->setObjectName(QStringLiteral("utilizationOf"));
-  setTextRole(of, TextRole::BodySmall);
-  setMutedText(of);
-  h->addWidget(of, 1);
-  QLabel* pct = makeLabel(QStringLiteral("\u00B7  ") + percent_, TextRole::BodySmall);
-  pct->setObjectName(QStringLiteral("utilizationPercent"));
-  pct->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(cssColor(percentColor_)));
-  h->addWidget(pct);
+  // A layout puts no spacing beside spacers: the gaps the widgets had are set here.
+  h->setSpacing(0);
+  // The texts and the mark are painted in the room these spacers keep, laid
+  // out as the labels and the icon were: as widgets they were up to four
+  // more per card, each polished through the application sheet.
+  auto addText = [&](Part part, const QString& text, const QFont& f, const QColor& ink, bool stretches) {
+    Text& t = parts_[part];
+    t.text = text;
+    t.font = f;
+    t.ink = ink;
+    const QRect br = QFontMetrics(f).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text);
+    // At least as tall as the text, as a label's minimum: the hub's list is
+    // laid out at its minimum height.
+    t.space = stretches ? new QSpacerItem(24, br.height(), QSizePolicy::Expanding, QSizePolicy::Minimum)
+                        : new QSpacerItem(br.width(), br.height(), QSizePolicy::Fixed, QSizePolicy::Minimum);
+    h->addSpacerItem(t.space);
+  };
+  addText(kOf, formatCurrency(balance) + QStringLiteral(" of ") + formatCurrency(limit) + QStringLiteral(" limit"), small,
+          c.onSurfaceVariant, true);
+  h->addSpacing(kGap);
+  addText(kPercent, QStringLiteral("\u00B7  ") + percent_, bold, percentColor_, false);
+  QString spoken = parts_[kOf].text + QStringLiteral(", ") + percent_;
   if (alertLimit) {
-    const QColor color = balance >= *alertLimit ? QColor::fromRgba(kAlertAmber) : appColors().outline;
+    const QColor color = balance >= *alertLimit ? QColor::fromRgba(kAlertAmber) : c.outline;
     alertColor_ = color;
-    h->addSpacing(8);
-    h->addWidget(new IconView(MaterialIcon::Warning, 13, color));
-    QLabel* alert = makeLabel(QStringLiteral("Alert ") + formatCurrency(*alertLimit), TextRole::BodySmall);
-    alert->setObjectName(QStringLiteral("utilizationAlert"));
-    alert->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
-    h->addWidget(alert);
+    h->addSpacing(8 + kGap);
+    markSpace_ = new QSpacerItem(kMark, kMark, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    h->addSpacerItem(markSpace_);
+    h->addSpacing(kGap);
+    addText(kAlert, QStringLiteral("Alert ") + formatCurrency(*alertLimit), small, color, false);
+    spoken += QStringLiteral(", ") + parts_[kAlert].text;
+  }
+  setAccessibleName(spoken);
+}
+
+void UtilizationDetail::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  for (Text& t : parts_) {
+    if (!t.space) continue;
+    const QRect r = t.space->geometry();
+    const QString shown = QFontMetrics(t.font).elidedText(t.text, Qt::ElideRight, r.width());
+    p.setFont(t.font);
+    p.setPen(t.ink);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    // A cut text can be read whole on hover.
+    if (&t == &parts_[kOf]) {
+      const QString tip = shown != t.text ? t.text : QString();
+      if (toolTip() != tip) setToolTip(tip);
+    }
+  }
+  if (markSpace_ && alertColor_) {
+    const QRect r = markSpace_->geometry();
+    p.drawPixmap(r.x(), r.y() + (r.height() - kMark) / 2,
+                 materialPixmap(MaterialIcon::Warning, kMark, *alertColor_, devicePixelRatioF()));
   }
 }
 

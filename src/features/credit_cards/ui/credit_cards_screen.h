@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -12,7 +13,9 @@
 #include "features/accounts/ui/components/institution_container.h"
 #include "features/expenses/ui/components/cc_empty_state.h"
 
+class QPainter;
 class QPushButton;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace cw {
@@ -111,12 +114,30 @@ class CardRow : public QWidget {
   QString title() const { return title_; }
   QString issuerText() const { return issuer_; }
   QString detailText() const { return detail_; }
-  // The "Due" badge, or null.
-  QLabel* badge() const { return badge_; }
+  // The painted "Due" badge: its text (empty without one), colours and place.
+  QString badgeText() const { return badgeText_; }
+  QColor badgeBackground() const { return badgeBackground_; }
+  QColor badgeForeground() const { return badgeForeground_; }
+  QRect badgeRect() const;
+  QFont titleFont() const { return titleFont_; }
+  // Paints the name, the issuer and the badge where the layout put them (on
+  // the row, or on its frame outside a box).
+  void paintHead(QPainter& p) const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   QString title_, issuer_, detail_;
-  QLabel* badge_ = nullptr;
+  QFont titleFont_, issuerFont_, badgeFont_;
+  QString badgeText_;
+  QColor badgeBackground_, badgeForeground_;
+  int badgeIndent_ = 0;
+  bool framed_ = false;
+  // Owned by the layout.
+  QSpacerItem* titleSpace_ = nullptr;
+  QSpacerItem* issuerSpace_ = nullptr;
+  QSpacerItem* badgeSpace_ = nullptr;
 };
 
 // "$300.00 of $1,000.00 limit  ·  30%" and, with an alert limit, "Alert $x".
@@ -128,11 +149,28 @@ class UtilizationDetail : public QWidget {
   QString percentText() const { return percent_; }
   // Amber once the balance reached the alert limit.
   std::optional<QColor> alertColor() const { return alertColor_; }
+  // The painted texts: "$300.00 of $1,000.00 limit" and "Alert $x" (empty without).
+  QString ofText() const { return parts_[kOf].text; }
+  QString alertText() const { return parts_[kAlert].text; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 
  private:
+  static constexpr int kMark = 13;
+  static constexpr int kGap = 6;
+  enum Part { kOf, kPercent, kAlert, kPartCount };
+  struct Text {
+    QString text;
+    QFont font;
+    QColor ink;
+    QSpacerItem* space = nullptr;  // owned by the layout
+  };
   QColor percentColor_;
   QString percent_;
   std::optional<QColor> alertColor_;
+  Text parts_[kPartCount];
+  QSpacerItem* markSpace_ = nullptr;
 };
 
 // The hidden cards with "Restore"; nothing without any.

@@ -1,7 +1,10 @@
 #include "features/subscriptions/ui/manage_subscriptions_screen.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -22,6 +25,7 @@
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/painted_part.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/slidable_list_tile.h"
 #include "shared/widgets/theme.h"
@@ -262,8 +266,10 @@ void ManageSubscriptionsScreen::buildBody(QWidget* outer) {
   // Each row is made inside the list: moved in built, it was styled again
   // part by part.
   auto makeRow = [this, content](const SubscriptionRow& row, bool paid) {
+    auto* face = new SubscriptionTile(row, paid);
+    connect(face, &QPushButton::clicked, this, [id = row.id] { openDetail(id); });
     auto* tile = new SlidableListTile(
-        row.id, buildTile(row, paid), [id = row.id] { openDetail(id); },
+        row.id, face, [id = row.id] { openDetail(id); },
         [this, row] { hideWithUndo(row); }, QStringLiteral("Edit"), QStringLiteral("Hide"), content);
     tile->setObjectName(QStringLiteral("subscriptionRow"));
     tile->setProperty("subscriptionName", row.name);
@@ -305,69 +311,106 @@ void ManageSubscriptionsScreen::buildBody(QWidget* outer) {
   v->addStretch(1);
 }
 
-QWidget* ManageSubscriptionsScreen::buildTile(const SubscriptionRow& row, bool paid) {
+SubscriptionTile::SubscriptionTile(const SubscriptionRow& row, bool paid, QWidget* parent) : QPushButton(parent) {
   const ColorScheme& c = appColors();
   const bool active = row.isActive == 1;
   const bool utility = isUtilitySubscription(row);
-  auto* tile = new QPushButton;
-  tile->setObjectName(QStringLiteral("subscriptionTile"));
-  tile->setCursor(Qt::PointingHandCursor);
-  tile->setProperty("paid", paid);
-  tile->setProperty("paused", !active);
-  connect(tile, &QPushButton::clicked, this, [id = row.id] { openDetail(id); });
-  auto* h = new QHBoxLayout(tile);
+  setObjectName(QStringLiteral("subscriptionTile"));
+  setCursor(Qt::PointingHandCursor);
+  setProperty("paid", paid);
+  setProperty("paused", !active);
+  auto* h = new QHBoxLayout(this);
   h->setContentsMargins(12, 10, 12, 10);
   h->setSpacing(12);
 
-  MaterialIcon glyph = MaterialIcon::Autorenew;
-  QColor ink = c.primary;
-  QColor fill = c.primaryContainer;
+  leadInk_ = c.primary;
+  leadFill_ = c.primaryContainer;
   if (paid) {
-    glyph = MaterialIcon::Check;
-    ink = QColor::fromRgba(kPaidGreen);
-    fill = withAlpha(ink, 0.15);
+    leadGlyph_ = MaterialIcon::Check;
+    leadInk_ = QColor::fromRgba(kPaidGreen);
+    leadFill_ = withAlpha(leadInk_, 0.15);
   } else if (utility) {
-    glyph = kBoltIcon;
-    ink = c.onTertiaryContainer;
-    fill = c.tertiaryContainer;
+    leadGlyph_ = kBoltIcon;
+    leadInk_ = c.onTertiaryContainer;
+    leadFill_ = c.tertiaryContainer;
   }
-  QWidget* lead = makeIconTile(glyph, 36, 18, fill, ink, 20);
-  lead->setAttribute(Qt::WA_TransparentForMouseEvents);
-  h->addWidget(lead);
+  // Fixed as the icon tile was: centred in the row's height.
+  lead_ = new PaintedPartItem(QSize(36, 36), Qt::AlignCenter);
+  h->addItem(lead_);
 
+  // The labels' fonts: the application's with the sheet's weight for the
+  // name, the text role's for the subtitle.
+  const QFont base = QApplication::font();
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(6);
-  auto* name = new ElidedLabel(row.name);
-  name->setObjectName(QStringLiteral("subscriptionTileName"));
-  name->setProperty("paused", !active);
-  titleRow->addWidget(name, 1);
+  QFont nameFont = base;
+  nameFont.setWeight(QFont::DemiBold);
+  // Cut to its width, as the eliding label was: no width of its own.
+  name_ = PaintedText(row.name, nameFont, active ? c.onSurface : c.outline);
+  nameItem_ = new PaintedPartItem(QSize(0, name_.labelSize().height()));
+  titleRow->addItem(nameItem_);
+  titleRow->setStretch(0, 1);
   if (utility) {
+    // Rare, and drawn by its sheet: a label of its own.
     auto* badge = makeLabel(QStringLiteral("UTILITY"), TextRole::LabelSmall);
     badge->setObjectName(QStringLiteral("utilityBadge"));
+    badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     titleRow->addWidget(badge);
   }
   texts->addLayout(titleRow);
-  auto* subtitle = makeLabel(subscriptionSubtitle(row), TextRole::BodySmall, active);
-  subtitle->setObjectName(QStringLiteral("subscriptionTileSubtitle"));
-  subtitle->setProperty("paused", !active);
-  texts->addWidget(subtitle);
+  const QFont subtitleFont = textFont(TextRole::BodySmall).resolve(base);
+  const QString subtitle = subscriptionSubtitle(row);
+  subtitle_ = PaintedText(subtitle, subtitleFont, active ? c.onSurfaceVariant : c.outline);
+  subtitleItem_ = new PaintedPartItem(subtitle_.labelSize());
+  texts->addItem(subtitleItem_);
   h->addLayout(texts, 1);
 
   if (row.notifyEnabled == 1) {
-    auto* bell = new QLabel;
-    bell->setObjectName(QStringLiteral("reminderBell"));
-    bell->setPixmap(materialPixmap(kBellOutlineIcon, 18, c.onSurfaceVariant, devicePixelRatioF()));
-    h->addWidget(bell);
+    bell_ = new PaintedPartItem(QSize(18, 18));
+    h->addItem(bell_);
   }
-  auto* chevron = new QLabel;
-  chevron->setPixmap(materialPixmap(MaterialIcon::ChevronRight, 20, c.onSurfaceVariant, devicePixelRatioF()));
-  h->addWidget(chevron);
-  for (QLabel* l : tile->findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+  chevron_ = new PaintedPartItem(QSize(20, 20));
+  h->addItem(chevron_);
   // A button does not size itself by its layout.
-  tile->setMinimumHeight(64);
-  return tile;
+  setMinimumHeight(64);
+  setAccessibleName(row.name + QStringLiteral(", ") + subtitle);
+}
+
+SubscriptionTile::~SubscriptionTile() = default;
+
+QString SubscriptionTile::name() const { return name_.value; }
+QString SubscriptionTile::subtitle() const { return subtitle_.value; }
+QRect SubscriptionTile::nameRect() const { return nameItem_->geometry(); }
+QRect SubscriptionTile::subtitleRect() const { return subtitleItem_->geometry(); }
+
+void SubscriptionTile::paintEvent(QPaintEvent* e) {
+  // The button's background and border, from the list's sheet.
+  QPushButton::paintEvent(e);
+  const ColorScheme& c = appColors();
+  QPainter p(this);
+  const QRect lead = lead_->geometry();
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath circle;
+  circle.addRoundedRect(QRectF(lead), 18, 18);
+  p.fillPath(circle, leadFill_);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  const qreal dpr = devicePixelRatioF();
+  p.drawPixmap(lead.x() + 8, lead.y() + 8, materialPixmap(leadGlyph_, 20, leadInk_, dpr));
+  // The name, cut to its width; a cut name can be read whole on hover.
+  name_.paint(p, nameItem_->geometry(), c.onSurface, Qt::AlignLeft | Qt::AlignVCenter, true);
+  const bool cut = name_.shown() != name_.value;
+  if (cut && toolTip().isEmpty()) setToolTip(name_.value);
+  else if (!cut && toolTip() == name_.value) setToolTip(QString());
+  subtitle_.paint(p, subtitleItem_->geometry(), c.onSurfaceVariant);
+  // As the icon labels placed their pixmaps: at the left, centred down.
+  auto icon = [&](const PaintedPartItem* at, MaterialIcon glyph, int px) {
+    const QRect r = at->geometry();
+    p.drawPixmap(r.x(), r.y() + (r.height() - px) / 2, materialPixmap(glyph, px, c.onSurfaceVariant, dpr));
+  };
+  if (bell_) icon(bell_, kBellOutlineIcon, 18);
+  icon(chevron_, MaterialIcon::ChevronRight, 20);
 }
 
 QStringList ManageSubscriptionsScreen::activeNames() const {

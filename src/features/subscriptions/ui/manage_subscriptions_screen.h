@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPushButton>
 #include <QSet>
 #include <QWidget>
 #include <memory>
@@ -8,6 +9,8 @@
 #include "core/database/change_notifier.h"
 #include "core/database/tables/subscriptions_table.h"
 #include "features/subscriptions/subscriptions_list_logic.h"
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/painted_part.h"
 
 class QToolButton;
 class QVBoxLayout;
@@ -16,6 +19,38 @@ namespace cw {
 
 class SlidableListTile;
 class SubscriptionsDao;
+
+// One subscription of the list as a button: the leading icon, the name (and
+// the utility badge), the subtitle, the reminder bell and the chevron.
+// Painted over the button's own background, laid out as its labels were: a
+// list's tiles were eight widgets each, all styled by the sheet.
+class SubscriptionTile : public QPushButton {
+  Q_OBJECT
+ public:
+  SubscriptionTile(const SubscriptionRow& row, bool paid, QWidget* parent = nullptr);
+  ~SubscriptionTile() override;
+  QString name() const;
+  QString subtitle() const;
+  bool showsBell() const { return bell_ != nullptr; }
+  // Where the name and the subtitle are drawn.
+  QRect nameRect() const;
+  QRect subtitleRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QColor leadFill_;
+  QColor leadInk_;
+  MaterialIcon leadGlyph_ = MaterialIcon::Autorenew;
+  PaintedText name_;
+  PaintedText subtitle_;
+  PaintedPartItem* lead_ = nullptr;
+  PaintedPartItem* nameItem_ = nullptr;
+  PaintedPartItem* subtitleItem_ = nullptr;
+  PaintedPartItem* bell_ = nullptr;
+  PaintedPartItem* chevron_ = nullptr;
+};
 
 // The subscriptions list: this month's overview, the active rows, the
 // paused ones folded away, sorting, hide with undo and the add form.
@@ -42,7 +77,6 @@ class ManageSubscriptionsScreen : public QWidget {
   void rebuild();
   // Fills the list's body, already in the screen.
   void buildBody(QWidget* outer);
-  QWidget* buildTile(const SubscriptionRow& row, bool paid);
   void refreshSortMenu();
 
   std::unique_ptr<SubscriptionsDao> dao_;

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "features/accounts/ui/accounts_nav.h"
@@ -33,21 +34,6 @@ constexpr QRgb kSoonInk = 0xFFA35600;
 
 bool above(double v) { return v > kCardAmountTolerance; }
 
-// A table amount; its colours come from the table's one sheet (see
-// cardTableSheet): a sheet per label is parsed and polished label by label.
-QLabel* cardAmountLabel(double amount, bool highlighted, bool pendingInk, bool bold, int width) {
-  auto* l = new QLabel(formatCurrency(amount));
-  l->setObjectName(highlighted ? QStringLiteral("highlightedAmount") : QStringLiteral("cardAmount"));
-  l->setProperty("highlighted", highlighted);
-  if (pendingInk) l->setProperty("pendingInk", true);
-  QFont f = textFont(TextRole::BodyMedium);
-  f.setWeight(bold ? QFont::Bold : QFont::Medium);
-  l->setFont(f);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  if (width > 0) l->setFixedWidth(width);
-  return l;
-}
-
 QColor utilFillColor(const std::optional<double>& u) {
   if (u && utilizationTone(*u) == UtilizationTone::green) return QColor::fromRgba(kUtilGreen);
   if (u && utilizationTone(*u) == UtilizationTone::amber) return QColor::fromRgba(kUtilAmber);
@@ -66,20 +52,16 @@ QString utilBarCss(const QString& selector, const QColor& fill) {
       .arg(selector, cssColor(appColors().surfaceContainerHighest), cssColor(fill));
 }
 
-// The card table's sheet: the header, the row lines and the amounts, by name
-// and property (its bars paint themselves).
+// The card table's sheet: the header, its captions and the row lines (the
+// rows paint their figures).
 QString cardTableSheet(const QColor& line) {
   const ColorScheme& c = appColors();
   QString css = QStringLiteral(
                     "#cardTableHeader { background: %1; } #cardTableRow { border-top: 1px solid %2; }"
-                    "QLabel#cardAmount, QLabel#highlightedAmount { color: %3; }"
-                    "QLabel#cardAmount[pendingInk=\"true\"], QLabel#highlightedAmount[pendingInk=\"true\"] { color: %4; }"
-                    "QLabel#highlightedAmount { background: %5; border-radius: 6px; padding: 2px 6px; }"
                     "QLabel#caption, QLabel#markedCaption { font-weight: 600; letter-spacing: 0.8px; }"
-                    "QLabel#markedCaption { background: %5; border-radius: 6px; padding: 2px 6px; }")
-                    .arg(cssColor(c.surfaceContainerLow), cssColor(line), cssColor(c.onSurface),
-                         cssColor(QColor::fromRgba(kCardListPendingOrange)), cssColor(QColor::fromRgba(kHighlightBox)));
-  return css + QLatin1String(kListNameRule);
+                    "QLabel#markedCaption { background: %3; border-radius: 6px; padding: 2px 6px; }")
+                    .arg(cssColor(c.surfaceContainerLow), cssColor(line), cssColor(QColor::fromRgba(kHighlightBox)));
+  return css;
 }
 
 // A column caption; its weight, spacing and box come from the table's sheet.
@@ -117,55 +99,6 @@ class PaintedUtilBar : public QProgressBar {
   QColor track_, fill_;
 };
 
-// A table row that paints its card tile and its chevron in the room its
-// spacers keep: as widgets they were three more per row, each styled
-// through the application sheet.
-class CardTableRow : public TapArea {
- public:
-  static constexpr int kTile = 36;
-  static constexpr int kGlyph = 20;
-  CardTableRow(std::function<void()> onTap, const QColor& tile) : TapArea(std::move(onTap)), tile_(tile) {}
-  void addTile(QHBoxLayout* h) {
-    tileSpace_ = new QSpacerItem(kTile, kTile, QSizePolicy::Fixed, QSizePolicy::Fixed);
-    h->addSpacerItem(tileSpace_);
-  }
-  void addChevron(QHBoxLayout* h) {
-    chevronSpace_ = new QSpacerItem(kGlyph, kGlyph, QSizePolicy::Fixed, QSizePolicy::Fixed);
-    h->addSpacerItem(chevronSpace_);
-  }
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    TapArea::paintEvent(e);  // the sheet's line above the row
-    QPainter p(this);
-    const qreal dpr = devicePixelRatioF();
-    if (tileSpace_) {
-      // Centred in its room as a fixed-size widget would be.
-      const QRect r = tileSpace_->geometry();
-      const QPoint at(r.x(), r.y() + (r.height() - kTile) / 2);
-      p.save();
-      p.setRenderHint(QPainter::Antialiasing);
-      QPainterPath shape;
-      shape.addRoundedRect(QRectF(at, QSizeF(kTile, kTile)), 10, 10);
-      p.fillPath(shape, tile_);
-      p.restore();
-      const int inset = (kTile - kGlyph) / 2;
-      p.drawPixmap(at + QPoint(inset, inset), materialPixmap(MaterialIcon::CreditCard, kGlyph, Qt::white, dpr));
-    }
-    if (chevronSpace_) {
-      const QRect r = chevronSpace_->geometry();
-      p.drawPixmap(r.x(), r.y() + (r.height() - kGlyph) / 2,
-                   materialPixmap(MaterialIcon::ChevronRight, kGlyph, appColors().onSurfaceVariant, dpr));
-    }
-  }
-
- private:
-  QColor tile_;
-  // Owned by the row's layout.
-  QSpacerItem* tileSpace_ = nullptr;
-  QSpacerItem* chevronSpace_ = nullptr;
-};
-
 std::function<void()> openCardTap(QWidget* context, const QString& id) {
   QPointer<QWidget> ctx(context);
   return [ctx, id] {
@@ -181,6 +114,145 @@ TapArea* cardTap(QWidget* context, const QString& objectName, const QString& id)
 }
 
 }  // namespace
+
+CardTableRow::CardTableRow(std::function<void()> onTap, const QColor& tile)
+    : TapArea(std::move(onTap)), tile_(tile) {}
+
+void CardTableRow::addTile(QHBoxLayout* h) {
+  tileSpace_ = new QSpacerItem(kTile, kTile, QSizePolicy::Fixed, QSizePolicy::Fixed);
+  h->addSpacerItem(tileSpace_);
+}
+
+void CardTableRow::addChevron(QHBoxLayout* h) {
+  chevronSpace_ = new QSpacerItem(kGlyph, kGlyph, QSizePolicy::Fixed, QSizePolicy::Fixed);
+  h->addSpacerItem(chevronSpace_);
+}
+
+void CardTableRow::addTexts(QHBoxLayout* h, const QString& name, const QString& subtitle) {
+  name_ = {name, textFont(TextRole::BodyMedium).resolve(font()), appColors().onSurface, nullptr};
+  name_.font.setWeight(QFont::DemiBold);  // the table sheet's list-name rule
+  subtitle_ = {subtitle, textFont(TextRole::BodySmall).resolve(font()), appColors().onSurfaceVariant, nullptr};
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(0);
+  for (Line* line : {&name_, &subtitle_}) {
+    // As tall as its label's text, and as wide as the row leaves.
+    const QRect br = QFontMetrics(line->font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, line->text);
+    line->space = new QSpacerItem(24, br.height(), QSizePolicy::Expanding, QSizePolicy::Minimum);
+    texts->addSpacerItem(line->space);
+  }
+  h->addLayout(texts, 1);
+}
+
+void CardTableRow::addAmount(QHBoxLayout* h, double amount, bool highlighted, bool pendingInk, bool bold, int width) {
+  Amount a;
+  a.text = formatCurrency(amount);
+  a.font = textFont(TextRole::BodyMedium).resolve(font());
+  a.font.setWeight(bold ? QFont::Bold : QFont::Medium);
+  a.ink = pendingInk ? QColor::fromRgba(kCardListPendingOrange) : appColors().onSurface;
+  a.boxed = highlighted;
+  // As tall as its label asked (the box's padding too); the row gives it its
+  // whole height, as it gave the label.
+  const int padding = highlighted ? 4 : 0;
+  a.space = new QSpacerItem(width, QFontMetrics(a.font).height() + padding, QSizePolicy::Fixed, QSizePolicy::Preferred);
+  h->addSpacerItem(a.space);
+  amounts_.push_back(std::move(a));
+}
+
+void CardTableRow::addUtilization(QHBoxLayout* h, const CreditCardWithStats& card, int barWidth, int cellWidth) {
+  const std::optional<double> u = cardUtilization(card);
+  util_ = Util{};
+  util_->fill = utilFillColor(u);
+  util_->permille = u ? int(std::lround(std::clamp(*u, 0.0, 1.0) * 1000)) : 0;
+  util_->text = utilizationText(u);
+  util_->font = textFont(TextRole::LabelSmall).resolve(font());
+  util_->barWidth = barWidth;
+  util_->space = new QSpacerItem(cellWidth, QFontMetrics(util_->font).height(), QSizePolicy::Fixed, QSizePolicy::Preferred);
+  h->addSpacerItem(util_->space);
+}
+
+QStringList CardTableRow::amountTexts() const {
+  QStringList out;
+  for (const Amount& a : amounts_) out << a.text;
+  return out;
+}
+
+QRect CardTableRow::utilBarRect() const {
+  if (!util_) return {};
+  const QRect r = util_->space->geometry();
+  // Where the bar's own widget sat in its cell.
+  return {r.x(), r.y() + (r.height() - kBarHeight + 2) / 2, util_->barWidth, kBarHeight};
+}
+
+void CardTableRow::paintEvent(QPaintEvent* e) {
+  TapArea::paintEvent(e);  // the sheet's line above the row
+  QPainter p(this);
+  const qreal dpr = devicePixelRatioF();
+  if (tileSpace_) {
+    // Centred in its room as a fixed-size widget would be.
+    const QRect r = tileSpace_->geometry();
+    const QPoint at(r.x(), r.y() + (r.height() - kTile) / 2);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(at, QSizeF(kTile, kTile)), 10, 10);
+    p.fillPath(shape, tile_);
+    p.restore();
+    const int inset = (kTile - kGlyph) / 2;
+    p.drawPixmap(at + QPoint(inset, inset), materialPixmap(MaterialIcon::CreditCard, kGlyph, Qt::white, dpr));
+  }
+  QString cut;
+  for (const Line* line : {&name_, &subtitle_}) {
+    if (!line->space) continue;
+    const QRect r = line->space->geometry();
+    const QString shown = QFontMetrics(line->font).elidedText(line->text, Qt::ElideRight, r.width());
+    if (shown != line->text) cut += (cut.isEmpty() ? QString() : QStringLiteral("\n")) + line->text;
+    p.setFont(line->font);
+    p.setPen(line->ink);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, shown);
+  }
+  // A cut text can be read whole on hover.
+  if (toolTip() != cut) setToolTip(cut);
+  for (const Amount& a : amounts_) {
+    QRect r = a.space->geometry();
+    if (a.boxed) {
+      p.save();
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor::fromRgba(kHighlightBox));
+      p.drawRoundedRect(QRectF(r), 6, 6);
+      p.restore();
+      // Inside the box's padding, as the label set its text.
+      r = r.marginsRemoved(QMargins(9, 2, 9, 2));
+    }
+    p.setFont(a.font);
+    p.setPen(a.ink);
+    p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, a.text);
+  }
+  if (util_) {
+    const QRect bar = utilBarRect();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(appColors().surfaceContainerHighest);
+    p.drawRoundedRect(QRectF(bar), 3, 3);
+    const int filled = int(std::lround(double(util_->permille) * bar.width() / 1000));
+    if (filled > 0) {
+      p.setBrush(util_->fill);
+      p.drawRoundedRect(QRectF(bar.x(), bar.y(), filled, bar.height()), 3, 3);
+    }
+    p.restore();
+    const QRect cell = util_->space->geometry();
+    const QRect text(bar.right() + 1 + kBarGap, cell.y(), cell.right() - bar.right() - kBarGap, cell.height());
+    p.setFont(util_->font);
+    p.setPen(appColors().onSurfaceVariant);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, util_->text);
+  }
+  if (chevronSpace_) {
+    const QRect r = chevronSpace_->geometry();
+    p.drawPixmap(r.x(), r.y() + (r.height() - kGlyph) / 2,
+                 materialPixmap(MaterialIcon::ChevronRight, kGlyph, appColors().onSurfaceVariant, dpr));
+  }
+}
 
 QColor cardListColor(const CreditCardWithStats& card) {
   const quint32 primary = appColors().primary.rgba();
@@ -279,28 +351,18 @@ void CardTableList::build(QVBoxLayout* column, int width) {
     h->setSpacing(0);
     row->addTile(h);
     h->addSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    QLabel* name = makeListNameLabel(card.name, false);
-    texts->addWidget(name);
-    auto* sub = new ElidedLabel(cardTableSubtitle(card, now));
-    sub->setObjectName(QStringLiteral("cardSubtitle"));
-    setTextRole(sub, TextRole::BodySmall);
-    setMutedText(sub);
-    texts->addWidget(sub);
-    h->addLayout(texts, 1);
-    h->addWidget(cardAmountLabel(card.pendingTotal, input_.filter == CardListFilter::pending, above(card.pendingTotal),
-                                 false, pendingWidth));
-    h->addWidget(
-        cardAmountLabel(cardReadyToBill(card), input_.filter == CardListFilter::readyToBill, false, false, readyWidth));
-    h->addWidget(cardAmountLabel(card.pendingBilledTotal, false, false, true, owedWidth));
+    row->addTexts(h, card.name, cardTableSubtitle(card, now));
+    row->addAmount(h, card.pendingTotal, input_.filter == CardListFilter::pending, above(card.pendingTotal), false,
+                   pendingWidth);
+    row->addAmount(h, cardReadyToBill(card), input_.filter == CardListFilter::readyToBill, false, false, readyWidth);
+    row->addAmount(h, card.pendingBilledTotal, false, false, true, owedWidth);
     if (wide_) {
       h->addSpacing(24);
-      // The bar's own box is the 170-pixel cell: a box around it was one widget more per row.
-      QWidget* bar = makeCardUtilBar(card, 120, false);
-      bar->setFixedWidth(170);
-      h->addWidget(bar);
+      row->addUtilization(h, card, 120, 170);
     }
+    QString spoken = row->name() + QStringLiteral(", ") + row->subtitle();
+    for (const QString& t : row->amountTexts()) spoken += QStringLiteral(", ") + t;
+    row->setAccessibleName(spoken);
     h->addSpacing(4);
     row->addChevron(h);
   }

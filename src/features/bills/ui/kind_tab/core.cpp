@@ -85,7 +85,7 @@ ScheduleKindTab::ScheduleKindTab(BillsOverviewProvider& vm, ScheduleKind kind, s
   root_ = new QVBoxLayout(this);
   root_->setContentsMargins(0, 0, 0, 0);
   root_->setSpacing(0);
-  listener_ = listenOncePerTurn(vm_, this, [this] { rebuild(); });
+  listener_ = listenOncePerTurn(vm_, this, [this] { refresh(); });
   // Made inside its place, it takes the place's size: a new child's default
   // width would build the narrow layout first and the wide one at the resize.
   if (parent) resize(parent->size());
@@ -139,6 +139,22 @@ QWidget* ScheduleKindTab::buildToolbar(QWidget* parent) {
   sortButton_ = makeIconButton(MaterialIcon::Sort, QStringLiteral("Sort"));
   sortButton_->setObjectName(QStringLiteral("sortButton"));
   sortButton_->setPopupMode(QToolButton::InstantPopup);
+  // The menu is made at the first press: most openings never sort.
+  QPointer<ScheduleKindTab> self(this);
+  QToolButton* button = sortButton_;
+  connect(sortButton_, &QToolButton::pressed, this, [self, button] {
+    if (!self || button != self->sortButton_ || button->menu()) return;
+    self->sortMenu();
+    button->showMenu();
+  });
+  line->addWidget(sortButton_);
+  return bar;
+}
+
+QMenu* ScheduleKindTab::sortMenu() {
+  if (!sortButton_) return nullptr;
+  if (QMenu* made = sortButton_->menu()) return made;
+  // No menu indicator: the button keeps the look it had without a menu.
   sortButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
   auto* menu = new QMenu(sortButton_);
   menu->setObjectName(QStringLiteral("sortMenu"));
@@ -169,8 +185,7 @@ QWidget* ScheduleKindTab::buildToolbar(QWidget* parent) {
     });
   }
   sortButton_->setMenu(menu);
-  line->addWidget(sortButton_);
-  return bar;
+  return menu;
 }
 
 QWidget* ScheduleKindTab::buildFooter() {
@@ -287,8 +302,34 @@ QWidget* ScheduleKindTab::buildListArea(const QList<ScheduleItem>& items, const 
   return area;
 }
 
+ScheduleKindTab::Shown ScheduleKindTab::shownNow() {
+  Shown s;
+  s.loaded = vm_.bills().has_value();
+  if (!s.loaded) return s;
+  s.year = vm_.year();
+  s.month = vm_.month();
+  s.today = QDateTime::fromMSecsSinceEpoch(nowMs()).toLocalTime().date();
+  s.explainerDismissed = vm_.isExplainerDismissed(kindName(kind_));
+  for (const ScheduleItem& i : vm_.items())
+    if (listedUnder(i.kind) == kind_ || i.kind == kind_) s.items.append(i);
+  s.notThisMonth = vm_.notThisMonth(kind_);
+  s.paused = vm_.paused(kind_);
+  if (kind_ == ScheduleKind::paycheck) {
+    s.presets = vm_.presets();
+    for (const PaycheckPreset& p : s.presets) s.lastPayDates.append(vm_.lastPayDateFor(p.id));
+  }
+  if (kind_ == ScheduleKind::subscription) s.nextMonth = vm_.subscriptionsNextMonth();
+  return s;
+}
+
+void ScheduleKindTab::refresh() {
+  if (shown_ && *shown_ == shownNow()) return;
+  rebuild();
+}
+
 void ScheduleKindTab::rebuild() {
   ++builds_;
+  shown_ = shownNow();
   list_ = nullptr;
   summary_ = nullptr;
   notThisMonth_ = nullptr;

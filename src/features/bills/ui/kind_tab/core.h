@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <vector>
 
+#include "core/database/tables/paycheck_presets_table.h"
 #include "core/schedule/bills_overview_models.h"
 #include "shared/utils/listener_list.h"
 
+class QMenu;
 class QToolButton;
 class QVBoxLayout;
 
@@ -48,11 +53,32 @@ class ScheduleKindTab : public QWidget {
   SourceGroup* notThisMonthGroup() const { return notThisMonth_; }
   SourceGroup* pausedGroup() const { return paused_; }
   QToolButton* sortButton() const { return sortButton_; }
+  // Made on first use (the button's first press or this call).
+  QMenu* sortMenu();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // What a build reads from the provider: a change that leaves it as it was
+  // (a read of another tab's kind arriving) builds nothing.
+  struct Shown {
+    bool loaded = false;
+    int year = 0;
+    int month = 0;
+    QDate today;
+    bool explainerDismissed = false;
+    QList<ScheduleItem> items;
+    QList<ScheduleSource> notThisMonth;
+    QList<ScheduleSource> paused;
+    std::vector<PaycheckPreset> presets;
+    QList<std::optional<QDateTime>> lastPayDates;
+    double nextMonth = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shownNow();
+  // On a change of the provider: builds again unless it shows the same.
+  void refresh();
   void rebuild();
   QWidget* buildToolbar(QWidget* parent);
   QWidget* buildFooter();
@@ -69,6 +95,7 @@ class ScheduleKindTab : public QWidget {
   bool wide_ = false;
   int builds_ = 0;
   ListenerList::Id listener_ = 0;
+  std::optional<Shown> shown_;
   QVBoxLayout* root_;
   QWidget* body_ = nullptr;
   ScheduleList* list_ = nullptr;

@@ -1,6 +1,7 @@
 #include "features/bills/ui/overview/core.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -312,6 +313,13 @@ void BillsOverviewPanel::rebuild() {
     column->addSpacing(16);
     addList(column);
     column->addStretch(1);
+  }
+  // Laid out now, before the first frame: the columns' scroll bars are
+  // decided only when their content is laid out, and a bar that appears
+  // after the first frame narrows every part and paints the window again.
+  if (isVisible()) {
+    body_->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   }
   if (scrollValues.size() == scrolls_.size() && !scrollValues.empty()) {
     // The kept scroll position may lie past the first screen's rows.

@@ -179,10 +179,8 @@ AllChargesTab::AllChargesTab(const std::vector<CreditCardWithStats>& cards, QWid
   spinner->setObjectName(QStringLiteral("loadingIndicator"));
   lv->addWidget(spinner, 0, Qt::AlignCenter);
   stack_->addWidget(loading);
-  scroll_ = new QScrollArea;
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  stack_->addWidget(scroll_);
+  // The list's scroll area is made with its first list: a screen opening on
+  // a card keeps this tab behind the card's.
   gridWidth_ = width() >= kCardGridMinWidth;
 }
 
@@ -248,6 +246,12 @@ void AllChargesTab::rebuild() {
     return;
   }
   rebuildPending_ = false;
+  if (!scroll_) {
+    scroll_ = new QScrollArea;
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    stack_->addWidget(scroll_);
+  }
   if (QWidget* old = scroll_->takeWidget()) discardWidget(old);
   overview_ = nullptr;
   list_ = nullptr;

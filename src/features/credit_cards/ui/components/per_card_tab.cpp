@@ -188,13 +188,26 @@ void PerCardTab::start() {
     self->payments_ = rows;
     if (self->charges_) self->rebuild();
   });
-  chargesWatch_ = dao.watchCharges(
-      [self](const std::vector<CcChargeRow>& rows) {
-        if (!self) return;
-        self->charges_ = rows;
-        self->rebuild();
-      },
-      card_.id);
+  chargesWatch_ = dao.watchOpenCharges(card_.id, [self](const std::vector<CcChargeRow>& rows) {
+    if (!self) return;
+    self->charges_ = rows;
+    self->rebuild();
+  });
+  if (searchShown_) watchSearchedCharges();
+}
+
+void PerCardTab::watchSearchedCharges() {
+  if (searchedWatch_.active() || !AppSession::isUnlocked()) return;
+  QPointer<PerCardTab> self(this);
+  searchedWatch_ = creditCardsDao(AppSession::current()->database())
+                       .watchCharges(
+                           [self](const std::vector<CcChargeRow>& rows) {
+                             if (!self) return;
+                             self->searchedCharges_ = rows;
+                             // Only the chips read them.
+                             self->updateSearchBar();
+                           },
+                           card_.id);
 }
 
 void PerCardTab::resizeEvent(QResizeEvent* e) {
@@ -214,6 +227,7 @@ std::vector<CcChargeRow> PerCardTab::filteredCharges() const {
 }
 
 std::vector<ChargeCategoryChoice> PerCardTab::categoryChoices() const {
+  if (searchedCharges_) return chargeCategoryChoices(searchCharges(*searchedCharges_, query_, false));
   return chargeCategoryChoices(searchCharges(charges_.value_or(std::vector<CcChargeRow>{}), query_, false));
 }
 
@@ -232,6 +246,10 @@ void PerCardTab::toggleSearch() {
     searchField()->clear();
     query_.clear();
     category_.reset();
+    searchedWatch_.cancel();
+    searchedCharges_.reset();
+  } else if (started_) {
+    watchSearchedCharges();
   }
   rebuild();
   if (searchShown_) searchField()->setFocus(Qt::OtherFocusReason);

@@ -47,7 +47,7 @@ class PerCardTab : public QWidget {
   bool isLoading() const { return !charges_.has_value(); }
   bool isWide() const { return wide_; }
   PerCardState state() const;
-  // The wide layout's lists after the search and the category.
+  // The open charges after the search and the category.
   std::vector<CcChargeRow> filteredCharges() const;
   std::vector<ChargeCategoryChoice> categoryChoices() const;
   const std::vector<CcPaymentBatche>& payments() const { return payments_; }
@@ -98,8 +98,14 @@ class PerCardTab : public QWidget {
   QWidget* buildAlertStrip(const std::vector<AlertTileTexts>& tiles);
   void updateSearchBar();
 
+  void watchSearchedCharges();
+
   CreditCardWithStats card_;
+  // The open (pending and billed) charges: all the layouts show.
   std::optional<std::vector<CcChargeRow>> charges_;
+  // Every visible charge, paid ones too, read while the search is open: its
+  // category chips offer the categories of the card's whole history.
+  std::optional<std::vector<CcChargeRow>> searchedCharges_;
   std::vector<CcPaymentBatche> payments_;
   bool started_ = false;
   // The reward periods of the first insights card: later rebuilds keep them.
@@ -111,6 +117,7 @@ class PerCardTab : public QWidget {
   QTimer debounce_;
   mutable QLineEdit* field_ = nullptr;
   Subscription chargesWatch_;
+  Subscription searchedWatch_;
   Subscription paymentsWatch_;
 
   QStackedLayout* stack_ = nullptr;

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QSpacerItem>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -72,14 +74,25 @@ QColor chargeStatusColor(const QString& status) {
 
 bool showsReward(const std::optional<double>& reward) { return reward && *reward >= 0.01 - 1e-9; }
 
-void addChargeLineStart(QHBoxLayout* h, const CcChargeRow& charge, const std::optional<QString>& cardColor) {
+namespace {
+
+// Room for a painted part that its layout treats as it treated the widget
+// there: spacing beside it and a share of any extra room.
+class PaintedRoom : public QSpacerItem {
+ public:
+  using QSpacerItem::QSpacerItem;
+  bool isEmpty() const override { return false; }
+};
+
+TxLeadingIconSpec chargeLeadSpec(const CcChargeRow& charge, const std::optional<QString>& cardColor) {
   TxLeadingIconSpec spec;
   spec.categoryColor = charge.categoryColor;
   spec.color = storedColorOr(cardColor, appColors().primary);
-  auto* lead = new TxLeadingIcon(spec);
-  lead->setObjectName(QStringLiteral("chargeLeading"));
-  h->addWidget(lead, 0, Qt::AlignTop);
+  return spec;
+}
 
+// The merchant, the date and category, the subscription chip and the notes.
+void addChargeLineTexts(QHBoxLayout* h, const CcChargeRow& charge) {
   auto* mid = new QVBoxLayout;
   mid->setSpacing(2);
   auto* merchant = new ElidedLabel(charge.merchant);
@@ -96,6 +109,15 @@ void addChargeLineStart(QHBoxLayout* h, const CcChargeRow& charge, const std::op
   if (charge.subscriptionFlag) mid->addWidget(new SubscriptionChip(*charge.subscriptionFlag), 0, Qt::AlignLeft);
   if (charge.notes && !charge.notes->isEmpty()) mid->addWidget(italicNotes(*charge.notes));
   h->addLayout(mid, 1);
+}
+
+}  // namespace
+
+void addChargeLineStart(QHBoxLayout* h, const CcChargeRow& charge, const std::optional<QString>& cardColor) {
+  auto* lead = new TxLeadingIcon(chargeLeadSpec(charge, cardColor));
+  lead->setObjectName(QStringLiteral("chargeLeading"));
+  h->addWidget(lead, 0, Qt::AlignTop);
+  addChargeLineTexts(h, charge);
 }
 
 QWidget* makeRewardBadge(double reward, const QColor& color) {
@@ -119,20 +141,48 @@ ChargeColumnRow::ChargeColumnRow(const CcChargeRow& charge, const CreditCardWith
   auto* h = new QHBoxLayout(this);
   h->setContentsMargins(12, 8, 12, 8);
   h->setSpacing(10);
-  addChargeLineStart(h, charge, card.cardColor);
+  // The dot and the amount are painted in the room these items keep, laid
+  // out as their widgets were: the column's rows are drawn one by one as
+  // widgets, and these were two more per row.
+  lead_ = chooseTxLeadingIcon(chargeLeadSpec(charge, card.cardColor));
+  leadSpace_ = new PaintedRoom(kTxLeadingIconSize, kTxLeadingIconSize, QSizePolicy::Preferred, QSizePolicy::Preferred);
+  h->addItem(leadSpace_);
+  addChargeLineTexts(h, charge);
 
+  const ChargeAmountText amount = chargeAmountText(charge.amount);
+  amountText_ = amount.text;
+  credit_ = amount.credit;
+  // At its role's weight, as the sheet kept the label (a weight set on it was dropped).
+  amountFont_ = textFont(TextRole::BodyMedium).resolve(font());
+  const QRect br =
+      QFontMetrics(amountFont_).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, amountText_);
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
-  QLabel* amount = makeChargeAmountLabel(charge.amount, TextRole::BodyMedium);
-  QFont af = amount->font();
-  af.setWeight(QFont::DemiBold);
-  amount->setFont(af);
-  right->addWidget(amount, 0, Qt::AlignRight);
+  amountSpace_ = new PaintedRoom(br.width(), br.height(), QSizePolicy::Preferred, QSizePolicy::Preferred);
+  right->addItem(amountSpace_);
   if (const auto reward = charge.rewardEarned(); showsReward(reward)) {
     QWidget* rw = makeRewardBadge(*reward, QColor::fromRgba(kReconcileRewardGreen));
     right->addWidget(rw, 0, Qt::AlignRight);
   }
   h->addLayout(right);
+  setAccessibleName(charge.merchant + QStringLiteral(", ") + amountText_);
+}
+
+QColor ChargeColumnRow::amountInk() const {
+  return credit_ ? QColor::fromRgba(kCreditGreen) : appColors().onSurface;
+}
+
+QRect ChargeColumnRow::amountRect() const { return amountSpace_->geometry(); }
+
+void ChargeColumnRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  // At the top of its room, as the icon sat.
+  const QRect lead = leadSpace_->geometry();
+  paintTxLeadingIcon(p, QPointF(lead.x(), lead.y()), lead_);
+  p.setFont(amountFont_);
+  p.setPen(amountInk());
+  // A credit's label, with its own sheet, held its text a pixel in.
+  p.drawText(amountSpace_->geometry().adjusted(0, 0, credit_ ? -1 : 0, 0), Qt::AlignRight | Qt::AlignVCenter, amountText_);
 }
 
 void ChargeColumnRow::mousePressEvent(QMouseEvent* e) { e->accept(); }

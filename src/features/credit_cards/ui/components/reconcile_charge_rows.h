@@ -4,8 +4,10 @@
 #include <functional>
 
 #include "core/database/daos/cc_models.h"
+#include "shared/widgets/tx_leading_icon.h"
 
 class QHBoxLayout;
+class QSpacerItem;
 
 namespace cw {
 
@@ -38,14 +40,29 @@ class ChargeColumnRow : public QWidget {
   Q_OBJECT
  public:
   ChargeColumnRow(const CcChargeRow& charge, const CreditCardWithStats& card, QWidget* parent = nullptr);
+  // The painted amount: "+$25.00" in green for a credit.
+  QString amountText() const { return amountText_; }
+  bool isCredit() const { return credit_; }
+  QColor amountInk() const;
+  QFont amountFont() const { return amountFont_; }
+  QRect amountRect() const;
+  TxLeadingChoice leading() const { return lead_; }
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   CcChargeRow charge_;
   CreditCardWithStats card_;
+  TxLeadingChoice lead_;
+  QString amountText_;
+  bool credit_ = false;
+  QFont amountFont_;
+  // Owned by the layout.
+  QSpacerItem* leadSpace_ = nullptr;
+  QSpacerItem* amountSpace_ = nullptr;
 };
 
 // The detail card of the charge selected in the reconcile charges panel,

@@ -17,43 +17,6 @@
 
 namespace cw {
 
-// A text of a painted row in its row's box layout: it asks for the size its
-// label asked for (no less), and grows as the label grew.
-class IncomeRowPart : public QLayoutItem {
- public:
-  IncomeRowPart(QSize hint, Qt::Alignment alignment) : QLayoutItem(alignment), hint_(hint) {}
-  QSize sizeHint() const override { return hint_; }
-  QSize minimumSize() const override { return hint_; }
-  QSize maximumSize() const override {
-    const Qt::Alignment a = alignment();
-    return {a & Qt::AlignHorizontal_Mask ? hint_.width() : QWIDGETSIZE_MAX,
-            a & Qt::AlignVertical_Mask ? hint_.height() : QWIDGETSIZE_MAX};
-  }
-  Qt::Orientations expandingDirections() const override { return {}; }
-  bool isEmpty() const override { return false; }
-  void setGeometry(const QRect& r) override {
-    // As a widget item places its widget: an aligned side keeps its hint.
-    QRect g = r;
-    const Qt::Alignment a = alignment();
-    if (a & Qt::AlignVertical_Mask && r.height() > hint_.height()) {
-      g.setHeight(hint_.height());
-      if (a & Qt::AlignVCenter) g.moveTop(r.y() + (r.height() - hint_.height()) / 2);
-      else if (a & Qt::AlignBottom) g.moveBottom(r.bottom());
-    }
-    if (a & Qt::AlignHorizontal_Mask && r.width() > hint_.width()) {
-      g.setWidth(hint_.width());
-      if (a & Qt::AlignHCenter) g.moveLeft(r.x() + (r.width() - hint_.width()) / 2);
-      else if (a & Qt::AlignRight) g.moveRight(r.right());
-    }
-    rect_ = g;
-  }
-  QRect geometry() const override { return rect_; }
-
- private:
-  QSize hint_;
-  QRect rect_;
-};
-
 IncomeEntryRow::IncomeEntryRow(const income::IncomeEntry& entry, const std::optional<QString>& accountName,
                                bool selected, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), selected_(selected), onTap_(std::move(onTap)) {
@@ -110,7 +73,7 @@ void IncomeEntryRow::addPart(Part part, QBoxLayout* into, Qt::Alignment itemAlig
   const int marginsWidth = t.margins.left() + t.margins.right();
   const QRect br = fm.boundingRect(0, 0, (minimumWidth > 0 ? minimumWidth : 2000) - marginsWidth, 2000, flags, t.text);
   const QSize hint = (br.size() + QSize(marginsWidth, t.margins.top() + t.margins.bottom())).expandedTo(QSize(minimumWidth, 0));
-  t.item = new IncomeRowPart(hint, itemAlignment);
+  t.item = new PaintedPartItem(hint, itemAlignment);
   into->addItem(t.item);
 }
 

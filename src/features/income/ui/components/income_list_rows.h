@@ -9,12 +9,11 @@
 #include <optional>
 
 #include "features/income/income_entry.h"
+#include "shared/widgets/painted_part.h"
 
 class QBoxLayout;
 
 namespace cw {
-
-class IncomeRowPart;
 
 // One row of the income list: the badge, the title, the date with the
 // account name, and the amount ("net" under a paycheck's); tinted while
@@ -48,7 +47,7 @@ class IncomeEntryRow : public QWidget {
     QColor ink;
     Qt::Alignment alignment;
     QMargins margins;  // the badge's padding and border
-    IncomeRowPart* item = nullptr;
+    PaintedPartItem* item = nullptr;
     QStaticText laidOut;  // laid out once, drawn at every paint
     qreal advance = 0;
   };

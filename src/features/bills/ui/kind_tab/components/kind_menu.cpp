@@ -47,34 +47,44 @@ class InkedMenuRow : public QWidget {
 }  // namespace
 
 KindMenu::KindMenu(QList<ActionEntry> entries, std::function<void(ScheduleAction)> onSelected, QWidget* parent)
-    : QWidget(parent), entries_(std::move(entries)), onSelected_(std::move(onSelected)) {
+    : QToolButton(parent), entries_(std::move(entries)), onSelected_(std::move(onSelected)) {
   setObjectName(QStringLiteral("KindMenu"));
   setFixedSize(kSide, kSide);
-  if (entries_.isEmpty()) return;
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  button_ = makeIconButton(MaterialIcon::MoreVert, QStringLiteral("More"));
-  button_->setObjectName(QStringLiteral("kindMenuButton"));
-  button_->setPopupMode(QToolButton::InstantPopup);
-  layout->addWidget(button_);
+  if (entries_.isEmpty()) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    return;
+  }
+  // As the shared icon button is made.
+  setIcon(materialIcon(MaterialIcon::MoreVert, appColors().onSurfaceVariant));
+  setIconSize(QSize(24, 24));
+  setToolTip(QStringLiteral("More"));
+  setAccessibleName(QStringLiteral("More"));
+  setCursor(Qt::PointingHandCursor);
+  setPopupMode(QToolButton::InstantPopup);
   // The menu is made at the first press: a list builds one button per row,
   // and a menu per row cost more than the row itself.
-  connect(button_, &QToolButton::pressed, this, [this] {
-    if (button_->menu()) return;
+  connect(this, &QToolButton::pressed, this, [this] {
+    if (QToolButton::menu()) return;
     menu();
-    button_->showMenu();
+    showMenu();
   });
 }
 
 QMenu* KindMenu::menu() const {
-  if (!menu_ && button_) const_cast<KindMenu*>(this)->buildMenu();
+  if (!menu_ && !entries_.isEmpty()) const_cast<KindMenu*>(this)->buildMenu();
   return menu_;
+}
+
+void KindMenu::paintEvent(QPaintEvent* e) {
+  // The blank keeps its place and shows nothing.
+  if (!entries_.isEmpty()) QToolButton::paintEvent(e);
 }
 
 void KindMenu::buildMenu() {
   // No menu indicator: the button keeps the look it had without a menu.
-  button_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-  menu_ = new QMenu(button_);
+  setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+  menu_ = new QMenu(this);
   menu_->setObjectName(QStringLiteral("kindMenu"));
   const ColorScheme& c = appColors();
   for (const ActionEntry& e : std::as_const(entries_)) {
@@ -97,7 +107,7 @@ void KindMenu::buildMenu() {
     });
   }
   menu_->setStyleSheet(QStringLiteral("QMenu::item:disabled { color: %1; }").arg(cssColor(c.outline)));
-  button_->setMenu(menu_);
+  setMenu(menu_);
 }
 
 }  // namespace cw::schedule

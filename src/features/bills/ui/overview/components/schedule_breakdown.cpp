@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 
 #include "features/bills/ui/overview/components/schedule_summary.h"
 #include "features/bills/ui/overview/schedule_style.h"
@@ -12,23 +14,73 @@
 
 namespace cw::schedule {
 
-namespace {
+// The three money lines with the rule above the last, painted whole: a
+// line was a row widget with two labels.
+class ScheduleInVsOut::Lines : public QWidget {
+ public:
+  Lines(const ScheduleTotals& t, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("inVsOutLines"));
+    const ColorScheme& c = appColors();
+    const QColor pay = QColor::fromRgba(kPayGreen);
+    const QFont plain = textFont(TextRole::BodyMedium);
+    const QFont bold = weightedFont(TextRole::BodyMedium, QFont::Bold);
+    const double net = t.net();
+    const bool short_ = net < 0;
+    // formatCurrency prints a negative zero as $0.00.
+    texts_[0] = {QStringLiteral("Paychecks still coming"), plain, c.onSurface};
+    texts_[1] = {QStringLiteral("+") + formatCurrency(t.payComing), bold, pay};
+    texts_[2] = {QStringLiteral("Bills & subscriptions left"), plain, c.onSurface};
+    texts_[3] = {QStringLiteral("-") + formatCurrency(t.remainingAmount), bold, c.error};
+    texts_[4] = {short_ ? QStringLiteral("Short by") : QStringLiteral("Left over"), bold, c.onSurface};
+    texts_[5] = {formatCurrency(short_ ? -net : net), bold, short_ ? c.error : pay};
+    rule_ = c.outlineVariant;
+    QStringList spoken;
+    for (int i = 0; i < 6; i += 2) spoken << texts_[i].value + QLatin1Char(' ') + texts_[i + 1].value;
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
+    layout_ = std::make_unique<QVBoxLayout>();
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    for (int line = 0; line < 3; ++line) {
+      if (line == 2) {
+        layout_->addSpacing(4);
+        ruleItem_ = new PaintedPartItem(QSize(0, 1), Qt::AlignVCenter);
+        layout_->addItem(ruleItem_);
+        layout_->addSpacing(4);
+      }
+      auto* row = new QHBoxLayout;
+      row->setContentsMargins(0, 3, 0, 3);
+      row->setSpacing(6);
+      for (int i = line * 2; i < line * 2 + 2; ++i) {
+        items_[i] = new PaintedPartItem(texts_[i].labelSize());
+        row->addItem(items_[i]);
+      }
+      row->setStretch(0, 1);
+      layout_->addLayout(row);
+    }
+  }
+  const PaintedText& text(int i) const { return texts_[i]; }
+  QSize sizeHint() const override { return layout_->sizeHint(); }
+  QSize minimumSizeHint() const override { return layout_->minimumSize(); }
 
-QLabel* bodyLabel(const QString& text, const QColor& color, bool bold) {
-  return makeToneLabel(text, TextRole::BodyMedium, color, bold);
-}
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    layout_->setGeometry(rect());
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QColor ink = palette().color(QPalette::WindowText);
+    for (int i = 0; i < 6; ++i) texts_[i].paint(p, items_[i]->geometry(), ink);
+    p.fillRect(ruleItem_->geometry(), rule_);
+  }
 
-// A label on the left, the amount at the right end.
-QWidget* moneyLine(QLabel* label, QLabel* amount) {
-  auto* row = new QWidget;
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(0, 3, 0, 3);
-  line->addWidget(label, 1);
-  line->addWidget(amount);
-  return row;
-}
-
-}  // namespace
+ private:
+  PaintedText texts_[6];
+  PaintedPartItem* items_[6] = {};
+  PaintedPartItem* ruleItem_ = nullptr;
+  QColor rule_;
+  std::unique_ptr<QVBoxLayout> layout_;
+};
 
 ScheduleInVsOut::ScheduleInVsOut(const ScheduleTotals& t, QWidget* parent) : CardFrame(parent) {
   setObjectName(QStringLiteral("scheduleInVsOut"));
@@ -39,22 +91,9 @@ ScheduleInVsOut::ScheduleInVsOut(const ScheduleTotals& t, QWidget* parent) : Car
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(14, 10, 14, 12);
   column->setSpacing(0);
-  const QColor pay = QColor::fromRgba(kPayGreen);
-  column->addWidget(moneyLine(bodyLabel(QStringLiteral("Paychecks still coming"), c.onSurface, false),
-                              bodyLabel(QStringLiteral("+") + formatCurrency(t.payComing), pay, true)));
-  column->addWidget(moneyLine(bodyLabel(QStringLiteral("Bills & subscriptions left"), c.onSurface, false),
-                              bodyLabel(QStringLiteral("-") + formatCurrency(t.remainingAmount), c.error, true)));
-  column->addSpacing(4);
-  column->addWidget(makeDivider());
-  column->addSpacing(4);
-  const double net = t.net();
-  const bool short_ = net < 0;
-  // formatCurrency prints a negative zero as $0.00.
-  netLabel_ = bodyLabel(short_ ? QStringLiteral("Short by") : QStringLiteral("Left over"), c.onSurface, true);
-  netLabel_->setObjectName(QStringLiteral("netLabel"));
-  netAmount_ = bodyLabel(formatCurrency(short_ ? -net : net), short_ ? c.error : pay, true);
-  netAmount_->setObjectName(QStringLiteral("netAmount"));
-  column->addWidget(moneyLine(netLabel_, netAmount_));
+  lines_ = new Lines(t, this);
+  column->addWidget(lines_);
+  const bool short_ = t.net() < 0;
   const QString cover = short_ ? QStringLiteral("Upcoming pay doesn't cover the rest of the month; the gap comes out "
                                                 "of your current balance.")
                                : QStringLiteral("Upcoming pay covers the rest of the month.");
@@ -66,54 +105,59 @@ ScheduleInVsOut::ScheduleInVsOut(const ScheduleTotals& t, QWidget* parent) : Car
   column->addWidget(cover_);
 }
 
-QString ScheduleInVsOut::netLabel() const { return netLabel_->text(); }
-QString ScheduleInVsOut::netAmount() const { return netAmount_->text(); }
+ScheduleInVsOut::~ScheduleInVsOut() = default;
+
+QString ScheduleInVsOut::netLabel() const { return lines_->text(4).value; }
+QString ScheduleInVsOut::netAmount() const { return lines_->text(5).value; }
 QString ScheduleInVsOut::coverText() const { return cover_->text(); }
 
 ScheduleByType::ScheduleByType(const QList<ScheduleItem>& items, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("scheduleByType"));
   const ColorScheme& c = appColors();
-  auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(8);
-  grid->setVerticalSpacing(4);
-  grid->setColumnStretch(0, 2);
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(2, 1);
+  grid_ = std::make_unique<QGridLayout>();
+  grid_->setContentsMargins(0, 0, 0, 0);
+  grid_->setHorizontalSpacing(8);
+  grid_->setVerticalSpacing(4);
+  grid_->setColumnStretch(0, 2);
+  grid_->setColumnStretch(1, 1);
+  grid_->setColumnStretch(2, 1);
+  // Cells are placed in the grid once all are made: the vector moves them.
+  struct Place {
+    int row, column, columns;
+  };
+  std::vector<Place> places;
+  std::vector<QSize> hints;
+  auto addText = [&](PaintedText text, int row, int column, int flags, std::optional<QColor> swatch = std::nullopt) {
+    QSize hint = text.labelSize();
+    // The name's label asked for no width (it elides); the swatch and its gap do.
+    if (column == 0) hint.setWidth(swatch ? 16 : 0);
+    if (swatch) hint.setHeight(std::max(hint.height(), 10));
+    cells_.push_back({std::move(text), nullptr, flags, column == 0, swatch, std::nullopt});
+    places.push_back({row, column, 1});
+    hints.push_back(hint);
+  };
+  const QFont small = textFont(TextRole::BodySmall);
+  const int right = Qt::AlignRight | Qt::AlignVCenter;
   int r = 0;
-  for (const char* head : {"Done", "Left"}) {
-    QLabel* l = makeToneLabel(QString::fromLatin1(head), TextRole::BodySmall, c.onSurfaceVariant);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(l, r, head[0] == 'D' ? 1 : 2);
-  }
+  addText({QStringLiteral("Done"), small, c.onSurfaceVariant}, r, 1, right);
+  addText({QStringLiteral("Left"), small, c.onSurfaceVariant}, r, 2, right);
   ++r;
+  QStringList spoken;
   auto addRow = [&](const QString& label, const KindTotals& totals, std::optional<QColor> color, bool bold) {
     rows_.push_back({label, totals});
-    auto* name = new QWidget;
-    auto* line = new QHBoxLayout(name);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
-    if (color) {
-      auto* swatch = new CardFrame;
-      swatch->setFixedSize(10, 10);
-      swatch->setRadius(3);
-      swatch->setFill(*color);
-      line->addWidget(swatch);
-    }
-    auto* text = new ElidedLabel(label);
-    text->setFont(weightedFont(TextRole::BodyMedium, bold ? QFont::Bold : QFont::Normal));
-    line->addWidget(text, 1);
-    grid->addWidget(name, r, 0);
-    int col = 1;
-    for (double amount : {totals.doneAmount, totals.leftAmount}) {
-      QLabel* l = bodyLabel(formatCurrency(amount), c.onSurface, bold);
-      l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      grid->addWidget(l, r, col++);
-    }
+    const QFont f = weightedFont(TextRole::BodyMedium, bold ? QFont::Bold : QFont::Normal);
+    addText({label, f, QColor()}, r, 0, Qt::AlignLeft | Qt::AlignVCenter, color);
+    addText({formatCurrency(totals.doneAmount), f, c.onSurface}, r, 1, right);
+    addText({formatCurrency(totals.leftAmount), f, c.onSurface}, r, 2, right);
+    spoken << label + QStringLiteral(": done ") + formatCurrency(totals.doneAmount) + QStringLiteral(", left ") +
+                  formatCurrency(totals.leftAmount);
     ++r;
     if (color) {
-      grid->addWidget(new ScheduleBar(totals.doneAmount + totals.leftAmount, {{totals.doneAmount, *color}}, 5, 3), r,
-                      0, 1, 3);
+      Cell bar;
+      bar.bar = ScheduleBarShape(totals.doneAmount + totals.leftAmount, {{totals.doneAmount, *color}});
+      cells_.push_back(std::move(bar));
+      places.push_back({r, 0, 3});
+      hints.push_back(QSize(0, 5));
       ++r;
     }
   };
@@ -123,6 +167,46 @@ ScheduleByType::ScheduleByType(const QList<ScheduleItem>& items, QWidget* parent
   }
   addRow(QStringLiteral("All bills"),
          KindTotals::of(itemsOfKinds(items, {ScheduleKind::bill, ScheduleKind::subscription})), std::nullopt, true);
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    // A bar keeps its height; a text grows with its line as its label did.
+    cells_[i].item = new PaintedPartItem(hints[i], cells_[i].bar ? Qt::AlignVCenter : Qt::Alignment());
+    grid_->addItem(cells_[i].item, places[i].row, places[i].column, 1, places[i].columns);
+  }
+  setAccessibleName(spoken.join(QStringLiteral("; ")));
+}
+
+ScheduleByType::~ScheduleByType() = default;
+
+QSize ScheduleByType::sizeHint() const { return grid_->sizeHint(); }
+QSize ScheduleByType::minimumSizeHint() const { return grid_->minimumSize(); }
+
+void ScheduleByType::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  grid_->setGeometry(rect());
+}
+
+void ScheduleByType::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor ink = palette().color(QPalette::WindowText);
+  for (const Cell& cell : cells_) {
+    QRect r = cell.item->geometry();
+    if (cell.bar) {
+      cell.bar->paint(p, r, 3);
+      continue;
+    }
+    if (cell.swatch) {
+      // Centred on its line as the layout centred the swatch's widget.
+      const QRect swatch(r.x(), r.y() + (r.height() - 10) / 2, 10, 10);
+      p.save();
+      p.setRenderHint(QPainter::Antialiasing);
+      QPainterPath shape;
+      shape.addRoundedRect(QRectF(swatch), 3, 3);
+      p.fillPath(shape, *cell.swatch);
+      p.restore();
+      r.setLeft(r.left() + 16);
+    }
+    cell.text.paint(p, r, ink, cell.flags, cell.elide);
+  }
 }
 
 }  // namespace cw::schedule

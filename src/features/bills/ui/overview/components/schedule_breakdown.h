@@ -2,11 +2,17 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/schedule/bills_overview_models.h"
 #include "features/bills/schedule_totals.h"
+#include "features/bills/ui/overview/components/schedule_summary.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/painted_part.h"
+
+class QGridLayout;
 
 class QLabel;
 
@@ -17,13 +23,14 @@ class ScheduleInVsOut : public CardFrame {
   Q_OBJECT
  public:
   explicit ScheduleInVsOut(const ScheduleTotals& totals, QWidget* parent = nullptr);
+  ~ScheduleInVsOut() override;
   QString netLabel() const;   // "Short by" or "Left over"
   QString netAmount() const;  // "$0.00"
   QString coverText() const;
 
  private:
-  QLabel* netLabel_ = nullptr;
-  QLabel* netAmount_ = nullptr;
+  class Lines;
+  Lines* lines_ = nullptr;
   QLabel* cover_ = nullptr;
 };
 
@@ -37,10 +44,28 @@ class ScheduleByType : public QWidget {
     KindTotals totals;
   };
   explicit ScheduleByType(const QList<ScheduleItem>& items, QWidget* parent = nullptr);
+  ~ScheduleByType() override;
   const std::vector<Row>& rows() const { return rows_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  // One painted text or bar in the grid.
+  struct Cell {
+    PaintedText text;
+    PaintedPartItem* item = nullptr;
+    int flags = Qt::AlignLeft | Qt::AlignVCenter;
+    bool elide = false;  // the names elide
+    std::optional<QColor> swatch;           // before a kind's name
+    std::optional<ScheduleBarShape> bar;  // under a kind's row
+  };
   std::vector<Row> rows_;
+  std::vector<Cell> cells_;
+  std::unique_ptr<QGridLayout> grid_;
 };
 
 }  // namespace cw::schedule

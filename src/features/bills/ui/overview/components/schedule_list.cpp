@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <limits>
@@ -18,12 +19,6 @@ namespace cw::schedule {
 
 namespace {
 
-QLabel* makeSumLabel(const QString& name, const QString& text, const QColor& color) {
-  QLabel* l = makeToneLabel(text, TextRole::LabelLarge, color, true);
-  l->setObjectName(name);
-  return l;
-}
-
 // A part shown before its list is in its window would be styled twice.
 void reveal(QWidget* w, bool listShown) {
   if (w->isHidden() && (listShown || w->testAttribute(Qt::WA_WState_ExplicitShowHide))) w->show();
@@ -35,38 +30,58 @@ ScheduleGroupHeader::ScheduleGroupHeader(ScheduleGroup group, const QList<Schedu
     : QWidget(parent), group_(group), itemCount_(int(items.size())), totals_(groupSums(items)) {
   setObjectName(QStringLiteral("scheduleGroupHeader"));
   const ColorScheme& c = appColors();
-  auto* line = new QHBoxLayout(this);
-  line->setContentsMargins(0, 14, 0, 8);
-  line->setSpacing(0);
-  auto* title = new QLabel(groupTitle(group).toUpper());
-  title->setObjectName(QStringLiteral("groupTitle"));
   QFont tf = textFont(TextRole::LabelSmall);
   tf.setWeight(QFont::Bold);
   tf.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-  title->setFont(tf);
-  setInk(title, groupColor(group));
-  line->addWidget(title, 0, Qt::AlignBaseline);
-  line->addSpacing(8);
-  count_ = new QLabel(itemCountText(int(items.size())));
-  count_->setObjectName(QStringLiteral("groupCount"));
-  count_->setFont(textFont(TextRole::LabelSmall));
-  setInk(count_, c.onSurfaceVariant);
-  line->addWidget(count_, 0, Qt::AlignBaseline);
-  line->addStretch(1);
-  line->addSpacing(8);
-
+  title_ = {groupTitle(group).toUpper(), tf, groupColor(group)};
+  count_ = {itemCountText(int(items.size())), textFont(TextRole::LabelSmall), c.onSurfaceVariant};
+  const QFont sumFont = weightedFont(TextRole::LabelLarge, QFont::Bold);
+  auto addSum = [&](const char* name, const QString& text, const QColor& color) {
+    sums_.push_back({QString::fromLatin1(name), PaintedText(text, sumFont, color)});
+  };
   const GroupSums& s = totals_;
-  if (s.out > 0) sums_ << makeSumLabel(QStringLiteral("groupOut"), QStringLiteral("-") + formatCurrency(s.out), c.onSurface);
-  if (s.out > 0 && s.in > 0)
-    sums_ << makeSumLabel(QStringLiteral("groupSeparator"), QStringLiteral("  ·  "), c.onSurfaceVariant);
-  if (s.in > 0)
-    sums_ << makeSumLabel(QStringLiteral("groupIn"), QStringLiteral("+") + formatCurrency(s.in), QColor::fromRgba(kPayGreen));
+  if (s.out > 0) addSum("groupOut", QStringLiteral("-") + formatCurrency(s.out), c.onSurface);
+  if (s.out > 0 && s.in > 0) addSum("groupSeparator", QStringLiteral("  ·  "), c.onSurfaceVariant);
+  if (s.in > 0) addSum("groupIn", QStringLiteral("+") + formatCurrency(s.in), QColor::fromRgba(kPayGreen));
   if (s.out == 0 && s.in == 0 && s.moved > 0)
-    sums_ << makeSumLabel(QStringLiteral("groupMoved"), formatCurrency(s.moved), QColor::fromRgba(kBlueGrey));
-  for (QLabel* l : sums_) line->addWidget(l, 0, Qt::AlignBaseline);
+    addSum("groupMoved", formatCurrency(s.moved), QColor::fromRgba(kBlueGrey));
+  setAccessibleName(title_.value + QStringLiteral(", ") + count_.value +
+                    (sums_.empty() ? QString() : QStringLiteral(", ") + sumTexts().join(QString()).simplified()));
+
+  // Laid out as the labels were; each sat on the line's middle at its height.
+  layout_ = std::make_unique<QHBoxLayout>();
+  layout_->setContentsMargins(0, 14, 0, 8);
+  layout_->setSpacing(0);
+  titleItem_ = new PaintedPartItem(title_.labelSize(), Qt::AlignVCenter);
+  layout_->addItem(titleItem_);
+  layout_->addSpacing(8);
+  countItem_ = new PaintedPartItem(count_.labelSize(), Qt::AlignVCenter);
+  layout_->addItem(countItem_);
+  layout_->addStretch(1);
+  layout_->addSpacing(8);
+  for (Sum& sum : sums_) {
+    sum.item = new PaintedPartItem(sum.text.labelSize(), Qt::AlignVCenter);
+    layout_->addItem(sum.item);
+  }
 }
 
-QString ScheduleGroupHeader::countText() const { return count_->text(); }
+ScheduleGroupHeader::~ScheduleGroupHeader() = default;
+
+QSize ScheduleGroupHeader::sizeHint() const { return layout_->sizeHint(); }
+QSize ScheduleGroupHeader::minimumSizeHint() const { return layout_->minimumSize(); }
+
+void ScheduleGroupHeader::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  layout_->setGeometry(rect());
+}
+
+void ScheduleGroupHeader::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor ink = palette().color(QPalette::WindowText);
+  title_.paint(p, titleItem_->geometry(), ink);
+  count_.paint(p, countItem_->geometry(), ink);
+  for (const Sum& sum : sums_) sum.text.paint(p, sum.item->geometry(), ink);
+}
 
 bool ScheduleGroupHeader::showsSame(ScheduleGroup group, const QList<ScheduleItem>& items) const {
   return group == group_ && int(items.size()) == itemCount_ && groupSums(items) == totals_;
@@ -74,14 +89,14 @@ bool ScheduleGroupHeader::showsSame(ScheduleGroup group, const QList<ScheduleIte
 
 QStringList ScheduleGroupHeader::sumTexts() const {
   QStringList out;
-  for (const QLabel* l : sums_) out << l->text();
+  for (const Sum& sum : sums_) out << sum.text.value;
   return out;
 }
 
-QLabel* ScheduleGroupHeader::sumLabel(const char* name) const {
-  for (QLabel* l : sums_)
-    if (l->objectName() == QLatin1String(name)) return l;
-  return nullptr;
+QColor ScheduleGroupHeader::sumColor(const char* name) const {
+  for (const Sum& sum : sums_)
+    if (sum.name == QLatin1String(name)) return sum.text.ink;
+  return {};
 }
 
 ScheduleList::ScheduleList(const QList<ScheduleItem>& items, const QDateTime& now, Options options, QWidget* parent)

@@ -4,10 +4,14 @@
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/schedule/bills_overview_models.h"
 #include "features/bills/schedule_words.h"
+#include "shared/widgets/painted_part.h"
+
+class QBoxLayout;
 
 class QLabel;
 class QVBoxLayout;
@@ -16,26 +20,45 @@ namespace cw::schedule {
 
 class ScheduleRow;
 
-// A group's title and count on the left, its money on the right.
+// A group's title and count on the left, its money on the right. Painted
+// whole, laid out as its labels were.
 class ScheduleGroupHeader : public QWidget {
   Q_OBJECT
  public:
   ScheduleGroupHeader(ScheduleGroup group, const QList<ScheduleItem>& items, QWidget* parent = nullptr);
+  ~ScheduleGroupHeader() override;
   ScheduleGroup group() const { return group_; }
-  QString countText() const;
+  QString title() const { return title_.value; }
+  QString countText() const { return count_.value; }
   // The money texts shown, left to right ("-$120.00", "  ·  ", "+$2,000.00").
   QStringList sumTexts() const;
-  // The label of one sum: "groupOut", "groupIn" or "groupMoved".
-  QLabel* sumLabel(const char* name) const;
+  // The colour of one sum: "groupOut", "groupIn" or "groupMoved"; invalid
+  // when it is not shown.
+  QColor sumColor(const char* name) const;
   // Whether a header built from these would show the same.
   bool showsSame(ScheduleGroup group, const QList<ScheduleItem>& items) const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  struct Sum {
+    QString name;
+    PaintedText text;
+    PaintedPartItem* item = nullptr;
+  };
   ScheduleGroup group_;
   int itemCount_;
   GroupSums totals_;
-  QLabel* count_;
-  QList<QLabel*> sums_;
+  PaintedText title_;
+  PaintedText count_;
+  PaintedPartItem* titleItem_ = nullptr;
+  PaintedPartItem* countItem_ = nullptr;
+  std::vector<Sum> sums_;
+  std::unique_ptr<QBoxLayout> layout_;
 };
 
 // The month's items under the headers overdue, still to come, not logged

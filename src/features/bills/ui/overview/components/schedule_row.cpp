@@ -5,6 +5,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "shared/widgets/material_icons.h"
+
 #include "features/bills/ui/overview/schedule_style.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
@@ -16,49 +18,26 @@ namespace cw::schedule {
 namespace {
 
 constexpr int kAvatarSide = 36;
+constexpr int kAvatarGlyph = 20;
+const QMargins kTagMargins(6, 1, 6, 1);
 
-// A wrapping line that asks for the height its width needs, so a wrapped
-// tag is never cut off by a row that took one line's height.
-class WrapLine : public QWidget {
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QWidget::resizeEvent(e);
-    const int h = layout()->heightForWidth(width());
-    if (h > 0 && h != minimumHeight()) setMinimumHeight(h);
+std::optional<MaterialIcon> glyphOf(RowAvatar avatar) {
+  switch (avatar) {
+    case RowAvatar::check: return MaterialIcon::Check;
+    case RowAvatar::clock: return MaterialIcon::Schedule;
+    case RowAvatar::arrowDown: return MaterialIcon::ArrowDownward;
+    case RowAvatar::transferArrows: return MaterialIcon::SwapHoriz;
+    case RowAvatar::initial: break;
   }
-};
+  return std::nullopt;
+}
 
-QWidget* makeScheduleAvatar(const ScheduleItem& item, const RowPresentation& r) {
-  const QColor ink = toneColor(r.avatarTone, item.kind);
-  const QColor fill = withAlpha(ink, 0.12);
-  if (r.avatar != RowAvatar::initial) {
-    MaterialIcon glyph = MaterialIcon::Check;
-    switch (r.avatar) {
-      case RowAvatar::check: glyph = MaterialIcon::Check; break;
-      case RowAvatar::clock: glyph = MaterialIcon::Schedule; break;
-      case RowAvatar::arrowDown: glyph = MaterialIcon::ArrowDownward; break;
-      case RowAvatar::transferArrows: glyph = MaterialIcon::SwapHoriz; break;
-      case RowAvatar::initial: break;
-    }
-    QWidget* tile = makeIconTile(glyph, kAvatarSide, kAvatarSide / 2, fill, ink, 20);
-    tile->setObjectName(QStringLiteral("scheduleAvatar"));
-    return tile;
-  }
-  auto* tile = new CardFrame;
-  tile->setObjectName(QStringLiteral("scheduleAvatar"));
-  tile->setFixedSize(kAvatarSide, kAvatarSide);
-  tile->setRadius(kAvatarSide / 2.0);
-  tile->setFill(fill);
-  auto* box = new QHBoxLayout(tile);
-  box->setContentsMargins(0, 0, 0, 0);
-  auto* letter = new QLabel(avatarInitial(item.name));
-  letter->setObjectName(QStringLiteral("avatarLetter"));
-  QFont f = textFont(TextRole::TitleMedium);
+QFont tagFont() {
+  QFont f = textFont(TextRole::BodyMedium);
+  f.setPixelSize(10);
   f.setWeight(QFont::Bold);
-  letter->setFont(f);
-  setInk(letter, ink);
-  box->addWidget(letter, 0, Qt::AlignCenter);
-  return tile;
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+  return f;
 }
 
 }  // namespace
@@ -112,69 +91,135 @@ ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::fu
     setFill(item.kind == ScheduleKind::paycheck ? withAlpha(QColor::fromRgba(kPayGreen), 0.06) : c.surfaceContainerLow);
     setBorder(c.outlineVariant, 1);
   }
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
-  auto* line = new QHBoxLayout(this);
-  line->setContentsMargins(12, 10, 14, 10);
-  line->setSpacing(0);
-  avatar_ = makeScheduleAvatar(item, r);
-  line->addWidget(avatar_, 0, Qt::AlignVCenter);
-  line->addSpacing(12);
-
-  // Each column joins the row before its parts: a part moved in later is
-  // styled again.
-  auto* middle = new QVBoxLayout;
-  middle->setSpacing(2);
-  line->addLayout(middle, 1);
-  auto* name = new ElidedLabel(item.name);
-  name->setObjectName(QStringLiteral("scheduleName"));
-  name->setFont(weightedFont(TextRole::BodyLarge, QFont::Medium));
-  if (done) setMutedText(name);
-  middle->addWidget(name);
-  auto* details = new WrapLine;
-  auto* flow = new FlowLayout(details, 6, 2);
-  flow->setContentsMargins(0, 0, 0, 0);
-  when_ = makeLabel(r.verb + QLatin1Char(' ') + formatDayMonth(item.date), TextRole::BodySmall, true);
-  when_->setObjectName(QStringLiteral("scheduleWhen"));
-  flow->addWidget(when_);
+  // The fonts and colours the labels had from their roles and the sheet.
+  avatarInk_ = toneColor(r.avatarTone, item.kind);
+  glyph_ = glyphOf(r.avatar);
+  QFont letterFont = textFont(TextRole::TitleMedium);
+  letterFont.setWeight(QFont::Bold);
+  texts_[kLetter] = {avatarInitial(item.name), letterFont, avatarInk_};
+  texts_[kName] = {item.name, weightedFont(TextRole::BodyLarge, QFont::Medium),
+                   done ? c.onSurfaceVariant : QColor()};
+  texts_[kWhen] = {r.verb + QLatin1Char(' ') + formatDayMonth(item.date), textFont(TextRole::BodySmall),
+                   c.onSurfaceVariant};
   if (showKind) {
-    kindTag_ = new ScheduleTag(kindNoun(item.kind), kindColor(item.kind), true);
-    kindTag_->setObjectName(QStringLiteral("kindTag"));
-    flow->addWidget(kindTag_);
+    kindTag_ = ScheduleTagLook{kindNoun(item.kind), kindColor(item.kind), true};
+    texts_[kKindTag] = {kindTag_->label, tagFont(), kindTag_->tone};
   }
   if (r.tag) {
-    statusTag_ = new ScheduleTag(r.tag->text, toneColor(r.tag->tone, item.kind), r.tag->filled);
-    statusTag_->setObjectName(QStringLiteral("statusTag"));
-    flow->addWidget(statusTag_);
+    statusTag_ = ScheduleTagLook{r.tag->text, toneColor(r.tag->tone, item.kind), r.tag->filled};
+    texts_[kStatusTag] = {statusTag_->label, tagFont(), statusTag_->tone};
   }
-  middle->addWidget(details);
-  line->addSpacing(8);
-
-  auto* right = new QVBoxLayout;
-  right->setSpacing(2);
-  line->addLayout(right);
   const bool paycheck = item.kind == ScheduleKind::paycheck;
-  amount_ = new QLabel((paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount));
-  amount_->setObjectName(QStringLiteral("scheduleAmount"));
   QFont amountFont = textFont(TextRole::BodyLarge);
   amountFont.setWeight(QFont::Bold);
   amountFont.setStrikeOut(item.status == ScheduleStatus::skipped);
-  amount_->setFont(amountFont);
-  const QColor amountColor = paycheck ? QColor::fromRgba(kPayGreen) : (done ? c.onSurfaceVariant : c.onSurface);
-  setInk(amount_, amountColor);
-  right->addWidget(amount_, 0, Qt::AlignRight);
-  if (item.note && !item.note->isEmpty()) {
-    note_ = makeLabel(*item.note, TextRole::LabelSmall, true);
-    note_->setObjectName(QStringLiteral("scheduleNote"));
-    right->addWidget(note_, 0, Qt::AlignRight);
-  }
+  texts_[kAmount] = {(paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount), amountFont,
+                     paycheck ? QColor::fromRgba(kPayGreen) : (done ? c.onSurfaceVariant : c.onSurface)};
+  const bool hasNote = item.note && !item.note->isEmpty();
+  if (hasNote) texts_[kNote] = {*item.note, textFont(TextRole::LabelSmall), c.onSurfaceVariant};
+
+  // Laid out as the labels were: avatar, name over the wrapping details,
+  // the amount over the note, the menu.
+  layout_ = std::make_unique<QHBoxLayout>();
+  layout_->setContentsMargins(12, 10, 14, 10);
+  layout_->setSpacing(0);
+  addPart(kAvatar, layout_.get(), QSize(kAvatarSide, kAvatarSide), Qt::AlignVCenter);
+  layout_->addSpacing(12);
+  auto* middle = new QVBoxLayout;
+  middle->setSpacing(2);
+  layout_->addLayout(middle, 1);
+  // The name's label asked for no width: it elides.
+  addPart(kName, middle, QSize(0, texts_[kName].labelSize().height()));
+  auto* flow = new FlowLayout(nullptr, 6, 2);
+  flow->setContentsMargins(0, 0, 0, 0);
+  addPart(kWhen, flow, texts_[kWhen].labelSize());
+  if (kindTag_) addPart(kKindTag, flow, texts_[kKindTag].labelSize(kTagMargins));
+  if (statusTag_) addPart(kStatusTag, flow, texts_[kStatusTag].labelSize(kTagMargins));
+  middle->addLayout(flow);
+  layout_->addSpacing(8);
+  auto* right = new QVBoxLayout;
+  right->setSpacing(2);
+  layout_->addLayout(right);
+  addPart(kAmount, right, texts_[kAmount].labelSize(), Qt::AlignRight);
+  if (hasNote) addPart(kNote, right, texts_[kNote].labelSize(), Qt::AlignRight);
   if (menu) {
-    line->addSpacing(4);
-    line->addWidget(menu, 0, Qt::AlignVCenter);
+    layout_->addSpacing(4);
+    menu->setParent(this);
+    auto* menuItem = new QWidgetItem(menu);
+    menuItem->setAlignment(Qt::AlignVCenter);
+    layout_->addItem(menuItem);
   }
+  QStringList spoken;
+  if (!item.name.isEmpty()) spoken << item.name;
+  spoken << texts_[kWhen].value;
+  if (kindTag_) spoken << kindTag_->label;
+  if (statusTag_) spoken << statusTag_->label;
+  spoken << texts_[kAmount].value;
+  if (hasNote) spoken << texts_[kNote].value;
+  setAccessibleName(spoken.join(QStringLiteral(", ")));
   if (onTap) setOnTap(std::move(onTap));
 }
 
-QString ScheduleRow::verbAndDate() const { return when_->text(); }
+ScheduleRow::~ScheduleRow() = default;
+
+PaintedPartItem* ScheduleRow::addPart(Part part, QLayout* into, QSize hint, Qt::Alignment alignment) {
+  parts_[part] = new PaintedPartItem(hint, alignment);
+  into->addItem(parts_[part]);
+  return parts_[part];
+}
+
+QSize ScheduleRow::sizeHint() const { return layout_->sizeHint(); }
+
+QSize ScheduleRow::minimumSizeHint() const { return layout_->minimumSize(); }
+
+int ScheduleRow::heightForWidth(int width) const { return layout_->heightForWidth(width); }
+
+void ScheduleRow::resizeEvent(QResizeEvent* e) {
+  CardFrame::resizeEvent(e);
+  layout_->setGeometry(rect());
+  // A cut name can be read whole on hover.
+  const bool cut = QFontMetrics(texts_[kName].face).horizontalAdvance(item_.name) > parts_[kName]->geometry().width();
+  setToolTip(cut ? item_.name : QString());
+}
+
+void ScheduleRow::paintTag(QPainter& p, Part part, const ScheduleTagLook& tag) const {
+  const QRect r = parts_[part]->geometry();
+  const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+  if (tag.filled) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(withAlpha(tag.tone, 0.12));
+  } else {
+    p.setPen(QPen(withAlpha(tag.tone, 0.5), 1));
+    p.setBrush(Qt::NoBrush);
+  }
+  p.drawRoundedRect(box, 5, 5);
+  texts_[part].paint(p, r.marginsRemoved(kTagMargins), tag.tone, Qt::AlignCenter);
+}
+
+void ScheduleRow::paintEvent(QPaintEvent* e) {
+  CardFrame::paintEvent(e);
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor ink = palette().color(QPalette::WindowText);
+  const QRect avatar = parts_[kAvatar]->geometry();
+  p.setPen(Qt::NoPen);
+  p.setBrush(withAlpha(avatarInk_, 0.12));
+  p.drawEllipse(QRectF(avatar));
+  if (glyph_) {
+    const QPoint at = avatar.topLeft() + QPoint((kAvatarSide - kAvatarGlyph) / 2, (kAvatarSide - kAvatarGlyph) / 2);
+    p.drawPixmap(at, materialPixmap(*glyph_, kAvatarGlyph, avatarInk_, devicePixelRatioF()));
+  } else {
+    texts_[kLetter].paint(p, texts_[kLetter].centredIn(avatar), ink);
+  }
+  texts_[kName].paint(p, parts_[kName]->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
+  texts_[kWhen].paint(p, parts_[kWhen]->geometry(), ink);
+  if (kindTag_) paintTag(p, kKindTag, *kindTag_);
+  if (statusTag_) paintTag(p, kStatusTag, *statusTag_);
+  texts_[kAmount].paint(p, parts_[kAmount]->geometry(), ink);
+  if (parts_[kNote]) texts_[kNote].paint(p, parts_[kNote]->geometry(), ink);
+}
 
 bool ScheduleRow::showsSame(const ScheduleItem& item, const RowPresentation& presentation, bool showKind,
                             bool tappable) const {

@@ -11,27 +11,15 @@
 #include "features/bills/ui/overview/schedule_style.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
-#include "shared/widgets/stat_tile.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw::schedule {
 
 namespace {
 
-StatTile* makeTile(const QString& label, double amount, const QColor& color, const QString& caption) {
-  const ColorScheme& c = appColors();
-  StatTileData d;
-  d.label = label;
-  d.value = formatCurrency(amount);
-  d.valueColor = color;
+ScheduleTile* makeTile(const QString& label, double amount, const QColor& color, const QString& caption) {
   // An empty caption would drop the line and shift the tile's height.
-  d.caption = caption.isEmpty() ? QStringLiteral(" ") : caption;
-  auto* tile = new StatTile(d);
-  tile->setFill(c.surfaceContainerHigh.isValid() ? c.surfaceContainerHigh : c.surface);
-  tile->setBorder(Qt::transparent, 0);
-  tile->setRadius(12);
-  tile->setMinimumWidth(0);
-  return tile;
+  return new ScheduleTile(label, formatCurrency(amount), color, caption.isEmpty() ? QStringLiteral(" ") : caption);
 }
 
 QString countNoun(int count, const KindWords& w) { return count == 1 ? w.singular : w.plural; }
@@ -52,23 +40,19 @@ QLabel* makeScheduleHeading(const QString& title, const QColor& color) {
 
 // ---- bar
 
-ScheduleBar::ScheduleBar(double total, std::vector<Segment> segments, int height, int radius, QWidget* parent)
-    : QWidget(parent), segments_(std::move(segments)), height_(height), radius_(radius) {
-  setObjectName(QStringLiteral("scheduleBar"));
+ScheduleBarShape::ScheduleBarShape(double total, std::vector<Segment> segs) : segments(std::move(segs)) {
   std::vector<double> amounts;
-  for (const Segment& s : segments_) amounts.push_back(s.amount);
-  parts_ = barParts(total, amounts);
-  setFixedHeight(height);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  for (const Segment& s : segments) amounts.push_back(s.amount);
+  parts = barParts(total, amounts);
 }
 
-std::vector<int> ScheduleBar::blockWidths(int width) const {
+std::vector<int> ScheduleBarShape::blockWidths(int width) const {
   int sum = 0;
-  for (const auto& p : parts_) sum += p.second;
+  for (const auto& p : parts) sum += p.second;
   const double whole = std::max(sum, 1000);
   std::vector<int> out;
   double x = 0;
-  for (const auto& p : parts_) {
+  for (const auto& p : parts) {
     const double next = x + width * p.second / whole;
     out.push_back(int(std::lround(next) - std::lround(x)));
     x = next;
@@ -76,20 +60,33 @@ std::vector<int> ScheduleBar::blockWidths(int width) const {
   return out;
 }
 
-void ScheduleBar::paintEvent(QPaintEvent*) {
+void ScheduleBarShape::paint(QPainter& p, const QRect& r, int radius) const {
   const ColorScheme& c = appColors();
-  QPainter p(this);
+  p.save();
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath shape;
-  shape.addRoundedRect(QRectF(rect()), radius_, radius_);
+  shape.addRoundedRect(QRectF(r), radius, radius);
   p.fillPath(shape, c.surfaceContainerHighest.isValid() ? c.surfaceContainerHighest : c.surface);
   p.setClipPath(shape);
-  const std::vector<int> widths = blockWidths(width());
-  int x = 0;
+  const std::vector<int> widths = blockWidths(r.width());
+  int x = r.x();
   for (size_t i = 0; i < widths.size(); ++i) {
-    p.fillRect(QRect(x, 0, widths[i], height()), segments_[size_t(parts_[i].first)].color);
+    p.fillRect(QRect(x, r.y(), widths[i], r.height()), segments[size_t(parts[i].first)].color);
     x += widths[i];
   }
+  p.restore();
+}
+
+ScheduleBar::ScheduleBar(double total, std::vector<Segment> segments, int height, int radius, QWidget* parent)
+    : QWidget(parent), shape_(total, std::move(segments)), height_(height), radius_(radius) {
+  setObjectName(QStringLiteral("scheduleBar"));
+  setFixedHeight(height);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ScheduleBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  shape_.paint(p, rect(), radius_);
 }
 
 // ---- up next
@@ -100,44 +97,158 @@ ScheduleUpNextRow::ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& 
   const ColorScheme& c = appColors();
   const UpNextWhen w = upNextWhen(item, now);
   tone_ = toneColor(w.tone, item.kind);
-  auto* line = new QHBoxLayout(this);
-  line->setContentsMargins(0, 4, 0, 4);
-  line->setSpacing(10);
-  auto* box = new CardFrame;
-  box->setFixedSize(40, 34);
-  box->setRadius(7);
-  box->setFill(withAlpha(tone_, 0.08));
-  box->setBorder(withAlpha(tone_, 0.25), 1);
-  auto* boxLine = new QHBoxLayout(box);
-  boxLine->setContentsMargins(0, 0, 0, 0);
-  QFont dayFont = font();
+  QFont dayFont = textFont(TextRole::BodyMedium);
   dayFont.setPixelSize(11);
   dayFont.setWeight(QFont::Bold);
-  day_ = new QLabel(ordinalDay(item.date.toLocalTime().date().day()));
-  day_->setFont(dayFont);
-  setInk(day_, tone_);
-  boxLine->addWidget(day_, 0, Qt::AlignCenter);
-  line->addWidget(box);
-
-  auto* middle = new QVBoxLayout;
-  middle->setSpacing(0);
-  auto* name = new ElidedLabel(item.name);
-  name->setFont(weightedFont(TextRole::BodyMedium, QFont::Medium));
-  middle->addWidget(name);
+  texts_[kDay] = {ordinalDay(item.date.toLocalTime().date().day()), dayFont, tone_};
+  texts_[kName] = {item.name, weightedFont(TextRole::BodyMedium, QFont::Medium), QColor()};
   QString when = w.text;
   if (nameKind) when += QStringLiteral(" · ") + kindNoun(item.kind);
-  when_ = makeLabel(when, TextRole::BodySmall, true);
-  when_->setObjectName(QStringLiteral("upNextWhen"));
-  middle->addWidget(when_);
-  line->addLayout(middle, 1);
-
+  texts_[kWhen] = {when, textFont(TextRole::BodySmall), c.onSurfaceVariant};
   const bool paycheck = item.kind == ScheduleKind::paycheck;
-  line->addWidget(makeToneLabel((paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount),
-                              TextRole::BodyMedium, paycheck ? QColor::fromRgba(kPayGreen) : c.onSurface, true));
+  texts_[kAmount] = {(paycheck ? QStringLiteral("+") : QString()) + formatCurrency(item.amount),
+                     weightedFont(TextRole::BodyMedium, QFont::Bold), paycheck ? QColor::fromRgba(kPayGreen) : c.onSurface};
+  setAccessibleName(item.name + QStringLiteral(", ") + texts_[kDay].value + QStringLiteral(", ") + when +
+                    QStringLiteral(", ") + texts_[kAmount].value);
+
+  layout_ = std::make_unique<QHBoxLayout>();
+  layout_->setContentsMargins(0, 4, 0, 4);
+  layout_->setSpacing(10);
+  parts_[kBox] = new PaintedPartItem(QSize(40, 34));
+  layout_->addItem(parts_[kBox]);
+  auto* middle = new QVBoxLayout;
+  middle->setSpacing(0);
+  // The name's label asked for no width: it elides.
+  parts_[kName] = new PaintedPartItem(QSize(0, texts_[kName].labelSize().height()));
+  middle->addItem(parts_[kName]);
+  parts_[kWhen] = new PaintedPartItem(texts_[kWhen].labelSize());
+  middle->addItem(parts_[kWhen]);
+  layout_->addLayout(middle, 1);
+  parts_[kAmount] = new PaintedPartItem(texts_[kAmount].labelSize());
+  layout_->addItem(parts_[kAmount]);
 }
 
-QString ScheduleUpNextRow::dayText() const { return day_->text(); }
-QString ScheduleUpNextRow::whenText() const { return when_->text(); }
+ScheduleUpNextRow::~ScheduleUpNextRow() = default;
+
+QSize ScheduleUpNextRow::sizeHint() const { return layout_->sizeHint(); }
+QSize ScheduleUpNextRow::minimumSizeHint() const { return layout_->minimumSize(); }
+
+void ScheduleUpNextRow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  layout_->setGeometry(rect());
+  const bool cut =
+      QFontMetrics(texts_[kName].face).horizontalAdvance(texts_[kName].value) > parts_[kName]->geometry().width();
+  setToolTip(cut ? texts_[kName].value : QString());
+}
+
+void ScheduleUpNextRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor ink = palette().color(QPalette::WindowText);
+  // The day's box: as the card frame drew it, the border inside the box.
+  const QRectF box = QRectF(parts_[kBox]->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+  QPainterPath shape;
+  shape.addRoundedRect(box, 7, 7);
+  p.fillPath(shape, withAlpha(tone_, 0.08));
+  p.setPen(QPen(withAlpha(tone_, 0.25), 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(shape);
+  texts_[kDay].paint(p, texts_[kDay].centredIn(parts_[kBox]->geometry()), ink);
+  texts_[kName].paint(p, parts_[kName]->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
+  texts_[kWhen].paint(p, parts_[kWhen]->geometry(), ink);
+  texts_[kAmount].paint(p, parts_[kAmount]->geometry(), ink);
+}
+
+// ---- tiles
+
+ScheduleTile::ScheduleTile(const QString& label, const QString& value, const QColor& valueColor,
+                           const QString& caption, QWidget* parent)
+    : CardFrame(parent) {
+  setObjectName(QStringLiteral("scheduleTile"));
+  const ColorScheme& c = appColors();
+  setRadius(12);
+  setFill(c.surfaceContainerHigh.isValid() ? c.surfaceContainerHigh : c.surface);
+  setMinimumWidth(0);
+  valueFont_ = textFont(TextRole::TitleLarge);
+  valueFont_.setWeight(QFont::Bold);
+  texts_[kLabel] = {label, textFont(TextRole::BodySmall), c.onSurfaceVariant};
+  texts_[kValue] = {value, valueFont_, valueColor};
+  texts_[kCaption] = {caption, textFont(TextRole::BodySmall), c.onSurfaceVariant};
+  setAccessibleName(label + QStringLiteral(", ") + value + QStringLiteral(", ") + caption.trimmed());
+  layout_ = std::make_unique<QVBoxLayout>();
+  layout_->setContentsMargins(14, 12, 14, 12);
+  layout_->setSpacing(4);
+  // The labels asked for no width: the texts elide, the value shrinks.
+  parts_[kLabel] = new PaintedPartItem(QSize(0, texts_[kLabel].labelSize().height()));
+  parts_[kValue] = new PaintedPartItem(QSize(0, QFontMetrics(valueFont_).height()), Qt::AlignVCenter);
+  parts_[kCaption] = new PaintedPartItem(QSize(0, texts_[kCaption].labelSize().height()));
+  for (PaintedPartItem* part : parts_) layout_->addItem(part);
+}
+
+ScheduleTile::~ScheduleTile() = default;
+
+QSize ScheduleTile::sizeHint() const { return layout_->sizeHint(); }
+QSize ScheduleTile::minimumSizeHint() const { return layout_->minimumSize(); }
+
+void ScheduleTile::resizeEvent(QResizeEvent* e) {
+  CardFrame::resizeEvent(e);
+  layout_->setGeometry(rect());
+  // The value's font shrinks a pixel at a time (to 8 px) until it fits.
+  QFont f = valueFont_;
+  const int avail = parts_[kValue]->geometry().width();
+  int px = f.pixelSize() > 0 ? f.pixelSize() : 16;
+  while (px > 8) {
+    f.setPixelSize(px);
+    if (QFontMetrics(f).horizontalAdvance(texts_[kValue].value) <= avail) break;
+    --px;
+  }
+  if (f != texts_[kValue].face) texts_[kValue] = {texts_[kValue].value, f, texts_[kValue].ink};
+}
+
+void ScheduleTile::paintEvent(QPaintEvent* e) {
+  CardFrame::paintEvent(e);
+  QPainter p(this);
+  const QColor ink = palette().color(QPalette::WindowText);
+  texts_[kLabel].paint(p, parts_[kLabel]->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
+  texts_[kValue].paint(p, parts_[kValue]->geometry(), ink);
+  texts_[kCaption].paint(p, parts_[kCaption]->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
+}
+
+// ---- caption
+
+ScheduleCaptionRow::ScheduleCaptionRow(const QString& caption, const QString& percent, const QColor& percentColor,
+                                       QWidget* parent)
+    : QWidget(parent),
+      caption_{caption, textFont(TextRole::BodySmall), appColors().onSurfaceVariant},
+      percent_{percent, weightedFont(TextRole::BodySmall, QFont::Bold), percentColor} {
+  setObjectName(QStringLiteral("summaryCaption"));
+  setAccessibleName(caption + QStringLiteral(", ") + percent);
+  layout_ = std::make_unique<QHBoxLayout>();
+  layout_->setContentsMargins(0, 6, 0, 0);
+  layout_->setSpacing(6);
+  captionPart_ = new PaintedPartItem(caption_.labelSize());
+  layout_->addItem(captionPart_);
+  layout_->setStretch(0, 1);
+  percentPart_ = new PaintedPartItem(percent_.labelSize());
+  layout_->addItem(percentPart_);
+}
+
+ScheduleCaptionRow::~ScheduleCaptionRow() = default;
+
+QSize ScheduleCaptionRow::sizeHint() const { return layout_->sizeHint(); }
+QSize ScheduleCaptionRow::minimumSizeHint() const { return layout_->minimumSize(); }
+
+void ScheduleCaptionRow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  layout_->setGeometry(rect());
+}
+
+void ScheduleCaptionRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor ink = palette().color(QPalette::WindowText);
+  caption_.paint(p, captionPart_->geometry(), ink);
+  percent_.paint(p, percentPart_->geometry(), ink);
+}
 
 // ---- summary
 
@@ -154,27 +265,19 @@ ScheduleSummary::ScheduleSummary(const QList<ScheduleItem>& items, const QDateTi
     buildOverview(items, now, monthName);
 }
 
-void ScheduleSummary::addTiles(std::vector<StatTile*> tiles) {
+void ScheduleSummary::addTiles(std::vector<ScheduleTile*> tiles) {
   auto* row = new QWidget;
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(10);
-  for (StatTile* t : tiles) line->addWidget(t, 1);
+  for (ScheduleTile* t : tiles) line->addWidget(t, 1);
   tiles_ = std::move(tiles);
   layout()->addWidget(row);
 }
 
 void ScheduleSummary::addCaptionRow(const QString& caption, const QString& percent, const QColor& percentColor) {
-  auto* row = new QWidget;
-  auto* line = new QHBoxLayout(row);
-  line->setContentsMargins(0, 6, 0, 0);
-  caption_ = makeToneLabel(caption, TextRole::BodySmall, appColors().onSurfaceVariant);
-  caption_->setObjectName(QStringLiteral("summaryCaption"));
-  line->addWidget(caption_, 1);
-  percent_ = makeToneLabel(percent, TextRole::BodySmall, percentColor, true);
-  percent_->setObjectName(QStringLiteral("summaryPercent"));
-  line->addWidget(percent_);
-  layout()->addWidget(row);
+  caption_ = new ScheduleCaptionRow(caption, percent, percentColor);
+  layout()->addWidget(caption_);
 }
 
 void ScheduleSummary::addUpNext(const QList<ScheduleItem>& items, const QDateTime& now, bool nameKind,
@@ -278,8 +381,8 @@ void ScheduleSummary::buildKind(ScheduleKind kind, const QList<ScheduleItem>& it
   addUpNext(items, now, false, empty);
 }
 
-QString ScheduleSummary::captionText() const { return caption_->text(); }
-QString ScheduleSummary::percentText() const { return percent_->text(); }
+QString ScheduleSummary::captionText() const { return caption_->caption(); }
+QString ScheduleSummary::percentText() const { return caption_->percent(); }
 
 QList<ScheduleUpNextRow*> ScheduleSummary::upNextRows() const { return upNext_->findChildren<ScheduleUpNextRow*>(); }
 

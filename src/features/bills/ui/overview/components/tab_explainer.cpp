@@ -5,11 +5,15 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QPainter>
+#include <memory>
+#include <optional>
 
 #include "features/bills/ui/overview/components/schedule_row.h"
 #include "features/bills/ui/overview/schedule_style.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/painted_part.h"
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -74,45 +78,103 @@ QToolButton* makeDismiss(std::function<void()> onDismiss) {
   return b;
 }
 
-struct TypeCard {
-  CardFrame* box;
-  int wholeWidth;  // what its texts need to show whole
-};
+// One kind's card, painted whole and laid out as its icon, labels and tag
+// were: the icon and title with the tag, the examples below.
+class TypeCard : public CardFrame {
+ public:
+  explicit TypeCard(ScheduleKind kind) : color_(kindColor(kind)), glyph_(kindIcon(kind)) {
+    setObjectName(QStringLiteral("typeCard"));
+    const ColorScheme& c = appColors();
+    setRadius(10);
+    setFill(c.surfaceContainerLowest);
+    setBorder(c.outlineVariant, 1);
+    setTopStripe(color_, 3);
+    QFont titleFont = textFont(TextRole::LabelLarge);
+    titleFont.setWeight(QFont::DemiBold);
+    title_ = {kindLabel(kind), titleFont};
+    const CardText t = cardText(kind);
+    if (t.tag) {
+      QFont tagFont = textFont(TextRole::BodyMedium);
+      tagFont.setPixelSize(10);
+      tagFont.setWeight(QFont::Bold);
+      tagFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+      tag_ = PaintedText(QString::fromLatin1(t.tag), tagFont, color_);
+    }
+    line_ = {QString::fromLatin1(t.line), textFont(TextRole::BodySmall), c.onSurfaceVariant};
+    setAccessibleName(title_.value + (tag_ ? QStringLiteral(", ") + tag_->value : QString()) + QStringLiteral(", ") +
+                      line_.value);
 
-TypeCard makeTypeCard(ScheduleKind kind) {
-  const QColor color = kindColor(kind);
-  const QMargins margins(12, 11, 12, 10);
-  CardFrame* box = makeAccentBox(color, 10, false, margins);
-  box->setObjectName(QStringLiteral("typeCard"));
-  auto* column = static_cast<QVBoxLayout*>(box->layout());
-  column->setSpacing(4);
-  auto* line = new QHBoxLayout;
-  constexpr int kLineSpacing = 6;
-  constexpr int kIconSize = 16;
-  line->setSpacing(kLineSpacing);
-  line->addWidget(new IconView(kindIcon(kind), kIconSize, color));
-  auto* label = new ElidedLabel(kindLabel(kind));
-  QFont f = textFont(TextRole::LabelLarge);
-  f.setWeight(QFont::DemiBold);
-  label->setFont(f);
-  line->addWidget(label, 1);
-  int first = kIconSize + kLineSpacing + QFontMetrics(f).horizontalAdvance(label->text());
-  const CardText t = cardText(kind);
-  if (t.tag) {
-    auto* tag = new ScheduleTag(QString::fromLatin1(t.tag), color, false);
-    line->addWidget(tag);
-    first += kLineSpacing + tag->sizeHint().width();
+    const QMargins margins(12, 11 + 3, 12, 10);
+    layout_ = std::make_unique<QVBoxLayout>();
+    layout_->setContentsMargins(margins);
+    layout_->setSpacing(4);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(kLineSpacing);
+    iconItem_ = new PaintedPartItem(QSize(kIconSize, kIconSize), Qt::AlignVCenter);
+    line->addItem(iconItem_);
+    // The title's and the examples' labels asked for no width: they elide.
+    titleItem_ = new PaintedPartItem(QSize(0, title_.labelSize().height()));
+    line->addItem(titleItem_);
+    line->setStretch(1, 1);
+    int first = kIconSize + kLineSpacing + QFontMetrics(titleFont).horizontalAdvance(title_.value);
+    if (tag_) {
+      const QSize tagSize = tag_->labelSize(kTagMargins);
+      tagItem_ = new PaintedPartItem(tagSize, Qt::AlignVCenter);
+      line->addItem(tagItem_);
+      first += kLineSpacing + tagSize.width();
+    }
+    layout_->addLayout(line);
+    lineItem_ = new PaintedPartItem(QSize(0, line_.labelSize().height()));
+    layout_->addItem(lineItem_);
+    const int second = QFontMetrics(line_.face).horizontalAdvance(line_.value);
+    constexpr int kBorders = 2;
+    wholeWidth_ = margins.left() + margins.right() + kBorders + std::max(first, second);
   }
-  column->addLayout(line);
-  auto* text = new ElidedLabel(QString::fromLatin1(t.line));
-  text->setFont(textFont(TextRole::BodySmall));
-  setMutedText(text);
-  setInk(text, appColors().onSurfaceVariant);
-  column->addWidget(text);
-  const int second = QFontMetrics(text->font()).horizontalAdvance(text->text());
-  constexpr int kBorders = 2;
-  return {box, margins.left() + margins.right() + kBorders + std::max(first, second)};
-}
+  // What its texts need to show whole.
+  int wholeWidth() const { return wholeWidth_; }
+  QSize sizeHint() const override { return layout_->sizeHint(); }
+  QSize minimumSizeHint() const override { return layout_->minimumSize(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    CardFrame::resizeEvent(e);
+    layout_->setGeometry(rect());
+  }
+  void paintEvent(QPaintEvent* e) override {
+    CardFrame::paintEvent(e);
+    QPainter p(this);
+    const QColor ink = palette().color(QPalette::WindowText);
+    p.drawPixmap(iconItem_->geometry().topLeft(), materialPixmap(glyph_, kIconSize, color_, devicePixelRatioF()));
+    title_.paint(p, titleItem_->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
+    if (tag_) {
+      const QRect r = tagItem_->geometry();
+      p.save();
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QPen(withAlpha(color_, 0.5), 1));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+      p.restore();
+      tag_->paint(p, r.marginsRemoved(kTagMargins), ink, Qt::AlignCenter);
+    }
+    line_.paint(p, lineItem_->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
+  }
+
+ private:
+  static constexpr int kLineSpacing = 6;
+  static constexpr int kIconSize = 16;
+  static inline const QMargins kTagMargins{6, 1, 6, 1};
+  QColor color_;
+  MaterialIcon glyph_;
+  PaintedText title_;
+  std::optional<PaintedText> tag_;
+  PaintedText line_;
+  PaintedPartItem* iconItem_ = nullptr;
+  PaintedPartItem* titleItem_ = nullptr;
+  PaintedPartItem* tagItem_ = nullptr;
+  PaintedPartItem* lineItem_ = nullptr;
+  int wholeWidth_ = 0;
+  std::unique_ptr<QVBoxLayout> layout_;
+};
 
 }  // namespace
 
@@ -143,9 +205,9 @@ ScheduleTypeCards::ScheduleTypeCards(bool hasTransfers, std::function<void()> on
   for (ScheduleKind kind : kAllKinds) {
     if (kind == ScheduleKind::transfer && !hasTransfers) continue;
     kinds_ << kind;
-    const TypeCard card = makeTypeCard(kind);
-    cards.push_back(card.box);
-    widest = std::max(widest, card.wholeWidth);
+    auto* card = new TypeCard(kind);
+    cards.push_back(card);
+    widest = std::max(widest, card->wholeWidth());
   }
   auto* line = new QHBoxLayout(this);
   line->setContentsMargins(0, 0, 0, 0);
