@@ -42,37 +42,6 @@ QFont tagFont() {
 
 }  // namespace
 
-ScheduleTag::ScheduleTag(const QString& text, const QColor& color, bool filled, QWidget* parent)
-    : QLabel(text, parent), color_(color), filled_(filled) {
-  setObjectName(QStringLiteral("scheduleTag"));
-  QFont f = font();
-  f.setPixelSize(10);
-  f.setWeight(QFont::Bold);
-  f.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
-  setFont(f);
-  setInk(this, color);
-  setContentsMargins(6, 1, 6, 1);
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void ScheduleTag::paintEvent(QPaintEvent*) {
-  // Painted whole: the label's own painting would go through the style sheet.
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  if (filled_) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(withAlpha(color_, 0.12));
-  } else {
-    p.setPen(QPen(withAlpha(color_, 0.5), 1));
-    p.setBrush(Qt::NoBrush);
-  }
-  p.drawRoundedRect(box, 5, 5);
-  p.setPen(color_);
-  p.setFont(font());
-  p.drawText(contentsRect(), Qt::AlignCenter, text());
-}
-
 ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::function<void()> onTap, QWidget* menu,
                          bool showKind, QWidget* parent)
     : CardFrame(parent), item_(item), presentation_(presentRow(item, now)), showKind_(showKind), hasMenu_(menu != nullptr) {

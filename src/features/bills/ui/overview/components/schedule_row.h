@@ -16,22 +16,6 @@ class QBoxLayout;
 
 namespace cw::schedule {
 
-// A small capital-letter tag: filled with the colour at 12 %, or outlined.
-class ScheduleTag : public QLabel {
-  Q_OBJECT
- public:
-  ScheduleTag(const QString& text, const QColor& color, bool filled, QWidget* parent = nullptr);
-  QColor color() const { return color_; }
-  bool isFilled() const { return filled_; }
-
- protected:
-  void paintEvent(QPaintEvent* e) override;
-
- private:
-  QColor color_;
-  bool filled_;
-};
-
 // A tag of a painted row: its text, colour and whether it is filled.
 struct ScheduleTagLook {
   QString label;
