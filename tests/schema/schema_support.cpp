@@ -264,7 +264,14 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
       << QStringLiteral("idx_expenses_subscription_linked expenses (subscription_id,is_hidden) unique=0 partial=1")
       << QStringLiteral("idx_cc_charges_subscription_linked cc_charges (subscription_id,is_hidden) unique=0 partial=1")
       << QStringLiteral("idx_expenses_subscription_linked_date expenses (date) unique=0 partial=1")
-      << QStringLiteral("idx_cc_charges_subscription_linked_date cc_charges (charge_date) unique=0 partial=1");
+      << QStringLiteral("idx_cc_charges_subscription_linked_date cc_charges (charge_date) unique=0 partial=1")
+      << QStringLiteral("idx_income_periods_preset_newest income_periods (preset_id,is_hidden,pay_date) unique=0 "
+                        "partial=1")
+      << QStringLiteral("idx_income_periods_predicted income_periods (is_hidden,income_source,income_type) unique=0 "
+                        "partial=1")
+      << QStringLiteral("idx_recurring_bill_payments_month recurring_bill_payments (billing_month,is_hidden) unique=0 "
+                        "partial=0")
+      << QStringLiteral("idx_bank_transfers_planned_date bank_transfers (transfer_date,is_hidden) unique=0 partial=1");
   out.sort();
   return out;
 }

@@ -155,6 +155,19 @@ constexpr const char* kQueryIndexes[] = {
     // A month's tag totals find each row's tags by the row.
     "CREATE INDEX IF NOT EXISTS idx_transaction_tags_transaction ON transaction_tags(transaction_type, "
     "transaction_id, is_hidden, tag_id)",
+    // The schedule's reads, made on the window thread whenever it opens:
+    // each preset's newest paycheck from the few paychecks with a preset,
+    // the sources with a predicted date from the few rows that have one, a
+    // month's bill payments and the planned transfers' logged transfers by a
+    // seek, never by a walk of the whole history.
+    "CREATE INDEX IF NOT EXISTS idx_income_periods_preset_newest ON income_periods(preset_id, is_hidden, pay_date) "
+    "WHERE preset_id IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS idx_income_periods_predicted ON income_periods(is_hidden, income_source, "
+    "income_type) WHERE next_expected_date IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS idx_recurring_bill_payments_month ON recurring_bill_payments(billing_month, "
+    "is_hidden)",
+    "CREATE INDEX IF NOT EXISTS idx_bank_transfers_planned_date ON bank_transfers(transfer_date, is_hidden) "
+    "WHERE source_recurring_bill_id IS NOT NULL",
 };
 
 constexpr char kScheduleSkipsIndex[] =

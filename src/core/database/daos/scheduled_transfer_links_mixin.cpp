@@ -48,7 +48,7 @@ std::vector<OpenTransferSchedule> TransfersDao::getOpenTransferSchedules(int yea
   const qint64 monthEnd = localMidnight(QDate(year, 1, 1).addMonths(month)).toMSecsSinceEpoch();
   const auto linked = db_.select<BankTransfer>(
       "WHERE source_recurring_bill_id IS NOT NULL AND is_hidden = 0 AND expense_id <> '' "
-      "AND transfer_date >= ? AND transfer_date <= ?",
+      "AND transfer_date >= ? AND transfer_date <= ? ORDER BY rowid",
       {monthStart - kNeighbourReachMs, monthEnd + kNeighbourReachMs});
   const auto skips = db_.select<ScheduleSkip>("WHERE is_hidden = 0 AND occurrence_date >= ? AND occurrence_date < ?",
                                               {monthStart, monthEnd});
@@ -121,9 +121,11 @@ std::vector<BankTransfer> TransfersDao::getLinkCandidates(const RecurringBill& s
 }
 
 std::vector<BankTransfer> TransfersDao::scheduleLinks(qint64 from, qint64 to) {
+  // Read through the planned transfers' date index, in the order they were
+  // written as before: the nearest link to undo keeps its first of a tie.
   return db_.select<BankTransfer>(
       "WHERE source_recurring_bill_id IS NOT NULL AND is_hidden = 0 AND expense_id <> '' "
-      "AND transfer_date >= ? AND transfer_date <= ?",
+      "AND transfer_date >= ? AND transfer_date <= ? ORDER BY rowid",
       {from, to});
 }
 
