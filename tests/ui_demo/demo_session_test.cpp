@@ -8,6 +8,7 @@
 #include "features/credit_cards/ui/cc_charges_screen.h"
 #include "features/credit_cards/ui/credit_cards_screen.h"
 #include "features/expenses/ui/expenses_screen.h"
+#include "features/goals/ui/components/goals_list_views.h"
 #include "features/goals/ui/goals_screen.h"
 #include "features/income/ui/income_screen.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
@@ -458,13 +459,13 @@ TEST_F(RealDemo, OnTheRealDemoDataTheGoalsStepSaysWhatTheEmergencyFundTileShows)
   if (auto* cover = app().findChild<QWidget*>(QStringLiteral("privacyOverlay"))) cover->hide();
   showTourStep(QStringLiteral("Savings Goals"));
   ASSERT_EQ(topName(), QStringLiteral("/savings/goals"));
-  QWidget* tile = nullptr;
+  GoalListTile* tile = nullptr;
   ASSERT_TRUE(waitFor([&] {
-    for (QWidget* t : app().findChildren<QWidget*>(QStringLiteral("goalTile")))
-      if (t->isVisible() && labelText(t, "goalTileName") == QLatin1String("Emergency Fund")) tile = t;
+    for (GoalListTile* t : app().findChildren<GoalListTile*>(QStringLiteral("goalTile")))
+      if (t->isVisible() && t->name() == QLatin1String("Emergency Fund")) tile = t;
     return tile != nullptr;
   }));
-  EXPECT_EQ(labelText(tile, "goalTilePace"), QStringLiteral("Reached"));
+  EXPECT_EQ(tile->paceText(), QStringLiteral("Reached"));
   EXPECT_TRUE(labelText(&app(), "demoTourBody").contains(QStringLiteral("Emergency Fund is fully funded")))
       << labelText(&app(), "demoTourBody").toStdString();
   saveGalleryShot(&app(), QStringLiteral("demo_tour_goals_1280"));

@@ -10,6 +10,7 @@
 #include "features/goals/ui/components/goals_grouped_view.h"
 #include "features/goals/ui/components/goals_sidebar_items.h"
 #include "goals_list_fixture.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/segmented_button.h"
 
@@ -19,9 +20,9 @@ using namespace cw::test;
 TEST_F(GoalsListTest, AZeroTargetShowsZeroPercentInTilesAndTable) {
   goal("Placeholder", 0);
   GoalsListBody* body = showBody(1000);
-  auto* ring = named<GoalRing>(body, "goalRing");
-  ASSERT_TRUE(ring);
-  EXPECT_EQ(ring->text(), "0%");
+  auto tiles = named<GoalsTilesView>(body, "goalsTilesView")->tiles();
+  ASSERT_EQ(tiles.size(), 1u);
+  EXPECT_EQ(tiles[0]->ringText(), "0%");
   setView(GoalListView::table);
   auto rows = named<GoalsTableView>(body, "goalsTableView")->rows();
   ASSERT_EQ(rows.size(), 1u);
@@ -38,6 +39,60 @@ TEST_F(GoalsListTest, ABehindTileNamesTheMonthlyNeedInBrown) {
   EXPECT_EQ(tiles[0]->paceColor(), QColor::fromRgba(kGoalBehindColor));
   EXPECT_EQ(tiles[1]->paceText(), "No date");
   EXPECT_EQ(tiles[1]->paceColor(), appColors().onSurfaceVariant);
+}
+
+// The tiles of the registered screen are painted whole: each keeps only its
+// menu as a widget, says its texts, and lays them out as its labels did
+// (the ring, then the name, the account, the amounts and the pace stacked
+// from the top, a long pace wrapped onto a second line).
+TEST_F(GoalsListTest, TheScreensTilesArePaintedWholeWithTheirTextsStackedAsTheirLabelsWere) {
+  bankWithBalance("sav", "Savings", 900);
+  goal("House", 123.45 * 33, kMar2027);  // behind: "Needs $123.45/mo · Mar 2027"
+  goal("Car", 1000, kDec2024, QString("sav"));
+  goal("Trip", 400);
+  QWidget* screen = ScreenRegistry::buildScreen(QStringLiteral("GoalsScreen"), {});
+  ASSERT_TRUE(screen);
+  host(screen, 650);
+  setView(GoalListView::tiles);
+  auto tiles = shownChildren<GoalListTile>(screen);
+  ASSERT_EQ(tiles.size(), 3u);
+  std::map<QString, GoalListTile*> byName;
+  for (GoalListTile* t : tiles) byName[t->name()] = t;
+  ASSERT_TRUE(byName.count("House") && byName.count("Car") && byName.count("Trip"));
+  GoalListTile* house = byName["House"];
+  GoalListTile* car = byName["Car"];
+  for (GoalListTile* t : tiles) {
+    SCOPED_TRACE(t->name().toStdString());
+    const QList<QWidget*> inside = t->findChildren<QWidget*>();
+    ASSERT_EQ(inside.size(), 1);
+    EXPECT_EQ(inside.front(), t->menu());
+    EXPECT_EQ(t->accessibleName(), t->name() + ", " + t->accountText() + ", " + t->amountsText() + ", " +
+                                       t->paceText());
+    EXPECT_EQ(t->ringRect(), QRect(15, 13, 48, 48));
+    // Stacked from the top, 6 above the amounts and 2 above the pace.
+    EXPECT_EQ(t->textRect(GoalListTile::kName).top(), 13);
+    EXPECT_EQ(t->textRect(GoalListTile::kAccount).top(), t->textRect(GoalListTile::kName).bottom() + 1);
+    EXPECT_EQ(t->textRect(GoalListTile::kAmounts).top(), t->textRect(GoalListTile::kAccount).bottom() + 7);
+    EXPECT_EQ(t->textRect(GoalListTile::kPace).top(), t->textRect(GoalListTile::kAmounts).bottom() + 3);
+    EXPECT_EQ(t->textRect(GoalListTile::kName).left(), 15 + 48 + 12);
+    EXPECT_EQ(t->width(), kGoalTileWidth);
+    EXPECT_GE(t->height(), t->textRect(GoalListTile::kPace).bottom() + 13);
+    EXPECT_EQ(t->menu()->geometry().top(), 13);
+    EXPECT_EQ(t->menu()->geometry().right(), kGoalTileWidth - 8);
+  }
+  EXPECT_EQ(house->accountText(), "No account yet");
+  EXPECT_EQ(car->accountText(), "Savings");
+  EXPECT_EQ(car->amountsText(), "$900.00 of $1,000.00");
+  EXPECT_EQ(car->ringText(), "90%");
+  EXPECT_EQ(house->paceText(), "Needs $123.45/mo · Mar 2027");
+  // The long pace wraps onto a second line in its room; the short one takes one.
+  const QFontMetrics fm(textFont(TextRole::BodySmall));
+  const QRect pace = house->textRect(GoalListTile::kPace);
+  EXPECT_GT(fm.horizontalAdvance(house->paceText()), pace.width());
+  EXPECT_EQ(pace.height(), fm.boundingRect(0, 0, pace.width(), 2000, Qt::TextWordWrap, house->paceText()).height());
+  EXPECT_GT(pace.height(), fm.height());
+  EXPECT_EQ(byName["Trip"]->paceText(), "No date");
+  EXPECT_EQ(byName["Trip"]->textRect(GoalListTile::kPace).height(), fm.height());
 }
 
 TEST_F(GoalsListTest, TableRowsShowTheirCellsAndStripeEvenRows) {

@@ -26,22 +26,37 @@ class OutlinedCard : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
+    paintCardSurface(p, rect());
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    setMask(cardMask(rect()));
+  }
+
+ public:
+  static QRegion cardMask(const QRect& r) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(r), 12, 12);
+    return QRegion(path.toFillPolygon().toPolygon());
+  }
+  static void paintCardSurface(QPainter& p, const QRect& r) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    path.addRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     p.fillPath(path, appColors().surface);
     p.setPen(QPen(appColors().outlineVariant, 1));
     p.drawPath(path);
   }
-  void resizeEvent(QResizeEvent* e) override {
-    QWidget::resizeEvent(e);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 12, 12);
-    setMask(QRegion(path.toFillPolygon().toPolygon()));
-  }
 };
 
 }  // namespace
+
+void paintAccountListCardShape(QPainter& p, const QRect& r) {
+  p.save();
+  p.setClipRegion(OutlinedCard::cardMask(r), Qt::IntersectClip);
+  OutlinedCard::paintCardSurface(p, r);
+  p.restore();
+}
 
 QString accountListStyleLabel(AccountListStyle style) {
   switch (style) {

@@ -10,6 +10,8 @@
 
 class QLabel;
 
+class QPainter;
+
 namespace cw {
 
 class SegmentedButton;
@@ -61,6 +63,10 @@ class ListStyleSavedNote : public QWidget {
  private:
   QLabel* label_;
 };
+
+// The card's shape drawn over `r` as an AccountListCard of that size shows
+// it: the surface, the outline and the corners cut as its mask cuts them.
+void paintAccountListCardShape(QPainter& p, const QRect& r);
 
 // The outlined card (radius 12) a list section sits in; the margin lies
 // outside the card.

@@ -24,6 +24,7 @@
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/painted_part.h"
 #include "shared/widgets/widget_helpers.h"
 #include "shared/widgets/style_sheet_batch.h"
 
@@ -151,32 +152,73 @@ void GoalStatTile::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------
 
-GoalRing::GoalRing(double fraction, const QColor& color, QWidget* parent)
-    : QWidget(parent), fraction_(std::clamp(fraction, 0.0, 1.0)), color_(color) {
-  setObjectName(QStringLiteral("goalRing"));
-  setFixedSize(48, 48);
-}
+namespace {
 
-QString GoalRing::text() const { return QString::number(std::lround(fraction_ * 100)) + QStringLiteral("%"); }
-
-void GoalRing::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+// The ring with the whole percent in its middle, in a 48-pixel square.
+void paintGoalRing(QPainter& p, const QRect& square, double fraction, const QColor& color, const QString& text) {
+  p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
-  QColor track = color_;
+  const QRectF r = QRectF(square).adjusted(2.5, 2.5, -2.5, -2.5);
+  QColor track = color;
   track.setAlphaF(0.16);
   p.setPen(QPen(track, 5));
+  p.setBrush(Qt::NoBrush);
   p.drawEllipse(r);
-  if (fraction_ > 0) {
-    p.setPen(QPen(color_, 5, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(r, 90 * 16, -int(std::lround(fraction_ * 360 * 16)));
+  if (fraction > 0) {
+    p.setPen(QPen(color, 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(r, 90 * 16, -int(std::lround(fraction * 360 * 16)));
   }
   QFont f = textFont(TextRole::LabelSmall);
   f.setWeight(QFont::ExtraBold);
   p.setFont(f);
   p.setPen(appColors().onSurface);
-  p.drawText(rect(), Qt::AlignCenter, text());
+  p.drawText(square, Qt::AlignCenter, text);
+  p.restore();
 }
+
+// A wrapped line of a tile where a word-wrapped label was: it asks for what
+// the label asked for (its hint tries the width of 80 average characters,
+// then a half and a quarter of it, as the label's did) and takes its height
+// for the width it is given.
+class WrappedTextItem : public QLayoutItem {
+ public:
+  WrappedTextItem(QString text, QFont font) : text_(std::move(text)), metrics_(font) {
+    hint_ = sizeFor(-1);
+    // A label's smallest: its longest word wide, one line (at most its hint) high.
+    minimum_ = QSize(sizeFor(0).width(), std::min(hint_.height(), sizeFor(QWIDGETSIZE_MAX).height()));
+  }
+  QSize sizeHint() const override { return hint_.expandedTo(minimum_); }
+  QSize minimumSize() const override { return minimum_; }
+  QSize maximumSize() const override { return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}; }
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool isEmpty() const override { return false; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int w) const override { return sizeFor(w).height(); }
+  void setGeometry(const QRect& r) override { rect_ = r; }
+  QRect geometry() const override { return rect_; }
+
+  static constexpr int kFlags = Qt::AlignLeft | Qt::TextExpandTabs | Qt::TextWordWrap;
+
+ private:
+  QSize sizeFor(int w) const {
+    const bool tryWidth = w < 0;
+    if (tryWidth) w = metrics_.averageCharWidth() * 80;
+    QRect br = metrics_.boundingRect(0, 0, w, 2000, kFlags, text_);
+    if (tryWidth && br.height() < 4 * metrics_.lineSpacing() && br.width() > w / 2)
+      br = metrics_.boundingRect(0, 0, w / 2, 2000, kFlags, text_);
+    if (tryWidth && br.height() < 2 * metrics_.lineSpacing() && br.width() > w / 4)
+      br = metrics_.boundingRect(0, 0, w / 4, 2000, kFlags, text_);
+    return br.size();
+  }
+
+  QString text_;
+  QFontMetrics metrics_;
+  QSize hint_;
+  QSize minimum_;
+  QRect rect_;
+};
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 
@@ -253,7 +295,10 @@ void GoalRowMenu::choose(const QString& value) {
 // ---------------------------------------------------------------------------
 
 GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& goal, QWidget* parent)
-    : TapArea({}, parent), goalId_(goal.goal.id) {
+    : TapArea({}, parent),
+      goalId_(goal.goal.id),
+      fraction_(std::clamp(goal.pct(), 0.0, 1.0)),
+      ringColor_(goalColor(provider, goal.goal)) {
   setObjectName(QStringLiteral("goalTile"));
   setFixedWidth(kGoalTileWidth);
   QPointer<GoalListTile> self(this);
@@ -261,51 +306,105 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
   setOnTap([self, id] {
     if (self) openGoalWorkspacePage(self, id);
   });
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  // The card goes in empty and its parts after: a part moved in with its
-  // container would be styled again at each level.
-  auto* inner = new QWidget;
-  outer->addWidget(new AccountListCard(inner));
-  auto* row = new QHBoxLayout(inner);
-  row->setContentsMargins(14, 12, 6, 12);
-  row->setSpacing(12);
-  row->setAlignment(Qt::AlignTop);
-  row->addWidget(new GoalRing(goal.pct(), goalColor(provider, goal.goal)), 0, Qt::AlignTop);
-  auto* col = new QVBoxLayout;
-  col->setSpacing(0);
-  // Placed before it is filled: a filled column moved in takes its labels along one by one.
-  row->addLayout(col, 1);
-  auto* name = new ElidedLabel(goal.goal.name);
-  name->setObjectName(QStringLiteral("goalTileName"));
-  setTextRole(name, TextRole::BodyMedium);
-  setOwnStyleSheet(name, QStringLiteral("font-weight: 600;"));
-  col->addWidget(name);
-  QLabel* account = goalLabel(goalAccountText(goal), TextRole::BodySmall, appColors().onSurfaceVariant);
-  account->setObjectName(QStringLiteral("goalTileAccount"));
-  col->addWidget(account);
-  col->addSpacing(6);
-  QLabel* amounts = goalLabel(formatCurrency(goal.currentAmount) + QStringLiteral(" of ") +
-                                  formatCurrency(goal.goal.targetAmount),
-                              TextRole::BodySmall, appColors().onSurface, 600);
-  amounts->setObjectName(QStringLiteral("goalTileAmounts"));
-  amounts->setWordWrap(true);
-  col->addWidget(amounts);
-  col->addSpacing(2);
+  const ColorScheme& c = appColors();
+  // The fonts the labels' roles and own sheets gave them.
+  const auto fontOf = [this](TextRole role, std::optional<int> weight = std::nullopt) {
+    QFont f = textFont(role).resolve(font());
+    if (weight) f.setWeight(QFont::Weight(*weight));
+    return f;
+  };
   QString pace = goalPaceLabel(provider, goal);
   if (goal.goal.targetDate) pace += QStringLiteral(" · ") + formatMonthYear(*goal.goal.targetDate);
   const bool behind = provider.paceOf(goal) == GoalPace::behind;
-  pace_ = goalLabel(pace, TextRole::BodySmall,
-                    behind ? QColor::fromRgba(kGoalBehindColor) : appColors().onSurfaceVariant);
-  pace_->setObjectName(QStringLiteral("goalTilePace"));
-  pace_->setWordWrap(true);
-  pace_->setProperty("cwColor", (behind ? QColor::fromRgba(kGoalBehindColor) : appColors().onSurfaceVariant));
-  col->addWidget(pace_);
-  row->addWidget(new GoalRowMenu(provider, goal.goal), 0, Qt::AlignTop);
+  texts_[kName] = {goal.goal.name, fontOf(TextRole::BodyMedium, 600), QColor()};  // the text colour
+  texts_[kAccount] = {goalAccountText(goal), fontOf(TextRole::BodySmall), c.onSurfaceVariant};
+  texts_[kAmounts] = {formatCurrency(goal.currentAmount) + QStringLiteral(" of ") +
+                          formatCurrency(goal.goal.targetAmount),
+                      fontOf(TextRole::BodySmall, 600), c.onSurface, true};
+  texts_[kPace] = {pace, fontOf(TextRole::BodySmall),
+                   behind ? QColor::fromRgba(kGoalBehindColor) : c.onSurfaceVariant, true};
+  setAccessibleName(texts_[kName].text + QStringLiteral(", ") + texts_[kAccount].text + QStringLiteral(", ") +
+                    texts_[kAmounts].text + QStringLiteral(", ") + texts_[kPace].text);
+
+  // The card's layout with its 1-pixel outline folded into the margins.
+  layout_ = std::make_unique<QHBoxLayout>();
+  layout_->setContentsMargins(15, 13, 7, 13);
+  layout_->setSpacing(12);
+  layout_->setAlignment(Qt::AlignTop);
+  ring_ = new PaintedPartItem(QSize(48, 48), Qt::AlignLeft | Qt::AlignTop);
+  layout_->addItem(ring_);
+  auto* col = new QVBoxLayout;
+  col->setSpacing(0);
+  layout_->addLayout(col, 1);
+  const auto addText = [&](Part part) {
+    Text& t = texts_[part];
+    if (t.wraps) {
+      t.item = new WrappedTextItem(t.text, t.font);
+    } else {
+      const QSize size = PaintedText(t.text, t.font).labelSize();
+      // The name is cut to its room and asks for no width.
+      t.item = new PaintedPartItem(part == kName ? QSize(0, size.height()) : size);
+    }
+    col->addItem(t.item);
+  };
+  addText(kName);
+  addText(kAccount);
+  col->addSpacing(6);
+  addText(kAmounts);
+  col->addSpacing(2);
+  addText(kPace);
+  menu_ = new GoalRowMenu(provider, goal.goal, this);
+  auto* menuItem = new QWidgetItem(menu_);
+  menuItem->setAlignment(Qt::AlignTop);
+  layout_->addItem(menuItem);
 }
 
-QString GoalListTile::paceText() const { return pace_->text(); }
-QColor GoalListTile::paceColor() const { return pace_->property("cwColor").value<QColor>(); }
+GoalListTile::~GoalListTile() = default;
+
+QString GoalListTile::ringText() const { return QString::number(std::lround(fraction_ * 100)) + QStringLiteral("%"); }
+
+QRect GoalListTile::ringRect() const { return ring_->geometry(); }
+
+QRect GoalListTile::textRect(int part) const { return texts_[part].item->geometry(); }
+
+QSize GoalListTile::sizeHint() const {
+  // As the card's layouts asked: the hint's width, and the height for it.
+  QSize s = layout_->sizeHint();
+  if (layout_->hasHeightForWidth()) s.setHeight(layout_->heightForWidth(s.width()));
+  return s;
+}
+
+QSize GoalListTile::minimumSizeHint() const { return layout_->minimumSize(); }
+
+void GoalListTile::resizeEvent(QResizeEvent* e) {
+  TapArea::resizeEvent(e);
+  layout_->setGeometry(rect());
+}
+
+void GoalListTile::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  paintAccountListCardShape(p, rect());
+  paintGoalRing(p, ring_->geometry(), fraction_, ringColor_, ringText());
+  for (const Text& t : texts_) {
+    const QRect r = t.item->geometry();
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.setFont(t.font);
+    p.setPen(t.ink.isValid() ? t.ink : palette().color(QPalette::WindowText));
+    if (t.wraps) {
+      p.drawText(r, WrappedTextItem::kFlags | Qt::AlignVCenter, t.text);
+    } else if (&t == &texts_[kName]) {
+      // Cut with "…" as the name's label cut it; readable whole on hover.
+      const QString shown = QFontMetrics(t.font).elidedText(t.text, Qt::ElideRight, r.width());
+      p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, shown);
+      if (shown != t.text && toolTip().isEmpty()) setToolTip(t.text);
+      else if (shown == t.text && toolTip() == t.text) setToolTip(QString());
+    } else {
+      p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, t.text);
+    }
+    p.restore();
+  }
+}
 
 GoalsTilesView::GoalsTilesView(GoalsListProvider& provider, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("goalsTilesView"));

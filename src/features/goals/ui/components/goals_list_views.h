@@ -1,17 +1,21 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QString>
 #include <QToolButton>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "features/goals/goals_list_provider.h"
 
+class QBoxLayout;
 class QLabel;
+class QLayoutItem;
 class QMenu;
 class QVBoxLayout;
 
@@ -60,22 +64,6 @@ class GoalStatTile : public QWidget {
   QSize valueSize_;
 };
 
-// A 48-pixel progress ring with the whole percent in its middle.
-class GoalRing : public QWidget {
-  Q_OBJECT
- public:
-  GoalRing(double fraction, const QColor& color, QWidget* parent = nullptr);
-  QString text() const;
-  QSize sizeHint() const override { return {48, 48}; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  double fraction_;
-  QColor color_;
-};
-
 // The vertical-dots menu of one goal: Open, Edit, Mark complete or Reopen,
 // Archive (at once, no confirmation). Failures are logged and said.
 class GoalRowMenu : public QToolButton {
@@ -99,18 +87,53 @@ class GoalRowMenu : public QToolButton {
   QMenu* menu_ = nullptr;
 };
 
-// One goal tile: ring, name, account, amounts, pace line, menu.
+// One goal tile: a 48-pixel progress ring with the whole percent in its
+// middle, the name, the account, the amounts, the pace line and the menu.
+// Painted whole and laid out as its card, ring and labels were (a wrapped
+// line asks for the room its label asked for): a page of tiles was seven
+// styled widgets a tile.
 class GoalListTile : public TapArea {
   Q_OBJECT
  public:
   GoalListTile(GoalsListProvider& provider, const GoalWithProgress& goal, QWidget* parent = nullptr);
+  ~GoalListTile() override;
   const QString& goalId() const { return goalId_; }
-  QString paceText() const;
-  QColor paceColor() const;
+  QString name() const { return texts_[kName].text; }
+  QString accountText() const { return texts_[kAccount].text; }
+  QString amountsText() const { return texts_[kAmounts].text; }
+  QString paceText() const { return texts_[kPace].text; }
+  QColor paceColor() const { return texts_[kPace].ink; }
+  // The whole percent the ring shows ("71%").
+  QString ringText() const;
+  QColor ringColor() const { return ringColor_; }
+  GoalRowMenu* menu() const { return menu_; }
+  // Where each part sits, for the tests.
+  QRect ringRect() const;
+  QRect textRect(int part) const;
+  enum Part { kName, kAccount, kAmounts, kPace, kPartCount };
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
+  struct Text {
+    QString text;
+    QFont font;
+    QColor ink;
+    bool wraps = false;
+    QLayoutItem* item = nullptr;
+  };
   QString goalId_;
-  QLabel* pace_ = nullptr;
+  double fraction_;
+  QColor ringColor_;
+  Text texts_[kPartCount];
+  QLayoutItem* ring_ = nullptr;
+  GoalRowMenu* menu_ = nullptr;
+  std::unique_ptr<QBoxLayout> layout_;
 };
 
 // The open goals as 280-wide tiles that wrap.
