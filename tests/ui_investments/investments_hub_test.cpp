@@ -208,6 +208,42 @@ TEST_F(InvestmentsHubTest, SectionHeaderCountsAccounts) {
   EXPECT_FALSE(body->findChildren<ListStyleSavedNote*>().isEmpty());
 }
 
+// The table's and the summary's labels are styled once, when placed: each
+// still shows the font and colour its role and own sheet give it.
+TEST_F(InvestmentsHubTest, TheRegisteredBodysTableLabelsKeepTheirSheetsFontsAndColours) {
+  addInvestmentAccount("a", "Roth", QString("roth_ira"));
+  addCheckin("a", 1000, kJune10 - 60 * kDayMs);
+  addCheckin("a", 1500, kJune10 - 30 * kDayMs);
+  std::unique_ptr<QWidget> body(ScreenRegistry::buildScreen(QStringLiteral("InvestmentsInlineBody"), {}));
+  ASSERT_TRUE(body);
+  host(body.get(), 1200);
+  auto* gain = named<QLabel>(body.get(), "rowGain");
+  ASSERT_TRUE(gain);
+  EXPECT_EQ(gain->text(), "+$500.00 (+50.0%)");
+  EXPECT_EQ(gain->palette().color(gain->foregroundRole()), QColor(0x2E, 0x9D, 0x47));
+  EXPECT_EQ(gain->font().weight(), 600);
+  EXPECT_EQ(gain->font().pixelSize(), 14);
+  auto* value = named<QLabel>(body.get(), "investmentValue");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->font().weight(), QFont::Bold);
+  auto* subtitle = named<QLabel>(body.get(), "rowSubtitle");
+  ASSERT_TRUE(subtitle);
+  EXPECT_EQ(subtitle->palette().color(subtitle->foregroundRole()), appColors().onSurfaceVariant);
+  EXPECT_EQ(subtitle->font().pixelSize(), 12);
+  auto* tag = named<QLabel>(body.get(), "rowTypeTag");
+  ASSERT_TRUE(tag);
+  EXPECT_EQ(tag->font().weight(), QFont::Bold);
+  // Its sheet's 8-pixel padding either side.
+  EXPECT_GE(tag->sizeHint().width(), QFontMetrics(tag->font()).horizontalAdvance(tag->text()) + 16);
+  QLabel* caption = nullptr;
+  for (QLabel* l : body->findChildren<QLabel*>())
+    if (l->text() == "BALANCE") caption = l;
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->font().weight(), 600);
+  EXPECT_NEAR(caption->font().letterSpacing(), 0.8, 0.01);
+  EXPECT_EQ(caption->palette().color(caption->foregroundRole()), appColors().onSurfaceVariant);
+}
+
 TEST_F(InvestmentsHubTest, TheRegisteredBodyWaitsForItsAccountsAndBuildsTheListOnce) {
   addInvestmentAccount("a", "Roth", QString("roth_ira"));
   std::unique_ptr<QWidget> body(ScreenRegistry::buildScreen(QStringLiteral("InvestmentsInlineBody"), {}));

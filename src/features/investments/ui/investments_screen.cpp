@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
@@ -194,6 +195,9 @@ void InvestmentsInlineBody::rebuild() {
     column_->addWidget(new EmptyAccounts(add), 1);
     return;
   }
+  // The summary's and the add row's labels are made apart and styled once,
+  // when placed.
+  const DeferFirstPolish deferPolish;
   auto* body = new QWidget;
   auto* v = new QVBoxLayout(body);
   v->setContentsMargins(16, 12, 16, 88);

@@ -18,6 +18,7 @@
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/color_mix.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/style_sheet_batch.h"
 #include <cmath>
 
@@ -158,6 +159,8 @@ void InvestmentTableList::rebuild() {
   // Own sheets are set once the body is in place, not at every level it is
   // assembled in.
   StyleSheetBatch sheets;
+  // The rows' labels are made apart and styled once, when placed.
+  const DeferFirstPolish deferPolish;
   built_ = true;
   wide_ = width() >= kWideWidth;
   clearLayoutLater(rows_);
