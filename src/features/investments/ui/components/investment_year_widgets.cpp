@@ -45,10 +45,20 @@ InvestmentYearTabBar::InvestmentYearTabBar(std::vector<int> years, std::optional
     return;
   }
   setStyleSheet(yearBarSheet());
+  // The scroll area and its row join the bar while empty and the chips are
+  // made inside the row: a filled row moved in is styled again chip by chip.
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("invYearScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  outer->addWidget(scroll);
   auto* row = new QWidget;
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(8);
+  scroll->setWidget(row);
   auto add = [&](const QString& label, std::optional<int> year) {
     QPushButton* chip = makeYearChip(label, selected == year);
     connect(chip, &QPushButton::clicked, this, [onSelect, year] {
@@ -60,14 +70,6 @@ InvestmentYearTabBar::InvestmentYearTabBar(std::vector<int> years, std::optional
   add(QStringLiteral("All Time"), std::nullopt);
   for (int y : years) add(QString::number(y), y);
   h->addStretch(1);
-  auto* scroll = new QScrollArea;
-  scroll->setObjectName(QStringLiteral("invYearScroll"));
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  scroll->setWidget(row);
-  outer->addWidget(scroll);
   // In the bar first, so the chips' size comes from the bar's sheet.
   scroll->setFixedHeight(row->sizeHint().height() + 2);
 }
