@@ -225,6 +225,42 @@ TEST_F(InvestmentAccountPageTest, RemovingFromTheSidePanelAsksThenClearsTheSelec
 
 // Years -------------------------------------------------------------------------------------
 
+// The header's labels and the year chips are styled once, when placed: at
+// both widths each still shows the font and colour its sheet gives it.
+TEST_F(InvestmentAccountPageTest, TheHeaderAndTheYearChipsKeepTheirSheetsFontsAndColours) {
+  addCheckin("k", 1000, at(2023, 2, 1));
+  contribute(100, at(2023, 3, 1), QString("chk"));
+  contribute(50, at(2024, 3, 1), QString("chk"));
+  for (int width : {420, 1280}) {
+    SCOPED_TRACE(width);
+    showPage(width);
+    auto* balance = named<QLabel>(page, "invBalance");
+    ASSERT_TRUE(balance);
+    EXPECT_EQ(balance->font().weight(), 800);
+    EXPECT_EQ(balance->font().pixelSize(), 36);
+    auto* name = named<QLabel>(page, "invName");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->font().weight(), QFont::Bold);
+    EXPECT_EQ(name->font().pixelSize(), 22);
+    auto* caption = named<QLabel>(page, "invBalanceCaption");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->palette().color(caption->foregroundRole()), appColors().onSurfaceVariant);
+    EXPECT_EQ(caption->font().pixelSize(), 12);
+    auto* bar = named<InvestmentYearTabBar>(page, "InvestmentYearTabBar");
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->chips().size(), 3u);
+    for (QPushButton* chip : bar->chips()) {
+      SCOPED_TRACE(chip->text().toStdString());
+      const bool selected = chip->property("selected").toBool();
+      EXPECT_EQ(selected, chip->text() == "All Time");
+      EXPECT_EQ(chip->font().weight(), 600);
+      EXPECT_EQ(chip->palette().color(QPalette::ButtonText), selected ? appColors().onPrimary : appColors().onSurfaceVariant);
+      // The sheet's 18-pixel least height and 5-pixel padding above and below.
+      EXPECT_EQ(chip->height(), std::max(18, QFontMetrics(chip->font()).height()) + 10);
+    }
+  }
+}
+
 TEST_F(InvestmentAccountPageTest, YearChipsFilterEveryTabAndKeepAnAllTimeSelection) {
   showPage(1280);
   EXPECT_TRUE(chips().isEmpty()) << "no rows, no chips, not even All Time";

@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "features/accounts/account_page_logic.h"
 #include "features/investments/investment_page_provider.h"
+#include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/investment_style.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
@@ -251,6 +252,8 @@ void InvestmentPageHeader::rebuild() {
     delete old;
   }
   if (!provider_ || !provider_->account()) return;
+  // The header's labels are made apart and styled once, when placed.
+  const DeferFirstPolish deferPolish;
   const InvestmentAccountWithSnapshot& a = *provider_->account();
   const InvestmentTotals t = provider_->totals().value_or(InvestmentTotals::of(a));
   color_ = investmentTypeColor(a.account.accountType);
