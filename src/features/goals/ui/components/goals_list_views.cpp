@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -383,7 +384,25 @@ void GoalListTile::resizeEvent(QResizeEvent* e) {
 
 void GoalListTile::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  paintAccountListCardShape(p, rect());
+  // The tiles of a list are alike in size: their card is drawn once and copied.
+  const qreal dpr = devicePixelRatioF();
+  const QString key = QStringLiteral("cw.goalTileCard:%1x%2@%3:%4:%5")
+                          .arg(width())
+                          .arg(height())
+                          .arg(dpr)
+                          .arg(appColors().surface.rgba64(), 0, 16)
+                          .arg(appColors().outlineVariant.rgba64(), 0, 16);
+  QPixmap card;
+  if (!QPixmapCache::find(key, &card)) {
+    card = QPixmap(size() * dpr);
+    card.setDevicePixelRatio(dpr);
+    card.fill(Qt::transparent);
+    QPainter into(&card);
+    paintAccountListCardShape(into, rect());
+    into.end();
+    QPixmapCache::insert(key, card);
+  }
+  p.drawPixmap(0, 0, card);
   paintGoalRing(p, ring_->geometry(), fraction_, ringColor_, ringText());
   for (const Text& t : texts_) {
     const QRect r = t.item->geometry();
