@@ -95,6 +95,19 @@ TEST_F(GoalsListTest, TheScreensTilesArePaintedWholeWithTheirTextsStackedAsTheir
   EXPECT_EQ(byName["Trip"]->textRect(GoalListTile::kPace).height(), fm.height());
 }
 
+TEST_F(GoalsListTest, ATilesCutNameIsReadableWholeOnHover) {
+  const QString longName = QStringLiteral("A very long goal name that cannot fit on one tile line");
+  goal(longName, 500);
+  goal("Car", 500);
+  GoalsListBody* body = showBody(1000);
+  window->grab();  // painted once, as shown
+  std::map<QString, GoalListTile*> byName;
+  for (GoalListTile* t : named<GoalsTilesView>(body, "goalsTilesView")->tiles()) byName[t->name()] = t;
+  ASSERT_TRUE(byName.count(longName) && byName.count("Car"));
+  EXPECT_EQ(byName[longName]->toolTip(), longName);
+  EXPECT_TRUE(byName["Car"]->toolTip().isEmpty());
+}
+
 TEST_F(GoalsListTest, TableRowsShowTheirCellsAndStripeEvenRows) {
   bankWithBalance("sav", "Savings", 900);
   goal("Car", 1000, kDec2024, QString("sav"), QString("car"));

@@ -342,7 +342,8 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
     if (t.wraps) {
       t.item = new WrappedTextItem(t.text, t.font);
     } else {
-      const QSize size = PaintedText(t.text, t.font).labelSize();
+      t.line = PaintedText(t.text, t.font, t.ink);
+      const QSize size = t.line.labelSize();
       // The name is cut to its room and asks for no width.
       t.item = new PaintedPartItem(part == kName ? QSize(0, size.height()) : size);
     }
@@ -412,14 +413,12 @@ void GoalListTile::paintEvent(QPaintEvent*) {
     p.setPen(t.ink.isValid() ? t.ink : palette().color(QPalette::WindowText));
     if (t.wraps) {
       p.drawText(r, WrappedTextItem::kFlags | Qt::AlignVCenter, t.text);
-    } else if (&t == &texts_[kName]) {
-      // Cut with "…" as the name's label cut it; readable whole on hover.
-      const QString shown = QFontMetrics(t.font).elidedText(t.text, Qt::ElideRight, r.width());
-      p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, shown);
-      if (shown != t.text && toolTip().isEmpty()) setToolTip(t.text);
-      else if (shown == t.text && toolTip() == t.text) setToolTip(QString());
     } else {
-      p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, t.text);
+      // The name is cut with "…" as its label cut it, and readable whole on hover.
+      const bool elide = &t == &texts_[kName];
+      t.line.paint(p, r, palette().color(QPalette::WindowText), Qt::AlignLeft | Qt::AlignVCenter, elide);
+      if (elide && t.line.shown() != t.text && toolTip().isEmpty()) setToolTip(t.text);
+      else if (elide && t.line.shown() == t.text && toolTip() == t.text) setToolTip(QString());
     }
     p.restore();
   }

@@ -12,6 +12,7 @@
 
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "features/goals/goals_list_provider.h"
+#include "shared/widgets/painted_part.h"
 
 class QBoxLayout;
 class QLabel;
@@ -126,6 +127,7 @@ class GoalListTile : public TapArea {
     QColor ink;
     bool wraps = false;
     QLayoutItem* item = nullptr;
+    PaintedText line;  // a one-line text, laid out once for every paint
   };
   QString goalId_;
   double fraction_;
