@@ -237,15 +237,9 @@ class OverviewChipLine : public QLayoutItem {
 
 namespace {
 
-QFont rowNameFont() {
+QFont bodyLarge(QFont::Weight weight) {
   QFont f = textFont(TextRole::BodyLarge);
-  f.setWeight(QFont::DemiBold);
-  return f;
-}
-
-QFont rowAmountFont() {
-  QFont f = textFont(TextRole::BodyLarge);
-  f.setWeight(QFont::Bold);
+  f.setWeight(weight);
   return f;
 }
 
@@ -253,8 +247,8 @@ QFont rowAmountFont() {
 
 OverviewAccountRow::OverviewAccountRow(const OverviewAccountRowData& spec, QWidget* parent)
     : CardFrame(parent),
-      name_(spec.name, rowNameFont()),
-      amount_(spec.amount, rowAmountFont(), spec.amountColor.value_or(QColor())),
+      name_(spec.name, bodyLarge(QFont::DemiBold)),
+      amount_(spec.amount, bodyLarge(QFont::Bold), spec.amountColor.value_or(QColor())),
       amountColor_(spec.amountColor.value_or(QColor())) {
   const ColorScheme& c = appColors();
   setRadius(14);
