@@ -14,8 +14,9 @@
 namespace cw {
 
 // A place in a painted widget's own box layout for a part a label used to
-// be: it asks for the label's size (never less) and is placed as a widget
-// item places its widget (an aligned side keeps its hint).
+// be: it asks for the label's size (and never less unless given a smaller
+// minimum) and is placed as a widget item places its widget (an aligned side
+// keeps its hint).
 class PaintedPartItem : public QLayoutItem {
  public:
   PaintedPartItem(QSize hint, Qt::Alignment alignment = {}) : PaintedPartItem(hint, hint, alignment) {}
