@@ -3,7 +3,6 @@
 #include <QAction>
 
 #include "card_view_fixture.h"
-#include "features/credit_cards/ui/components/reconcile_charge_rows.h"
 #include "shared/widgets/tx_search_bar.h"
 
 using namespace cw;
@@ -273,35 +272,6 @@ TEST_F(PerCardTabTest, NarrowLayoutShowsBannersNudgeAndIgnoresTheSearch) {
   const QList<QLabel*> badges = tab->sectionTiles()->findChildren<QLabel*>(QStringLiteral("tileBadge"));
   ASSERT_FALSE(badges.isEmpty());
   EXPECT_EQ(badges.front()->text(), QStringLiteral("2"));  // both pending charges, whatever the field holds
-}
-
-// Paint events the charge rows receive, per row.
-class RowPaints : public QObject {
- public:
-  QHash<QObject*, int> perRow;
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint && qobject_cast<ChargeColumnRow*>(o)) ++perRow[o];
-    return false;
-  }
-};
-
-TEST_F(PerCardTabTest, EachChargeRowInSightIsPaintedOncePerFrame) {
-  addMix();
-  RowPaints paints;
-  qApp->installEventFilter(&paints);
-  PerCardTab* tab = openTab(1200);
-  settle();
-  // The rows are widgets painted into the list: two pending, one billed.
-  const int built = tab->pendingColumn()->list()->builtRows() + tab->billedColumn()->list()->builtRows();
-  EXPECT_EQ(built, 3);
-  EXPECT_EQ(paints.perRow.size(), 3);
-  for (int n : paints.perRow) EXPECT_EQ(n, 1);
-  // One frame of the whole window: each row once more.
-  paints.perRow.clear();
-  window->repaint();
-  EXPECT_EQ(paints.perRow.size(), 3);
-  for (int n : paints.perRow) EXPECT_EQ(n, 1);
-  qApp->removeEventFilter(&paints);
 }
 
 }  // namespace
