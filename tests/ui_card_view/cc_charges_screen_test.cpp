@@ -11,6 +11,7 @@
 #include "features/credit_cards/ui/cc_charges_screen.h"
 #include "features/credit_cards/ui/components/all_charges_tab.h"
 #include "features/credit_cards/ui/components/charge_row.h"
+#include "features/credit_cards/ui/components/reconcile_charge_rows.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/utils/credit_util_colors.h"
 #include "shared/widgets/modal_overlay.h"
@@ -445,6 +446,44 @@ TEST_F(CcChargesScreenTest, Gallery) {
   stack->pushPage(tab);
   settle();
   saveGalleryShot(window.get(), QStringLiteral("cc_charges_all_cards_list_narrow"));
+}
+
+// Paint events the charge rows and a column's total receive.
+class ChargeRowPaints : public QObject {
+ public:
+  QHash<QObject*, int> perRow;
+  QHash<QObject*, int> perWidget;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    ++perWidget[o];
+    if (qobject_cast<ChargeColumnRow*>(o)) ++perRow[o];
+    return false;
+  }
+};
+
+// The charge lists draw their rows into the list: each row in sight is
+// painted as often as the window, once a frame.
+TEST_F(CcChargesScreenTest, EachChargeRowInSightIsPaintedOncePerFrame) {
+  addCharge(QStringLiteral("Corner Cafe"), 12.50, localMs(2024, 3, 18, 9), "pending");
+  addCharge(QStringLiteral("Hardware Store"), 80.00, localMs(2024, 3, 17, 9), "pending");
+  addCharge(QStringLiteral("Airline Tickets"), 420.00, localMs(2024, 3, 2, 9), "billed");
+  ChargeRowPaints paints;
+  qApp->installEventFilter(&paints);
+  CcChargesScreen* s = openRegistered(1280, cardId);
+  ASSERT_NE(s, nullptr);
+  PerCardTab* tab = s->cardTab(cardId);
+  ASSERT_TRUE(tab && tab->pendingColumn() && tab->billedColumn());
+  EXPECT_EQ(tab->pendingColumn()->list()->builtRows() + tab->billedColumn()->list()->builtRows(), 3);
+  // Frames painted so far, as the column's total label saw them.
+  const int frames = paints.perWidget.value(tab->pendingColumn()->totalLabel());
+  ASSERT_GE(frames, 1);
+  EXPECT_EQ(paints.perRow.size(), 3);
+  for (int n : paints.perRow) EXPECT_EQ(n, frames);
+  paints.perRow.clear();
+  window->repaint();
+  EXPECT_EQ(paints.perRow.size(), 3);
+  for (int n : paints.perRow) EXPECT_EQ(n, 1);
+  qApp->removeEventFilter(&paints);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "shared/widgets/card_frame.h"
-#include "shared/widgets/painted_text.h"
 #include "shared/widgets/widget_helpers.h"
 #include "shared/widgets/style_sheet_batch.h"
 
@@ -150,7 +149,7 @@ class OverviewChipLine : public QLayoutItem {
       // A label with a sheet's padding counts it as a frame, and then asks
       // for an "x" more and sets its text in by half of it.
       const int x = QFontMetrics(c.font).horizontalAdvance(u'x');
-      const QSize text = PaintedTextItem::labelSize(c.text, c.font, Qt::AlignLeft | Qt::AlignVCenter);
+      const QSize text = plainLabelSize(c.text, c.font);
       sizes_.push_back(text.grownBy(c.padding) + QSize(x, 0));
       indents_.push_back(x / 2);
     }
@@ -236,7 +235,21 @@ class OverviewChipLine : public QLayoutItem {
   QRect rect_;
 };
 
-OverviewAccountRow::OverviewAccountRow(const OverviewAccountRowData& spec, QWidget* parent) : CardFrame(parent) {
+namespace {
+
+QFont bodyLarge(QFont::Weight weight) {
+  QFont f = textFont(TextRole::BodyLarge);
+  f.setWeight(weight);
+  return f;
+}
+
+}  // namespace
+
+OverviewAccountRow::OverviewAccountRow(const OverviewAccountRowData& spec, QWidget* parent)
+    : CardFrame(parent),
+      name_(spec.name, bodyLarge(QFont::DemiBold)),
+      amount_(spec.amount, bodyLarge(QFont::Bold), spec.amountColor.value_or(QColor())),
+      amountColor_(spec.amountColor.value_or(QColor())) {
   const ColorScheme& c = appColors();
   setRadius(14);
   setFill(c.surfaceContainerLowest);
@@ -244,7 +257,6 @@ OverviewAccountRow::OverviewAccountRow(const OverviewAccountRowData& spec, QWidg
   setLeftStripe(spec.color, 6);
   setOnTap(spec.onTap);
   setOuterMargins(QMargins(0, 0, 0, spec.bottomGap));
-  amountColor_ = spec.amountColor.value_or(QColor());
 
   // The card's padding with the gap under it.
   auto* row = row_ = new QHBoxLayout(this);
@@ -252,14 +264,15 @@ OverviewAccountRow::OverviewAccountRow(const OverviewAccountRowData& spec, QWidg
   row->setSpacing(10);
   auto* middle = new QVBoxLayout;
   middle->setSpacing(3);
-  QFont nameFont = textFont(TextRole::BodyLarge);
-  nameFont.setWeight(QFont::DemiBold);
-  name_ = new PaintedTextItem(spec.name, nameFont);
-  name_->setElided(true);
-  middle->addItem(name_);
+  // Laid out as the labels were; the name is cut with "…" to its room as an
+  // elided label is: it asks for no width and for at least 24 pixels.
+  const int nameHeight = name_.labelSize().height();
+  nameItem_ = new PaintedPartItem(QSize(0, nameHeight), QSize(24, nameHeight));
+  middle->addItem(nameItem_);
   if (!spec.subtitle.isEmpty()) {
-    subtitle_ = new PaintedTextItem(spec.subtitle, textFont(TextRole::BodySmall), c.onSurfaceVariant);
-    middle->addItem(subtitle_);
+    subtitle_.emplace(spec.subtitle, textFont(TextRole::BodySmall), c.onSurfaceVariant);
+    subtitleItem_ = new PaintedPartItem(subtitle_->labelSize());
+    middle->addItem(subtitleItem_);
   }
   if (!spec.chips.empty()) {
     chipLine_ = new OverviewChipLine(spec.chips);
@@ -272,14 +285,12 @@ OverviewAccountRow::OverviewAccountRow(const OverviewAccountRowData& spec, QWidg
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
   right->addStretch(1);
-  QFont amountFont = textFont(TextRole::BodyLarge);
-  amountFont.setWeight(QFont::Bold);
-  amount_ = new PaintedTextItem(spec.amount, amountFont, spec.amountColor.value_or(QColor()), Qt::AlignRight | Qt::AlignVCenter);
-  right->addItem(amount_);
+  amountItem_ = new PaintedPartItem(amount_.labelSize());
+  right->addItem(amountItem_);
   if (!spec.amountCaption.isEmpty()) {
-    caption_ = new PaintedTextItem(spec.amountCaption, textFont(TextRole::LabelSmall), c.onSurfaceVariant,
-                               Qt::AlignRight | Qt::AlignVCenter);
-    right->addItem(caption_);
+    caption_.emplace(spec.amountCaption, textFont(TextRole::LabelSmall), c.onSurfaceVariant);
+    captionItem_ = new PaintedPartItem(caption_->labelSize());
+    right->addItem(captionItem_);
   }
   right->addStretch(1);
   row->addLayout(right);
@@ -306,11 +317,11 @@ OverviewAccountRow::OverviewAccountRow(const OverviewAccountRowData& spec, QWidg
 
 OverviewAccountRow::~OverviewAccountRow() = default;
 
-QString OverviewAccountRow::name() const { return name_->text(); }
+QString OverviewAccountRow::name() const { return name_.value; }
 
-QString OverviewAccountRow::shownName() const { return name_->shownText(); }
+QString OverviewAccountRow::shownName() const { return name_.elidedTo(nameItem_->geometry().width()); }
 
-QString OverviewAccountRow::subtitle() const { return subtitle_ ? subtitle_->text() : QString(); }
+QString OverviewAccountRow::subtitle() const { return subtitle_ ? subtitle_->value : QString(); }
 
 QStringList OverviewAccountRow::chipTexts() const {
   QStringList out;
@@ -319,9 +330,9 @@ QStringList OverviewAccountRow::chipTexts() const {
   return out;
 }
 
-QString OverviewAccountRow::amountText() const { return amount_->text(); }
+QString OverviewAccountRow::amountText() const { return amount_.value; }
 
-QString OverviewAccountRow::amountCaption() const { return caption_ ? caption_->text() : QString(); }
+QString OverviewAccountRow::amountCaption() const { return caption_ ? caption_->value : QString(); }
 
 QColor OverviewAccountRow::amountColor() const {
   return amountColor_.isValid() ? amountColor_ : palette().color(QPalette::WindowText);
@@ -401,9 +412,9 @@ bool OverviewAccountRow::event(QEvent* e) {
   // A cut name can be read whole with the pointer over it.
   if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
     auto* help = static_cast<QHelpEvent*>(e);
-    const QRect at = name_->geometry();
-    if (at.contains(help->pos()) && name_->shownText() != name_->text())
-      QToolTip::showText(help->globalPos(), name_->text(), this, at);
+    const QRect at = nameItem_->geometry();
+    if (at.contains(help->pos()) && shownName() != name_.value)
+      QToolTip::showText(help->globalPos(), name_.value, this, at);
     else
       QToolTip::hideText();
     return true;
@@ -415,11 +426,13 @@ void OverviewAccountRow::paintEvent(QPaintEvent* e) {
   CardFrame::paintEvent(e);
   QPainter p(this);
   const QColor ink = palette().color(QPalette::WindowText);
-  name_->paint(p, ink);
-  if (subtitle_) subtitle_->paint(p, ink);
+  constexpr int kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+  constexpr int kRight = Qt::AlignRight | Qt::AlignVCenter;
+  name_.paint(p, nameItem_->geometry(), ink, kLeft, true);
+  if (subtitle_) subtitle_->paint(p, subtitleItem_->geometry(), ink, kLeft);
   if (chipLine_) chipLine_->paint(p);
-  amount_->paint(p, ink);
-  if (caption_) caption_->paint(p, ink);
+  amount_.paint(p, amountItem_->geometry(), ink, kRight);
+  if (caption_) caption_->paint(p, captionItem_->geometry(), ink, kRight);
   if (!addMenu_ && addSpace_) {
     const QRect at = addMenuArea();
     p.drawPixmap(at.topLeft(), addMenuPicture(at.size()));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/painted_part.h"
 
 class QHBoxLayout;
 class QSpacerItem;
@@ -81,7 +82,6 @@ struct OverviewAccountRowData {
 };
 
 class OverviewChipLine;
-class PaintedTextItem;
 
 // One account as a card: colour stripe, name, subtitle, chips, balance.
 // Painted whole, laid out as its frame and labels were; the add menu and
@@ -93,7 +93,7 @@ class OverviewAccountRow : public CardFrame {
   explicit OverviewAccountRow(const OverviewAccountRowData& spec, QWidget* parent = nullptr);
   ~OverviewAccountRow() override;
   CardFrame* card() { return this; }
-  bool hasSubtitleLine() const { return subtitle_ != nullptr; }
+  bool hasSubtitleLine() const { return subtitleItem_ != nullptr; }
   bool hasChipLine() const { return chipLine_ != nullptr; }
   QString name() const;
   // The name as painted at the present width (cut with "…" when too long).
@@ -118,12 +118,16 @@ class OverviewAccountRow : public CardFrame {
 
  private:
   QPixmap addMenuPicture(const QSize& size) const;
-  // Owned by the row's layout.
-  PaintedTextItem* name_ = nullptr;
-  PaintedTextItem* subtitle_ = nullptr;
+  PaintedText name_;
+  std::optional<PaintedText> subtitle_;
+  PaintedText amount_;
+  std::optional<PaintedText> caption_;
+  // Owned by the row's layout; null for a line the row has not.
+  PaintedPartItem* nameItem_ = nullptr;
+  PaintedPartItem* subtitleItem_ = nullptr;
   OverviewChipLine* chipLine_ = nullptr;
-  PaintedTextItem* amount_ = nullptr;
-  PaintedTextItem* caption_ = nullptr;
+  PaintedPartItem* amountItem_ = nullptr;
+  PaintedPartItem* captionItem_ = nullptr;
   QSpacerItem* chevron_ = nullptr;
   QSpacerItem* addSpace_ = nullptr;
   QHBoxLayout* row_ = nullptr;

@@ -1,6 +1,8 @@
 #include "shared/widgets/painted_part.h"
 
 #include <QFontMetrics>
+#include <QPixmapCache>
+#include <QtMath>
 
 namespace cw {
 
@@ -26,10 +28,17 @@ void PaintedPartItem::setGeometry(const QRect& r) {
   rect_ = g;
 }
 
-QSize PaintedText::labelSize(const QMargins& margins) const {
-  const QFontMetrics fm(face);
-  const QRect br = fm.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, value);
+QSize plainLabelSize(const QString& text, const QFont& font, const QMargins& margins) {
+  const QFontMetrics fm(font);
+  const QRect br = fm.boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text);
   return br.size() + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+QSize PaintedText::labelSize(const QMargins& margins) const { return plainLabelSize(value, face, margins); }
+
+QString PaintedText::elidedTo(int width) const {
+  if (!laidFor_.isNull() && elidedAt_ == width) return laidFor_;
+  return QFontMetrics(face).elidedText(value, Qt::ElideRight, width);
 }
 
 QRect PaintedText::centredIn(const QRect& box) const {
@@ -40,16 +49,21 @@ QRect PaintedText::centredIn(const QRect& box) const {
 
 void PaintedText::paint(QPainter& p, const QRect& r, const QColor& fallback, int flags, bool elide) const {
   if (laidFor_.isNull() || (elide && elidedAt_ != r.width())) {
-    laidFor_ = elide ? QFontMetrics(face).elidedText(value, Qt::ElideRight, r.width()) : value;
-    if (laidFor_.isNull()) laidFor_ = QStringLiteral("");
+    QString shown = elide ? QFontMetrics(face).elidedText(value, Qt::ElideRight, r.width()) : value;
+    if (shown.isNull()) shown = QStringLiteral("");
     elidedAt_ = elide ? r.width() : -1;
-    laidOut_ = QStaticText(laidFor_);
-    laidOut_.setTextFormat(Qt::PlainText);
-    laidOut_.prepare(QTransform(), face);
-    const QFontMetricsF fm(face);
-    advance_ = fm.horizontalAdvance(laidFor_);
-    // A label centres its line's height (the laid-out size is rounded up).
-    height_ = fm.height();
+    // A row is painted at more than one width on its way to its first
+    // frame: laid out again only when what it shows changes.
+    if (laidFor_.isNull() || shown != laidFor_) {
+      laidFor_ = std::move(shown);
+      laidOut_ = QStaticText(laidFor_);
+      laidOut_.setTextFormat(Qt::PlainText);
+      laidOut_.prepare(QTransform(), face);
+      const QFontMetricsF fm(face);
+      advance_ = fm.horizontalAdvance(laidFor_);
+      // A label centres its line's height (the laid-out size is rounded up).
+      height_ = fm.height();
+    }
   }
   if (laidFor_.isEmpty()) return;
   p.setFont(face);
@@ -68,6 +82,19 @@ void PaintedText::paint(QPainter& p, const QRect& r, const QColor& fallback, int
   if (flags & Qt::AlignVCenter) y = r.y() + (r.height() - height) / 2;
   else if (flags & Qt::AlignBottom) y = r.y() + r.height() - height;
   p.drawStaticText(QPointF(x, y), laidOut_);
+}
+
+QPixmap cachedPicture(const QString& key, const QSize& size, qreal dpr, const std::function<void(QPainter&)>& draw) {
+  QPixmap picture;
+  if (QPixmapCache::find(key, &picture)) return picture;
+  picture = QPixmap(qCeil(size.width() * dpr), qCeil(size.height() * dpr));
+  picture.setDevicePixelRatio(dpr);
+  picture.fill(Qt::transparent);
+  QPainter into(&picture);
+  draw(into);
+  into.end();
+  QPixmapCache::insert(key, picture);
+  return picture;
 }
 
 }  // namespace cw

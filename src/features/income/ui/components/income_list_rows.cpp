@@ -11,7 +11,6 @@
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/color_mix.h"
-#include "shared/widgets/painted_text.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 

@@ -16,9 +16,9 @@ namespace cw::schedule {
 
 // The three money lines with the rule above the last, painted whole: a
 // line was a row widget with two labels.
-class ScheduleInVsOut::Lines : public QWidget {
+class ScheduleInVsOut::Lines : public PaintedLayoutWidget<QWidget> {
  public:
-  Lines(const ScheduleTotals& t, QWidget* parent) : QWidget(parent) {
+  Lines(const ScheduleTotals& t, QWidget* parent) : PaintedLayoutWidget(parent) {
     setObjectName(QStringLiteral("inVsOutLines"));
     const ColorScheme& c = appColors();
     const QColor pay = QColor::fromRgba(kPayGreen);
@@ -59,14 +59,8 @@ class ScheduleInVsOut::Lines : public QWidget {
     }
   }
   const PaintedText& text(int i) const { return texts_[i]; }
-  QSize sizeHint() const override { return layout_->sizeHint(); }
-  QSize minimumSizeHint() const override { return layout_->minimumSize(); }
 
  protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QWidget::resizeEvent(e);
-    layout_->setGeometry(rect());
-  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const QColor ink = palette().color(QPalette::WindowText);
@@ -79,7 +73,6 @@ class ScheduleInVsOut::Lines : public QWidget {
   PaintedPartItem* items_[6] = {};
   PaintedPartItem* ruleItem_ = nullptr;
   QColor rule_;
-  std::unique_ptr<QVBoxLayout> layout_;
 };
 
 ScheduleInVsOut::ScheduleInVsOut(const ScheduleTotals& t, QWidget* parent) : CardFrame(parent) {
@@ -111,16 +104,16 @@ QString ScheduleInVsOut::netLabel() const { return lines_->text(4).value; }
 QString ScheduleInVsOut::netAmount() const { return lines_->text(5).value; }
 QString ScheduleInVsOut::coverText() const { return cover_->text(); }
 
-ScheduleByType::ScheduleByType(const QList<ScheduleItem>& items, QWidget* parent) : QWidget(parent) {
+ScheduleByType::ScheduleByType(const QList<ScheduleItem>& items, QWidget* parent) : PaintedLayoutWidget(parent) {
   setObjectName(QStringLiteral("scheduleByType"));
   const ColorScheme& c = appColors();
-  grid_ = std::make_unique<QGridLayout>();
-  grid_->setContentsMargins(0, 0, 0, 0);
-  grid_->setHorizontalSpacing(8);
-  grid_->setVerticalSpacing(4);
-  grid_->setColumnStretch(0, 2);
-  grid_->setColumnStretch(1, 1);
-  grid_->setColumnStretch(2, 1);
+  layout_ = std::make_unique<QGridLayout>();
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setHorizontalSpacing(8);
+  layout_->setVerticalSpacing(4);
+  layout_->setColumnStretch(0, 2);
+  layout_->setColumnStretch(1, 1);
+  layout_->setColumnStretch(2, 1);
   // Cells are placed in the grid once all are made: the vector moves them.
   struct Place {
     int row, column, columns;
@@ -170,20 +163,12 @@ ScheduleByType::ScheduleByType(const QList<ScheduleItem>& items, QWidget* parent
   for (size_t i = 0; i < cells_.size(); ++i) {
     // A bar keeps its height; a text grows with its line as its label did.
     cells_[i].item = new PaintedPartItem(hints[i], cells_[i].bar ? Qt::AlignVCenter : Qt::Alignment());
-    grid_->addItem(cells_[i].item, places[i].row, places[i].column, 1, places[i].columns);
+    layout_->addItem(cells_[i].item, places[i].row, places[i].column, 1, places[i].columns);
   }
   setAccessibleName(spoken.join(QStringLiteral("; ")));
 }
 
 ScheduleByType::~ScheduleByType() = default;
-
-QSize ScheduleByType::sizeHint() const { return grid_->sizeHint(); }
-QSize ScheduleByType::minimumSizeHint() const { return grid_->minimumSize(); }
-
-void ScheduleByType::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  grid_->setGeometry(rect());
-}
 
 void ScheduleByType::paintEvent(QPaintEvent*) {
   QPainter p(this);

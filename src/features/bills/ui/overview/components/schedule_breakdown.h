@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QGridLayout>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -10,9 +11,8 @@
 #include "features/bills/schedule_totals.h"
 #include "features/bills/ui/overview/components/schedule_summary.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/painted_layout_widget.h"
 #include "shared/widgets/painted_part.h"
-
-class QGridLayout;
 
 class QLabel;
 
@@ -36,7 +36,7 @@ class ScheduleInVsOut : public CardFrame {
 
 // Done and left per kind that has any item (skipped ones included), then
 // "All bills" over bills and subscriptions.
-class ScheduleByType : public QWidget {
+class ScheduleByType : public PaintedLayoutWidget<QWidget, QGridLayout> {
   Q_OBJECT
  public:
   struct Row {
@@ -46,12 +46,9 @@ class ScheduleByType : public QWidget {
   explicit ScheduleByType(const QList<ScheduleItem>& items, QWidget* parent = nullptr);
   ~ScheduleByType() override;
   const std::vector<Row>& rows() const { return rows_; }
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   // One painted text or bar in the grid.
@@ -65,7 +62,6 @@ class ScheduleByType : public QWidget {
   };
   std::vector<Row> rows_;
   std::vector<Cell> cells_;
-  std::unique_ptr<QGridLayout> grid_;
 };
 
 }  // namespace cw::schedule

@@ -27,7 +27,7 @@ void reveal(QWidget* w, bool listShown) {
 }  // namespace
 
 ScheduleGroupHeader::ScheduleGroupHeader(ScheduleGroup group, const QList<ScheduleItem>& items, QWidget* parent)
-    : QWidget(parent), group_(group), itemCount_(int(items.size())), totals_(groupSums(items)) {
+    : PaintedLayoutWidget(parent), group_(group), itemCount_(int(items.size())), totals_(groupSums(items)) {
   setObjectName(QStringLiteral("scheduleGroupHeader"));
   const ColorScheme& c = appColors();
   QFont tf = textFont(TextRole::LabelSmall);
@@ -66,14 +66,6 @@ ScheduleGroupHeader::ScheduleGroupHeader(ScheduleGroup group, const QList<Schedu
 }
 
 ScheduleGroupHeader::~ScheduleGroupHeader() = default;
-
-QSize ScheduleGroupHeader::sizeHint() const { return layout_->sizeHint(); }
-QSize ScheduleGroupHeader::minimumSizeHint() const { return layout_->minimumSize(); }
-
-void ScheduleGroupHeader::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  layout_->setGeometry(rect());
-}
 
 void ScheduleGroupHeader::paintEvent(QPaintEvent*) {
   QPainter p(this);

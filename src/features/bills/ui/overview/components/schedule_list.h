@@ -9,9 +9,8 @@
 
 #include "core/schedule/bills_overview_models.h"
 #include "features/bills/schedule_words.h"
+#include "shared/widgets/painted_layout_widget.h"
 #include "shared/widgets/painted_part.h"
-
-class QBoxLayout;
 
 class QLabel;
 class QVBoxLayout;
@@ -22,7 +21,7 @@ class ScheduleRow;
 
 // A group's title and count on the left, its money on the right. Painted
 // whole, laid out as its labels were.
-class ScheduleGroupHeader : public QWidget {
+class ScheduleGroupHeader : public PaintedLayoutWidget<QWidget> {
   Q_OBJECT
  public:
   ScheduleGroupHeader(ScheduleGroup group, const QList<ScheduleItem>& items, QWidget* parent = nullptr);
@@ -37,12 +36,9 @@ class ScheduleGroupHeader : public QWidget {
   QColor sumColor(const char* name) const;
   // Whether a header built from these would show the same.
   bool showsSame(ScheduleGroup group, const QList<ScheduleItem>& items) const;
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   struct Sum {
@@ -58,7 +54,6 @@ class ScheduleGroupHeader : public QWidget {
   PaintedPartItem* titleItem_ = nullptr;
   PaintedPartItem* countItem_ = nullptr;
   std::vector<Sum> sums_;
-  std::unique_ptr<QBoxLayout> layout_;
 };
 
 // The month's items under the headers overdue, still to come, not logged

@@ -44,7 +44,7 @@ QFont tagFont() {
 
 ScheduleRow::ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::function<void()> onTap, QWidget* menu,
                          bool showKind, QWidget* parent)
-    : CardFrame(parent), item_(item), presentation_(presentRow(item, now)), showKind_(showKind), hasMenu_(menu != nullptr) {
+    : PaintedLayoutWidget(parent), item_(item), presentation_(presentRow(item, now)), showKind_(showKind), hasMenu_(menu != nullptr) {
   setObjectName(QStringLiteral("scheduleRow"));
   const ColorScheme& c = appColors();
   const RowPresentation& r = presentation_;
@@ -139,15 +139,10 @@ PaintedPartItem* ScheduleRow::addPart(Part part, QLayout* into, QSize hint, Qt::
   return parts_[part];
 }
 
-QSize ScheduleRow::sizeHint() const { return layout_->sizeHint(); }
-
-QSize ScheduleRow::minimumSizeHint() const { return layout_->minimumSize(); }
-
 int ScheduleRow::heightForWidth(int width) const { return layout_->heightForWidth(width); }
 
 void ScheduleRow::resizeEvent(QResizeEvent* e) {
-  CardFrame::resizeEvent(e);
-  layout_->setGeometry(rect());
+  PaintedLayoutWidget::resizeEvent(e);
   // A cut name can be read whole on hover.
   const bool cut = QFontMetrics(texts_[kName].face).horizontalAdvance(item_.name) > parts_[kName]->geometry().width();
   setToolTip(cut ? item_.name : QString());

@@ -10,9 +10,8 @@
 #include "features/bills/schedule_words.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/painted_layout_widget.h"
 #include "shared/widgets/painted_part.h"
-
-class QBoxLayout;
 
 namespace cw::schedule {
 
@@ -30,7 +29,7 @@ struct ScheduleTagLook {
 // the amount and the note; tappable when given a tap action. Painted whole
 // and laid out as its labels were (a month's rows were ten widgets each,
 // every one styled by the sheet); only a trailing menu stays a widget.
-class ScheduleRow : public CardFrame {
+class ScheduleRow : public PaintedLayoutWidget<CardFrame> {
   Q_OBJECT
  public:
   ScheduleRow(const ScheduleItem& item, const QDateTime& now, std::function<void()> onTap, QWidget* menu,
@@ -52,8 +51,6 @@ class ScheduleRow : public CardFrame {
   std::optional<MaterialIcon> avatarGlyph() const { return glyph_; }
   QString avatarLetter() const { return glyph_ ? QString() : texts_[kLetter].value; }
 
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
 
@@ -76,7 +73,6 @@ class ScheduleRow : public CardFrame {
   QColor avatarInk_;
   PaintedText texts_[kPartCount];
   PaintedPartItem* parts_[kPartCount] = {};
-  std::unique_ptr<QBoxLayout> layout_;
 };
 
 }  // namespace cw::schedule

@@ -92,7 +92,7 @@ void ScheduleBar::paintEvent(QPaintEvent*) {
 // ---- up next
 
 ScheduleUpNextRow::ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& now, bool nameKind, QWidget* parent)
-    : QWidget(parent) {
+    : PaintedLayoutWidget(parent) {
   setObjectName(QStringLiteral("upNextRow"));
   const ColorScheme& c = appColors();
   const UpNextWhen w = upNextWhen(item, now);
@@ -130,12 +130,8 @@ ScheduleUpNextRow::ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& 
 
 ScheduleUpNextRow::~ScheduleUpNextRow() = default;
 
-QSize ScheduleUpNextRow::sizeHint() const { return layout_->sizeHint(); }
-QSize ScheduleUpNextRow::minimumSizeHint() const { return layout_->minimumSize(); }
-
 void ScheduleUpNextRow::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  layout_->setGeometry(rect());
+  PaintedLayoutWidget::resizeEvent(e);
   const bool cut =
       QFontMetrics(texts_[kName].face).horizontalAdvance(texts_[kName].value) > parts_[kName]->geometry().width();
   setToolTip(cut ? texts_[kName].value : QString());
@@ -163,7 +159,7 @@ void ScheduleUpNextRow::paintEvent(QPaintEvent*) {
 
 ScheduleTile::ScheduleTile(const QString& label, const QString& value, const QColor& valueColor,
                            const QString& caption, QWidget* parent)
-    : CardFrame(parent) {
+    : PaintedLayoutWidget(parent) {
   setObjectName(QStringLiteral("scheduleTile"));
   const ColorScheme& c = appColors();
   setRadius(12);
@@ -187,12 +183,8 @@ ScheduleTile::ScheduleTile(const QString& label, const QString& value, const QCo
 
 ScheduleTile::~ScheduleTile() = default;
 
-QSize ScheduleTile::sizeHint() const { return layout_->sizeHint(); }
-QSize ScheduleTile::minimumSizeHint() const { return layout_->minimumSize(); }
-
 void ScheduleTile::resizeEvent(QResizeEvent* e) {
-  CardFrame::resizeEvent(e);
-  layout_->setGeometry(rect());
+  PaintedLayoutWidget::resizeEvent(e);
   // The value's font shrinks a pixel at a time (to 8 px) until it fits.
   QFont f = valueFont_;
   const int avail = parts_[kValue]->geometry().width();
@@ -218,7 +210,7 @@ void ScheduleTile::paintEvent(QPaintEvent* e) {
 
 ScheduleCaptionRow::ScheduleCaptionRow(const QString& caption, const QString& percent, const QColor& percentColor,
                                        QWidget* parent)
-    : QWidget(parent),
+    : PaintedLayoutWidget(parent),
       caption_{caption, textFont(TextRole::BodySmall), appColors().onSurfaceVariant},
       percent_{percent, weightedFont(TextRole::BodySmall, QFont::Bold), percentColor} {
   setObjectName(QStringLiteral("summaryCaption"));
@@ -234,14 +226,6 @@ ScheduleCaptionRow::ScheduleCaptionRow(const QString& caption, const QString& pe
 }
 
 ScheduleCaptionRow::~ScheduleCaptionRow() = default;
-
-QSize ScheduleCaptionRow::sizeHint() const { return layout_->sizeHint(); }
-QSize ScheduleCaptionRow::minimumSizeHint() const { return layout_->minimumSize(); }
-
-void ScheduleCaptionRow::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  layout_->setGeometry(rect());
-}
 
 void ScheduleCaptionRow::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -12,9 +12,8 @@
 #include "core/schedule/bills_overview_models.h"
 #include "features/bills/schedule_totals.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/painted_layout_widget.h"
 #include "shared/widgets/painted_part.h"
-
-class QBoxLayout;
 
 class QLabel;
 class QPainter;
@@ -63,7 +62,7 @@ class ScheduleBar : public QWidget {
 
 // One open item of the up-next list: its day, name and when, the amount.
 // Painted whole, laid out as its labels were.
-class ScheduleUpNextRow : public QWidget {
+class ScheduleUpNextRow : public PaintedLayoutWidget<QWidget> {
   Q_OBJECT
  public:
   ScheduleUpNextRow(const ScheduleItem& item, const QDateTime& now, bool nameKind, QWidget* parent = nullptr);
@@ -71,8 +70,6 @@ class ScheduleUpNextRow : public QWidget {
   QString dayText() const { return texts_[kDay].value; }
   QString whenText() const { return texts_[kWhen].value; }
   QColor tone() const { return tone_; }
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -82,14 +79,13 @@ class ScheduleUpNextRow : public QWidget {
   enum Part { kBox, kDay, kName, kWhen, kAmount, kPartCount };
   PaintedText texts_[kPartCount];
   PaintedPartItem* parts_[kPartCount] = {};
-  std::unique_ptr<QBoxLayout> layout_;
   QColor tone_;
 };
 
 // A summary tile: its label, the value in its colour (its font shrunk
 // until the value fits) and a caption, on a rounded card. Painted whole, as
 // the shared stat tile's labels showed them (three labels with a sheet each).
-class ScheduleTile : public CardFrame {
+class ScheduleTile : public PaintedLayoutWidget<CardFrame> {
   Q_OBJECT
  public:
   ScheduleTile(const QString& label, const QString& value, const QColor& valueColor, const QString& caption,
@@ -100,8 +96,6 @@ class ScheduleTile : public CardFrame {
   QString captionText() const { return texts_[kCaption].value; }
   // The value's font as drawn at the current width.
   QFont fittedValueFont() const { return texts_[kValue].face; }
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -112,11 +106,10 @@ class ScheduleTile : public CardFrame {
   QFont valueFont_;
   PaintedText texts_[kPartCount];
   PaintedPartItem* parts_[kPartCount] = {};
-  std::unique_ptr<QBoxLayout> layout_;
 };
 
 // The caption under the bar on the left, the share on the right.
-class ScheduleCaptionRow : public QWidget {
+class ScheduleCaptionRow : public PaintedLayoutWidget<QWidget> {
   Q_OBJECT
  public:
   ScheduleCaptionRow(const QString& caption, const QString& percent, const QColor& percentColor,
@@ -124,19 +117,15 @@ class ScheduleCaptionRow : public QWidget {
   ~ScheduleCaptionRow() override;
   QString caption() const { return caption_.value; }
   QString percent() const { return percent_.value; }
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   PaintedText caption_;
   PaintedText percent_;
   PaintedPartItem* captionPart_;
   PaintedPartItem* percentPart_;
-  std::unique_ptr<QBoxLayout> layout_;
 };
 
 // The month's paid, left and total, a bar, what is next and, in the

@@ -13,6 +13,7 @@
 #include "features/bills/ui/overview/schedule_style.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/flow_layout.h"
+#include "shared/widgets/painted_layout_widget.h"
 #include "shared/widgets/painted_part.h"
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/widget_helpers.h"
@@ -80,7 +81,7 @@ QToolButton* makeDismiss(std::function<void()> onDismiss) {
 
 // One kind's card, painted whole and laid out as its icon, labels and tag
 // were: the icon and title with the tag, the examples below.
-class TypeCard : public CardFrame {
+class TypeCard : public PaintedLayoutWidget<CardFrame> {
  public:
   explicit TypeCard(ScheduleKind kind) : color_(kindColor(kind)), glyph_(kindIcon(kind)) {
     setObjectName(QStringLiteral("typeCard"));
@@ -132,14 +133,8 @@ class TypeCard : public CardFrame {
   }
   // What its texts need to show whole.
   int wholeWidth() const { return wholeWidth_; }
-  QSize sizeHint() const override { return layout_->sizeHint(); }
-  QSize minimumSizeHint() const override { return layout_->minimumSize(); }
 
  protected:
-  void resizeEvent(QResizeEvent* e) override {
-    CardFrame::resizeEvent(e);
-    layout_->setGeometry(rect());
-  }
   void paintEvent(QPaintEvent* e) override {
     CardFrame::paintEvent(e);
     QPainter p(this);
@@ -173,7 +168,6 @@ class TypeCard : public CardFrame {
   PaintedPartItem* tagItem_ = nullptr;
   PaintedPartItem* lineItem_ = nullptr;
   int wholeWidth_ = 0;
-  std::unique_ptr<QVBoxLayout> layout_;
 };
 
 }  // namespace
