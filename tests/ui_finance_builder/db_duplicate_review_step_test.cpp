@@ -3,6 +3,7 @@
 // and all, the border and counts that follow them, and continuing, which
 // drops only the skipped and unresolved actions.
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QListView>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "features/ai/data/action_plan_models_transactions.h"
 #include "features/ai/finance_builder/ui/db_duplicate_review_step.h"
 #include "features/ai/finance_builder/ui/document_step_parts.h"
+#include "features/ai/finance_builder/ui/document_queue_item.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
 #include "features/ai/finance_builder/ui/queue_step.h"
@@ -229,6 +231,27 @@ TEST_F(DbDuplicateReviewTest, AFailedCheckIsReportedAndTheQueueStays) {
   ASSERT_NE(Snackbar::current(window.get()), nullptr);
   EXPECT_TRUE(Snackbar::current(window.get())->text().startsWith(QStringLiteral("Error checking for duplicates: ")))
       << Snackbar::current(window.get())->text().toStdString();
+}
+
+// "Review All" replaces the queue: the queue page, gone on a later turn,
+// no longer rebuilds its document cards for the change that replaced it.
+TEST_F(DbDuplicateReviewTest, TheQueueLeavingDoesNotRebuildItself) {
+  window = makeWindow(900, 800);
+  window->setLayout(new QVBoxLayout);
+  host = new FinanceBuilderScreen(db, {.result = planOf({charge("Corner Cafe", 4.5, "2024-02-03")})});
+  window->layout()->addWidget(host);
+  pumpEvents();
+  QPointer<QWidget> queue = host->content();
+  ASSERT_NE(qobject_cast<QueueStep*>(queue.data()), nullptr);
+  const QList<DocumentQueueItem*> cards = queue->findChildren<DocumentQueueItem*>();
+  ASSERT_EQ(cards.size(), 1);
+  click(child(queue, "queueContinue"));
+  ASSERT_EQ(host->provider().step(), SessionStep::dbDuplicateReview);
+  ASSERT_TRUE(queue);  // deleted later
+  EXPECT_EQ(queue->findChildren<DocumentQueueItem*>(), cards);
+  pumpEvents();
+  EXPECT_FALSE(queue);
+  EXPECT_NE(qobject_cast<DbDuplicateReviewStep*>(host->content()), nullptr);
 }
 
 TEST_F(DbDuplicateReviewTest, Gallery) {
