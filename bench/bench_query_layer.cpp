@@ -37,10 +37,12 @@ BankAccountsCompanion makeRow(int i) {
 
 void BM_LayerInsert(benchmark::State& state) {
   Fixture f;
+  bench::CountedInstructions counted(state, "BM_LayerInsert");
   for (auto _ : state) {
     state.PauseTiming();
     f.clear();
     state.ResumeTiming();
+    bench::CountedInstructions::Timed timed(counted);
     f.db->transaction([&] {
       for (int i = 0; i < kRows; ++i) f.db->insert(makeRow(i));
     });
@@ -51,10 +53,12 @@ void BM_LayerInsert(benchmark::State& state) {
 void BM_RawInsert(benchmark::State& state) {
   Fixture f;
   sqlite3* h = f.db->connection().handle();
+  bench::CountedInstructions counted(state, "BM_RawInsert");
   for (auto _ : state) {
     state.PauseTiming();
     f.clear();
     state.ResumeTiming();
+    bench::CountedInstructions::Timed timed(counted);
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(h,
@@ -94,7 +98,9 @@ Fixture& seeded() {
 
 void BM_LayerRead(benchmark::State& state) {
   Fixture& f = seeded();
+  bench::CountedInstructions counted(state, "BM_LayerRead");
   for (auto _ : state) {
+    bench::CountedInstructions::Timed timed(counted);
     auto rows = f.db->select<BankAccount>("WHERE is_hidden = 0 ORDER BY sort_order");
     benchmark::DoNotOptimize(rows);
     if (rows.size() != kRows) state.SkipWithError("row count");
@@ -105,7 +111,9 @@ void BM_LayerRead(benchmark::State& state) {
 void BM_RawRead(benchmark::State& state) {
   Fixture& f = seeded();
   sqlite3* h = f.db->connection().handle();
+  bench::CountedInstructions counted(state, "BM_RawRead");
   for (auto _ : state) {
+    bench::CountedInstructions::Timed timed(counted);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(h, "SELECT * FROM bank_accounts WHERE is_hidden = 0 ORDER BY sort_order", -1, &stmt, nullptr);
     // Hand-written reading into the same record type, column by column.

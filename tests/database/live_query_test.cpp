@@ -200,3 +200,38 @@ TEST_F(LiveQueryTest, DeferredRunsComeOneTurnLaterAndSeeAWriteMeanwhile) {
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(seen, (std::vector<int>{0, 2, 3}));
 }
+
+// Inserts inside savepoints: a table written only in a savepoint that rolled
+// back is not announced; written again in a later savepoint that holds, it is,
+// once, at the outermost commit.
+TEST_F(LiveQueryTest, SavepointInsertsAnnounceOnlyWhatHeld) {
+  std::vector<int> seen;
+  auto sub = watchCount(seen);
+  test::pumpEvents();
+  auto rolledBack = [&](const QString& id) {
+    try {
+      db.transaction([&] {
+        db.insert(BankAccountsCompanion::insert(id, "Gone", 1));
+        throw StateError("no");
+      });
+    } catch (const StateError&) {
+    }
+  };
+  db.transaction([&] {
+    db.customStatement("INSERT INTO other VALUES (1)", {}, {"other"});
+    rolledBack("r1");
+  });
+  test::pumpEvents();
+  EXPECT_EQ(seen, std::vector<int>{0});
+
+  db.transaction([&] {
+    rolledBack("r2");
+    db.transaction([&] {
+      db.insert(BankAccountsCompanion::insert("k1", "Kept", 1));
+      db.insert(BankAccountsCompanion::insert("k2", "Kept", 1));
+    });
+    rolledBack("r3");
+  });
+  test::pumpEvents();
+  EXPECT_EQ(seen, (std::vector<int>{0, 2}));
+}

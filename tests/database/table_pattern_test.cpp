@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <limits>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -302,4 +303,164 @@ TEST_F(TablePatternTest, InsertsOfDifferentColumnsAndModesEachWriteTheirOwn) {
     rows << r.at(0).toText();
   EXPECT_EQ(rows, (QStringList{"a0|Account 0|-|Bank 0|0", "a1|Account 1|note 1|-|1", "a2|Account 2|-|-|2",
                                "a3|Replaced|-|Other|8", "a4|Account 4|-|-|4", "a5|Account 5|note 5|-|5"}));
+}
+
+namespace {
+
+// Upper-case hex of the UTF-8 bytes, as SQLite's hex() prints them.
+QString utf8Hex(const QString& text) { return QString::fromLatin1(text.toUtf8().toHex().toUpper()); }
+
+// A text of `n` copies of `unit`.
+QString repeated(QChar unit, int n) { return QString(n, unit); }
+
+}  // namespace
+
+// Every kind of text a row can hold, several to a row and rows of one shape
+// after another in one transaction, is stored as its exact UTF-8 bytes (read
+// back by plain SQL); a present null stays NULL, an empty text stays text.
+TEST_F(TablePatternTest, InsertedTextsAreStoredAsTheirExactBytes) {
+  const QChar nul(u'\0');
+  struct Case {
+    QString name, institution, accountType;
+    std::optional<QString> notes;
+  };
+  const QString lone = QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral(" surrogate");
+  const std::vector<Case> cases = {
+      {"plain", "Bank", "checking", QString("memo")},
+      {"", "", "", QString()},
+      {QStringLiteral("Café — ümlaut"), QStringLiteral("日本語のメモ"), "ascii after", QStringLiteral("emoji 😀 pair")},
+      {QStringLiteral("ascii then é"), "short", QStringLiteral("€"), std::nullopt},
+      {QString("a") + nul + QString("b"), QString(nul), "x", QString("nul") + nul},
+      {repeated(u'x', 2047), repeated(u'y', 2048), repeated(u'z', 2049), repeated(u'w', 5000)},
+      {repeated(u'é', 3000), "after a long one", repeated(u'q', 10), QString(repeated(u'a', 2047) + u'ß')},
+      {lone, "tail", "x", QString(QChar(0xDC00))},
+  };
+  db.transaction([&] {
+    for (size_t i = 0; i < cases.size(); ++i) {
+      auto c = BankAccountsCompanion::insert(QStringLiteral("id-%1").arg(i), cases[i].name, qint64(i));
+      c.institution = cases[i].institution;
+      c.accountType = cases[i].accountType;
+      c.notes = cases[i].notes;
+      db.insert(c);
+    }
+  });
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto rows = db.customSelect(
+        "SELECT typeof(name), hex(name), typeof(institution), hex(institution), typeof(account_type), "
+        "hex(account_type), typeof(notes), hex(notes) FROM bank_accounts WHERE id = 'id-" + QString::number(i) + "'");
+    ASSERT_EQ(rows.size(), 1u);
+    const QueryRow& r = rows.front();
+    EXPECT_EQ(r.at(0).toText(), "text");
+    EXPECT_EQ(r.at(1).toText(), utf8Hex(cases[i].name));
+    EXPECT_EQ(r.at(2).toText(), "text");
+    EXPECT_EQ(r.at(3).toText(), utf8Hex(cases[i].institution));
+    EXPECT_EQ(r.at(4).toText(), "text");
+    EXPECT_EQ(r.at(5).toText(), utf8Hex(cases[i].accountType));
+    EXPECT_EQ(r.at(6).toText(), cases[i].notes ? "text" : "null");
+    EXPECT_EQ(r.at(7).toText(), cases[i].notes ? utf8Hex(*cases[i].notes) : QString());
+  }
+  // A text parameter of a read finds its row by the same bytes.
+  auto found = db.select<BankAccount>("WHERE institution = ? AND notes = ?",
+                                      {QStringLiteral("日本語のメモ"), QStringLiteral("emoji 😀 pair")});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].id, "id-2");
+}
+
+// Integers at the ends of their range, reals and bytes of every length are
+// stored as given, with their own storage class.
+TEST_F(TablePatternTest, InsertedNumbersAndBytesAreStoredAsGiven) {
+  const std::vector<qint64> integers = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), 0, -1,
+                                        (qint64(1) << 53) + 1};
+  const std::vector<double> reals = {4.25, 0.1, -1e300, 123456789.125, 5e-324};
+  db.transaction([&] {
+    for (size_t i = 0; i < integers.size(); ++i) {
+      auto c = BankAccountsCompanion::insert(QStringLiteral("n%1").arg(i), "N", integers[i]);
+      c.sortOrder = integers[i];
+      c.apy = reals[i];
+      c.statementDay = i % 2 ? std::optional<qint64>() : std::optional<qint64>(integers[i]);
+      db.insert(c);
+    }
+  });
+  for (size_t i = 0; i < integers.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto r = db.customSelect("SELECT typeof(sort_order), CAST(sort_order AS TEXT), CAST(last_modified AS TEXT), "
+                                   "typeof(apy), apy, typeof(statement_day), CAST(statement_day AS TEXT) "
+                                   "FROM bank_accounts WHERE id = 'n" + QString::number(i) + "'")
+                       .front();
+    EXPECT_EQ(r.at(0).toText(), "integer");
+    EXPECT_EQ(r.at(1).toText(), QString::number(integers[i]));
+    EXPECT_EQ(r.at(2).toText(), QString::number(integers[i]));
+    EXPECT_EQ(r.at(3).toText(), "real");
+    EXPECT_EQ(r.at(4).real(), reals[i]);
+    EXPECT_EQ(r.at(5).toText(), i % 2 ? "null" : "integer");
+    if (i % 2 == 0) EXPECT_EQ(r.at(6).toText(), QString::number(integers[i]));
+  }
+
+  QByteArray ramp;
+  for (int b = 0; b < 256; ++b) ramp.append(char(b));
+  QByteArray big;
+  for (int b = 0; b < 200'000; ++b) big.append(char((b * 7919) & 0xFF));
+  const std::vector<QByteArray> blobs = {QByteArray(), QByteArray("\0\0", 2), ramp, big, QByteArray("\xFF")};
+  db.transaction([&] {
+    for (size_t i = 0; i < blobs.size(); ++i)
+      db.insert(DocumentBlobsCompanion::insert(QStringLiteral("d%1").arg(i), blobs[i], 1));
+  });
+  for (size_t i = 0; i < blobs.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto r = db.customSelect("SELECT typeof(bytes), hex(bytes), length(bytes) FROM document_blobs WHERE "
+                                   "document_id = 'd" + QString::number(i) + "'")
+                       .front();
+    EXPECT_EQ(r.at(0).toText(), "blob");
+    EXPECT_EQ(r.at(1).toText(), QString::fromLatin1(blobs[i].toHex().toUpper()));
+    EXPECT_EQ(r.at(2).toInteger(), blobs[i].size());
+  }
+}
+
+// An insert keeps writing its own row when the connection's statements were
+// dropped under it: pushed out of the cache by others, reset by tracking, or
+// gone with a reconnection.
+TEST_F(TablePatternTest, InsertsOfOneShapeSurviveTheirStatementBeingDropped) {
+  auto insert = [&](int i) {
+    auto c = BankAccountsCompanion::insert(QStringLiteral("s%1").arg(i), QStringLiteral("Name %1").arg(i), i);
+    c.notes = QStringLiteral("note %1").arg(i);
+    db.insert(c);
+  };
+  insert(0);
+  for (int i = 0; i < 300; ++i) db.customSelect(QStringLiteral("SELECT %1").arg(i));
+  insert(1);
+  db.executor().trackRowChanges({"bank_accounts"});
+  insert(2);
+  db.executor().disconnect();
+  insert(3);
+  insert(4);
+  QStringList rows;
+  for (const QueryRow& r : db.customSelect(
+           QStringLiteral("SELECT id || '|' || name || '|' || notes || '|' || last_modified FROM bank_accounts ORDER BY id")))
+    rows << r.at(0).toText();
+  EXPECT_EQ(rows, (QStringList{"s0|Name 0|note 0|0", "s1|Name 1|note 1|1", "s2|Name 2|note 2|2", "s3|Name 3|note 3|3",
+                               "s4|Name 4|note 4|4"}));
+}
+
+// A refused insert is refused with the same message every time its shape
+// comes again, and a later complete insert of another shape still lands.
+TEST_F(TablePatternTest, ARefusedInsertIsRefusedEachTime) {
+  BankAccountsCompanion noName;
+  noName.id = QString("a1");
+  noName.lastModified = qint64(1);
+  const QString expected = QStringLiteral("Sorry, ") + noName.toString() +
+                           QStringLiteral(" cannot be used for that because: \n"
+                                          "• name: This value was required, but isn't present\n");
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    try {
+      db.insert(noName);
+      FAIL() << "insert without name must be refused";
+    } catch (const InvalidDataError& e) {
+      EXPECT_EQ(e.message(), expected);
+    }
+    db.insert(BankAccountsCompanion::insert(QStringLiteral("ok%1").arg(attempt), "Fine", 1));
+  }
+  EXPECT_EQ(db.customSelect("SELECT count(*) FROM bank_accounts WHERE id LIKE 'ok%'").front().at(0).toInteger(), 3);
+  EXPECT_EQ(db.customSelect("SELECT count(*) FROM bank_accounts WHERE id = 'a1'").front().at(0).toInteger(), 0);
 }

@@ -331,5 +331,42 @@ TEST_F(DbDuplicateCheckTest, SevenDocumentsWidenTheInSessionPairs) {
   EXPECT_EQ(pairsWith(7), 1u) << "seven documents: the 7-day window";
 }
 
+
+// Many actions in one check, their hints and stored days interleaved: each
+// candidate names its own card or account and its own stored row's day,
+// whichever hint or day came before it.
+TEST_F(DbDuplicateCheckTest, EachCandidateKeepsItsOwnCardAccountAndDay) {
+  storeCharge("c1", "sap", "Coffee Shop", 4.50, localMs(2024, 1, 6, 23));
+  storeCharge("c2", "blue", "Coffee Shop", 4.50, localMs(2024, 1, 7, 0));
+  storeCharge("c3", "sap", "Book Store", 12.00, localMs(2024, 1, 7, 1));
+  storeExpense("e1", "chk", "Grocer", 42.10, localMs(2024, 1, 5, 23));
+  storeExpense("e2", "sav", "Grocer", 42.10, localMs(2024, 1, 6, 0));
+  storePayment("p1", "blue", 80, localMs(2024, 1, 8, 12));
+  const auto found = check({
+      charge("Coffee Shop", 4.50, "2024-01-06"),
+      charge("Coffee Shop", 4.50, "2024-01-07", QStringLiteral("Blue Card")),
+      expense("Grocer", 42.10, "2024-01-05", 1.0, QStringLiteral("Main Checking")),
+      charge("Book Store", 12.00, "2024-01-07"),
+      charge("Coffee Shop", 4.50, "2024-01-06", QStringLiteral("Unknown Card")),
+      expense("Grocer", 42.10, "2024-01-06", 1.0, QStringLiteral("Savings")),
+      payment("Blue Card", 80, "2024-01-08"),
+      charge("Coffee Shop", 4.50, "2024-01-06"),
+      expense("Grocer", 42.10, "2024-01-05", 1.0, QStringLiteral("Main Checking")),
+  });
+  std::vector<std::tuple<int, QString, QString>> got;
+  for (const auto& c : found) got.emplace_back(c.actionIndex, c.groupLabel, c.existingDescription);
+  const std::vector<std::tuple<int, QString, QString>> expected = {
+      {0, "Sapphire", "Coffee Shop  $4.50  2024-01-06"},
+      {1, "Blue Card", "Coffee Shop  $4.50  2024-01-07"},
+      {2, "Main Checking", "Grocer  $42.10  2024-01-05"},
+      {3, "Sapphire", "Book Store  $12.00  2024-01-07"},
+      {5, "Savings", "Grocer  $42.10  2024-01-06"},
+      {6, "Blue Card payment", "Payment  $80.00  2024-01-08"},
+      {7, "Sapphire", "Coffee Shop  $4.50  2024-01-06"},
+      {8, "Main Checking", "Grocer  $42.10  2024-01-05"},
+  };
+  EXPECT_EQ(got, expected);
+}
+
 }  // namespace db_duplicate_check_test
 }  // namespace cw::test

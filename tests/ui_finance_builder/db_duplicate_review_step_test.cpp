@@ -3,6 +3,7 @@
 // and all, the border and counts that follow them, and continuing, which
 // drops only the skipped and unresolved actions.
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QListView>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "features/ai/data/action_plan_models_transactions.h"
 #include "features/ai/finance_builder/ui/db_duplicate_review_step.h"
 #include "features/ai/finance_builder/ui/document_step_parts.h"
+#include "features/ai/finance_builder/ui/document_queue_item.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
 #include "features/ai/finance_builder/ui/queue_step.h"
@@ -74,18 +76,23 @@ class DbDuplicateReviewTest : public FinanceBuilderTest {
     return p;
   }
 
-  // The host with one imported document of these actions, past "Review All".
-  QWidget* openReview(int width = 900) {
+  // The host with one imported document of this plan, at the queue.
+  QWidget* openQueue(const ActionPlanResult& plan, int width = 900) {
     window = makeWindow(width, 800);
     window->setLayout(new QVBoxLayout);
     window->layout()->setContentsMargins(0, 0, 0, 0);
-    ActionPlanResult plan = planOf({charge("Corner Cafe", 4.5, "2024-02-03"),
-                                    expense("Grocer", 42.1, "2024-02-05", 1.0, QStringLiteral("Main Checking")),
-                                    payment(200, "2024-02-20"), charge("Book Shop", 19.99, "2024-02-10"),
-                                    expense("Bakery", 7.25, "2024-02-11", 1.0, QStringLiteral("Main Checking"))});
     host = new FinanceBuilderScreen(db, {.result = plan});
     window->layout()->addWidget(host);
     pumpEvents();
+    return host->content();
+  }
+  // The same with these actions, past "Review All".
+  QWidget* openReview(int width = 900) {
+    openQueue(planOf({charge("Corner Cafe", 4.5, "2024-02-03"),
+                      expense("Grocer", 42.1, "2024-02-05", 1.0, QStringLiteral("Main Checking")),
+                      payment(200, "2024-02-20"), charge("Book Shop", 19.99, "2024-02-10"),
+                      expense("Bakery", 7.25, "2024-02-11", 1.0, QStringLiteral("Main Checking"))}),
+              width);
     QPushButton* reviewAll = child(host->content(), "queueContinue");
     EXPECT_EQ(reviewAll->text(), QStringLiteral("Review All (1 document)"));
     click(reviewAll);
@@ -216,11 +223,7 @@ TEST_F(DbDuplicateReviewTest, UnresolvedAreSkippedAndAllAtOnceDecides) {
 // The duplicate check throws on a failed read: "Review All" says so and the
 // queue stays, instead of the error leaving the button's handler.
 TEST_F(DbDuplicateReviewTest, AFailedCheckIsReportedAndTheQueueStays) {
-  window = makeWindow(900, 800);
-  window->setLayout(new QVBoxLayout);
-  host = new FinanceBuilderScreen(db, {.result = planOf({charge("Corner Cafe", 4.5, "2024-02-03")})});
-  window->layout()->addWidget(host);
-  pumpEvents();
+  openQueue(planOf({charge("Corner Cafe", 4.5, "2024-02-03")}));
   db.customStatement(QStringLiteral("DROP TABLE cc_charges"), {}, {QStringLiteral("cc_charges")});
   click(child(host->content(), "queueContinue"));
   pumpEvents();
@@ -229,6 +232,22 @@ TEST_F(DbDuplicateReviewTest, AFailedCheckIsReportedAndTheQueueStays) {
   ASSERT_NE(Snackbar::current(window.get()), nullptr);
   EXPECT_TRUE(Snackbar::current(window.get())->text().startsWith(QStringLiteral("Error checking for duplicates: ")))
       << Snackbar::current(window.get())->text().toStdString();
+}
+
+// "Review All" replaces the queue: the queue page, gone on a later turn,
+// no longer rebuilds its document cards for the change that replaced it.
+TEST_F(DbDuplicateReviewTest, TheQueueLeavingDoesNotRebuildItself) {
+  QPointer<QWidget> queue = openQueue(planOf({charge("Corner Cafe", 4.5, "2024-02-03")}));
+  ASSERT_NE(qobject_cast<QueueStep*>(queue.data()), nullptr);
+  const QList<DocumentQueueItem*> cards = queue->findChildren<DocumentQueueItem*>();
+  ASSERT_EQ(cards.size(), 1);
+  click(child(queue, "queueContinue"));
+  ASSERT_EQ(host->provider().step(), SessionStep::dbDuplicateReview);
+  ASSERT_TRUE(queue);  // deleted later
+  EXPECT_EQ(queue->findChildren<DocumentQueueItem*>(), cards);
+  pumpEvents();
+  EXPECT_FALSE(queue);
+  EXPECT_NE(qobject_cast<DbDuplicateReviewStep*>(host->content()), nullptr);
 }
 
 TEST_F(DbDuplicateReviewTest, Gallery) {

@@ -260,21 +260,25 @@ QString AppDatabase::selectSql(const TableInfo& info, const QString& tail) {
 
 qint64 AppDatabase::insertValues(const TableInfo& info, const ValueMap& values,
                                  const std::function<QString()>& text, InsertMode mode) {
-  const auto report = schema::validateIntegrity(info, values, true);
-  if (!report.empty()) throw InvalidDataError(schema::invalidDataMessage(text(), report));
-  SqlParams params;
-  params.reserve(values.size());
-  for (const ColumnValue& v : values) params.push_back(v.value);
   // The statement's text depends only on the table, the mode and the
   // columns given: made once per shape (inserts come by the thousand).
   QVarLengthArray<quintptr, 48> key;
   key.append(reinterpret_cast<quintptr>(&info));
   key.append(quintptr(mode));
-  for (const ColumnValue& v : values) key.append(reinterpret_cast<quintptr>(v.column));
+  bool anyNull = false;
+  for (const ColumnValue& v : values) {
+    key.append(reinterpret_cast<quintptr>(v.column));
+    anyNull = anyNull || v.value.isNull();
+  }
   const QByteArray shape =
       QByteArray::fromRawData(reinterpret_cast<const char*>(key.constData()), key.size() * qsizetype(sizeof(quintptr)));
-  auto cached = insertSql_.constFind(shape);
-  if (cached == insertSql_.constEnd()) {
+  auto cached = insertShapes_.find(shape);
+  // A known shape misses no required column: only a NULL can still fail.
+  if (cached == insertShapes_.end() || anyNull) {
+    const auto report = schema::validateIntegrity(info, values, true);
+    if (!report.empty()) throw InvalidDataError(schema::invalidDataMessage(text(), report));
+  }
+  if (cached == insertShapes_.end()) {
     QString sql = QLatin1String(insertVerb(mode)) + quotedSqlName(QLatin1String(info.sqlName));
     if (values.empty()) {
       sql += QStringLiteral(" DEFAULT VALUES");
@@ -290,15 +294,15 @@ qint64 AppDatabase::insertValues(const TableInfo& info, const ValueMap& values,
       }
       sql += QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + marks + u')';
     }
-    if (insertSql_.size() >= kInsertSqlShapes) insertSql_.clear();
+    if (insertShapes_.size() >= kInsertSqlShapes) insertShapes_.clear();
     // A deep copy: the key above points into this frame.
-    cached = insertSql_.insert(QByteArray(shape.constData(), shape.size()), sql);
+    cached = insertShapes_.insert(QByteArray(shape.constData(), shape.size()), InsertShape{sql, {}});
   }
-  const QString sql = *cached;
   SqlCipherConnection& conn = connection();
   ++statementCount_;
-  const int changes = conn.execute(sql, params);
-  if (changes > 0) recordWrite(info.sqlNameStr());
+  const int changes =
+      conn.execute(cached->sql, SqlParamRange::fieldOf<&ColumnValue::value>(values), cached->statement);
+  if (changes > 0) recordWrite(info);
   return conn.lastInsertRowId();
 }
 
@@ -322,7 +326,7 @@ qint64 AppDatabase::insertRaw(const TableInfo& info, const std::vector<std::pair
                       exprs.join(QStringLiteral(", ")) + u')';
   SqlCipherConnection& conn = connection();
   ++statementCount_;
-  if (conn.execute(sql) > 0) recordWrite(info.sqlNameStr());
+  if (conn.execute(sql) > 0) recordWrite(info);
   return conn.lastInsertRowId();
 }
 
@@ -370,7 +374,7 @@ int AppDatabase::updateValues(const TableInfo& info, const ValueMap& values, con
   SqlCipherConnection& conn = connection();
   ++statementCount_;
   const int changes = conn.execute(sql, all);
-  if (changes > 0) recordWrite(info.sqlNameStr());
+  if (changes > 0) recordWrite(info);
   return changes;
 }
 
@@ -443,7 +447,7 @@ int AppDatabase::deleteWhere(const TableInfo& info, const QString& where, const 
   SqlCipherConnection& conn = connection();
   ++statementCount_;
   const int changes = conn.execute(sql, params);
-  if (changes > 0) recordWrite(info.sqlNameStr());
+  if (changes > 0) recordWrite(info);
   return changes;
 }
 
@@ -461,10 +465,16 @@ void AppDatabase::markTablesUpdated(const QStringList& tables) {
 
 void AppDatabase::recordWrite(const QString& table) {
   if (txDepth_ > 0) {
-    txTables_.back().insert(table);
+    txTables_.back().tables.insert(table);
   } else {
     notifier_.announce({table});
   }
+}
+
+void AppDatabase::recordWrite(const TableInfo& table) {
+  if (txDepth_ > 0 && txTables_.back().last == &table) return;
+  recordWrite(table.sqlNameStr());
+  if (txDepth_ > 0) txTables_.back().last = &table;
 }
 
 void AppDatabase::beginTransaction() {
@@ -489,16 +499,16 @@ void AppDatabase::commitTransaction() {
       rollbackTransaction();
       throw;
     }
-    QSet<QString> touched = std::move(txTables_.back());
+    QSet<QString> touched = std::move(txTables_.back().tables);
     txTables_.pop_back();
     txDepth_ = 0;
     notifier_.announce(touched);
   } else {
     conn.execute(QStringLiteral("RELEASE cw_sp_%1").arg(txDepth_ - 1));
-    QSet<QString> touched = std::move(txTables_.back());
+    QSet<QString> touched = std::move(txTables_.back().tables);
     txTables_.pop_back();
     --txDepth_;
-    txTables_.back().unite(touched);
+    txTables_.back().tables.unite(touched);
   }
 }
 

@@ -305,6 +305,7 @@ class AppDatabase {
                     const QStringList& target, const ValueMap* update,
                     const std::function<QString()>& updateText);
   void recordWrite(const QString& table);
+  void recordWrite(const TableInfo& table);
   void endLoan();
   void beginTransaction();
   void commitTransaction();
@@ -317,10 +318,22 @@ class AppDatabase {
   bool opening_ = false;
   bool closed_ = false;
   int txDepth_ = 0;
-  std::vector<QSet<QString>> txTables_;
-  // An insert's statement text by its shape (table, mode, columns given).
+  // The tables written at each level of the open transaction.
+  struct TxWrites {
+    QSet<QString> tables;
+    // The table noted last at this level (inserts come by the thousand).
+    const TableInfo* last = nullptr;
+  };
+  std::vector<TxWrites> txTables_;
+  // What an insert's shape (table, mode, columns given) fixes: its text, its
+  // statement, and that no required column is missing (a shape is kept
+  // only once its first insert passed the integrity check).
+  struct InsertShape {
+    QString sql;
+    SqlCipherConnection::StatementSlot statement;
+  };
   static constexpr qsizetype kInsertSqlShapes = 512;
-  QHash<QByteArray, QString> insertSql_;
+  QHash<QByteArray, InsertShape> insertShapes_;
   int statementCount_ = 0;
   std::shared_ptr<ConnectionLoan> loan_;
   // Each posts its callback to its context's thread.

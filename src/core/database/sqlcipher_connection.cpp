@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QVarLengthArray>
 
 #include "core/database/database_errors.h"
 #include "core/database/exact_sum.h"
@@ -27,6 +28,14 @@ QString sqliteMessage(sqlite3* db, int rc) {
   const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   return QString::fromUtf8(msg ? msg : "unknown error");
 }
+
+quint64 nextCacheEpoch() {
+  static std::atomic<quint64> next{1};
+  return next++;
+}
+
+// Texts up to this many UTF-16 units are bound from one buffer of the run.
+constexpr qsizetype kBufferedText = 2048;
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
@@ -109,6 +118,7 @@ std::unique_ptr<SqlCipherConnection> SqlCipherConnection::openFile(const QString
 SqlCipherConnection::SqlCipherConnection(sqlite3* db) : db_(db) {
   static std::atomic<quint64> nextSerial{1};
   serial_ = nextSerial++;
+  cacheEpoch_ = nextCacheEpoch();
   // Read transactions end without either hook.
   sqlite3_commit_hook(
       db_,
@@ -134,9 +144,14 @@ void SqlCipherConnection::trackRowChanges(const QStringList& tables) {
   sqlite3_update_hook(db_, &SqlCipherConnection::noteRowChange, this);
   sqlite3_set_authorizer(db_, &SqlCipherConnection::authorize, this);
   // The authorizer takes effect as statements are prepared again.
+  dropCachedStatements();
+}
+
+void SqlCipherConnection::dropCachedStatements() {
   for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
   cache_.clear();
   lru_.clear();
+  cacheEpoch_ = nextCacheEpoch();
 }
 
 SqlCipherConnection::RowChanges SqlCipherConnection::takeRowChanges() {
@@ -198,9 +213,7 @@ int SqlCipherConnection::authorize(void* self, int action, const char* a, const 
 
 void SqlCipherConnection::close() {
   if (!db_) return;
-  for (auto& [sql, cached] : cache_) sqlite3_finalize(cached.stmt);
-  cache_.clear();
-  lru_.clear();
+  dropCachedStatements();
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -210,17 +223,48 @@ void SqlCipherConnection::fail(const QString& context, int rc) const {
   throw DatabaseError(sqliteMessage(db_, rc), rc);
 }
 
-sqlite3_stmt* SqlCipherConnection::prepare(const QString& sql) {
+// One use of a prepared statement, from binding to the end of its rows.
+class SqlCipherConnection::StatementRun {
+ public:
+  explicit StatementRun(sqlite3_stmt* statement) : stmt(statement) {}
+  ~StatementRun() {
+    // A run left half-way (an exception) ends here; every other way out
+    // has reset it already, so the next use need not.
+    if (sqlite3_stmt_busy(stmt)) sqlite3_reset(stmt);
+    // SQLite read the texts and bytes in place: it must not keep pointing
+    // at them once they are gone.
+    if (boundInPlace) sqlite3_clear_bindings(stmt);
+  }
+  StatementRun(const StatementRun&) = delete;
+  StatementRun& operator=(const StatementRun&) = delete;
+
+  sqlite3_stmt* const stmt;
+  // Short ASCII texts, side by side; sized once before the first is bound.
+  QVarLengthArray<char, 1024> ascii;
+  // Any other text's UTF-8 bytes.
+  QVarLengthArray<QByteArray, 2> utf8;
+  bool boundInPlace = false;
+};
+
+sqlite3_stmt* SqlCipherConnection::prepare(const QString& sql, StatementSlot* slot) {
   if (!db_) throw DatabaseClosedError();
   ranStatement_ = true;
-  auto it = cache_.find(sql);
-  if (it != cache_.end()) {
-    if (it->second.unreportedWrites) changes_.unreported = true;
-    lru_.splice(lru_.begin(), lru_, it->second.lru);
-    sqlite3_reset(it->second.stmt);
+  CachedStatement* hit = nullptr;
+  if (slot && slot->cached && slot->epoch == cacheEpoch_) {
+    hit = static_cast<CachedStatement*>(const_cast<void*>(slot->cached));
+  } else if (auto it = cache_.find(sql); it != cache_.end()) {
+    hit = &it->second;
+  }
+  if (hit) {
+    if (hit->unreportedWrites) changes_.unreported = true;
+    lru_.splice(lru_.begin(), lru_, hit->lru);
+    // Every run resets its statement at its end (StatementRun); one still
+    // running here is an outer run of the same text.
+    if (sqlite3_stmt_busy(hit->stmt)) sqlite3_reset(hit->stmt);
     // What the last use bound is cleared by bindAll, and only where this use
     // binds fewer.
-    return it->second.stmt;
+    if (slot) *slot = {hit, cacheEpoch_};
+    return hit->stmt;
   }
   const QByteArray utf8 = sql.toUtf8();
   sqlite3_stmt* stmt = nullptr;
@@ -235,19 +279,30 @@ sqlite3_stmt* SqlCipherConnection::prepare(const QString& sql) {
     sqlite3_finalize(old->second.stmt);
     cache_.erase(old);
     lru_.pop_back();
+    cacheEpoch_ = nextCacheEpoch();
   }
   lru_.push_front(sql);
   const bool unreported = !trackedNames_.empty() && mayChangeUnreported(sql);
   if (unreported) changes_.unreported = true;
-  cache_.emplace(sql, CachedStatement{stmt, lru_.begin(), unreported});
+  auto added = cache_.emplace(sql, CachedStatement{stmt, lru_.begin(), unreported}).first;
+  if (slot) *slot = {&added->second, cacheEpoch_};
   return stmt;
 }
 
-void SqlCipherConnection::bindAll(sqlite3_stmt* stmt, const SqlParams& params) {
+// Texts and bytes are bound without a copy (SQLITE_STATIC): the values
+// and the run's buffers outlive the run, whose end clears the bindings.
+void SqlCipherConnection::bindAll(StatementRun& run, SqlParamRange params) {
+  sqlite3_stmt* stmt = run.stmt;
   const int expected = sqlite3_bind_parameter_count(stmt);
   if (static_cast<int>(params.size()) > expected)
     throw DatabaseError(QStringLiteral("Too many parameters: %1 given, %2 expected").arg(params.size()).arg(expected));
   if (static_cast<int>(params.size()) < expected) sqlite3_clear_bindings(stmt);
+  qsizetype buffered = 0;
+  for (size_t i = 0; i < params.size(); ++i)
+    if (const SqlValue& v = params[i]; v.isText() && v.text().size() <= kBufferedText) buffered += v.text().size();
+  // Never grows again: the texts bound from it stay where they are.
+  run.ascii.resize(buffered);
+  qsizetype used = 0;
   for (int i = 0; i < static_cast<int>(params.size()); ++i) {
     const SqlValue& v = params[static_cast<size_t>(i)];
     int rc = SQLITE_OK;
@@ -256,13 +311,37 @@ void SqlCipherConnection::bindAll(sqlite3_stmt* stmt, const SqlParams& params) {
       case 1: rc = sqlite3_bind_int64(stmt, i + 1, v.integer()); break;
       case 2: rc = sqlite3_bind_double(stmt, i + 1, v.real()); break;
       case 3: {
-        const QByteArray utf8 = v.text().toUtf8();
-        rc = sqlite3_bind_text(stmt, i + 1, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        const QStringView text(v.text());
+        const char* bytes = nullptr;
+        qsizetype size = text.size();
+        if (size <= kBufferedText) {
+          // ASCII is its own UTF-8: narrowed in one pass; anything else is
+          // converted as before.
+          char* out = run.ascii.data() + used;
+          const char16_t* in = text.utf16();
+          char16_t seen = 0;
+          for (qsizetype k = 0; k < size; ++k) {
+            seen |= in[k];
+            out[k] = static_cast<char>(in[k]);
+          }
+          if (seen < 0x80) {
+            bytes = out;
+            used += size;
+          }
+        }
+        if (!bytes) {
+          run.utf8.append(text.toUtf8());
+          bytes = run.utf8.back().constData();
+          size = run.utf8.back().size();
+        }
+        run.boundInPlace = true;
+        rc = sqlite3_bind_text(stmt, i + 1, bytes, static_cast<int>(size), SQLITE_STATIC);
         break;
       }
       default: {
         const QByteArray& b = v.blob();
-        rc = sqlite3_bind_blob(stmt, i + 1, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        run.boundInPlace = true;
+        rc = sqlite3_bind_blob(stmt, i + 1, b.constData(), static_cast<int>(b.size()), SQLITE_STATIC);
         break;
       }
     }
@@ -271,8 +350,16 @@ void SqlCipherConnection::bindAll(sqlite3_stmt* stmt, const SqlParams& params) {
 }
 
 int SqlCipherConnection::execute(const QString& sql, const SqlParams& params) {
-  sqlite3_stmt* stmt = prepare(sql);
-  bindAll(stmt, params);
+  return executeOn(prepare(sql), sql, params);
+}
+
+int SqlCipherConnection::execute(const QString& sql, SqlParamRange params, StatementSlot& slot) {
+  return executeOn(prepare(sql, &slot), sql, params);
+}
+
+int SqlCipherConnection::executeOn(sqlite3_stmt* stmt, const QString& sql, SqlParamRange params) {
+  StatementRun run(stmt);
+  bindAll(run, params);
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
@@ -323,7 +410,8 @@ void SqlCipherConnection::forEachRow(const QString& sql, const SqlParams& params
 void SqlCipherConnection::forEachRowWhile(const QString& sql, const SqlParams& params,
                                           const std::function<bool(const RowCursor&)>& onRow) {
   sqlite3_stmt* stmt = prepare(sql);
-  bindAll(stmt, params);
+  StatementRun run(stmt);
+  bindAll(run, params);
   RowCursor cursor(stmt);
   int rc;
   try {
@@ -345,7 +433,8 @@ void SqlCipherConnection::forEachRowWhile(const QString& sql, const SqlParams& p
 
 QueryRows SqlCipherConnection::query(const QString& sql, const SqlParams& params) {
   sqlite3_stmt* stmt = prepare(sql);
-  bindAll(stmt, params);
+  StatementRun run(stmt);
+  bindAll(run, params);
   const int n = sqlite3_column_count(stmt);
   QStringList names;
   names.reserve(n);

@@ -41,6 +41,29 @@ class RowCursor {
   sqlite3_stmt* stmt_;
 };
 
+// Parameters read where they are: a list of values, or the value field of
+// each record of a list (so a caller's records need no copy into a list).
+class SqlParamRange {
+ public:
+  SqlParamRange(const SqlParams& params) : data_(params.data()), size_(params.size()), at_(&listAt) {}
+  template <auto Member, class T>
+  static SqlParamRange fieldOf(const std::vector<T>& records) {
+    return SqlParamRange(records.data(), records.size(), [](const void* d, size_t i) -> const SqlValue& {
+      return static_cast<const T*>(d)[i].*Member;
+    });
+  }
+  size_t size() const { return size_; }
+  const SqlValue& operator[](size_t i) const { return at_(data_, i); }
+
+ private:
+  using At = const SqlValue& (*)(const void*, size_t);
+  SqlParamRange(const void* data, size_t size, At at) : data_(data), size_(size), at_(at) {}
+  static const SqlValue& listAt(const void* d, size_t i) { return static_cast<const SqlValue*>(d)[i]; }
+  const void* data_;
+  size_t size_;
+  At at_;
+};
+
 // One open SQLCipher connection with a small prepared-statement cache.
 // Not thread-safe; owned and used by one AppDatabase on the UI thread.
 class SqlCipherConnection {
@@ -62,6 +85,14 @@ class SqlCipherConnection {
 
   // Runs one statement; returns the number of rows it changed.
   int execute(const QString& sql, const SqlParams& params = {});
+  // Where a caller that runs one text many times keeps its statement: found
+  // again without hashing the text for as long as it stays in the cache.
+  struct StatementSlot {
+    const void* cached = nullptr;
+    quint64 epoch = 0;
+  };
+  // The same; `slot` belongs to `sql` alone.
+  int execute(const QString& sql, SqlParamRange params, StatementSlot& slot);
   // Runs one statement and returns its rows.
   QueryRows query(const QString& sql, const SqlParams& params = {});
   // Runs one statement and hands each row to `onRow` without materialising it.
@@ -113,12 +144,15 @@ class SqlCipherConnection {
   explicit SqlCipherConnection(sqlite3* db);
   static std::unique_ptr<SqlCipherConnection> openFile(const QString& path, const QByteArray* hexKey,
                                                        bool oneThread = false);
-  sqlite3_stmt* prepare(const QString& sql);
+  class StatementRun;
+  sqlite3_stmt* prepare(const QString& sql, StatementSlot* slot = nullptr);
+  int executeOn(sqlite3_stmt* stmt, const QString& sql, SqlParamRange params);
   static void noteRowChange(void* self, int op, const char* database, const char* table, long long rowid);
   static int authorize(void* self, int action, const char* a, const char* b, const char* database, const char* trigger);
   int trackedIndex(const char* table) const;
   bool mayChangeUnreported(const QString& sql) const;
-  void bindAll(sqlite3_stmt* stmt, const SqlParams& params);
+  void bindAll(StatementRun& run, SqlParamRange params);
+  void dropCachedStatements();
   [[noreturn]] void fail(const QString& context, int rc) const;
 
   sqlite3* db_ = nullptr;
@@ -138,6 +172,9 @@ class SqlCipherConnection {
   bool writesTracked_ = false;  // the statement being prepared writes a tracked table
   std::unordered_map<QString, CachedStatement> cache_;
   std::list<QString> lru_;
+  // Changes whenever a cached statement goes; unique across connections,
+  // so a slot of another connection or of an earlier cache never matches.
+  quint64 cacheEpoch_ = 0;
   static constexpr size_t kCacheSize = 128;
 };
 

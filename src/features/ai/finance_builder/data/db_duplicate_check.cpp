@@ -64,8 +64,31 @@ bool nameLinks(const QString& lowerName, const QString& lowerHint) {
 }
 
 // "merchant  $12.34  2024-01-05": the stored row's own values.
-QString storedDescription(const QString& name, double amount, qint64 dateMs) {
-  return name + QStringLiteral("  $") + QString::number(amount, 'f', 2) + QStringLiteral("  ") + formatMs(dateMs);
+QString storedDescription(const QString& name, double amount, const QString& date) {
+  return name + QStringLiteral("  $") + QString::number(amount, 'f', 2) + QStringLiteral("  ") + date;
+}
+
+// formatMs of each time once: a local-time conversion costs far more than a
+// lookup, and stored rows share their days.
+class DateTexts {
+ public:
+  const QString& of(qint64 ms) {
+    auto it = texts_.constFind(ms);
+    if (it == texts_.cend()) it = texts_.insert(ms, formatMs(ms));
+    return it.value();
+  }
+
+ private:
+  QHash<qint64, QString> texts_;
+};
+
+// The resolution of each hint once (each compares it with every name).
+template <class T, class Resolve>
+const T* resolvedOnce(QHash<QString, const T*>& cache, const std::optional<QString>& hint, Resolve resolve) {
+  if (!hint || hint->isEmpty()) return nullptr;
+  auto it = cache.constFind(*hint);
+  if (it == cache.cend()) it = cache.insert(*hint, resolve());
+  return it.value();
 }
 
 // Rows of one card or account as (stored time, read position), by time: the
@@ -193,6 +216,16 @@ std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& ac
     return it == buckets.cend() ? kNone : it.value();
   };
 
+  DateTexts dates;
+  QHash<QString, const CreditCard*> cardByHint;
+  QHash<QString, const BankAccountWithSnapshot*> accountByHint;
+  const auto cardOf = [&](const std::optional<QString>& hint) {
+    return resolvedOnce(cardByHint, hint, [&] { return _resolveCard(hint, s.cards); });
+  };
+  const auto accountOf = [&](const std::optional<QString>& hint) {
+    return resolvedOnce(accountByHint, hint, [&] { return _resolveAccount(hint, s.bankAccounts); });
+  };
+
   std::vector<DbDuplicateCandidate> out;
   for (int index = 0; index < int(actions.size()); ++index) {
     const ParsedActionPtr& action = actions[size_t(index)];
@@ -201,7 +234,7 @@ std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& ac
       out.push_back({index, action, std::move(description), std::move(label), DbDuplicateDecision::unresolved});
     };
     if (const auto* charge = actionAs<AddCcChargeAction>(action.get())) {
-      const CreditCard* card = _resolveCard(charge->cardHint, s.cards);
+      const CreditCard* card = cardOf(charge->cardHint);
       const auto& ms = times[size_t(index)];
       if (!card || !ms) continue;
       const int row = firstMatching(bucket(chargesByCard, card->id), *ms, [&](int p) {
@@ -210,10 +243,10 @@ std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& ac
       });
       if (row >= 0) {
         const StoredMoneyRow& c = s.charges[size_t(row)];
-        add(storedDescription(c.name, c.amount, c.atMs), card->name);
+        add(storedDescription(c.name, c.amount, dates.of(c.atMs)), card->name);
       }
     } else if (const auto* expense = actionAs<AddExpenseAction>(action.get())) {
-      const BankAccountWithSnapshot* account = _resolveAccount(expense->accountHint, s.bankAccounts);
+      const BankAccountWithSnapshot* account = accountOf(expense->accountHint);
       const auto& ms = times[size_t(index)];
       if (!account || !ms) continue;
       const int row = firstMatching(bucket(expensesByAccount, account->id), *ms, [&](int p) {
@@ -222,7 +255,7 @@ std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& ac
       });
       if (row >= 0) {
         const StoredMoneyRow& e = s.expenses[size_t(row)];
-        add(storedDescription(e.name, e.amount, e.atMs), account->name);
+        add(storedDescription(e.name, e.amount, dates.of(e.atMs)), account->name);
       }
     } else if (const auto* income = actionAs<AddIncomeAction>(action.get())) {
       const auto& ms = times[size_t(index)];
@@ -234,11 +267,11 @@ std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& ac
       if (row >= 0) {
         const StoredMoneyRow& m = s.moneyReceived[size_t(row)];
         const bool hasHint = income->accountHint && !income->accountHint->isEmpty();
-        add(storedDescription(m.name, m.amount, m.atMs),
+        add(storedDescription(m.name, m.amount, dates.of(m.atMs)),
             hasHint ? *income->accountHint : QStringLiteral("Income"));
       }
     } else if (const auto* payment = actionAs<AddCcPaymentAction>(action.get())) {
-      const CreditCard* card = _resolveCard(payment->cardHint, s.cards);
+      const CreditCard* card = cardOf(payment->cardHint);
       const auto& ms = times[size_t(index)];
       if (!card || !ms) continue;
       const int row = firstMatching(bucket(paymentsByCard, card->id), *ms, [&](int p) {
@@ -246,7 +279,7 @@ std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& ac
       });
       if (row >= 0) {
         const StoredMoneyRow& p = s.payments[size_t(row)];
-        add(QStringLiteral("Payment  $") + QString::number(p.amount, 'f', 2) + QStringLiteral("  ") + formatMs(p.atMs),
+        add(QStringLiteral("Payment  $") + QString::number(p.amount, 'f', 2) + QStringLiteral("  ") + dates.of(p.atMs),
             card->name + QStringLiteral(" payment"));
       }
     }

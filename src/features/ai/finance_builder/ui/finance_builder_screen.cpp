@@ -83,7 +83,10 @@ void FinanceBuilderScreen::showSteps() {
 void FinanceBuilderScreen::showContent(QWidget* page) {
   if (content_) {
     // A step screen may be the one whose call changed the step: it goes
-    // once that call has returned.
+    // once that call has returned. Until then it hears nothing more of the
+    // provider: a page on its way out does not rebuild itself.
+    provider_->disconnect(content_);
+    for (QObject* part : content_->findChildren<QObject*>()) provider_->disconnect(part);
     content_->hide();
     layout()->removeWidget(content_);
     content_->deleteLater();
