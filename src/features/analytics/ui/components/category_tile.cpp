@@ -45,6 +45,9 @@ void CategoryTile::setCompact(bool compact) {
   o.size = compact_ ? 180 : 170;
   donut_->setOptions(std::move(o));
   placeDonut();
+  // Laid out now: the painted rows post no layout request that would make
+  // the tile take the new arrangement's size.
+  middle_->layout()->activate();
 }
 
 void CategoryTile::placeDonut() {
@@ -136,6 +139,7 @@ QWidget* CategoryTile::buildBody() {
     ro.onAction = [self, r](CategoryRowAction a) {
       if (self) runCategoryAction(self, self->provider_, r, a);
     };
+    ro.painted = true;
     list->addWidget(new CategoryRow(std::move(ro)));
   }
   if (showAll_ && g.overflowCount() > 0) {
