@@ -1,0 +1,75 @@
+// The insights screen's painted headline tiles against the label tiles they
+// replace: the same size and the same pixels, texts readable through the tile.
+#include <QImage>
+#include <QPainter>
+
+#include "analytics_ui_fixture.h"
+#include "features/analytics/ui/components/analytics_stat_tile.h"
+#include "shared/widgets/overview_rows.h"
+#include "shared/widgets/stat_tile.h"
+#include "shared/widgets/theme.h"
+
+namespace cw {
+namespace {
+
+using PaintedStatTileTest = test::AnalyticsUiTest;
+
+QImage shot(QWidget* w) {
+  QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::white);
+  w->render(&img);
+  return img;
+}
+
+TEST_F(PaintedStatTileTest, LooksAndMeasuresAsTheLabelTile) {
+  struct Case {
+    const char* what;
+    StatTileData data;
+    bool badge = false;
+    int width;
+    int height = 0;  // 0: the tiles' own height
+  };
+  const ColorScheme& c = appColors();
+  const Case cases[] = {
+      {"caption", {"Income", "$74,000.00", "37 paychecks", nullptr, QColor(0x2E7D32)}, false, 300},
+      {"badge", {"Spent", "$44,710.00", QString(), nullptr, c.error}, true, 300},
+      {"emphasized", {"Net", "$29,290.00", "40% of income kept", nullptr, std::nullopt, true}, false, 300},
+      {"taller than its own height, as beside a badge", {"Saved", "$114.00", "0% of income"}, false, 300, 120},
+      {"a value shrunk to fit and a cut caption", {"Net", "$12,345,678.90", "1000% of income kept"}, false, 110},
+      {"no caption", {"Saved", "$0.00", QString()}, false, 200},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    StatTileData forLabels = k.data, forPainted = k.data;
+    if (k.badge) {
+      forLabels.badge = new MiniChip(QStringLiteral("\u2212$3,544.00 vs Nov"), MiniTone::ok);
+      forPainted.badge = new MiniChip(QStringLiteral("\u2212$3,544.00 vs Nov"), MiniTone::ok);
+    }
+    QWidget* win = shownWindow(2 * k.width + 40, 400);
+    auto* labels = new StatTile(forLabels, win);
+    auto* painted = new PaintedStatTile(forPainted, win);
+    labels->show();
+    painted->show();
+    test::settleScreen();
+    EXPECT_EQ(painted->sizeHint(), labels->sizeHint());
+    EXPECT_EQ(painted->minimumSizeHint().height(), labels->minimumSizeHint().height());
+    const int height = k.height ? k.height : labels->sizeHint().height();
+    labels->setGeometry(0, 0, k.width, height);
+    painted->setGeometry(k.width + 20, 0, k.width, height);
+    test::settleScreen();
+    EXPECT_TRUE(shot(painted) == shot(labels));
+    EXPECT_EQ(painted->labelText(), k.data.label);
+    EXPECT_EQ(painted->valueText(), k.data.value);
+    EXPECT_EQ(painted->captionText(), k.badge ? QString() : k.data.caption);
+    EXPECT_EQ(painted->showsCaption(), labels->showsCaption());
+    EXPECT_EQ(painted->badge() != nullptr, k.badge);
+    EXPECT_EQ(painted->fittedValueFont().pixelSize(), labels->valueLabel()->fittedFont().pixelSize());
+    // Its texts stay readable to assistive tools.
+    EXPECT_TRUE(painted->accessibleName().contains(k.data.value));
+    EXPECT_TRUE(painted->accessibleName().startsWith(k.data.label));
+    window.reset();
+  }
+}
+
+}  // namespace
+}  // namespace cw
