@@ -9,6 +9,7 @@
 #include "../analytics/analytics_fake_source.h"
 #include "../analytics/category_fake_source.h"
 #include "analytics_ui_fixture.h"
+#include "features/analytics/ui/components/analytics_tile_label.h"
 #include "features/analytics/insight_figures.h"
 #include "features/analytics/ui/analytics_screen.h"
 #include "features/analytics/ui/components/analytics_bento.h"
@@ -310,12 +311,12 @@ TEST(MonthlySpendingFiguresTest, TheRunningMonthStaysOutOfTheAverageUnlessAlone)
 TEST_F(AnalyticsBentoTest, MonthlySpendingHeadingAndBars) {
   std::vector<MonthlyExpenseTotal> months{{"Jan", 100, false}, {"Feb", 300, false}, {"Mar", 50, true}};
   MonthlySpendingTile tile(months);
-  const auto labels = tile.findChildren<TileLabel*>();
+  const auto labels = tile.findChildren<PaintedTileLabel*>();
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels[0]->text(), "MONTHLY SPENDING · LAST 3 MONTHS");
   EXPECT_EQ(tile.findChild<QLabel*>("monthlyAverage")->text(), "avg $200.00");
   MonthlySpendingTile empty({{"Jun", 0, true}});
-  EXPECT_EQ(empty.findChildren<TileLabel*>()[0]->text(), "MONTHLY SPENDING · LAST 1 MONTH");
+  EXPECT_EQ(empty.findChildren<PaintedTileLabel*>()[0]->text(), "MONTHLY SPENDING · LAST 1 MONTH");
   EXPECT_FALSE(empty.findChild<QLabel*>("monthlyAverage"));
 }
 
@@ -420,7 +421,7 @@ TEST_F(AnalyticsBentoTest, TagsTileShowsTheMonthThePeriodBeginsIn) {
   EXPECT_EQ(TagsTile::monthOf(AnalyticsPeriod::last90Days(now)), AnalyticsPeriod::month(periodDate(2025, 3, 17)));
   EXPECT_EQ(TagsTile::monthOf(AnalyticsPeriod::month(now)), AnalyticsPeriod::month(now));
   TagsTile tile(AnalyticsPeriod::year(2024));
-  EXPECT_EQ(tile.findChildren<TileLabel*>()[0]->text(),
+  EXPECT_EQ(tile.findChildren<PaintedTileLabel*>()[0]->text(),
             "TAGS · " + AnalyticsPeriod::month(periodDate(2024, 1)).shortLabel(now).toUpper());
 }
 

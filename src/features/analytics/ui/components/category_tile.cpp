@@ -1,3 +1,4 @@
+#include "features/analytics/ui/components/analytics_tile_label.h"
 #include "features/analytics/ui/components/category_tile.h"
 
 #include <QHBoxLayout>
@@ -96,7 +97,7 @@ QWidget* CategoryTile::buildBody() {
   const double total = g.spentTotal();
   QLabel* totalLabel = new QLabel(formatCurrency(total));
   totalLabel->setObjectName(QStringLiteral("categoryTileTotal"));
-  col->addWidget(new TileLabel(kIconDonut,
+  col->addWidget(new PaintedTileLabel(kIconDonut,
                                QStringLiteral("Spending by category · ") + provider_.period().shortLabel(clockNow()),
                                std::nullopt, totalLabel));
   col->addSpacing(12);

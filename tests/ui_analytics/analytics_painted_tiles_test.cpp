@@ -1,10 +1,15 @@
-// The insights screen's painted headline tiles against the label tiles they
-// replace: the same size and the same pixels, texts readable through the tile.
+// The insights screen's painted headline tiles and tile headings against the
+// label widgets they replace: the same size and the same pixels, texts
+// readable through the painted widget.
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QToolButton>
 
 #include "analytics_ui_fixture.h"
 #include "features/analytics/ui/components/analytics_stat_tile.h"
+#include "features/analytics/ui/components/analytics_tile_label.h"
+#include "shared/widgets/bento_card.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/theme.h"
@@ -67,6 +72,51 @@ TEST_F(PaintedStatTileTest, LooksAndMeasuresAsTheLabelTile) {
     // Its texts stay readable to assistive tools.
     EXPECT_TRUE(painted->accessibleName().contains(k.data.value));
     EXPECT_TRUE(painted->accessibleName().startsWith(k.data.label));
+    window.reset();
+  }
+}
+
+TEST_F(PaintedStatTileTest, TileHeadingLooksAndMeasuresAsTheLabelHeading) {
+  struct Case {
+    const char* what;
+    MaterialIcon icon;
+    QString label;
+    std::optional<QColor> color;
+    int trailing;  // 0 none, 1 a total's label, 2 a button
+    int width;
+  };
+  const Case cases[] = {
+      {"a total", MaterialIcon::BarChart, "Monthly spending · last 6 months", std::nullopt, 1, 520},
+      {"a button", MaterialIcon::AccountBalance, "Net worth", std::nullopt, 2, 300},
+      {"a colour of its own", MaterialIcon::AutoAwesome, "2026 so far", QColor(0x6A1B9A), 0, 240},
+      {"cut to fit", MaterialIcon::Payments, "Spending by category · December", std::nullopt, 1, 150},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto trailing = [&]() -> QWidget* {
+      if (k.trailing == 1) return new QLabel(QStringLiteral("$44,710.00"));
+      if (k.trailing == 2) {
+        auto* b = new QToolButton;
+        b->setIcon(materialIcon(MaterialIcon::Visibility, Qt::black));
+        return b;
+      }
+      return nullptr;
+    };
+    QWidget* win = shownWindow(2 * k.width + 40, 200);
+    auto* labels = new TileLabel(k.icon, k.label, k.color, trailing(), win);
+    auto* painted = new PaintedTileLabel(k.icon, k.label, k.color, trailing(), win);
+    labels->show();
+    painted->show();
+    test::settleScreen();
+    EXPECT_EQ(painted->sizeHint(), labels->sizeHint());
+    EXPECT_EQ(painted->minimumSizeHint(), labels->minimumSizeHint());
+    const int height = labels->sizeHint().height();
+    labels->setGeometry(0, 0, k.width, height);
+    painted->setGeometry(k.width + 20, 0, k.width, height);
+    test::settleScreen();
+    EXPECT_TRUE(shot(painted) == shot(labels));
+    EXPECT_EQ(painted->text(), labels->text());
+    EXPECT_EQ(painted->accessibleName(), k.label.toUpper());
     window.reset();
   }
 }
