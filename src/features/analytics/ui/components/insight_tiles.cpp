@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -315,7 +316,11 @@ QLabel* insightBig(const QString& text, const QColor& color) {
 DeferredBodyTile::DeferredBodyTile(std::function<QWidget*()> makeBody, int bodyHeight, std::function<void()> onTap,
                                    std::optional<QColor> background, QWidget* parent)
     : BentoCard(new QWidget, std::move(onTap), background, std::nullopt, parent), make_(std::move(makeBody)) {
-  layout()->itemAt(0)->widget()->setMinimumHeight(bodyHeight);
+  // The body's room is held by a spacer asking what the card's empty body
+  // widget asked (its height at least, any width), so a tile below the fold
+  // costs no widget for it.
+  delete layout()->itemAt(0)->widget();
+  layout()->addItem(new QSpacerItem(0, bodyHeight, QSizePolicy::Preferred, QSizePolicy::Minimum));
   // Only a board places a tile in a parent and looks out for its view.
   if (!parent) buildBody();
 }
@@ -323,10 +328,9 @@ DeferredBodyTile::DeferredBodyTile(std::function<QWidget*()> makeBody, int bodyH
 void DeferredBodyTile::buildBody() {
   if (!make_) return;
   const auto make = std::exchange(make_, {});
-  QWidget* stand = layout()->itemAt(0)->widget();
   QWidget* body = make();
-  delete layout()->replaceWidget(stand, body);
-  delete stand;
+  delete layout()->takeAt(0);
+  layout()->addWidget(body);
   body->show();
 }
 
