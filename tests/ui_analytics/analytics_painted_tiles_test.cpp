@@ -9,6 +9,8 @@
 #include "analytics_ui_fixture.h"
 #include "features/analytics/ui/components/analytics_stat_tile.h"
 #include "features/analytics/ui/components/analytics_tile_label.h"
+#include "features/analytics/ui/components/category_row.h"
+#include "../analytics/analytics_fake_source.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/stat_tile.h"
@@ -117,6 +119,34 @@ TEST_F(PaintedStatTileTest, TileHeadingLooksAndMeasuresAsTheLabelHeading) {
     EXPECT_TRUE(shot(painted) == shot(labels));
     EXPECT_EQ(painted->text(), labels->text());
     EXPECT_EQ(painted->accessibleName(), k.label.toUpper());
+    window.reset();
+  }
+}
+
+// A painted category row, its status chip drawn too, against the row of
+// labels, bars and chip widgets.
+TEST_F(PaintedStatTileTest, PaintedCategoryRowLooksAsTheWidgetRow) {
+  using test::spendRow;
+  const CategorySpend rows[] = {
+      spendRow("a", "Groceries", 612.4, 540),  spendRow("b", "Gas & fuel", 131, 150), spendRow("c", "Books", 42, 0),
+      spendRow("d", "Rent", 1500, 1500),       spendRow("e", "Gym", 0, 45),           spendRow("f", "Fun", 30, 10, true),
+      spendRow(std::nullopt, "Uncategorized", 80, 20), spendRow("g", "Nothing at all", 0, 0),
+  };
+  for (const CategorySpend& r : rows) {
+    SCOPED_TRACE(r.name.toStdString());
+    QWidget* win = shownWindow(1100, 200);
+    auto* widgets = new CategoryRow({r, 2000, {}, false, std::nullopt, std::nullopt, {}, false}, win);
+    auto* painted = new CategoryRow({r, 2000, {}, false, std::nullopt, std::nullopt, {}, true}, win);
+    widgets->show();
+    painted->show();
+    test::settleScreen();
+    EXPECT_EQ(painted->sizeHint(), widgets->sizeHint());
+    const int height = widgets->sizeHint().height();
+    widgets->setGeometry(0, 0, 520, height);
+    painted->setGeometry(560, 0, 520, height);
+    test::settleScreen();
+    EXPECT_TRUE(shot(painted) == shot(widgets));
+    EXPECT_FALSE(painted->findChild<MiniChip*>());
     window.reset();
   }
 }
