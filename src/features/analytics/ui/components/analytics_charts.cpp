@@ -184,7 +184,10 @@ void MonthBars::setOptions(Options options) {
                     options.lastIsRunning == options_.lastIsRunning && options.showAverage == options_.showAverage;
   options_ = std::move(options);
   setFixedHeight(int(std::ceil(options_.height)));
-  if (!same) update();
+  if (!same) {
+    picture_.drop();
+    update();
+  }
 }
 
 QSize MonthBars::sizeHint() const { return {320, int(std::ceil(options_.height))}; }
@@ -242,9 +245,17 @@ void MonthBars::text(QPainter& p, const QString& label, const QPointF& anchor, c
 }
 
 void MonthBars::paintEvent(QPaintEvent*) {
+  if (options_.values.empty()) return;
+  picture_.paint(this, [this](QPainter& p) { draw(p); });
+}
+
+void MonthBars::changeEvent(QEvent* e) {
+  picture_.dropOn(e);
+  QWidget::changeEvent(e);
+}
+
+void MonthBars::draw(QPainter& p) {
   const std::vector<double>& values = options_.values;
-  if (values.empty()) return;
-  QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const double w = width();
   const double h = height();
@@ -309,7 +320,10 @@ void Sparkline::setOptions(Options options) {
   } else {
     setFixedWidth(int(std::ceil(options_.width)));
   }
-  if (!same) update();
+  if (!same) {
+    picture_.drop();
+    update();
+  }
 }
 
 QSize Sparkline::sizeHint() const {
@@ -330,8 +344,12 @@ std::vector<QPointF> Sparkline::points(const std::vector<double>& values, double
 }
 
 void Sparkline::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  paint(p, options_, size());
+  picture_.paint(this, [this](QPainter& p) { paint(p, options_, size()); });
+}
+
+void Sparkline::changeEvent(QEvent* e) {
+  picture_.dropOn(e);
+  QWidget::changeEvent(e);
 }
 
 void Sparkline::paint(QPainter& p, const Options& o, const QSizeF& size) {

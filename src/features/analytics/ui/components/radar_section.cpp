@@ -1,4 +1,5 @@
 #include "features/analytics/ui/components/radar_section.h"
+#include "features/analytics/ui/components/kept_picture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,6 +116,7 @@ class RadarChartBox : public QWidget {
     ComparisonRadarPainter next{current, prior, c.primary, c.outline, c.outlineVariant, style};
     if (!painter_ || next.shouldRepaint(*painter_)) {
       painter_ = next;
+      picture_.drop();
       canvas_->update();
     }
     stack_->setCurrentWidget(canvas_);
@@ -125,10 +127,10 @@ class RadarChartBox : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched == canvas_ && e->type() == QEvent::Paint && painter_) {
-      QPainter p(canvas_);
-      painter_->paint(p, canvas_->size());
+      picture_.paint(canvas_, [this](QPainter& p) { painter_->paint(p, canvas_->size()); });
       return true;
     }
+    if (watched == canvas_) picture_.dropOn(e);
     return QWidget::eventFilter(watched, e);
   }
 
@@ -161,6 +163,7 @@ class RadarChartBox : public QWidget {
   QLabel* empty_ = nullptr;
   QWidget* canvas_ = nullptr;
   std::optional<ComparisonRadarPainter> painter_;
+  KeptPicture picture_;
 };
 
 namespace {
