@@ -64,7 +64,10 @@ void DonutChart::setOptions(Options options) {
                     options.centerValue == options_.centerValue && options.centerSub == options_.centerSub;
   options_ = std::move(options);
   setFixedSize(sizeHint());
-  if (!same) update();
+  if (!same) {
+    picture_.drop();
+    update();
+  }
 }
 
 QSize DonutChart::sizeHint() const {
@@ -117,7 +120,15 @@ std::optional<QString> DonutChart::hitSlice(const std::vector<DonutSlice>& slice
 }
 
 void DonutChart::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+  picture_.paint(this, [this](QPainter& p) { draw(p); });
+}
+
+void DonutChart::changeEvent(QEvent* e) {
+  picture_.dropOn(e);
+  QWidget::changeEvent(e);
+}
+
+void DonutChart::draw(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const double w = options_.size;
   const QPointF centre(w / 2, w / 2);

@@ -59,10 +59,13 @@ class DonutChart : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  void draw(QPainter& p);
   Options options_;
+  KeptPicture picture_;
 };
 
 // Where MonthBars draws: bars with their fill and the average line.
