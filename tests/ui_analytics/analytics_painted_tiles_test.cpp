@@ -21,13 +21,6 @@ namespace {
 
 using PaintedStatTileTest = test::AnalyticsUiTest;
 
-QImage shot(QWidget* w) {
-  QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::white);
-  w->render(&img);
-  return img;
-}
-
 TEST_F(PaintedStatTileTest, LooksAndMeasuresAsTheLabelTile) {
   struct Case {
     const char* what;
@@ -64,7 +57,7 @@ TEST_F(PaintedStatTileTest, LooksAndMeasuresAsTheLabelTile) {
     labels->setGeometry(0, 0, k.width, height);
     painted->setGeometry(k.width + 20, 0, k.width, height);
     test::settleScreen();
-    EXPECT_TRUE(shot(painted) == shot(labels));
+    EXPECT_TRUE(test::renderedOnWhite(painted) == test::renderedOnWhite(labels));
     EXPECT_EQ(painted->labelText(), k.data.label);
     EXPECT_EQ(painted->valueText(), k.data.value);
     EXPECT_EQ(painted->captionText(), k.badge ? QString() : k.data.caption);
@@ -116,7 +109,7 @@ TEST_F(PaintedStatTileTest, TileHeadingLooksAndMeasuresAsTheLabelHeading) {
     labels->setGeometry(0, 0, k.width, height);
     painted->setGeometry(k.width + 20, 0, k.width, height);
     test::settleScreen();
-    EXPECT_TRUE(shot(painted) == shot(labels));
+    EXPECT_TRUE(test::renderedOnWhite(painted) == test::renderedOnWhite(labels));
     EXPECT_EQ(painted->text(), labels->text());
     EXPECT_EQ(painted->accessibleName(), k.label.toUpper());
     window.reset();
@@ -145,7 +138,7 @@ TEST_F(PaintedStatTileTest, PaintedCategoryRowLooksAsTheWidgetRow) {
     widgets->setGeometry(0, 0, 520, height);
     painted->setGeometry(560, 0, 520, height);
     test::settleScreen();
-    EXPECT_TRUE(shot(painted) == shot(widgets));
+    EXPECT_TRUE(test::renderedOnWhite(painted) == test::renderedOnWhite(widgets));
     EXPECT_FALSE(painted->findChild<MiniChip*>());
     window.reset();
   }

@@ -182,13 +182,6 @@ TEST_F(ChartWidgets, ChartsPaintTheirEdgeCasesWithoutFailing) {
 namespace cw {
 namespace {
 
-QImage chartShot(QWidget* w) {
-  QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::white);
-  w->render(&img);
-  return img;
-}
-
 // A chart keeps its last picture between paints: a paint that changes
 // nothing draws nothing again, and new figures, a new size or a new palette
 // draw afresh, as a chart made with them draws.
@@ -215,38 +208,38 @@ TEST_F(ChartWidgets, AKeptPictureIsDrawnAgainOnlyAfterAChange) {
     return false;
   };
   canvas->installEventFilter(&filter);
-  chartShot(canvas);
-  chartShot(canvas);
+  test::renderedOnWhite(canvas);
+  test::renderedOnWhite(canvas);
   EXPECT_EQ(draws, 1);
   canvas->resize(130, 40);
-  chartShot(canvas);
+  test::renderedOnWhite(canvas);
   EXPECT_EQ(draws, 2);
   QPalette pal = canvas->palette();
   pal.setColor(QPalette::Window, Qt::green);
   canvas->setPalette(pal);
-  chartShot(canvas);
+  test::renderedOnWhite(canvas);
   EXPECT_EQ(draws, 3);
   picture.drop();
-  chartShot(canvas);
+  test::renderedOnWhite(canvas);
   EXPECT_EQ(draws, 4);
 
   // New figures show at once, as in a chart made with them.
   MonthBars bars({{100, 300, 50}, {"Jan", "Feb", "Mar"}, Qt::blue, 160, true, true});
   bars.resize(320, 160);
-  chartShot(&bars);
+  test::renderedOnWhite(&bars);
   const MonthBars::Options next{{400, 20, 90}, {"Apr", "May", "Jun"}, Qt::blue, 160, true, true};
   bars.setOptions(next);
   MonthBars fresh(next);
   fresh.resize(320, 160);
-  EXPECT_TRUE(chartShot(&bars) == chartShot(&fresh));
+  EXPECT_TRUE(test::renderedOnWhite(&bars) == test::renderedOnWhite(&fresh));
   Sparkline line({{1, 5, 2, 8}, Qt::darkGreen, 120, 32, true});
   line.resize(120, 32);
-  chartShot(&line);
+  test::renderedOnWhite(&line);
   const Sparkline::Options other{{9, 1, 4, 2}, Qt::darkGreen, 120, 32, true};
   line.setOptions(other);
   Sparkline freshLine(other);
   freshLine.resize(120, 32);
-  EXPECT_TRUE(chartShot(&line) == chartShot(&freshLine));
+  EXPECT_TRUE(test::renderedOnWhite(&line) == test::renderedOnWhite(&freshLine));
 }
 
 }  // namespace

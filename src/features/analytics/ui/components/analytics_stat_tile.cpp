@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "features/analytics/ui/components/own_layout.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {
@@ -70,12 +71,8 @@ QFont PaintedStatTile::fittedValueFont() const {
 }
 
 bool PaintedStatTile::event(QEvent* e) {
-  if (e->type() == QEvent::ChildPolished || e->type() == QEvent::LayoutRequest) {
-    // The badge's hint changed (its polish, its text).
-    layout_->invalidate();
-    updateGeometry();
-    if (e->type() == QEvent::LayoutRequest) layout_->setGeometry(rect());
-  }
+  // The badge's hint changes with its polish.
+  followOwnLayout(this, *layout_, e);
   return CardFrame::event(e);
 }
 

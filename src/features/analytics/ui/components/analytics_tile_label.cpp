@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "features/analytics/ui/components/own_layout.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/style_sheet_batch.h"
 #include "shared/widgets/theme.h"
@@ -45,12 +46,8 @@ QSize PaintedTileLabel::sizeHint() const { return layout_->sizeHint(); }
 QSize PaintedTileLabel::minimumSizeHint() const { return layout_->minimumSize(); }
 
 bool PaintedTileLabel::event(QEvent* e) {
-  if (e->type() == QEvent::ChildPolished || e->type() == QEvent::LayoutRequest) {
-    // The trailing widget's hint changed (its polish, its text).
-    layout_->invalidate();
-    updateGeometry();
-    if (e->type() == QEvent::LayoutRequest) layout_->setGeometry(rect());
-  }
+  // The trailing widget's hint changes with its polish.
+  followOwnLayout(this, *layout_, e);
   if (e->type() == QEvent::ToolTip) {
     // A cut name can be read whole on hover, as the label offered it.
     auto* help = static_cast<QHelpEvent*>(e);

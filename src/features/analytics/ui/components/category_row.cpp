@@ -15,6 +15,7 @@
 
 #include "features/analytics/category_spending_logic.h"
 #include "features/analytics/ui/components/analytics_charts.h"
+#include "features/analytics/ui/components/own_layout.h"
 #include "features/analytics/ui/components/ratio_bar.h"
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
@@ -156,13 +157,8 @@ class CategoryRowCard : public CardFrame {
     layout_->setGeometry(rect());
   }
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::ChildPolished || e->type() == QEvent::LayoutRequest) {
-      // The chip's or the button's hint changed (its polish, its text); a
-      // card not yet sized is laid out when it is.
-      layout_->invalidate();
-      updateGeometry();
-      if (e->type() == QEvent::LayoutRequest) layout_->setGeometry(rect());
-    }
+    // The button's hint changes with its polish.
+    followOwnLayout(this, *layout_, e);
     if (e->type() == QEvent::ToolTip) {
       auto* help = static_cast<QHelpEvent*>(e);
       QString tip;
