@@ -113,6 +113,8 @@ class CategoryRowCard : public CardFrame {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool elided = false;
     CategoryRowPart* item = nullptr;
+    // Laid out at its first paint and kept for the next ones.
+    mutable std::optional<PaintedText> laidOut;
   };
   enum Part { kName, kLastUsed, kAmount, kShare, kPartCount };
 
@@ -216,10 +218,8 @@ class CategoryRowCard : public CardFrame {
     const QColor ink = palette().color(QPalette::WindowText);
     for (const Text& t : parts) {
       if (!t.item) continue;
-      p.setFont(t.font);
-      p.setPen(t.ink.isValid() ? t.ink : ink);
-      const QRect r = t.item->geometry();
-      p.drawText(r, int(t.alignment), t.elided ? shownName() : t.text);
+      if (!t.laidOut) t.laidOut.emplace(t.text, t.font, t.ink);
+      t.laidOut->paint(p, t.item->geometry(), ink, int(t.alignment), t.elided);
     }
   }
 
