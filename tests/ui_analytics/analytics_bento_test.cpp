@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "../analytics/analytics_fake_source.h"
@@ -13,6 +14,8 @@
 #include "features/analytics/ui/analytics_screen.h"
 #include "features/analytics/ui/components/analytics_bento.h"
 #include "features/analytics/ui/components/analytics_charts.h"
+#include "features/analytics/ui/components/analytics_stat_tile.h"
+#include "features/analytics/ui/components/analytics_tile_label.h"
 #include "features/analytics/ui/components/category_row.h"
 #include "features/analytics/ui/components/category_tile.h"
 #include "features/analytics/ui/components/insight_tiles.h"
@@ -23,6 +26,8 @@
 #include "core/utils/currency_formatter.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/utils/provider_support.h"
+#include "shared/widgets/bento_card.h"
+#include "shared/widgets/stat_tile.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -310,12 +315,12 @@ TEST(MonthlySpendingFiguresTest, TheRunningMonthStaysOutOfTheAverageUnlessAlone)
 TEST_F(AnalyticsBentoTest, MonthlySpendingHeadingAndBars) {
   std::vector<MonthlyExpenseTotal> months{{"Jan", 100, false}, {"Feb", 300, false}, {"Mar", 50, true}};
   MonthlySpendingTile tile(months);
-  const auto labels = tile.findChildren<TileLabel*>();
+  const auto labels = tile.findChildren<PaintedTileLabel*>();
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels[0]->text(), "MONTHLY SPENDING · LAST 3 MONTHS");
   EXPECT_EQ(tile.findChild<QLabel*>("monthlyAverage")->text(), "avg $200.00");
   MonthlySpendingTile empty({{"Jun", 0, true}});
-  EXPECT_EQ(empty.findChildren<TileLabel*>()[0]->text(), "MONTHLY SPENDING · LAST 1 MONTH");
+  EXPECT_EQ(empty.findChildren<PaintedTileLabel*>()[0]->text(), "MONTHLY SPENDING · LAST 1 MONTH");
   EXPECT_FALSE(empty.findChild<QLabel*>("monthlyAverage"));
 }
 
@@ -420,7 +425,7 @@ TEST_F(AnalyticsBentoTest, TagsTileShowsTheMonthThePeriodBeginsIn) {
   EXPECT_EQ(TagsTile::monthOf(AnalyticsPeriod::last90Days(now)), AnalyticsPeriod::month(periodDate(2025, 3, 17)));
   EXPECT_EQ(TagsTile::monthOf(AnalyticsPeriod::month(now)), AnalyticsPeriod::month(now));
   TagsTile tile(AnalyticsPeriod::year(2024));
-  EXPECT_EQ(tile.findChildren<TileLabel*>()[0]->text(),
+  EXPECT_EQ(tile.findChildren<PaintedTileLabel*>()[0]->text(),
             "TAGS · " + AnalyticsPeriod::month(periodDate(2024, 1)).shortLabel(now).toUpper());
 }
 
@@ -776,6 +781,79 @@ TEST_F(AnalyticsTagsTileTest, TheTagsOfATileBelowTheFoldAreMadeWhenItIsScrolledT
     window.reset();
     settleScreen();
   }
+}
+
+// The registered screen paints its headline figures, its tiles' headings
+// and the category tile's rows; the shape chart makes its loading and empty
+// texts only when it shows them.
+TEST_F(AnalyticsTagsTileTest, TheFirstViewPaintsItsFiguresHeadingsAndRows) {
+  using test::fill;
+  using test::settleScreen;
+  category("food", "Food");
+  category("fuel", "Fuel");
+  expense("e1", 12.5, test::nyMs(2025, 6, 3), "food");
+  expense("e2", 30, test::nyMs(2025, 6, 9), "fuel");
+  expense("e3", 8, test::nyMs(2025, 5, 9), "food");
+  // The month's spending and each category's, worked out from the rows.
+  auto spent = [&](qint64 from, qint64 to, const char* cat) {
+    return db()
+        .customSelect(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM expenses WHERE date >= ?1 AND date < ?2") +
+                          (cat ? QStringLiteral(" AND category_id = ?3") : QString()),
+                      cat ? std::vector<SqlValue>{from, to, QString::fromLatin1(cat)} : std::vector<SqlValue>{from, to})
+        .front()
+        .at(0)
+        .toReal();
+  };
+  const qint64 june = test::nyMs(2025, 6, 1, 0), july = test::nyMs(2025, 7, 1, 0);
+  for (const int width : {420, 1280}) {
+    SCOPED_TRACE(width);
+    QWidget* win = shownWindow(width, 900);
+    QWidget* s = fill(win, ScreenRegistry::buildScreen(QStringLiteral("AnalyticsScreen"), {}));
+    settleScreen();
+    auto* spentTile = s->findChild<PaintedStatTile*>(QStringLiteral("statSpent"));
+    ASSERT_TRUE(spentTile);
+    EXPECT_EQ(spentTile->valueText(), formatCurrency(spent(june, july, nullptr)));
+    EXPECT_EQ(s->findChildren<PaintedStatTile*>().size(), 4);
+    EXPECT_TRUE(s->findChildren<StatTile*>().isEmpty());
+    // Every tile heading is painted, the category tile's with the month's total.
+    EXPECT_TRUE(s->findChildren<TileLabel*>().isEmpty());
+    auto* tile = s->findChild<CategoryTile*>(QStringLiteral("categoryTile"));
+    ASSERT_TRUE(tile);
+    ASSERT_EQ(tile->findChildren<PaintedTileLabel*>().size(), 1);
+    EXPECT_EQ(tile->findChildren<PaintedTileLabel*>()[0]->text(), QStringLiteral("SPENDING BY CATEGORY · JUNE"));
+    EXPECT_EQ(tile->findChild<QLabel*>(QStringLiteral("categoryTileTotal"))->text(),
+              formatCurrency(spent(june, july, nullptr)));
+    // Its rows are painted cards: the chip and the menu button are their only widgets.
+    const QList<CategoryRow*> rows = tile->findChildren<CategoryRow*>();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->amountText(), formatCurrency(spent(june, july, "fuel")));
+    EXPECT_EQ(rows[1]->amountText(), formatCurrency(spent(june, july, "food")));
+    for (CategoryRow* r : rows) {
+      EXPECT_LE(r->findChildren<QWidget*>().size(), 3);
+      EXPECT_FALSE(r->findChild<QLabel*>(QStringLiteral("categoryName")));
+    }
+    // The shape chart opened on its figures: no spinner or empty text made.
+    auto* shape = s->findChild<AnalyticsRadarSection*>();
+    ASSERT_TRUE(shape);
+    EXPECT_FALSE(shape->findChild<QWidget*>(QStringLiteral("radarSpinner")));
+    EXPECT_FALSE(shape->findChild<QWidget*>(QStringLiteral("radarEmpty")));
+    window.reset();
+    settleScreen();
+  }
+  // A month without spending shows the empty text, made then.
+  QWidget* win = shownWindow(1280, 900);
+  QWidget* s = fill(win, ScreenRegistry::buildScreen(QStringLiteral("AnalyticsScreen"), {}));
+  settleScreen();
+  for (int back = 0; back < 2; ++back) {
+    test::click(s->findChild<QToolButton*>(QStringLiteral("periodPrevious")));
+    settleScreen();
+  }
+  auto* shape = s->findChild<AnalyticsRadarSection*>();
+  ASSERT_TRUE(shape);
+  auto* empty = shape->findChild<QLabel*>(QStringLiteral("radarEmpty"));
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->isVisible());
+  EXPECT_EQ(empty->text(), QStringLiteral("No spending data for this period."));
 }
 
 // The tiles whose bodies wait: those in view are made before the first

@@ -20,6 +20,7 @@
 #include "features/analytics/ui/category_spending/components/category_detail.h"
 #include "features/analytics/ui/category_spending/components/category_list.h"
 #include "features/analytics/ui/category_spending/components/donut_card.h"
+#include "features/analytics/ui/components/analytics_stat_tile.h"
 #include "features/analytics/ui/components/category_row.h"
 #include "features/analytics/ui/components/period_bar.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -47,7 +48,7 @@ class AnalyticsScreenTest : public test::AnalyticsUiTest {
     fill(shownWindow(width, height), s);
     return s;
   }
-  StatTile* tile(AnalyticsScreen* s, const char* name) { return test::child<StatTile>(s, name); }
+  PaintedStatTile* tile(AnalyticsScreen* s, const char* name) { return test::child<PaintedStatTile>(s, name); }
 };
 
 // Insights -----------------------------------------------------------------------
@@ -73,7 +74,7 @@ TEST_F(AnalyticsScreenTest, AFailedFirstLoadShowsTheErrorAndRetryLoadsAgain) {
   settleScreen();
   EXPECT_FALSE(test::child<QWidget>(s, "insightsLoading"));
   ASSERT_TRUE(tile(s, "statSpent"));
-  EXPECT_EQ(tile(s, "statSpent")->valueLabel()->text(), "$1,200.00");
+  EXPECT_EQ(tile(s, "statSpent")->valueText(), "$1,200.00");
 }
 
 TEST_F(AnalyticsScreenTest, ADeferredScreenStartsItsReadsOnTheNextTurn) {
@@ -108,7 +109,7 @@ TEST_F(AnalyticsScreenTest, ADeferredScreenTakesItsReadsAndItsBodyInTurnsOfTheir
   turn();
   EXPECT_FALSE(test::child<QWidget>(s, "insightsLoading"));
   ASSERT_TRUE(tile(s, "statSpent"));
-  EXPECT_EQ(tile(s, "statSpent")->valueLabel()->text(), "$1,200.00");
+  EXPECT_EQ(tile(s, "statSpent")->valueText(), "$1,200.00");
   delete s;
 }
 
@@ -131,7 +132,7 @@ TEST_F(AnalyticsScreenTest, ADeferredScreenLeftBeforeItsBodyMakesItWhenShownAgai
   settleScreen();
   EXPECT_FALSE(test::child<QWidget>(s, "insightsLoading"));
   ASSERT_TRUE(tile(s, "statSpent"));
-  EXPECT_EQ(tile(s, "statSpent")->valueLabel()->text(), "$1,200.00");
+  EXPECT_EQ(tile(s, "statSpent")->valueText(), "$1,200.00");
 }
 
 TEST_F(AnalyticsScreenTest, FiguresStayWhileAReloadRuns) {
@@ -187,7 +188,7 @@ TEST_F(AnalyticsScreenTest, HeadlineFigures) {
       EXPECT_EQ(chip->text(), c.chip);
       EXPECT_EQ(chip->tone(), c.tone);
     }
-    EXPECT_EQ(tile(s, "statNet")->valueLabel()->styleSheet().contains(cssColor(appColors().error)), c.netInError);
+    EXPECT_EQ(tile(s, "statNet")->valueColor() == appColors().error, c.netInError);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -20,6 +22,14 @@ namespace cw::test {
 
 inline qint64 nyMs(int y, int m, int d, int h = 12) {
   return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch();
+}
+
+// The widget drawn on white, as a picture to compare pixel by pixel.
+inline QImage renderedOnWhite(QWidget* w) {
+  QImage img(w->size(), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::white);
+  w->render(&img);
+  return img;
 }
 
 // Posted events and deferred deletes handled: the screen as it settles.

@@ -111,13 +111,16 @@ TEST_F(CategorySpendingUiTest, RowShareBarChipAndMenu) {
       EXPECT_EQ(row.shareText(), c.share);
       EXPECT_NEAR(row.shareBarRatio(), c.barRatio, 1e-9);
       auto* chip = test::child<QLabel>(&row, "statusChip");
-      EXPECT_EQ(chip ? chip->text() : QString(), c.chip);
+      // The painted card draws its chip.
+      EXPECT_EQ(chip ? chip->text() : QString(), painted ? QString() : c.chip);
       EXPECT_EQ(row.statusChipText(), c.chip);
       EXPECT_EQ(row.menuActions(), c.menu);
       EXPECT_EQ(row.menuButton() != nullptr, !c.menu.empty());
       auto* card = test::child<QWidget>(&row, "categoryRowCard");
       ASSERT_TRUE(card);
-      if (painted) EXPECT_EQ(card->accessibleName(), c.row.name + ", " + row.amountText() + ", " + c.share);
+      if (painted)
+        EXPECT_EQ(card->accessibleName(),
+                  c.row.name + ", " + row.amountText() + ", " + c.share + (c.chip.isEmpty() ? QString() : ", " + c.chip));
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "analytics_ui_fixture.h"
 #include "features/analytics/ui/components/analytics_charts.h"
+#include "features/analytics/ui/components/kept_picture.h"
 
 namespace cw {
 namespace {
@@ -173,6 +174,72 @@ TEST_F(ChartWidgets, ChartsPaintTheirEdgeCasesWithoutFailing) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) anyInk |= qAlpha(img.pixel(x, y)) != 0;
   EXPECT_FALSE(anyInk);
+}
+
+}  // namespace
+}  // namespace cw
+
+namespace cw {
+namespace {
+
+// A chart keeps its last picture between paints: a paint that changes
+// nothing draws nothing again, and new figures, a new size or a new palette
+// draw afresh, as a chart made with them draws.
+TEST_F(ChartWidgets, AKeptPictureIsDrawnAgainOnlyAfterAChange) {
+  QWidget host;
+  host.resize(200, 100);
+  int draws = 0;
+  KeptPicture picture;
+  auto* canvas = new QWidget(&host);
+  canvas->resize(120, 40);
+  struct Paints : QObject {
+    std::function<bool(QObject*, QEvent*)> f;
+    bool eventFilter(QObject* o, QEvent* e) override { return f(o, e); }
+  } filter;
+  filter.f = [&](QObject*, QEvent* e) {
+    if (e->type() == QEvent::Paint) {
+      picture.paint(canvas, [&](QPainter& p) {
+        ++draws;
+        p.fillRect(QRect(0, 0, 10, 10), Qt::red);
+      });
+      return true;
+    }
+    picture.dropOn(e);
+    return false;
+  };
+  canvas->installEventFilter(&filter);
+  test::renderedOnWhite(canvas);
+  test::renderedOnWhite(canvas);
+  EXPECT_EQ(draws, 1);
+  canvas->resize(130, 40);
+  test::renderedOnWhite(canvas);
+  EXPECT_EQ(draws, 2);
+  QPalette pal = canvas->palette();
+  pal.setColor(QPalette::Window, Qt::green);
+  canvas->setPalette(pal);
+  test::renderedOnWhite(canvas);
+  EXPECT_EQ(draws, 3);
+  picture.drop();
+  test::renderedOnWhite(canvas);
+  EXPECT_EQ(draws, 4);
+
+  // New figures show at once, as in a chart made with them.
+  MonthBars bars({{100, 300, 50}, {"Jan", "Feb", "Mar"}, Qt::blue, 160, true, true});
+  bars.resize(320, 160);
+  test::renderedOnWhite(&bars);
+  const MonthBars::Options next{{400, 20, 90}, {"Apr", "May", "Jun"}, Qt::blue, 160, true, true};
+  bars.setOptions(next);
+  MonthBars fresh(next);
+  fresh.resize(320, 160);
+  EXPECT_TRUE(test::renderedOnWhite(&bars) == test::renderedOnWhite(&fresh));
+  Sparkline line({{1, 5, 2, 8}, Qt::darkGreen, 120, 32, true});
+  line.resize(120, 32);
+  test::renderedOnWhite(&line);
+  const Sparkline::Options other{{9, 1, 4, 2}, Qt::darkGreen, 120, 32, true};
+  line.setOptions(other);
+  Sparkline freshLine(other);
+  freshLine.resize(120, 32);
+  EXPECT_TRUE(test::renderedOnWhite(&line) == test::renderedOnWhite(&freshLine));
 }
 
 }  // namespace

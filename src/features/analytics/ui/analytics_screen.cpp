@@ -20,6 +20,7 @@
 #include "features/analytics/ui/components/analytics_app_bar.h"
 #include "features/analytics/ui/components/analytics_colors.h"
 #include "features/analytics/ui/components/analytics_icons.h"
+#include "features/analytics/ui/components/analytics_stat_tile.h"
 #include "features/analytics/ui/components/category_row.h"
 #include "features/analytics/ui/components/error_state.h"
 #include "features/analytics/ui/components/period_bar.h"
@@ -127,7 +128,7 @@ AnalyticsStatRow::AnalyticsStatRow(const AnalyticsProvider& p, QWidget* parent) 
   const std::pair<const char*, StatTileData*> all[] = {
       {"statIncome", &in}, {"statSpent", &spent}, {"statNet", &netTile}, {"statSaved", &saved}};
   for (const auto& [name, tileData] : all) {
-    auto* t = new StatTile(*tileData);
+    auto* t = new PaintedStatTile(*tileData);
     t->setObjectName(QString::fromLatin1(name));
     tiles.push_back(t);
   }

@@ -64,7 +64,10 @@ void DonutChart::setOptions(Options options) {
                     options.centerValue == options_.centerValue && options.centerSub == options_.centerSub;
   options_ = std::move(options);
   setFixedSize(sizeHint());
-  if (!same) update();
+  if (!same) {
+    picture_.drop();
+    update();
+  }
 }
 
 QSize DonutChart::sizeHint() const {
@@ -117,7 +120,15 @@ std::optional<QString> DonutChart::hitSlice(const std::vector<DonutSlice>& slice
 }
 
 void DonutChart::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+  picture_.paint(this, [this](QPainter& p) { draw(p); });
+}
+
+void DonutChart::changeEvent(QEvent* e) {
+  picture_.dropOn(e);
+  QWidget::changeEvent(e);
+}
+
+void DonutChart::draw(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const double w = options_.size;
   const QPointF centre(w / 2, w / 2);
@@ -184,7 +195,10 @@ void MonthBars::setOptions(Options options) {
                     options.lastIsRunning == options_.lastIsRunning && options.showAverage == options_.showAverage;
   options_ = std::move(options);
   setFixedHeight(int(std::ceil(options_.height)));
-  if (!same) update();
+  if (!same) {
+    picture_.drop();
+    update();
+  }
 }
 
 QSize MonthBars::sizeHint() const { return {320, int(std::ceil(options_.height))}; }
@@ -242,9 +256,17 @@ void MonthBars::text(QPainter& p, const QString& label, const QPointF& anchor, c
 }
 
 void MonthBars::paintEvent(QPaintEvent*) {
+  if (options_.values.empty()) return;
+  picture_.paint(this, [this](QPainter& p) { draw(p); });
+}
+
+void MonthBars::changeEvent(QEvent* e) {
+  picture_.dropOn(e);
+  QWidget::changeEvent(e);
+}
+
+void MonthBars::draw(QPainter& p) {
   const std::vector<double>& values = options_.values;
-  if (values.empty()) return;
-  QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const double w = width();
   const double h = height();
@@ -309,7 +331,10 @@ void Sparkline::setOptions(Options options) {
   } else {
     setFixedWidth(int(std::ceil(options_.width)));
   }
-  if (!same) update();
+  if (!same) {
+    picture_.drop();
+    update();
+  }
 }
 
 QSize Sparkline::sizeHint() const {
@@ -330,8 +355,12 @@ std::vector<QPointF> Sparkline::points(const std::vector<double>& values, double
 }
 
 void Sparkline::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  paint(p, options_, size());
+  picture_.paint(this, [this](QPainter& p) { paint(p, options_, size()); });
+}
+
+void Sparkline::changeEvent(QEvent* e) {
+  picture_.dropOn(e);
+  QWidget::changeEvent(e);
 }
 
 void Sparkline::paint(QPainter& p, const Options& o, const QSizeF& size) {

@@ -9,6 +9,8 @@
 
 class QPainter;
 
+#include "features/analytics/ui/components/kept_picture.h"
+
 namespace cw {
 
 // Small charts painted directly; they take plain numbers, load nothing and
@@ -57,10 +59,13 @@ class DonutChart : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  void draw(QPainter& p);
   Options options_;
+  KeptPicture picture_;
 };
 
 // Where MonthBars draws: bars with their fill and the average line.
@@ -102,12 +107,15 @@ class MonthBars : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  void draw(QPainter& p);
   // One label centred on anchor.x; its bottom at anchor.y when above, else its top.
   void text(QPainter& p, const QString& text, const QPointF& anchor, const QColor& color, int weight,
             double maxWidth, double fontSize, bool above) const;
   Options options_;
+  KeptPicture picture_;
 };
 
 class Sparkline : public QWidget {
@@ -132,9 +140,11 @@ class Sparkline : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   Options options_;
+  KeptPicture picture_;
 };
 
 }  // namespace cw

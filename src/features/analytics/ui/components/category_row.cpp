@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QToolTip>
 #include <memory>
 #include <QLabel>
@@ -14,11 +15,13 @@
 
 #include "features/analytics/category_spending_logic.h"
 #include "features/analytics/ui/components/analytics_charts.h"
+#include "features/analytics/ui/components/own_layout.h"
 #include "features/analytics/ui/components/ratio_bar.h"
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/painted_part.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 #include "shared/widgets/style_sheet_batch.h"
@@ -110,6 +113,8 @@ class CategoryRowCard : public CardFrame {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool elided = false;
     CategoryRowPart* item = nullptr;
+    // Laid out at its first paint and kept for the next ones.
+    mutable std::optional<PaintedText> laidOut;
   };
   enum Part { kName, kLastUsed, kAmount, kShare, kPartCount };
 
@@ -121,6 +126,10 @@ class CategoryRowCard : public CardFrame {
   CategoryRowPart* bar = nullptr;
   std::optional<Sparkline::Options> spark;
   CategoryRowPart* sparkItem = nullptr;
+  // The status chip, drawn as its label was.
+  std::optional<OverviewChip> chip;
+  int chipIndent = 0;
+  CategoryRowPart* chipItem = nullptr;
   QHBoxLayout* layout() const { return layout_.get(); }
 
   // A label's part: the size a plain label of the text asks for; a label
@@ -150,13 +159,8 @@ class CategoryRowCard : public CardFrame {
     layout_->setGeometry(rect());
   }
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::ChildPolished || e->type() == QEvent::LayoutRequest) {
-      // The chip's or the button's hint changed (its polish, its text); a
-      // card not yet sized is laid out when it is.
-      layout_->invalidate();
-      updateGeometry();
-      if (e->type() == QEvent::LayoutRequest) layout_->setGeometry(rect());
-    }
+    // The button's hint changes with its polish.
+    followOwnLayout(this, *layout_, e);
     if (e->type() == QEvent::ToolTip) {
       auto* help = static_cast<QHelpEvent*>(e);
       QString tip;
@@ -198,13 +202,24 @@ class CategoryRowCard : public CardFrame {
       Sparkline::paint(p, *spark, r.size());
       p.restore();
     }
+    if (chip && chipItem) {
+      const QRect box = chipItem->geometry();
+      p.save();
+      QPainterPath shape;
+      shape.addRoundedRect(QRectF(box), chip->radius, chip->radius);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.fillPath(shape, chip->fill);
+      p.restore();
+      p.setFont(chip->font);
+      p.setPen(chip->ink);
+      p.drawText(box.marginsRemoved(chip->padding).adjusted(chipIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                 chip->text);
+    }
     const QColor ink = palette().color(QPalette::WindowText);
     for (const Text& t : parts) {
       if (!t.item) continue;
-      p.setFont(t.font);
-      p.setPen(t.ink.isValid() ? t.ink : ink);
-      const QRect r = t.item->geometry();
-      p.drawText(r, int(t.alignment), t.elided ? shownName() : t.text);
+      if (!t.laidOut) t.laidOut.emplace(t.text, t.font, t.ink);
+      t.laidOut->paint(p, t.item->geometry(), ink, int(t.alignment), t.elided);
     }
   }
 
@@ -291,10 +306,14 @@ void CategoryRow::buildPainted() {
   line->addLayout(amounts);
 
   if (r.userHidden || r.thisTotal > 0 || r.priorTotal > 0) {
-    MiniChip* chip = r.userHidden ? new MiniChip(QStringLiteral("Hidden"), MiniTone::mute) : new DeltaChip(r);
-    chip->setObjectName(QStringLiteral("statusChip"));
-    chip->setParent(card);
-    line->addItem(new QWidgetItem(chip));
+    card->chip = miniChip(statusChipText(), r.userHidden ? MiniTone::mute : DeltaChip::toneFor(r));
+    // The chip's label counted its sheet's padding as a frame: it asked for
+    // an "x" more and set its text in by half of it.
+    const int x = QFontMetrics(card->chip->font).horizontalAdvance(u'x');
+    const QSize size = PaintedText(card->chip->text, card->chip->font).labelSize(card->chip->padding) + QSize(x, 0);
+    card->chipIndent = x / 2;
+    card->chipItem = new CategoryRowPart(size, size, size, {}, true);
+    line->addItem(card->chipItem);
   }
 
   if (r.id) {
@@ -308,8 +327,10 @@ void CategoryRow::buildPainted() {
   }
   // The card's parts are in: what its row's layout knew of it is stale.
   card->updateGeometry();
-  card->setAccessibleName(r.name + QStringLiteral(", ") + parts[CategoryRowCard::kAmount].text + QStringLiteral(", ") +
-                          parts[CategoryRowCard::kShare].text);
+  QString name = r.name + QStringLiteral(", ") + parts[CategoryRowCard::kAmount].text + QStringLiteral(", ") +
+                 parts[CategoryRowCard::kShare].text;
+  if (card->chip) name += QStringLiteral(", ") + card->chip->text;
+  card->setAccessibleName(name);
 }
 
 void CategoryRow::buildWidgets() {

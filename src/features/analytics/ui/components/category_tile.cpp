@@ -1,3 +1,4 @@
+#include "features/analytics/ui/components/analytics_tile_label.h"
 #include "features/analytics/ui/components/category_tile.h"
 
 #include <QHBoxLayout>
@@ -45,6 +46,9 @@ void CategoryTile::setCompact(bool compact) {
   o.size = compact_ ? 180 : 170;
   donut_->setOptions(std::move(o));
   placeDonut();
+  // Laid out now: the painted rows post no layout request that would make
+  // the tile take the new arrangement's size.
+  middle_->layout()->activate();
 }
 
 void CategoryTile::placeDonut() {
@@ -93,7 +97,7 @@ QWidget* CategoryTile::buildBody() {
   const double total = g.spentTotal();
   QLabel* totalLabel = new QLabel(formatCurrency(total));
   totalLabel->setObjectName(QStringLiteral("categoryTileTotal"));
-  col->addWidget(new TileLabel(kIconDonut,
+  col->addWidget(new PaintedTileLabel(kIconDonut,
                                QStringLiteral("Spending by category · ") + provider_.period().shortLabel(clockNow()),
                                std::nullopt, totalLabel));
   col->addSpacing(12);
@@ -136,6 +140,7 @@ QWidget* CategoryTile::buildBody() {
     ro.onAction = [self, r](CategoryRowAction a) {
       if (self) runCategoryAction(self, self->provider_, r, a);
     };
+    ro.painted = true;
     list->addWidget(new CategoryRow(std::move(ro)));
   }
   if (showAll_ && g.overflowCount() > 0) {

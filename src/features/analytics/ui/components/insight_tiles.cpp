@@ -1,3 +1,4 @@
+#include "features/analytics/ui/components/analytics_tile_label.h"
 #include "features/analytics/ui/components/insight_tiles.h"
 
 #include <QHBoxLayout>
@@ -5,6 +6,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -76,7 +78,7 @@ QWidget* monthlyBody(const std::vector<MonthlyExpenseTotal>& months) {
     avg = new QLabel(QStringLiteral("avg ") + formatCurrencyCompact(f.average));
     avg->setObjectName(QStringLiteral("monthlyAverage"));
   }
-  col->addWidget(new TileLabel(MaterialIcon::BarChart,
+  col->addWidget(new PaintedTileLabel(MaterialIcon::BarChart,
                                QStringLiteral("Monthly spending · last ") + pluralCount(f.months, QStringLiteral("month")),
                                std::nullopt, avg));
   col->addSpacing(10);
@@ -100,13 +102,13 @@ QWidget* shapeHeading(QWidget* context) {
   info->setObjectName(QStringLiteral("radarInfoButton"));
   info->setIconSize(QSize(18, 18));
   QObject::connect(info, &QToolButton::clicked, context, [context] { RadarInfoSheet::show(context); });
-  return new TileLabel(kIconRadar, QStringLiteral("Spending shape"), std::nullopt, info);
+  return new PaintedTileLabel(kIconRadar, QStringLiteral("Spending shape"), std::nullopt, info);
 }
 
 QWidget* incomeBody(const IncomeAnalyticsSummary& s, double income, double savings) {
   auto* body = new QWidget;
   QVBoxLayout* col = insightColumn(body, 4);
-  col->addWidget(new TileLabel(MaterialIcon::Payments, QStringLiteral("Income")));
+  col->addWidget(new PaintedTileLabel(MaterialIcon::Payments, QStringLiteral("Income")));
   col->addSpacing(2);
   QLabel* big = insightBig(formatCurrency(income), green());
   big->setObjectName(QStringLiteral("incomeBig"));
@@ -132,7 +134,7 @@ QWidget* splitBody(const BudgetGroupTotals& t) {
   const ColorScheme& c = appColors();
   auto* body = new QWidget;
   QVBoxLayout* col = insightColumn(body);
-  col->addWidget(new TileLabel(kIconPie, QStringLiteral("50 / 30 / 20")));
+  col->addWidget(new PaintedTileLabel(kIconPie, QStringLiteral("50 / 30 / 20")));
   col->addSpacing(8);
   const double income = t.income;
   const QColor wants = c.tertiary.isValid() ? c.tertiary : c.secondary;
@@ -151,7 +153,7 @@ QWidget* debtBody(const LoanAnalyticsSummary& s, const QString& periodLabel) {
   const ColorScheme& c = appColors();
   auto* body = new QWidget;
   QVBoxLayout* col = insightColumn(body, 4);
-  col->addWidget(new TileLabel(kIconCreditScore, QStringLiteral("Debt")));
+  col->addWidget(new PaintedTileLabel(kIconCreditScore, QStringLiteral("Debt")));
   col->addSpacing(2);
   col->addWidget(insightBig(formatCurrency(s.totalBalance)));
   QLabel* count = note(QStringLiteral("remaining on ") + countOf(int(s.loans.size()), QStringLiteral("loan")));
@@ -176,7 +178,7 @@ QWidget* debtBody(const LoanAnalyticsSummary& s, const QString& periodLabel) {
 QWidget* investmentsBody(const InvestmentAnalyticsSummary& s, const QString& periodLabel) {
   auto* body = new QWidget;
   QVBoxLayout* col = insightColumn(body, 4);
-  col->addWidget(new TileLabel(MaterialIcon::TrendingUp, QStringLiteral("Investments")));
+  col->addWidget(new PaintedTileLabel(MaterialIcon::TrendingUp, QStringLiteral("Investments")));
   col->addSpacing(2);
   col->addWidget(insightBig(formatCurrency(s.totalBalance)));
   QLabel* count = note(QStringLiteral("across ") + countOf(s.accountCount, QStringLiteral("account")));
@@ -192,7 +194,7 @@ QWidget* investmentsBody(const InvestmentAnalyticsSummary& s, const QString& per
 QWidget* tagsBody(const AnalyticsPeriod& month) {
   auto* body = new QWidget;
   QVBoxLayout* col = insightColumn(body);
-  col->addWidget(new TileLabel(kIconTag, QStringLiteral("Tags · ") + month.shortLabel(clockNow())));
+  col->addWidget(new PaintedTileLabel(kIconTag, QStringLiteral("Tags · ") + month.shortLabel(clockNow())));
   col->addSpacing(4);
   col->addStretch(1);
   return body;
@@ -207,7 +209,7 @@ QWidget* yearBody(const YearSoFar& y) {
   const QColor ink = yearInk();
   auto* body = new QWidget;
   QVBoxLayout* col = insightColumn(body, 4);
-  col->addWidget(new TileLabel(MaterialIcon::AutoAwesome, QString::number(y.year) + QStringLiteral(" so far"), ink));
+  col->addWidget(new PaintedTileLabel(MaterialIcon::AutoAwesome, QString::number(y.year) + QStringLiteral(" so far"), ink));
   col->addSpacing(2);
   col->addWidget(insightBig(formatCurrency(y.total) + QStringLiteral(" spent"), ink));
   QString across = QStringLiteral("across ") + countOf(y.monthsWithSpending, QStringLiteral("month"));
@@ -314,7 +316,11 @@ QLabel* insightBig(const QString& text, const QColor& color) {
 DeferredBodyTile::DeferredBodyTile(std::function<QWidget*()> makeBody, int bodyHeight, std::function<void()> onTap,
                                    std::optional<QColor> background, QWidget* parent)
     : BentoCard(new QWidget, std::move(onTap), background, std::nullopt, parent), make_(std::move(makeBody)) {
-  layout()->itemAt(0)->widget()->setMinimumHeight(bodyHeight);
+  // The body's room is held by a spacer asking what the card's empty body
+  // widget asked (its height at least, any width), so a tile below the fold
+  // costs no widget for it.
+  delete layout()->itemAt(0)->widget();
+  layout()->addItem(new QSpacerItem(0, bodyHeight, QSizePolicy::Preferred, QSizePolicy::Minimum));
   // Only a board places a tile in a parent and looks out for its view.
   if (!parent) buildBody();
 }
@@ -322,10 +328,9 @@ DeferredBodyTile::DeferredBodyTile(std::function<QWidget*()> makeBody, int bodyH
 void DeferredBodyTile::buildBody() {
   if (!make_) return;
   const auto make = std::exchange(make_, {});
-  QWidget* stand = layout()->itemAt(0)->widget();
   QWidget* body = make();
-  delete layout()->replaceWidget(stand, body);
-  delete stand;
+  delete layout()->takeAt(0);
+  layout()->addWidget(body);
   body->show();
 }
 

@@ -1,3 +1,4 @@
+#include "features/analytics/ui/components/analytics_tile_label.h"
 #include "features/analytics/ui/components/net_worth_tile.h"
 
 #include <QHBoxLayout>
@@ -71,7 +72,7 @@ QWidget* NetWorthTile::buildBody() {
   connect(eye, &QToolButton::clicked, this, [self] {
     if (self) self->setRevealed(!self->revealed_);
   });
-  col->addWidget(new TileLabel(MaterialIcon::AccountBalance, QStringLiteral("Net worth"), std::nullopt, eye));
+  col->addWidget(new PaintedTileLabel(MaterialIcon::AccountBalance, QStringLiteral("Net worth"), std::nullopt, eye));
 
   const auto open = onOpen_;
   auto addLink = [&] {

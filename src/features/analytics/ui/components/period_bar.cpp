@@ -97,11 +97,16 @@ PeriodBar::PeriodBar(AnalyticsPeriod period, std::function<void(const AnalyticsP
     row->addWidget(label);
     row->addSpacing(6);
   }
-  flow->addWidget(onLine(labelRow, line));
+  // The row and the text take the line's height themselves, their parts
+  // centred in it as the box of a line centred them.
+  labelRow->setFixedHeight(line);
+  for (int i = 0; i < row->count(); ++i) row->itemAt(i)->setAlignment(Qt::AlignVCenter);
+  flow->addWidget(labelRow);
 
   QLabel* compared = makeLabel(QStringLiteral("compared with ") + period_.priorLabel(), TextRole::BodySmall, true);
   compared->setObjectName(QStringLiteral("periodCompared"));
-  flow->addWidget(onLine(compared, line));
+  compared->setFixedHeight(line);
+  flow->addWidget(compared);
 
   QToolButton* custom = makeIconButton(kIconDateRange, QStringLiteral("Custom range"), true, appColors().onSurfaceVariant);
   custom->setObjectName(QStringLiteral("periodCustom"));

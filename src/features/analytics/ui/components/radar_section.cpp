@@ -1,4 +1,5 @@
 #include "features/analytics/ui/components/radar_section.h"
+#include "features/analytics/ui/components/kept_picture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,30 +90,19 @@ class RadarChartBox : public QWidget {
     setObjectName(QStringLiteral("radarChart"));
     setFixedHeight(240);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* stack = new QStackedLayout(this);
-    spinner_ = new BusySpinner(24, appColors().primary);
-    spinner_->setObjectName(QStringLiteral("radarSpinner"));
-    auto* spinnerBox = new QWidget;
-    auto* centre = new QVBoxLayout(spinnerBox);
-    centre->addWidget(spinner_, 0, Qt::AlignCenter);
-    empty_ = makeLabel(QStringLiteral("No spending data for this period."), TextRole::BodySmall, true);
-    empty_->setObjectName(QStringLiteral("radarEmpty"));
-    empty_->setAlignment(Qt::AlignCenter);
+    stack_ = new QStackedLayout(this);
     canvas_ = new QWidget;
-    stack->addWidget(spinnerBox);
-    stack->addWidget(empty_);
-    stack->addWidget(canvas_);
-    stack_ = stack;
+    stack_->addWidget(canvas_);
     canvas_->installEventFilter(this);
   }
 
   void setData(const std::optional<RadarComparisonData>& value) {
     if (!value) {
-      stack_->setCurrentIndex(0);
+      showSpinner();
       return;
     }
     if (value->axes.empty()) {
-      stack_->setCurrentIndex(1);
+      showEmpty();
       return;
     }
     auto current = std::make_shared<std::vector<RadarAxisData>>();
@@ -126,29 +116,54 @@ class RadarChartBox : public QWidget {
     ComparisonRadarPainter next{current, prior, c.primary, c.outline, c.outlineVariant, style};
     if (!painter_ || next.shouldRepaint(*painter_)) {
       painter_ = next;
+      picture_.drop();
       canvas_->update();
     }
-    stack_->setCurrentIndex(2);
+    stack_->setCurrentWidget(canvas_);
   }
 
-  bool showsSpinner() const { return stack_->currentIndex() == 0; }
+  bool showsSpinner() const { return spinnerBox_ && stack_->currentWidget() == spinnerBox_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched == canvas_ && e->type() == QEvent::Paint && painter_) {
-      QPainter p(canvas_);
-      painter_->paint(p, canvas_->size());
+      picture_.paint(canvas_, [this](QPainter& p) { painter_->paint(p, canvas_->size()); });
       return true;
     }
+    if (watched == canvas_) picture_.dropOn(e);
     return QWidget::eventFilter(watched, e);
   }
 
  private:
+  // The spinner and the empty text are made when first shown: a box opened
+  // on its figures never shows them.
+  void showSpinner() {
+    if (!spinnerBox_) {
+      spinnerBox_ = new QWidget;
+      auto* centre = new QVBoxLayout(spinnerBox_);
+      auto* spinner = new BusySpinner(24, appColors().primary);
+      spinner->setObjectName(QStringLiteral("radarSpinner"));
+      centre->addWidget(spinner, 0, Qt::AlignCenter);
+      stack_->addWidget(spinnerBox_);
+    }
+    stack_->setCurrentWidget(spinnerBox_);
+  }
+  void showEmpty() {
+    if (!empty_) {
+      empty_ = makeLabel(QStringLiteral("No spending data for this period."), TextRole::BodySmall, true);
+      empty_->setObjectName(QStringLiteral("radarEmpty"));
+      empty_->setAlignment(Qt::AlignCenter);
+      stack_->addWidget(empty_);
+    }
+    stack_->setCurrentWidget(empty_);
+  }
+
   QStackedLayout* stack_ = nullptr;
-  BusySpinner* spinner_ = nullptr;
+  QWidget* spinnerBox_ = nullptr;
   QLabel* empty_ = nullptr;
   QWidget* canvas_ = nullptr;
   std::optional<ComparisonRadarPainter> painter_;
+  KeptPicture picture_;
 };
 
 namespace {
