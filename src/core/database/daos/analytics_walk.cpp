@@ -58,37 +58,50 @@ std::vector<Range> spansOf(std::vector<Range> ranges) {
 }
 
 // Each category's sums of one table's rows, by the id's bytes (NULL apart).
-// Looked up once per row: a small open table with a cheap hash.
+// Looked up once per row: a small open table keyed by the id's length and
+// its first and last eight bytes (the whole id up to sixteen bytes).
 struct ByCategory {
+  struct Key {
+    std::size_t size = 0;
+    quint64 head = 0, tail = 0;
+    bool operator==(const Key&) const = default;
+  };
   struct Entry {
-    std::string key;
+    std::string id;
+    Key key;
     SqlSum current, prior;
   };
   std::vector<Entry> entries;
   std::vector<int> slots = std::vector<int>(64, -1);  // entry index; a power of two, never over half full
   Entry none;
 
-  // The length and the first and last eight bytes: ids differ there.
-  static std::size_t hashOf(std::string_view key) {
-    quint64 head = 0, tail = 0;
-    std::memcpy(&head, key.data(), std::min<std::size_t>(8, key.size()));
-    if (key.size() > 8) std::memcpy(&tail, key.data() + key.size() - 8, 8);
-    const quint64 h = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ key.size();
-    return std::size_t(h ^ (h >> 29));
+  static Key keyOf(std::string_view id) {
+    Key k{id.size(), 0, 0};
+    std::memcpy(&k.head, id.data(), std::min<std::size_t>(8, id.size()));
+    if (id.size() > 8) std::memcpy(&k.tail, id.data() + id.size() - std::min<std::size_t>(8, id.size() - 8),
+                                   std::min<std::size_t>(8, id.size() - 8));
+    return k;
+  }
+  std::size_t slotOf(const Key& k) const {
+    const quint64 h = (k.head * 0x9E3779B97F4A7C15ull) ^ (k.tail * 0xC2B2AE3D27D4EB4Full) ^ k.size;
+    return std::size_t(h ^ (h >> 29)) & (slots.size() - 1);
   }
   Entry& of(const FedRow& row, int i) {
-    const QByteArrayView id = row.utf8(i);
-    if (!id.data()) return none;
-    const std::string_view key(id.data(), std::size_t(id.size()));
-    std::size_t at = hashOf(key) & (slots.size() - 1);
-    for (; slots[at] >= 0; at = (at + 1) & (slots.size() - 1))
-      if (entries[std::size_t(slots[at])].key == key) return entries[std::size_t(slots[at])];
-    entries.push_back(Entry{std::string(key), {}, {}});
+    const QByteArrayView bytes = row.utf8(i);
+    if (!bytes.data()) return none;
+    const std::string_view id(bytes.data(), std::size_t(bytes.size()));
+    const Key key = keyOf(id);
+    std::size_t at = slotOf(key);
+    for (; slots[at] >= 0; at = (at + 1) & (slots.size() - 1)) {
+      Entry& e = entries[std::size_t(slots[at])];
+      if (e.key == key && (id.size() <= 16 || e.id == id)) return e;
+    }
+    entries.push_back(Entry{std::string(id), key, {}, {}});
     slots[at] = int(entries.size() - 1);
     if (entries.size() * 2 > slots.size()) {
       slots.assign(slots.size() * 2, -1);
       for (std::size_t e = 0; e < entries.size(); ++e) {
-        std::size_t s = hashOf(entries[e].key) & (slots.size() - 1);
+        std::size_t s = slotOf(entries[e].key);
         while (slots[s] >= 0) s = (s + 1) & (slots.size() - 1);
         slots[s] = int(e);
       }
@@ -101,7 +114,7 @@ struct ByCategory {
     };
     for (const Entry& e : entries) {
       if (!e.current.value() && !e.prior.value()) continue;
-      CategoryPeriodSums::Sums& into = out.byId[QString::fromUtf8(e.key.data(), qsizetype(e.key.size()))];
+      CategoryPeriodSums::Sums& into = out.byId[QString::fromUtf8(e.id.data(), qsizetype(e.id.size()))];
       add(into.current, e.current.value());
       add(into.prior, e.prior.value());
     }
@@ -229,10 +242,16 @@ SpendingWalk::Sums SpendingWalk::read(AppDatabase& db) const {
       }
     });
   }
-  std::sort(out.charges.begin(), out.charges.end(),
-            [](const AnalyticsDao::DatedAmount& a, const AnalyticsDao::DatedAmount& b) {
-              return std::tie(a.day, a.row) < std::tie(b.day, b.row);
-            });
+  // They came by day (then category, then amount): only each day's few
+  // charges need their order as written.
+  for (auto first = out.charges.begin(); first != out.charges.end();) {
+    const auto last = std::find_if(first, out.charges.end(),
+                                   [&](const AnalyticsDao::DatedAmount& c) { return c.day != first->day; });
+    std::sort(first, last, [](const AnalyticsDao::DatedAmount& a, const AnalyticsDao::DatedAmount& b) {
+      return a.row < b.row;
+    });
+    first = last;
+  }
 
   // Each category's expenses, then its charges, then its splits, as the
   // sums were always added up.
