@@ -1086,13 +1086,15 @@ class PeriodWalkTest : public SpendingIndexSumsTest {
   }
   QString expenseRows(const QString& also, const char* order) const {
     return QStringLiteral("SELECT e.amount FROM expenses e WHERE ") + QLatin1String(kSpendingExpense) +
-           QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM expense_splits s WHERE s.expense_id = e.id AND "
-                          "s.is_hidden = 0) AND e.date >= ?1 AND e.date < ?2") +
+           QStringLiteral(
+               " AND NOT EXISTS (SELECT 1 FROM expense_splits s WHERE s.expense_id = e.id AND "
+               "s.is_hidden = 0) AND e.date >= ?1 AND e.date < ?2") +
            also + QStringLiteral(" ORDER BY ") + QLatin1String(order);
   }
   QString splitRows(const QString& also) const {
-    return QStringLiteral("SELECT s.amount FROM expense_splits s JOIN expenses e ON e.id = s.expense_id WHERE "
-                          "s.is_hidden = 0 AND ") +
+    return QStringLiteral(
+               "SELECT s.amount FROM expense_splits s JOIN expenses e ON e.id = s.expense_id WHERE "
+               "s.is_hidden = 0 AND ") +
            QLatin1String(kSpendingExpense) + QStringLiteral(" AND e.date >= ?1 AND e.date < ?2") + also +
            QStringLiteral(" ORDER BY s.rowid");
   }
@@ -1113,9 +1115,11 @@ class PeriodWalkTest : public SpendingIndexSumsTest {
   // One category's sum (none: the rows without a category): its expenses',
   // its charges' and its splits' sums, added in that order.
   std::optional<double> categorySum(const std::optional<QString>& id, qint64 from, qint64 to) {
-    const QString expenseIs = id ? QStringLiteral(" AND e.category_id = ?3") : QStringLiteral(" AND e.category_id IS NULL");
+    const QString expenseIs =
+        id ? QStringLiteral(" AND e.category_id = ?3") : QStringLiteral(" AND e.category_id IS NULL");
     const QString chargeIs = id ? QStringLiteral(" AND category_id = ?3") : QStringLiteral(" AND category_id IS NULL");
-    const QString splitIs = id ? QStringLiteral(" AND s.category_id = ?3") : QStringLiteral(" AND s.category_id IS NULL");
+    const QString splitIs =
+        id ? QStringLiteral(" AND s.category_id = ?3") : QStringLiteral(" AND s.category_id IS NULL");
     SqlParams p{from, to};
     if (id) p.push_back(*id);
     std::optional<double> out;
@@ -1188,9 +1192,8 @@ TEST_F(PeriodWalkTest, EveryFigureOfThePeriodReadAgreesToTheBitWithItsRowsSummed
        localMs(2023, 10, 1), localMs(2024, 4, 1), localMs(2024, 2, 1), localMs(2024, 3, 1)},
       {"a quarter across a year end against the quarter before", localMs(2023, 11, 1), localMs(2024, 2, 1),
        localMs(2023, 9, 1), localMs(2024, 3, 1), localMs(2023, 8, 1), localMs(2023, 11, 1)},
-      {"two years off the month starts, their last twelve months, the two years before",
-       localMs(2023, 1, 15), localMs(2025, 1, 10), localMs(2024, 2, 1), localMs(2025, 2, 1), localMs(2021, 1, 15),
-       localMs(2023, 1, 15)},
+      {"two years off the month starts, their last twelve months, the two years before", localMs(2023, 1, 15),
+       localMs(2025, 1, 10), localMs(2024, 2, 1), localMs(2025, 2, 1), localMs(2021, 1, 15), localMs(2023, 1, 15)},
       {"a year whose trend ends past it, against the year before", localMs(2024, 1, 1), localMs(2025, 1, 1),
        localMs(2024, 6, 1), localMs(2025, 6, 1), localMs(2023, 1, 1), localMs(2024, 1, 1)},
       {"a month of same-moment charges", localMs(2027, 6, 1), localMs(2027, 7, 1), localMs(2027, 1, 1),
@@ -1200,40 +1203,46 @@ TEST_F(PeriodWalkTest, EveryFigureOfThePeriodReadAgreesToTheBitWithItsRowsSummed
       {"an empty range", localMs(2024, 5, 1), localMs(2024, 5, 1), localMs(2024, 5, 1), localMs(2024, 5, 1),
        localMs(2024, 4, 1), localMs(2024, 5, 1)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const AnalyticsDao::PeriodFigures f =
-        dao.getPeriodFigures(c.from, c.to, c.trendFrom, c.trendTo, c.priorFrom, c.priorTo);
-    EXPECT_EQ(f.summary.spending, spending(c.from, c.to));
-    EXPECT_EQ(f.summary.income, income(c.from, c.to));
-    EXPECT_EQ(f.summary, dao.getMonthlySummary(c.from, c.to));
-    const auto bounds = analyticsMonthBounds(c.trendFrom, c.trendTo);
-    ASSERT_EQ(f.months.size(), bounds.size());
-    for (std::size_t m = 0; m < bounds.size(); ++m)
-      EXPECT_EQ(f.months[m].total, spending(bounds[m].from, bounds[m].to)) << bounds[m].key.toStdString();
-    EXPECT_EQ(f.months, dao.getMonthlyTotals(c.trendFrom, c.trendTo));
-    // Every category with a row in either period, and none other.
-    QSet<QString> ids;
-    for (const QueryRow& r : db.customSelect(
-             "SELECT DISTINCT category_id FROM (SELECT category_id, date AS d FROM expenses UNION ALL "
-             "SELECT category_id, charge_date FROM cc_charges UNION ALL SELECT s.category_id, e.date FROM "
-             "expense_splits s JOIN expenses e ON e.id = s.expense_id) WHERE category_id IS NOT NULL AND "
-             "((d >= ?1 AND d < ?2) OR (d >= ?3 AND d < ?4))",
-             {c.from, c.to, c.priorFrom, c.priorTo}))
-      ids.insert(r.text("category_id"));
-    for (auto it = f.categories.byId.cbegin(); it != f.categories.byId.cend(); ++it)
-      EXPECT_TRUE(ids.contains(it.key())) << it.key().toStdString();
-    std::vector<std::optional<QString>> all(ids.begin(), ids.end());
-    all.push_back(std::nullopt);
-    for (const auto& id : all) {
-      SCOPED_TRACE(id.value_or("(none)").toStdString());
-      const CategoryPeriodSums::Sums got = id ? f.categories.byId.value(*id) : f.categories.none;
-      EXPECT_EQ(got.current, categorySum(id, c.from, c.to));
-      EXPECT_EQ(got.prior, categorySum(id, c.priorFrom, c.priorTo));
-      const CategoryPeriodSums alone = categoryPeriodSums(db, c.from, c.to, c.priorFrom, c.priorTo);
-      const CategoryPeriodSums::Sums single = id ? alone.byId.value(*id) : alone.none;
-      EXPECT_EQ(single.current, got.current);
-      EXPECT_EQ(single.prior, got.prior);
+  // With visible splits (their parents left out row by row), then with
+  // every split hidden (no row tested).
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "every split hidden" : "visible splits");
+    if (hidden) db.customStatement("UPDATE expense_splits SET is_hidden = 1");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const AnalyticsDao::PeriodFigures f =
+          dao.getPeriodFigures(c.from, c.to, c.trendFrom, c.trendTo, c.priorFrom, c.priorTo);
+      EXPECT_EQ(f.summary.spending, spending(c.from, c.to));
+      EXPECT_EQ(f.summary.income, income(c.from, c.to));
+      EXPECT_EQ(f.summary, dao.getMonthlySummary(c.from, c.to));
+      const auto bounds = analyticsMonthBounds(c.trendFrom, c.trendTo);
+      ASSERT_EQ(f.months.size(), bounds.size());
+      for (std::size_t m = 0; m < bounds.size(); ++m)
+        EXPECT_EQ(f.months[m].total, spending(bounds[m].from, bounds[m].to)) << bounds[m].key.toStdString();
+      EXPECT_EQ(f.months, dao.getMonthlyTotals(c.trendFrom, c.trendTo));
+      // Every category with a row in either period, and none other.
+      QSet<QString> ids;
+      for (const QueryRow& r : db.customSelect(
+               "SELECT DISTINCT category_id FROM (SELECT category_id, date AS d FROM expenses UNION ALL "
+               "SELECT category_id, charge_date FROM cc_charges UNION ALL SELECT s.category_id, e.date FROM "
+               "expense_splits s JOIN expenses e ON e.id = s.expense_id) WHERE category_id IS NOT NULL AND "
+               "((d >= ?1 AND d < ?2) OR (d >= ?3 AND d < ?4))",
+               {c.from, c.to, c.priorFrom, c.priorTo}))
+        ids.insert(r.text("category_id"));
+      for (auto it = f.categories.byId.cbegin(); it != f.categories.byId.cend(); ++it)
+        EXPECT_TRUE(ids.contains(it.key())) << it.key().toStdString();
+      std::vector<std::optional<QString>> all(ids.begin(), ids.end());
+      all.push_back(std::nullopt);
+      for (const auto& id : all) {
+        SCOPED_TRACE(id.value_or("(none)").toStdString());
+        const CategoryPeriodSums::Sums got = id ? f.categories.byId.value(*id) : f.categories.none;
+        EXPECT_EQ(got.current, categorySum(id, c.from, c.to));
+        EXPECT_EQ(got.prior, categorySum(id, c.priorFrom, c.priorTo));
+        const CategoryPeriodSums alone = categoryPeriodSums(db, c.from, c.to, c.priorFrom, c.priorTo);
+        const CategoryPeriodSums::Sums single = id ? alone.byId.value(*id) : alone.none;
+        EXPECT_EQ(single.current, got.current);
+        EXPECT_EQ(single.prior, got.prior);
+      }
     }
   }
 }
@@ -1242,43 +1251,47 @@ TEST_F(PeriodWalkTest, EveryFigureOfThePeriodReadAgreesToTheBitWithItsRowsSummed
 // visited, no sort), and the card credits their own partial index.
 TEST_F(PeriodWalkTest, TheReadsSeekTheirIndexes) {
   seedPeriodRows();
-  std::vector<std::string> statements;
-  sqlite3* handle = db.connection().handle();
-  sqlite3_trace_v2(
-      handle, SQLITE_TRACE_STMT,
-      [](unsigned, void* into, void* stmt, void*) {
-        static_cast<std::vector<std::string>*>(into)->push_back(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
-        return 0;
-      },
-      &statements);
-  dao.getPeriodFigures(localMs(2024, 1, 1), localMs(2025, 1, 1), localMs(2024, 1, 1), localMs(2025, 1, 1),
-                       localMs(2023, 1, 1), localMs(2024, 1, 1));
-  sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-  auto plan = [&](const std::string& sql) {
-    QStringList out;
-    for (const QueryRow& r : db.customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromStdString(sql)))
-      out << r.text("detail");
-    return out.join(u'\n');
-  };
-  int walks = 0, credits = 0;
-  for (const std::string& sql : statements) {
-    const QString text = QString::fromStdString(sql);
-    SCOPED_TRACE(sql);
-    if (text.contains("feed_rows(e.date, e.amount")) {
-      ++walks;
-      EXPECT_TRUE(plan(sql).contains("COVERING INDEX idx_expenses_spending_by_date")) << plan(sql).toStdString();
-    } else if (text.contains("feed_rows(charge_date")) {
-      ++walks;
-      EXPECT_TRUE(plan(sql).contains("COVERING INDEX idx_cc_charges_spending_by_date")) << plan(sql).toStdString();
-    } else if (text.contains("amount < 0")) {
-      ++credits;
-      EXPECT_TRUE(plan(sql).contains("USING INDEX idx_cc_charges_credit_date")) << plan(sql).toStdString();
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "every split hidden" : "visible splits");
+    if (hidden) db.customStatement("UPDATE expense_splits SET is_hidden = 1");
+    std::vector<std::string> statements;
+    sqlite3* handle = db.connection().handle();
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void* into, void* stmt, void*) {
+          static_cast<std::vector<std::string>*>(into)->push_back(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+          return 0;
+        },
+        &statements);
+    dao.getPeriodFigures(localMs(2024, 1, 1), localMs(2025, 1, 1), localMs(2024, 1, 1), localMs(2025, 1, 1),
+                         localMs(2023, 1, 1), localMs(2024, 1, 1));
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    auto plan = [&](const std::string& sql) {
+      QStringList out;
+      for (const QueryRow& r : db.customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromStdString(sql)))
+        out << r.text("detail");
+      return out.join(u'\n');
+    };
+    int walks = 0, credits = 0;
+    for (const std::string& sql : statements) {
+      const QString text = QString::fromStdString(sql);
+      SCOPED_TRACE(sql);
+      if (text.contains("feed_rows(e.date, e.amount")) {
+        ++walks;
+        EXPECT_TRUE(plan(sql).contains("COVERING INDEX idx_expenses_spending_by_date")) << plan(sql).toStdString();
+      } else if (text.contains("feed_rows(charge_date")) {
+        ++walks;
+        EXPECT_TRUE(plan(sql).contains("COVERING INDEX idx_cc_charges_spending_by_date")) << plan(sql).toStdString();
+      } else if (text.contains("amount < 0")) {
+        ++credits;
+        EXPECT_TRUE(plan(sql).contains("USING INDEX idx_cc_charges_credit_date")) << plan(sql).toStdString();
+      }
+      if (text.contains("feed_rows")) EXPECT_FALSE(plan(sql).contains("TEMP B-TREE")) << plan(sql).toStdString();
     }
-    if (text.contains("feed_rows")) EXPECT_FALSE(plan(sql).contains("TEMP B-TREE")) << plan(sql).toStdString();
+    // One walk of each table over the two years, the credits read once.
+    EXPECT_EQ(walks, 2);
+    EXPECT_EQ(credits, 1);
   }
-  // One walk of each table over the two years, the credits read once.
-  EXPECT_EQ(walks, 2);
-  EXPECT_EQ(credits, 1);
 }
 
 }  // namespace

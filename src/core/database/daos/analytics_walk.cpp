@@ -24,9 +24,16 @@ class RowDay {
  public:
   RowDay(const FedRow& row, int i) {
     switch (sqlite3_value_type(static_cast<sqlite3_value*>(row.value(i)))) {
-      case SQLITE_INTEGER: kind_ = Kind::integer; integer_ = row.integer(i); break;
-      case SQLITE_FLOAT: kind_ = Kind::real; real_ = row.real(i); break;
-      default: break;
+      case SQLITE_INTEGER:
+        kind_ = Kind::integer;
+        integer_ = row.integer(i);
+        break;
+      case SQLITE_FLOAT:
+        kind_ = Kind::real;
+        real_ = row.real(i);
+        break;
+      default:
+        break;
     }
   }
   bool in(qint64 from, qint64 to) const {
@@ -78,8 +85,9 @@ struct ByCategory {
   static Key keyOf(std::string_view id) {
     Key k{id.size(), 0, 0};
     std::memcpy(&k.head, id.data(), std::min<std::size_t>(8, id.size()));
-    if (id.size() > 8) std::memcpy(&k.tail, id.data() + id.size() - std::min<std::size_t>(8, id.size() - 8),
-                                   std::min<std::size_t>(8, id.size() - 8));
+    if (id.size() > 8)
+      std::memcpy(&k.tail, id.data() + id.size() - std::min<std::size_t>(8, id.size() - 8),
+                  std::min<std::size_t>(8, id.size() - 8));
     return k;
   }
   std::size_t slotOf(const Key& k) const {
@@ -107,6 +115,13 @@ struct ByCategory {
       }
     }
     return entries.back();
+  }
+  // A row's amount into its category's sums of the periods it lies in.
+  void add(const FedRow& row, int idColumn, const SqlSum::Number& amount, bool inCurrent, bool inPrior) {
+    if (!inCurrent && !inPrior) return;
+    Entry& e = of(row, idColumn);
+    if (inCurrent) e.current.add(amount);
+    if (inPrior) e.prior.add(amount);
   }
   void addTo(CategoryPeriodSums& out) const {
     auto add = [](std::optional<double>& into, const std::optional<double>& v) {
@@ -168,17 +183,18 @@ SpendingWalk::Sums SpendingWalk::read(AppDatabase& db) const {
 
   // The bank rows: the expenses, then (as the bank sums add them) the splits.
   std::vector<Range> bankRanges;
-  for (const auto& r : {period, monthsRange}) if (r) bankRanges.push_back(*r);
+  for (const auto& r : {period, monthsRange})
+    if (r) bankRanges.push_back(*r);
   std::vector<Range> expenseRanges = bankRanges;
   if (categories) expenseRanges.insert(expenseRanges.end(), {cur, pri});
   // Without a visible split (the common case) no expense is a split's
   // parent: the walk then tests nothing per row.
   const bool anySplit =
       !db.customSelect(QStringLiteral("SELECT 1 FROM expense_splits WHERE is_hidden = 0 LIMIT 1")).empty();
-  const QString expenseSql = QStringLiteral("SELECT feed_rows(e.date, e.amount, e.category_id) FROM expenses e WHERE ") +
-                             (anySplit ? sql::spendingExpenseSumRowSql()
-                                       : sql::spendingExpenseFlagSql() + QStringLiteral(" = 1")) +
-                             QStringLiteral(" AND ") + sql::inPeriod(QStringLiteral("e.date"));
+  const QString expenseSql =
+      QStringLiteral("SELECT feed_rows(e.date, e.amount, e.category_id) FROM expenses e WHERE ") +
+      (anySplit ? sql::spendingExpenseSumRowSql() : sql::spendingExpenseFlagSql() + QStringLiteral(" = 1")) +
+      QStringLiteral(" AND ") + sql::inPeriod(QStringLiteral("e.date"));
   for (const Range& span : spansOf(expenseRanges)) {
     std::size_t m = 0;
     conn.feedRows(expenseSql, {span.from, span.to}, [&](const FedRow& row) {
@@ -191,12 +207,7 @@ SpendingWalk::Sums SpendingWalk::read(AppDatabase& db) const {
         if (day.in(months[m].from, months[m].to)) monthSums[m].add(amount);
       }
       if (categories) {
-        const bool inCurrent = day.in(current), inPrior = day.in(prior);
-        if (inCurrent || inPrior) {
-          ByCategory::Entry& e = expenseCats.of(row, 2);
-          if (inCurrent) e.current.add(amount);
-          if (inPrior) e.prior.add(amount);
-        }
+        expenseCats.add(row, 2, amount, day.in(current), day.in(prior));
       }
     });
   }
@@ -224,8 +235,9 @@ SpendingWalk::Sums SpendingWalk::read(AppDatabase& db) const {
   std::vector<Range> chargeRanges;
   if (charges) chargeRanges.push_back(*charges);
   if (categories) chargeRanges.insert(chargeRanges.end(), {cur, pri});
-  const QString chargeSql = QStringLiteral("SELECT feed_rows(charge_date, rowid, amount, category_id) FROM cc_charges "
-                                           "WHERE ") +
+  const QString chargeSql = QStringLiteral(
+                                "SELECT feed_rows(charge_date, rowid, amount, category_id) FROM cc_charges "
+                                "WHERE ") +
                             sql::spendingChargeFlagSql() + QStringLiteral(" = 1 AND ") +
                             sql::inPeriod(QStringLiteral("charge_date"));
   for (const Range& span : spansOf(chargeRanges)) {
@@ -233,23 +245,17 @@ SpendingWalk::Sums SpendingWalk::read(AppDatabase& db) const {
       const RowDay day(row, 0);
       if (day.in(this->charges)) out.charges.push_back({row.integer(0), row.integer(1), row.real(2)});
       if (categories) {
-        const bool inCurrent = day.in(current), inPrior = day.in(prior);
-        if (inCurrent || inPrior) {
-          ByCategory::Entry& e = chargeCats.of(row, 3);
-          if (inCurrent) e.current.add(row, 2);
-          if (inPrior) e.prior.add(row, 2);
-        }
+        chargeCats.add(row, 3, SqlSum::numberOf(row, 2), day.in(current), day.in(prior));
       }
     });
   }
   // They came by day (then category, then amount): only each day's few
   // charges need their order as written.
   for (auto first = out.charges.begin(); first != out.charges.end();) {
-    const auto last = std::find_if(first, out.charges.end(),
-                                   [&](const AnalyticsDao::DatedAmount& c) { return c.day != first->day; });
-    std::sort(first, last, [](const AnalyticsDao::DatedAmount& a, const AnalyticsDao::DatedAmount& b) {
-      return a.row < b.row;
-    });
+    const auto last =
+        std::find_if(first, out.charges.end(), [&](const AnalyticsDao::DatedAmount& c) { return c.day != first->day; });
+    std::sort(first, last,
+              [](const AnalyticsDao::DatedAmount& a, const AnalyticsDao::DatedAmount& b) { return a.row < b.row; });
     first = last;
   }
 

@@ -17,10 +17,10 @@ struct SpendingWalk {
     qint64 to = 0;  // exclusive
   };
   // What is asked (each optional part costs nothing when left out).
-  std::optional<Range> period;        // the bank spending of one period
+  std::optional<Range> period;         // the bank spending of one period
   std::vector<AnalyticsMonth> months;  // the bank spending of each (contiguous) month
-  std::optional<Range> charges;       // the spending charges of a range, by day then row
-  std::optional<Range> current;       // the category sums of two periods
+  std::optional<Range> charges;        // the spending charges of a range, by day then row
+  std::optional<Range> current;        // the category sums of two periods
   std::optional<Range> prior;
 
   // What is answered.
