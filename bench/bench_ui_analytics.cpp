@@ -49,7 +49,9 @@ void BM_InsightsPeriodReads(benchmark::State& state) {
   ensureSession();
   const AnalyticsPeriod period = benchPeriod(state.range(0));
   auto source = sessionAnalyticsSource();
+  CountedInstructions counted(state, "BM_InsightsPeriodReads", 1);
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     std::optional<AnalyticsPeriodData> got;
     source->loadPeriod(period, [&](AnalyticsPeriodData d) { got = std::move(d); }, [](const std::exception&) {});
     benchmark::DoNotOptimize(got->summary.spending);

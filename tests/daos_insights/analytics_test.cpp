@@ -1,11 +1,15 @@
 #include "daos_accounts/dao_fixture.h"
 
+#include <QSet>
 #include <algorithm>
 #include <tuple>
+
+#include <sqlite3.h>
 
 #include "core/database/daos/analytics_months.h"
 #include "core/database/daos/analytics_sums.h"
 #include "core/database/sql_fragments.h"
+#include "core/database/sqlcipher_connection.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -1059,3 +1063,235 @@ TEST_F(SpendingIndexSumsTest, CategoryReadsAgreeWithTheFormerCategoryIndex) {
   EXPECT_GT(now.counts[0], 20);
   EXPECT_TRUE(now.lastUsed.contains("food") && now.lastUsed.contains("rent"));
 }
+
+namespace {
+
+// The insights' period read walks each table's spending rows once for the
+// period, its months and both periods' category sums. Each figure is worked
+// out here from the rows, in plain SQL, and added up in the order its sum
+// reads them (by date then amount; the period's charges by day then as
+// written): it must agree to the bit.
+class PeriodWalkTest : public SpendingIndexSumsTest {
+ protected:
+  static constexpr const char* kSpendingExpense =
+      "e.is_hidden = 0 AND e.transfer_id IS NULL AND e.cc_payment_id IS NULL AND e.cc_payment_batch_id IS NULL "
+      "AND COALESCE(e.category_id, '') NOT IN ('internal-transfer', 'savings-transfers', 'cc-payments')";
+  static constexpr const char* kSpendingCharge =
+      "is_hidden = 0 AND status IN ('billed', 'paid') AND amount > 0 "
+      "AND NOT (merchant = 'Opening Balance' AND category_id IS NULL AND subscription_id IS NULL)";
+  // Adds the first column of the rows one by one, as SUM adds them: none without a value.
+  void addRows(std::optional<double>& into, const QString& sql, const SqlParams& p) {
+    for (const QueryRow& r : db.customSelect(sql, p))
+      if (!r.at(0).isNull()) into = into.value_or(0.0) + r.at(0).toReal();
+  }
+  QString expenseRows(const QString& also, const char* order) const {
+    return QStringLiteral("SELECT e.amount FROM expenses e WHERE ") + QLatin1String(kSpendingExpense) +
+           QStringLiteral(
+               " AND NOT EXISTS (SELECT 1 FROM expense_splits s WHERE s.expense_id = e.id AND "
+               "s.is_hidden = 0) AND e.date >= ?1 AND e.date < ?2") +
+           also + QStringLiteral(" ORDER BY ") + QLatin1String(order);
+  }
+  QString splitRows(const QString& also) const {
+    return QStringLiteral(
+               "SELECT s.amount FROM expense_splits s JOIN expenses e ON e.id = s.expense_id WHERE "
+               "s.is_hidden = 0 AND ") +
+           QLatin1String(kSpendingExpense) + QStringLiteral(" AND e.date >= ?1 AND e.date < ?2") + also +
+           QStringLiteral(" ORDER BY s.rowid");
+  }
+  QString chargeRows(const QString& also, const char* order) const {
+    return QStringLiteral("SELECT amount FROM cc_charges WHERE ") + QLatin1String(kSpendingCharge) +
+           QStringLiteral(" AND charge_date >= ?1 AND charge_date < ?2") + also + QStringLiteral(" ORDER BY ") +
+           QLatin1String(order);
+  }
+  // A period's spending: its bank rows' sum, then its charges by day, then as written.
+  double spending(qint64 from, qint64 to) {
+    std::optional<double> bank;
+    addRows(bank, expenseRows({}, "e.date, e.amount"), {from, to});
+    addRows(bank, splitRows({}), {from, to});
+    std::optional<double> total = bank.value_or(0.0);
+    addRows(total, chargeRows({}, "charge_date, rowid"), {from, to});
+    return *total;
+  }
+  // One category's sum (none: the rows without a category): its expenses',
+  // its charges' and its splits' sums, added in that order.
+  std::optional<double> categorySum(const std::optional<QString>& id, qint64 from, qint64 to) {
+    const QString expenseIs =
+        id ? QStringLiteral(" AND e.category_id = ?3") : QStringLiteral(" AND e.category_id IS NULL");
+    const QString chargeIs = id ? QStringLiteral(" AND category_id = ?3") : QStringLiteral(" AND category_id IS NULL");
+    const QString splitIs =
+        id ? QStringLiteral(" AND s.category_id = ?3") : QStringLiteral(" AND s.category_id IS NULL");
+    SqlParams p{from, to};
+    if (id) p.push_back(*id);
+    std::optional<double> out;
+    for (const QString& q : {expenseRows(expenseIs, "e.date, e.amount"), chargeRows(chargeIs, "charge_date, amount"),
+                             splitRows(splitIs)}) {
+      std::optional<double> part;
+      addRows(part, q, p);
+      if (part) out = out.value_or(0.0) + *part;
+    }
+    return out;
+  }
+  // Paychecks, then money received, then the card credits, each summed by date (then as written).
+  double income(qint64 from, qint64 to) {
+    std::optional<double> paychecks, received, credits;
+    addRows(paychecks,
+            "SELECT net FROM income_periods WHERE is_hidden = 0 AND pay_date >= ?1 AND pay_date < ?2 "
+            "ORDER BY pay_date, income_type, rowid",
+            {from, to});
+    addRows(received,
+            "SELECT amount FROM money_received WHERE is_hidden = 0 AND transfer_id IS NULL AND source_type <> "
+            "'transfer' AND COALESCE(category_id, '') NOT IN ('internal-transfer', 'savings-transfers') AND "
+            "received_date >= ?1 AND received_date < ?2 ORDER BY rowid",
+            {from, to});
+    addRows(credits,
+            "SELECT -amount FROM cc_charges WHERE is_hidden = 0 AND status IN ('billed', 'paid') AND amount < 0 AND "
+            "COALESCE(charge_type, '') <> 'payment_credit' AND charge_date >= ?1 AND charge_date < ?2 "
+            "ORDER BY charge_date, rowid",
+            {from, to});
+    return paychecks.value_or(0.0) + received.value_or(0.0) + credits.value_or(0.0);
+  }
+  // Beyond the order-sensitive rows: paychecks and credits whose sums
+  // depend on the order, an opening balance (no spending) and one with a
+  // category (spending), rows on both sides of a year end.
+  void seedPeriodRows() {
+    seedOrderSensitiveRows();
+    const qint64 dec31 = localMs(2023, 12, 31, 23), jan1 = localMs(2024, 1, 1);
+    const char* types[] = {"salary", "bonus", "salary"};
+    const double nets[] = {123456.78, 0.1, 0.2};
+    for (int i = 0; i < 9; ++i) {
+      auto p = IncomePeriodsCompanion::insert(QString("pay%1").arg(i), 3000, nets[i % 3] + i, types[i % 3],
+                                              i < 3 ? dec31 : (i < 6 ? jan1 : localMs(2024, 3, 15)), clock.now());
+      db.insert(p);
+    }
+    db.customStatement("UPDATE income_periods SET is_hidden = 1 WHERE id = 'pay8'");
+    charge("credit1", -0.3, jan1 + 5, "paid", QString("food"));
+    charge("credit2", -123456.7, jan1 + 5, "billed");
+    charge("credit3", -0.1, jan1 + 5, "paid");
+    charge("creditPending", -5, jan1 + 6, "pending");
+    auto opening = [&](const QString& id, double amount, const std::optional<QString>& cat) {
+      auto c = CcChargesCompanion::insert(id, "card1", "Opening Balance", amount, dec31 - 7, clock.now());
+      c.status = QStringLiteral("billed");
+      c.categoryId = cat;
+      db.insert(c);
+    };
+    opening("opening", 900, std::nullopt);
+    opening("openingFood", 0.7, QString("food"));
+    expense("newYearsEve", 0.3, dec31, QString("rent"));
+    expense("newYear", 0.6, jan1, QString("rent"));
+  }
+};
+
+TEST_F(PeriodWalkTest, EveryFigureOfThePeriodReadAgreesToTheBitWithItsRowsSummedInSql) {
+  seedPeriodRows();
+  struct Case {
+    const char* name;
+    qint64 from, to, trendFrom, trendTo, priorFrom, priorTo;
+  };
+  const Case cases[] = {
+      {"a month, its six months, against the month before", localMs(2024, 3, 1), localMs(2024, 4, 1),
+       localMs(2023, 10, 1), localMs(2024, 4, 1), localMs(2024, 2, 1), localMs(2024, 3, 1)},
+      {"a quarter across a year end against the quarter before", localMs(2023, 11, 1), localMs(2024, 2, 1),
+       localMs(2023, 9, 1), localMs(2024, 3, 1), localMs(2023, 8, 1), localMs(2023, 11, 1)},
+      {"two years off the month starts, their last twelve months, the two years before", localMs(2023, 1, 15),
+       localMs(2025, 1, 10), localMs(2024, 2, 1), localMs(2025, 2, 1), localMs(2021, 1, 15), localMs(2023, 1, 15)},
+      {"a year whose trend ends past it, against the year before", localMs(2024, 1, 1), localMs(2025, 1, 1),
+       localMs(2024, 6, 1), localMs(2025, 6, 1), localMs(2023, 1, 1), localMs(2024, 1, 1)},
+      {"a month of same-moment charges", localMs(2027, 6, 1), localMs(2027, 7, 1), localMs(2027, 1, 1),
+       localMs(2027, 7, 1), localMs(2027, 5, 1), localMs(2027, 6, 1)},
+      {"a period against an empty comparison", localMs(2024, 1, 1), localMs(2024, 7, 1), localMs(2024, 1, 1),
+       localMs(2024, 7, 1), localMs(2024, 1, 1), localMs(2024, 1, 1)},
+      {"an empty range", localMs(2024, 5, 1), localMs(2024, 5, 1), localMs(2024, 5, 1), localMs(2024, 5, 1),
+       localMs(2024, 4, 1), localMs(2024, 5, 1)},
+  };
+  // With visible splits (their parents left out row by row), then with
+  // every split hidden (no row tested).
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "every split hidden" : "visible splits");
+    if (hidden) db.customStatement("UPDATE expense_splits SET is_hidden = 1");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const AnalyticsDao::PeriodFigures f =
+          dao.getPeriodFigures(c.from, c.to, c.trendFrom, c.trendTo, c.priorFrom, c.priorTo);
+      EXPECT_EQ(f.summary.spending, spending(c.from, c.to));
+      EXPECT_EQ(f.summary.income, income(c.from, c.to));
+      EXPECT_EQ(f.summary, dao.getMonthlySummary(c.from, c.to));
+      const auto bounds = analyticsMonthBounds(c.trendFrom, c.trendTo);
+      ASSERT_EQ(f.months.size(), bounds.size());
+      for (std::size_t m = 0; m < bounds.size(); ++m)
+        EXPECT_EQ(f.months[m].total, spending(bounds[m].from, bounds[m].to)) << bounds[m].key.toStdString();
+      EXPECT_EQ(f.months, dao.getMonthlyTotals(c.trendFrom, c.trendTo));
+      // Every category with a row in either period, and none other.
+      QSet<QString> ids;
+      for (const QueryRow& r : db.customSelect(
+               "SELECT DISTINCT category_id FROM (SELECT category_id, date AS d FROM expenses UNION ALL "
+               "SELECT category_id, charge_date FROM cc_charges UNION ALL SELECT s.category_id, e.date FROM "
+               "expense_splits s JOIN expenses e ON e.id = s.expense_id) WHERE category_id IS NOT NULL AND "
+               "((d >= ?1 AND d < ?2) OR (d >= ?3 AND d < ?4))",
+               {c.from, c.to, c.priorFrom, c.priorTo}))
+        ids.insert(r.text("category_id"));
+      for (auto it = f.categories.byId.cbegin(); it != f.categories.byId.cend(); ++it)
+        EXPECT_TRUE(ids.contains(it.key())) << it.key().toStdString();
+      std::vector<std::optional<QString>> all(ids.begin(), ids.end());
+      all.push_back(std::nullopt);
+      for (const auto& id : all) {
+        SCOPED_TRACE(id.value_or("(none)").toStdString());
+        const CategoryPeriodSums::Sums got = id ? f.categories.byId.value(*id) : f.categories.none;
+        EXPECT_EQ(got.current, categorySum(id, c.from, c.to));
+        EXPECT_EQ(got.prior, categorySum(id, c.priorFrom, c.priorTo));
+        const CategoryPeriodSums alone = categoryPeriodSums(db, c.from, c.to, c.priorFrom, c.priorTo);
+        const CategoryPeriodSums::Sums single = id ? alone.byId.value(*id) : alone.none;
+        EXPECT_EQ(single.current, got.current);
+        EXPECT_EQ(single.prior, got.prior);
+      }
+    }
+  }
+}
+
+// The walk seeks the spending indexes by date (no row tested, no table row
+// visited, no sort), and the card credits their own partial index.
+TEST_F(PeriodWalkTest, TheReadsSeekTheirIndexes) {
+  seedPeriodRows();
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "every split hidden" : "visible splits");
+    if (hidden) db.customStatement("UPDATE expense_splits SET is_hidden = 1");
+    std::vector<std::string> statements;
+    sqlite3* handle = db.connection().handle();
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void* into, void* stmt, void*) {
+          static_cast<std::vector<std::string>*>(into)->push_back(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)));
+          return 0;
+        },
+        &statements);
+    dao.getPeriodFigures(localMs(2024, 1, 1), localMs(2025, 1, 1), localMs(2024, 1, 1), localMs(2025, 1, 1),
+                         localMs(2023, 1, 1), localMs(2024, 1, 1));
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    auto plan = [&](const std::string& sql) {
+      QStringList out;
+      for (const QueryRow& r : db.customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromStdString(sql)))
+        out << r.text("detail");
+      return out.join(u'\n');
+    };
+    int walks = 0, credits = 0;
+    for (const std::string& sql : statements) {
+      const QString text = QString::fromStdString(sql);
+      SCOPED_TRACE(sql);
+      if (text.contains("feed_rows(e.date, e.amount")) {
+        ++walks;
+        EXPECT_TRUE(plan(sql).contains("COVERING INDEX idx_expenses_spending_by_date")) << plan(sql).toStdString();
+      } else if (text.contains("feed_rows(charge_date")) {
+        ++walks;
+        EXPECT_TRUE(plan(sql).contains("COVERING INDEX idx_cc_charges_spending_by_date")) << plan(sql).toStdString();
+      } else if (text.contains("amount < 0")) {
+        ++credits;
+        EXPECT_TRUE(plan(sql).contains("USING INDEX idx_cc_charges_credit_date")) << plan(sql).toStdString();
+      }
+      if (text.contains("feed_rows")) EXPECT_FALSE(plan(sql).contains("TEMP B-TREE")) << plan(sql).toStdString();
+    }
+    // One walk of each table over the two years, the credits read once.
+    EXPECT_EQ(walks, 2);
+    EXPECT_EQ(credits, 1);
+  }
+}
+
+}  // namespace

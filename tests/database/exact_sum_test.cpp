@@ -9,6 +9,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/exact_sum.h"
+#include "core/database/sqlcipher_connection.h"
 #include "support/temp_dir.h"
 
 using namespace cw;
@@ -129,6 +130,55 @@ TEST(ExactSum, TheSqlAggregateAgreesWithTheSumInMemory) {
     EXPECT_EQ(bits(got), bits(sumOf(values))) << order;
   }
   EXPECT_TRUE(db.customSelect("SELECT exact_total(v) FROM t WHERE v > 1e300").front().at(0).isNull());
+}
+
+// A sum fed the rows of a statement (feed_rows) adds them as SUM does, to
+// the bit and in kind: integers exactly until another kind comes, a text
+// by its leading number, NULLs left out, none for no value, an integer
+// overflow an error.
+TEST(SqlSum, AddsTheRowsAsTheEnginesSumDoes) {
+  test::TempDir dir;
+  AppDatabase db{openEncryptedDatabaseAtPath(test::testKey(), dir.file("sum.db")), MigrationStrategy{}};
+  db.customStatement("CREATE TABLE t (k INTEGER, v)");
+  struct Case {
+    const char* name;
+    const char* values;  // a VALUES list for v, in row order
+  };
+  const Case cases[] = {
+      {"integers", "(3), (4), (-2)"},
+      {"integers, then reals that round", "(1), (123456.78), (0.1), (0.2), (2)"},
+      {"texts", "('12abc'), ('7'), ('x'), (0.5)"},
+      {"NULLs among numbers", "(NULL), (0.25), (NULL), (1)"},
+      {"only NULLs", "(NULL), (NULL)"},
+      {"huge integers", "(9007199254740993), (1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.customStatement("DELETE FROM t");
+    db.customStatement(QStringLiteral("INSERT INTO t (v) VALUES %1").arg(QLatin1String(c.values)));
+    db.customStatement("UPDATE t SET k = rowid");
+    SqlSum fed;
+    db.connection().feedRows("SELECT feed_rows(v) FROM (SELECT v FROM t ORDER BY k)", {},
+                             [&](const FedRow& row) { fed.add(row, 0); });
+    const SqlValue sum = db.customSelect("SELECT SUM(v) FROM (SELECT v FROM t ORDER BY k)").front().at(0);
+    ASSERT_EQ(fed.value().has_value(), !sum.isNull());
+    if (sum.isNull()) continue;
+    EXPECT_EQ(bits(*fed.value()), bits(sum.toReal()));
+  }
+  db.customStatement("DELETE FROM t");
+  db.customStatement("INSERT INTO t (v) VALUES (9223372036854775807), (1)");
+  SqlSum overflowing;
+  db.connection().feedRows("SELECT feed_rows(v) FROM t", {}, [&](const FedRow& row) { overflowing.add(row, 0); });
+  EXPECT_ANY_THROW(db.customSelect("SELECT SUM(v) FROM t"));
+  EXPECT_ANY_THROW(overflowing.value());
+  // Outside a feed the function fails the statement; a row refused ends it.
+  EXPECT_ANY_THROW(db.customSelect("SELECT feed_rows(v) FROM t"));
+  EXPECT_THROW(db.connection().feedRows("SELECT feed_rows(v) FROM t", {},
+                                        [](const FedRow&) { throw std::runtime_error("refused"); }),
+               std::runtime_error);
+  int rows = 0;
+  db.connection().feedRows("SELECT feed_rows(v) FROM t", {}, [&](const FedRow&) { ++rows; });
+  EXPECT_EQ(rows, 2);
 }
 
 }  // namespace

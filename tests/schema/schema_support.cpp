@@ -248,6 +248,7 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
                         "partial=0")
       << QStringLiteral("idx_expenses_lowering expenses (is_hidden) unique=0 partial=1")
       << QStringLiteral("idx_cc_charges_opening_balance cc_charges (card_id,is_hidden,charge_date) unique=0 partial=1")
+      << QStringLiteral("idx_cc_charges_credit_date cc_charges (charge_date) unique=0 partial=1")
       << QStringLiteral("idx_net_worth_snapshots_date net_worth_snapshots (snapshot_date,last_modified,is_hidden,net_worth) "
                         "unique=0 partial=0")
       << QStringLiteral("idx_cc_charges_card_visible_date cc_charges (card_id,is_hidden,charge_date,amount) unique=0 "

@@ -1591,6 +1591,7 @@ std::vector<Operation> operations() {
                    changeFixtureFiles(root, [](SqlCipherConnection& conn) {
                      conn.execute(QStringLiteral("DROP INDEX idx_expenses_date_cover"));
                      conn.execute(QStringLiteral("DROP INDEX idx_expenses_account_posted"));
+                     conn.execute(QStringLiteral("DROP INDEX idx_cc_charges_credit_date"));
                      conn.execute(QStringLiteral("CREATE INDEX idx_expenses_account_visible ON expenses(bank_account_id, "
                                                  "is_hidden, date, cc_payment_id, amount, transfer_id)"));
                      conn.execute(QStringLiteral("CREATE INDEX idx_expenses_spend_by_date ON expenses(date, amount, "

@@ -452,6 +452,13 @@ void ensureQueryIndexes(AppDatabase& db) {
     db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cc_charges_opening_balance ON cc_charges(card_id, "
                                       "is_hidden, charge_date) WHERE ") +
                        sql::openingBalanceChargeSql());
+    // The card credits of a period (the income's share of the cards), found
+    // by a seek among the few charges below zero instead of a visit to every
+    // charge of the period. By day, then as written: the order the plain date
+    // index gave their sum.
+    db.customStatement(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cc_charges_credit_date ON cc_charges(charge_date) "
+                                      "WHERE ") +
+                       sql::creditChargeSql());
     // The spending sums (period totals, months, categories, budget groups,
     // the radar) and a category's rows seek the rows that count on the
     // spending test itself, so no row is tested; built on the very text the

@@ -144,12 +144,17 @@ QString spendAmountRowsSql(const PeriodCondition& period) {
          spendingChargeRowSql() + QStringLiteral(" AND ") + period(QStringLiteral("charge_date")) + u'\n';
 }
 
+QString creditChargeSql() { return QStringLiteral("amount < 0"); }
+
+// Through the credits' own date index: they are few, so only they are
+// visited, by day then as written, the order the sum always had.
 QString cardCreditRowsSql() {
   return QStringLiteral(
              "\n    SELECT charge_date AS d, -amount AS amount, category_id\n"
              "    FROM cc_charges\n"
-             "    WHERE is_hidden = 0 AND +status IN ('billed', 'paid') AND amount < 0 AND ") +
-         notPaymentCreditSql() + QStringLiteral("\n      AND charge_date >= ?1 AND charge_date < ?2\n");
+             "    WHERE +is_hidden = 0 AND +status IN ('billed', 'paid') AND ") +
+         creditChargeSql() + QStringLiteral(" AND ") + notPaymentCreditSql() +
+         QStringLiteral("\n      AND charge_date >= ?1 AND charge_date < ?2\n");
 }
 
 QString chargeOpenAmountSql(const QString& prefix) {

@@ -51,6 +51,9 @@ QString openingBalanceChargeSql(const QString& prefix = {});
 QString splitSpendRowsSql(const PeriodCondition& period);
 // Columns d, amount (positive), category_id; period always ?1..?2.
 QString cardCreditRowsSql();
+// A card charge below zero (a refund, cashback, a payment's credit), as the
+// condition idx_cc_charges_credit_date is made of.
+QString creditChargeSql();
 
 // An expense amount that could lower a running sum: below zero, or not a
 // plain number (a text's leading digits can read as one below zero).

@@ -14,6 +14,11 @@
 
 namespace cw {
 
+// feed_rows(...): hands each row's arguments to the running feedRows call.
+struct RowFeed {
+  static void step(sqlite3_context* ctx, int count, sqlite3_value** values);
+};
+
 namespace {
 
 // Wipes a statement text that held key material.
@@ -87,6 +92,10 @@ std::unique_ptr<SqlCipherConnection> SqlCipherConnection::openFile(const QString
   }
   std::unique_ptr<SqlCipherConnection> conn(new SqlCipherConnection(db));
   rc = registerExactTotal(db);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function_v2(db, "feed_rows", -1, SQLITE_UTF8, conn.get(), nullptr,
+                                    &RowFeed::step, [](sqlite3_context* ctx) { sqlite3_result_null(ctx); },
+                                    nullptr);
   if (rc != SQLITE_OK) throw DatabaseError(sqliteMessage(db, rc), rc);
   // Before the first journal: SQLite gives its side files the main file's mode.
   restrictToOwner(path);
@@ -369,6 +378,85 @@ int SqlCipherConnection::executeOn(sqlite3_stmt* stmt, const QString& sql, SqlPa
   }
   sqlite3_reset(stmt);
   return sqlite3_changes(db_);
+}
+
+namespace {
+sqlite3_value* valueOf(void* v) { return static_cast<sqlite3_value*>(v); }
+}  // namespace
+
+bool FedRow::isNull(int i) const { return sqlite3_value_type(valueOf(values_[i])) == SQLITE_NULL; }
+qint64 FedRow::integer(int i) const { return sqlite3_value_int64(valueOf(values_[i])); }
+double FedRow::real(int i) const { return sqlite3_value_double(valueOf(values_[i])); }
+QByteArrayView FedRow::utf8(int i) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(valueOf(values_[i])));
+  if (!text) return {};
+  return QByteArrayView(text, sqlite3_value_bytes(valueOf(values_[i])));
+}
+
+SqlSum::Number SqlSum::numberOf(const FedRow& row, int i) {
+  sqlite3_value* v = valueOf(row.value(i));
+  // The numeric type first, as SUM asks it (a number's text becomes the number).
+  switch (sqlite3_value_numeric_type(v)) {
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return {Number::Kind::integer, sqlite3_value_int64(v), 0.0};
+    default: return {Number::Kind::real, 0, sqlite3_value_double(v)};
+  }
+}
+
+void SqlSum::add(const Number& x) {
+  if (x.kind == Number::Kind::null) return;
+  ++count_;
+  if (x.kind == Number::Kind::integer) {
+    real_ += double(x.integer);
+    if (!approximate_ && !overflow_ && __builtin_add_overflow(integer_, x.integer, &integer_)) overflow_ = true;
+  } else {
+    real_ += x.real;
+    approximate_ = true;
+  }
+}
+
+std::optional<double> SqlSum::value() const {
+  if (count_ == 0) return std::nullopt;
+  if (overflow_) throw DatabaseError(QStringLiteral("integer overflow"), SQLITE_ERROR);
+  return approximate_ ? real_ : double(integer_);
+}
+
+void RowFeed::step(sqlite3_context* ctx, int count, sqlite3_value** values) {
+  auto* self = static_cast<SqlCipherConnection*>(sqlite3_user_data(ctx));
+  if (!self->feed_) {
+    sqlite3_result_error(ctx, "feed_rows outside a feed", -1);
+    return;
+  }
+  try {
+    (*self->feed_)(FedRow(count, reinterpret_cast<void**>(values)));
+  } catch (...) {
+    // Nothing may unwind through the engine: the error ends the statement
+    // and is thrown again once it has.
+    self->feedError_ = std::current_exception();
+    self->feed_ = nullptr;
+    sqlite3_result_error(ctx, "feed_rows: the row was refused", -1);
+  }
+}
+
+void SqlCipherConnection::feedRows(const QString& sql, const SqlParams& params,
+                                   const std::function<void(const FedRow&)>& onRow) {
+  sqlite3_stmt* stmt = prepare(sql);
+  bindAll(stmt, params);
+  feed_ = &onRow;
+  feedError_ = nullptr;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+  }
+  feed_ = nullptr;
+  if (std::exception_ptr error = std::exchange(feedError_, nullptr)) {
+    sqlite3_reset(stmt);
+    std::rethrow_exception(error);
+  }
+  if (rc != SQLITE_DONE) {
+    sqlite3_reset(stmt);
+    fail(sql, rc);
+  }
+  sqlite3_reset(stmt);
 }
 
 int RowCursor::columnCount() const { return sqlite3_column_count(stmt_); }

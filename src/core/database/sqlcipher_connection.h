@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -17,6 +19,53 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace cw {
+
+// The arguments of one row given to feed_rows(...) (see feedRows).
+class FedRow {
+ public:
+  // `values`: the engine's sqlite3_value pointers.
+  FedRow(int count, void** values) : count_(count), values_(values) {}
+  int count() const { return count_; }
+  bool isNull(int i) const;
+  qint64 integer(int i) const;
+  double real(int i) const;
+  // The text's UTF-8 bytes, valid for this row only; a null data pointer for NULL.
+  QByteArrayView utf8(int i) const;
+  void* value(int i) const { return values_[i]; }  // the sqlite3_value
+
+ private:
+  int count_;
+  void** values_;
+};
+
+// A sum that adds its values as this engine's SUM() does: in the order
+// given, NULLs left out, integers exactly until a value of another kind
+// comes (then every value as a double). A sum fed a period's rows in the
+// order a SUM would read them is that SUM to the bit.
+class SqlSum {
+ public:
+  // A value as SUM takes it: read once, added to several sums.
+  struct Number {
+    enum class Kind { null, integer, real } kind = Kind::null;
+    qint64 integer = 0;
+    double real = 0;
+  };
+  static Number numberOf(const FedRow& row, int i);
+  void add(const Number& x);
+  void add(const FedRow& row, int i) { add(numberOf(row, i)); }
+  // SUM's answer: none without a value (NULL); throws on an integer
+  // overflow, as SUM fails then.
+  std::optional<double> value() const;
+  // COALESCE(SUM(..), 0.0)
+  double total() const { return value().value_or(0.0); }
+
+ private:
+  qint64 count_ = 0;
+  double real_ = 0.0;
+  qint64 integer_ = 0;
+  bool overflow_ = false;
+  bool approximate_ = false;
+};
 
 // Typed access to the current row of a running statement.
 class RowCursor {
@@ -100,6 +149,12 @@ class SqlCipherConnection {
   // The same, until `onRow` answers false: the rest is left unread.
   void forEachRowWhile(const QString& sql, const SqlParams& params,
                        const std::function<bool(const RowCursor&)>& onRow);
+  // Runs one statement that hands its rows to the aggregate feed_rows(...):
+  // `onRow` gets each row's arguments as the statement's loop reaches it,
+  // without a step out of the engine per row. Cheaper than forEachRow for a
+  // walk over many index entries. feed_rows answers NULL; outside this call
+  // it fails the statement.
+  void feedRows(const QString& sql, const SqlParams& params, const std::function<void(const FedRow&)>& onRow);
   // Runs several statements without parameters (schema scripts).
   void executeScript(const QString& sql);
 
@@ -154,6 +209,7 @@ class SqlCipherConnection {
   void bindAll(StatementRun& run, SqlParamRange params);
   void dropCachedStatements();
   [[noreturn]] void fail(const QString& context, int rc) const;
+  friend struct RowFeed;
 
   sqlite3* db_ = nullptr;
   quint64 serial_ = 0;
@@ -170,6 +226,9 @@ class SqlCipherConnection {
   bool trackedSinceOpen_ = false;
   bool ranStatement_ = false;
   bool writesTracked_ = false;  // the statement being prepared writes a tracked table
+  // Where feed_rows hands the rows of the running feedRows call.
+  const std::function<void(const FedRow&)>* feed_ = nullptr;
+  std::exception_ptr feedError_;
   std::unordered_map<QString, CachedStatement> cache_;
   std::list<QString> lru_;
   // Changes whenever a cached statement goes; unique across connections,

@@ -83,7 +83,10 @@ class SessionAnalyticsSource final : public AnalyticsSource {
           const qint64 monthsFrom = yearRange ? std::min(trendFrom, yearRange->first) : trendFrom;
           const qint64 monthsTo = yearRange ? std::max(trendTo, yearRange->second) : trendTo;
           // The budget split needs the period's income first.
-          AnalyticsDao::PeriodFigures figures = dao.getPeriodFigures(from, to, monthsFrom, monthsTo);
+          // The comparison period ends where the period begins. The
+          // categories and the budget split share the walk over the rows.
+          AnalyticsDao::PeriodFigures figures =
+              dao.getPeriodFigures(from, to, monthsFrom, monthsTo, period.priorFromMs(), from);
           d.summary = figures.summary;
           d.incomeSummary = std::move(figures.income);
           if (!yearRange) {
@@ -98,10 +101,8 @@ class SessionAnalyticsSource final : public AnalyticsSource {
                 d.yearMonths->push_back(figures.months[i]);
             }
           }
-          // The comparison period ends where the period begins. The
-          // categories and the budget split share one pass over the rows.
           AppDatabase& db = AppSession::current()->database();
-          const CategoryPeriodSums sums = categoryPeriodSums(db, from, to, period.priorFromMs(), from);
+          const CategoryPeriodSums& sums = figures.categories;
           d.categorySpending = categorySpendingOf(db, sums);
           d.loanSummary = dao.getLoanAnalytics(from, to);
           d.investmentSummary = dao.getInvestmentAnalytics(from, to);

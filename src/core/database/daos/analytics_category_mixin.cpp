@@ -7,6 +7,7 @@
 #include "core/database/daos/analytics_dao.h"
 #include "core/database/daos/analytics_months.h"
 #include "core/database/daos/analytics_sums.h"
+#include "core/database/daos/analytics_walk.h"
 #include "core/database/sql_fragments.h"
 
 namespace cw {
@@ -40,75 +41,14 @@ const QSet<QString>& quietIds() {
   return ids;
 }
 
-QString twoPeriods(const QString& column) {
-  return QStringLiteral("((") + column + QStringLiteral(" >= ?1 AND ") + column + QStringLiteral(" < ?2) OR (") +
-         column + QStringLiteral(" >= ?3 AND ") + column + QStringLiteral(" < ?4))");
-}
-
-// Each category's two period sums of one table, as rows (category_id,
-// this_total, prior_total), the uncategorised rows under NULL. Every sum is
-// one range read of a covering index on (category_id, date, ...), never the
-// table; the ids come from a walk of that index, one seek per id (`ids` is
-// the walk's name in the WITH clause). Grouping the periods' rows instead
-// sorts every one of them.
-struct CategorySums {
-  QString table, alias, dateColumn, rowCondition, ids;
-
-  QString walk() const {
-    return ids + QStringLiteral("(id) AS (\n  SELECT (SELECT MIN(category_id) FROM ") + table +
-           QStringLiteral(")\n  UNION ALL\n  SELECT (SELECT MIN(category_id) FROM ") + table +
-           QStringLiteral(" WHERE category_id > ") + ids + QStringLiteral(".id) FROM ") + ids +
-           QStringLiteral(" WHERE ") + ids + QStringLiteral(".id IS NOT NULL)");
-  }
-  QString sum(const QString& category, const char* from, const char* to) const {
-    const QString date = alias + u'.' + dateColumn;
-    return QStringLiteral("(SELECT SUM(") + alias + QStringLiteral(".amount) FROM ") + table + u' ' + alias +
-           QStringLiteral(" WHERE ") + alias + QStringLiteral(".category_id ") + category + QStringLiteral(" AND ") +
-           date + QStringLiteral(" >= ") + QLatin1String(from) + QStringLiteral(" AND ") + date +
-           QStringLiteral(" < ") + QLatin1String(to) + QStringLiteral(" AND ") + rowCondition + u')';
-  }
-  QString rows() const {
-    const QString byId = QStringLiteral("= ") + ids + QStringLiteral(".id");
-    const QString none = QStringLiteral("IS NULL");
-    return QStringLiteral("SELECT id AS category_id, ") + sum(byId, "?1", "?2") + QStringLiteral(" AS this_total, ") +
-           sum(byId, "?3", "?4") + QStringLiteral(" AS prior_total FROM ") + ids +
-           QStringLiteral(" WHERE id IS NOT NULL\nUNION ALL\nSELECT NULL, ") + sum(none, "?1", "?2") +
-           QStringLiteral(", ") + sum(none, "?3", "?4");
-  }
-};
-
-QString categorySpendingSql() {
-  const CategorySums expenses{QStringLiteral("expenses"), QStringLiteral("e"), QStringLiteral("date"),
-                              sql::spendingExpenseSumRowSql(), QStringLiteral("expense_ids")};
-  const CategorySums charges{QStringLiteral("cc_charges"), QStringLiteral("c"), QStringLiteral("charge_date"),
-                             sql::spendingChargeFlagSql(QStringLiteral("c.")) + QStringLiteral(" = 1"),
-                             QStringLiteral("charge_ids")};
-  // Splits are few; they are grouped as usual.
-  return QStringLiteral("WITH RECURSIVE ") + expenses.walk() + QStringLiteral(",\n") + charges.walk() +
-         QStringLiteral("\n") + expenses.rows() + QStringLiteral("\nUNION ALL\n") + charges.rows() +
-         QStringLiteral(
-             "\nUNION ALL\n"
-             "SELECT category_id, SUM(CASE WHEN d >= ?1 AND d < ?2 THEN amount END),\n"
-             "  SUM(CASE WHEN d >= ?3 AND d < ?4 THEN amount END)\n"
-             "FROM (") +
-         sql::splitSpendRowsSql(twoPeriods) + QStringLiteral(")\nGROUP BY category_id");
-}
-
 }  // namespace
 
 CategoryPeriodSums categoryPeriodSums(AppDatabase& db, qint64 currentStart, qint64 currentEnd, qint64 priorStart,
                                       qint64 priorEnd) {
-  CategoryPeriodSums out;
-  auto add = [](std::optional<double>& into, const std::optional<double>& v) {
-    if (v) into = into.value_or(0.0) + *v;
-  };
-  for (const QueryRow& r : db.customSelect(categorySpendingSql(), {currentStart, currentEnd, priorStart, priorEnd})) {
-    const auto id = r.textOrNull("category_id");
-    CategoryPeriodSums::Sums& into = id ? out.byId[*id] : out.none;
-    add(into.current, r.realOrNull("this_total"));
-    add(into.prior, r.realOrNull("prior_total"));
-  }
-  return out;
+  SpendingWalk walk;
+  walk.current = SpendingWalk::Range{currentStart, currentEnd};
+  walk.prior = SpendingWalk::Range{priorStart, priorEnd};
+  return walk.read(db).categories;
 }
 
 std::vector<CategorySpend> categorySpendingOf(AppDatabase& db, const CategoryPeriodSums& sums) {

@@ -2,6 +2,7 @@
 
 #include "core/database/daos/analytics_months.h"
 #include "core/database/daos/analytics_sums.h"
+#include "core/database/daos/analytics_walk.h"
 
 #include <QLocale>
 #include <QSet>
@@ -40,18 +41,12 @@ QString bankSpendingSumSql() {
 // The card charges that count, in the order the spending sums add them
 // after the bank rows: by day, then as written (the plain date index's
 // order). Read from the charge spending index (no row tested, no table row
-// visited) and put back in that order here.
+// visited) and put back in that order.
 using DatedAmount = AnalyticsDao::DatedAmount;
 std::vector<DatedAmount> spendingCharges(AppDatabase& db, qint64 start, qint64 end) {
-  std::vector<DatedAmount> out;
-  // Row by row from the cursor: a stored row each would cost more than the read.
-  db.connection().forEachRow(
-      QStringLiteral("SELECT charge_date, rowid, amount FROM cc_charges WHERE ") + sql::spendingChargeFlagSql() +
-          QStringLiteral(" = 1 AND ") + sql::inPeriod(QStringLiteral("charge_date")),
-      {start, end}, [&](const RowCursor& c) { out.push_back({c.integer(0), c.integer(1), c.real(2)}); });
-  std::sort(out.begin(), out.end(),
-            [](const DatedAmount& a, const DatedAmount& b) { return std::tie(a.day, a.row) < std::tie(b.day, b.row); });
-  return out;
+  SpendingWalk walk;
+  walk.charges = SpendingWalk::Range{start, end};
+  return walk.read(db).charges;
 }
 
 }  // namespace
@@ -112,23 +107,23 @@ void chargesWithin(const std::vector<DatedAmount>& all, qint64 start, qint64 end
 
 }  // namespace
 
-MonthlySummary AnalyticsDao::summaryWith(qint64 start, qint64 end, double credits,
-                                         const std::vector<DatedAmount>& charges) {
-  const SqlParams p{start, end};
+MonthlySummary AnalyticsDao::summaryWith(qint64 start, qint64 end, double credits, double bankSpending,
+                                         const std::vector<DatedAmount>& charges, std::optional<double> paychecks) {
   // One running sum, as SUM over all the rows would add them.
-  double spending = sumOf(bankSpendingSumSql(), p);
+  double spending = bankSpending;
   chargesWithin(charges, start, end, [&](const DatedAmount& c) { spending += c.amount; });
   const double savings = getSavingsTotal(start, end);
-  return {incomeWith(start, end, credits), spending, savings};
+  return {incomeWith(start, end, credits, paychecks), spending, savings};
 }
 
-double AnalyticsDao::incomeWith(qint64 start, qint64 end, double credits) {
+double AnalyticsDao::incomeWith(qint64 start, qint64 end, double credits, std::optional<double> paychecks) {
   const SqlParams p{start, end};
   const double received = sumOf(moneyReceivedIncomeSql(), p);
-  const double paychecks = sumOf(QStringLiteral("SELECT COALESCE(SUM(net), 0.0) FROM income_periods "
-                                                "WHERE is_hidden = 0 AND pay_date >= ?1 AND pay_date < ?2"),
-                                 p);
-  return paychecks + received + credits;
+  if (!paychecks)
+    paychecks = sumOf(QStringLiteral("SELECT COALESCE(SUM(net), 0.0) FROM income_periods "
+                                     "WHERE is_hidden = 0 AND pay_date >= ?1 AND pay_date < ?2"),
+                      p);
+  return *paychecks + received + credits;
 }
 
 double AnalyticsDao::getIncomeTotal(qint64 start, qint64 end) {
@@ -141,17 +136,42 @@ double AnalyticsDao::cardCreditsTotal(qint64 start, qint64 end) {
 }
 
 MonthlySummary AnalyticsDao::getMonthlySummary(qint64 start, qint64 end) {
-  return summaryWith(start, end, cardCreditsTotal(start, end), spendingCharges(db_, start, end));
+  return summaryWith(start, end, cardCreditsTotal(start, end), sumOf(bankSpendingSumSql(), {start, end}),
+                     spendingCharges(db_, start, end));
 }
 
 AnalyticsDao::PeriodFigures AnalyticsDao::getPeriodFigures(qint64 start, qint64 end, qint64 trendStart,
                                                            qint64 trendEnd) {
-  const std::vector<DatedAmount> charges =
-      spendingCharges(db_, std::min(start, trendStart), std::max(end, trendEnd));
+  return periodFiguresWith(start, end, trendStart, trendEnd, std::nullopt);
+}
+
+AnalyticsDao::PeriodFigures AnalyticsDao::getPeriodFigures(qint64 start, qint64 end, qint64 trendStart,
+                                                           qint64 trendEnd, qint64 priorStart, qint64 priorEnd) {
+  return periodFiguresWith(start, end, trendStart, trendEnd, std::pair{priorStart, priorEnd});
+}
+
+AnalyticsDao::PeriodFigures AnalyticsDao::periodFiguresWith(qint64 start, qint64 end, qint64 trendStart,
+                                                            qint64 trendEnd,
+                                                            std::optional<std::pair<qint64, qint64>> prior) {
+  // The period's, the months' and the categories' sums share their rows:
+  // one walk of each table for all of them.
+  SpendingWalk walk;
+  walk.period = SpendingWalk::Range{start, end};
+  walk.months = analyticsMonthBounds(trendStart, trendEnd);
+  walk.charges = SpendingWalk::Range{std::min(start, trendStart), std::max(end, trendEnd)};
+  if (prior) {
+    walk.current = SpendingWalk::Range{start, end};
+    walk.prior = SpendingWalk::Range{prior->first, prior->second};
+  }
+  SpendingWalk::Sums sums = walk.read(db_);
   PeriodFigures out;
   out.income = getIncomeAnalytics(start, end);
-  out.summary = summaryWith(start, end, out.income.cardCreditsTotal, charges);
-  out.months = monthlyTotalsWith(trendStart, trendEnd, charges);
+  // The summary's paychecks are the income record's net total: the same
+  // sum of the same rows.
+  out.summary = summaryWith(start, end, out.income.cardCreditsTotal, sums.periodBank, sums.charges,
+                            out.income.netTotal);
+  out.months = monthlyTotalsOf(walk.months, sums.monthBank, sums.charges);
+  if (walk.current) out.categories = std::move(sums.categories);
   return out;
 }
 
@@ -204,37 +224,26 @@ BudgetGroupTotals AnalyticsDao::getBudgetGroupTotals(qint64 start, qint64 end, d
 }
 
 std::vector<MonthlyExpenseTotal> AnalyticsDao::getMonthlyTotals(qint64 start, qint64 end) {
-  return monthlyTotalsWith(start, end, spendingCharges(db_, start, end));
+  SpendingWalk walk;
+  walk.months = analyticsMonthBounds(start, end);
+  walk.charges = SpendingWalk::Range{start, end};
+  const SpendingWalk::Sums sums = walk.read(db_);
+  return monthlyTotalsOf(walk.months, sums.monthBank, sums.charges);
 }
 
-std::vector<MonthlyExpenseTotal> AnalyticsDao::monthlyTotalsWith(qint64 start, qint64 end,
-                                                                 const std::vector<DatedAmount>& charges) {
+// Each month's total is its own sum, as read alone, over its own bounds:
+// its bank rows' sum, then its charges.
+std::vector<MonthlyExpenseTotal> AnalyticsDao::monthlyTotalsOf(const std::vector<AnalyticsMonth>& months,
+                                                               const std::vector<double>& bank,
+                                                               const std::vector<DatedAmount>& charges) {
   const QString current = monthKey(QDateTime::fromMSecsSinceEpoch(nowMs()).date());
-  const std::vector<AnalyticsMonth> months = analyticsMonthBounds(start, end);
   std::vector<MonthlyExpenseTotal> out;
   if (months.empty()) return out;
-  // One statement for every month: each month's total is its own sum, as
-  // read alone, over its own bounds.
-  QString sql = QStringLiteral("SELECT ");
-  SqlParams bounds;
-  for (const AnalyticsMonth& m : months) {
-    const int from = int(bounds.size()) + 1;
-    bounds.push_back(m.from);
-    bounds.push_back(m.to);
-    const auto inMonth = [from](const QString& column) -> QString {
-      return column + QStringLiteral(" >= ?%1 AND ").arg(from) + column + QStringLiteral(" < ?%1").arg(from + 1);
-    };
-    if (from > 1) sql += QStringLiteral(", ");
-    sql += QStringLiteral("(SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::bankSpendAmountRowsSql(inMonth) +
-           QStringLiteral("))");
-  }
-  const QueryRow sums = db_.customSelect(sql, bounds).front();
   for (std::size_t i = 0; i < months.size(); ++i)
-    out.push_back({QString::fromLatin1(kMonthNames[months[i].month - 1]), sums.at(int(i)).toReal(),
-                   months[i].key == current});
+    out.push_back({QString::fromLatin1(kMonthNames[months[i].month - 1]), bank[i], months[i].key == current});
   // The months are contiguous and the charges come by day: one read for all.
   std::size_t i = 0;
-  chargesWithin(charges, start, end, [&](const DatedAmount& c) {
+  chargesWithin(charges, months.front().from, months.back().to, [&](const DatedAmount& c) {
     while (i + 1 < months.size() && c.day >= months[i].to) ++i;
     out[i].total += c.amount;
   });

@@ -15,6 +15,7 @@
 namespace cw {
 
 class AppDatabase;
+struct AnalyticsMonth;
 
 // Records of the period breakdowns ------------------------------------------
 
@@ -50,6 +51,16 @@ struct MonthlyExpenseTotal {
 };
 
 // Category spending ---------------------------------------------------------
+
+// Spending of two periods, category id by category id (see analytics_sums.h).
+struct CategoryPeriodSums {
+  struct Sums {
+    std::optional<double> current;  // none: no row in the period
+    std::optional<double> prior;
+  };
+  QHash<QString, Sums> byId;
+  Sums none;  // rows without a category
+};
 
 struct CategorySpend {
   std::optional<QString> id;  // none: the uncategorised entry
@@ -201,12 +212,17 @@ class AnalyticsDao {
   // What getMonthlySummary, getIncomeAnalytics and getMonthlyTotals (over
   // the trend range) answer, each the same to the bit, with the rows they
   // share read once: the card credits, and the card charges of both ranges.
+  // With a comparison period, also what categoryPeriodSums answers for the
+  // period against it.
   struct PeriodFigures {
     MonthlySummary summary;
     IncomeAnalyticsSummary income;
     std::vector<MonthlyExpenseTotal> months;
+    CategoryPeriodSums categories;
   };
   PeriodFigures getPeriodFigures(qint64 start, qint64 end, qint64 trendStart, qint64 trendEnd);
+  PeriodFigures getPeriodFigures(qint64 start, qint64 end, qint64 trendStart, qint64 trendEnd, qint64 priorStart,
+                                 qint64 priorEnd);
 
   // Categories
   std::vector<CategorySpend> getCategorySpending(qint64 thisStart, qint64 thisEnd, qint64 priorStart,
@@ -283,12 +299,19 @@ class AnalyticsDao {
 
  private:
   double cardCreditsTotal(qint64 start, qint64 end);
+  PeriodFigures periodFiguresWith(qint64 start, qint64 end, qint64 trendStart, qint64 trendEnd,
+                                  std::optional<std::pair<qint64, qint64>> prior);
   // `charges`: the spending charges of a range holding [start, end).
-  MonthlySummary summaryWith(qint64 start, qint64 end, double credits, const std::vector<DatedAmount>& charges);
+  // `paychecks`: their net sum, when already read.
+  MonthlySummary summaryWith(qint64 start, qint64 end, double credits, double bankSpending,
+                             const std::vector<DatedAmount>& charges, std::optional<double> paychecks = {});
   // The income of [start, end) with its card credits already summed.
-  double incomeWith(qint64 start, qint64 end, double credits);
-  std::vector<MonthlyExpenseTotal> monthlyTotalsWith(qint64 start, qint64 end,
-                                                     const std::vector<DatedAmount>& charges);
+  double incomeWith(qint64 start, qint64 end, double credits, std::optional<double> paychecks = {});
+  // `bank`: each month's sum of its bank rows; `charges`: the spending
+  // charges of a range holding the months.
+  static std::vector<MonthlyExpenseTotal> monthlyTotalsOf(const std::vector<AnalyticsMonth>& months,
+                                                          const std::vector<double>& bank,
+                                                          const std::vector<DatedAmount>& charges);
 
   AppDatabase& db_;
 };

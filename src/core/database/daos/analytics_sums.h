@@ -1,5 +1,5 @@
-// Spending of two periods, category id by category id, from one pass of the
-// category-first covering indexes (no sort of the periods' rows). The
+// Spending of two periods, category id by category id (CategoryPeriodSums),
+// from one walk of the spending indexes by date (see analytics_walk.h). The
 // category spending, the budget split, the breakdown by name and the radar
 // are all made from these sums, so a load reads the rows once.
 #pragma once
@@ -12,15 +12,6 @@
 #include "core/database/daos/analytics_dao.h"
 
 namespace cw {
-
-struct CategoryPeriodSums {
-  struct Sums {
-    std::optional<double> current;  // none: no row in the period
-    std::optional<double> prior;
-  };
-  QHash<QString, Sums> byId;
-  Sums none;  // rows without a category
-};
 
 // `prior` is [priorStart, priorEnd); an empty range reads nothing.
 CategoryPeriodSums categoryPeriodSums(AppDatabase& db, qint64 currentStart, qint64 currentEnd, qint64 priorStart,
