@@ -235,6 +235,8 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
                         "partial=0")
       << QStringLiteral("idx_cc_charges_date_cover cc_charges (charge_date,amount,category_id,is_hidden,status,merchant) "
                         "unique=0 partial=0")
+      << QStringLiteral("idx_cc_charges_credits cc_charges (is_hidden,charge_date,amount,status,charge_type,"
+                        "category_id) unique=0 partial=1")
       << QStringLiteral("idx_transaction_tags_transaction transaction_tags "
                         "(transaction_type,transaction_id,is_hidden,tag_id) unique=0 partial=0")
       << QStringLiteral("idx_expenses_account_pending expenses (bank_account_id,is_hidden,amount) unique=0 partial=1")

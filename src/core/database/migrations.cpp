@@ -106,6 +106,11 @@ constexpr const char* kQueryIndexes[] = {
     "transfer_id, cc_payment_id, cc_payment_batch_id, merchant)",
     "CREATE INDEX IF NOT EXISTS idx_cc_charges_date_cover ON cc_charges(charge_date, amount, category_id, "
     "is_hidden, status, merchant)",
+    // The card credits of a period (every income sum adds them) are few:
+    // kept apart, so the sum never walks the period's charges. The visible
+    // ones by day, then amount, as the date index above gave them; covering.
+    "CREATE INDEX IF NOT EXISTS idx_cc_charges_credits ON cc_charges(is_hidden, charge_date, amount, status, "
+    "charge_type, category_id) WHERE amount < 0",
     // An account's pending expenses (its snapshot summary) are few: kept
     // apart, so the sum never walks the account's history.
     "CREATE INDEX IF NOT EXISTS idx_expenses_account_pending ON expenses(bank_account_id, is_hidden, amount) "

@@ -155,6 +155,11 @@ AnalyticsDao::PeriodFigures AnalyticsDao::getPeriodFigures(qint64 start, qint64 
   return out;
 }
 
+AnalyticsDao::SummaryWithMonths AnalyticsDao::getSummaryWithMonths(qint64 start, qint64 end) {
+  const std::vector<DatedAmount> charges = spendingCharges(db_, start, end);
+  return {summaryWith(start, end, cardCreditsTotal(start, end), charges), monthlyTotalsWith(start, end, charges)};
+}
+
 Subscription AnalyticsDao::watchMonthlySummary(qint64 start, qint64 end, dao::OnData<MonthlySummary> onData,
                                                ErrorFn onError) {
   return db_.watchEach<MonthlySummary>(

@@ -207,6 +207,13 @@ class AnalyticsDao {
     std::vector<MonthlyExpenseTotal> months;
   };
   PeriodFigures getPeriodFigures(qint64 start, qint64 end, qint64 trendStart, qint64 trendEnd);
+  // What getMonthlySummary and getMonthlyTotals of one range answer, each
+  // the same to the bit, with the range's card charges read once.
+  struct SummaryWithMonths {
+    MonthlySummary summary;
+    std::vector<MonthlyExpenseTotal> months;
+  };
+  SummaryWithMonths getSummaryWithMonths(qint64 start, qint64 end);
 
   // Categories
   std::vector<CategorySpend> getCategorySpending(qint64 thisStart, qint64 thisEnd, qint64 priorStart,
