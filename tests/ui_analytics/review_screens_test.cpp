@@ -362,6 +362,143 @@ TEST_F(ReviewScreensTest, MonthlySummaryOpensAsDialogOrPage) {
 
 // Year in review -------------------------------------------------------------
 
+// The year's figures against the rows summed in SQL: hidden rows left out,
+// a year's first moment in and its end out, the leap day, the year before's
+// income; and each the same to the bit as the reads made one by one, the
+// categories as the year against the year before lists them (a name
+// without a colour takes the one it had the year before).
+TEST_F(ReviewScreensTest, YearReviewReadsAgreeWithThePlainSums) {
+  const auto at = [](int y, int m, int d, int h = 0, int min = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
+  };
+  category("food", "Food");
+  category("fuel", "Fuel");
+  category("plain", "Plain");
+  category("plain2", "Plain");
+  db().customStatement("UPDATE categories SET color = '#E91E63' WHERE id = 'food'", {}, {"categories"});
+  db().customStatement("UPDATE categories SET color = '#00897B' WHERE id = 'fuel'", {}, {"categories"});
+  db().customStatement("UPDATE categories SET color = NULL WHERE id = 'plain'", {}, {"categories"});
+  db().customStatement("UPDATE categories SET color = '#8E24AA' WHERE id = 'plain2'", {}, {"categories"});
+  expense("first", 10.5, at(2024, 1, 1), "food");            // the year's first moment
+  expense("last", 4.25, at(2025, 1, 1) - 1, "fuel");         // its last
+  expense("next", 100, at(2025, 1, 1), "food");              // the next year's first
+  expense("leap", 2.75, at(2024, 2, 29, 12), "fuel");        // the leap day
+  expense("hidden", 30, at(2024, 2, 29, 13), "food");
+  db().customStatement("UPDATE expenses SET is_hidden = 1 WHERE id = 'hidden'", {}, {"expenses"});
+  expense("before", 8, at(2023, 12, 31, 23, 59), "food");
+  expense("plainNow", 6, at(2024, 7, 4, 9), "plain");        // no colour this year...
+  expense("plainThen", 9, at(2023, 5, 5, 9), "plain2");      // ...but the name had one the year before
+  category("bare", "Bare");  // no colour in any year
+  db().customStatement("UPDATE categories SET color = NULL WHERE id = 'bare'", {}, {"categories"});
+  expense("bareNow", 3, at(2024, 9, 9, 9), "bare");
+  expense("bareThen", 3, at(2023, 9, 9, 9), "bare");
+  for (int m = 1; m <= 12; ++m) expense(QString("m%1").arg(m), 20 + m * 0.1, at(2024, m, 15, 8), m % 2 ? "food" : "fuel");
+  auto charge = [&](const QString& id, double amount, qint64 date, const char* status, const QString& cat) {
+    auto c = CcChargesCompanion::insert(id, "card", "Store", amount, date, clock.now());
+    c.status = QString::fromLatin1(status);
+    c.categoryId = cat;
+    db().insert(c);
+  };
+  charge("c1", 12.5, at(2024, 2, 29, 18), "paid", "food");
+  charge("c2", 7, at(2024, 12, 31, 23, 30), "billed", "fuel");
+  charge("pending", 99, at(2024, 6, 1, 12), "pending", "food");
+  charge("credit", -5.5, at(2024, 3, 3, 12), "billed", "food");
+  charge("creditBefore", -1.25, at(2023, 3, 3, 12), "paid", "food");
+  charge("hiddenCharge", 40, at(2024, 4, 4, 12), "paid", "fuel");
+  db().customStatement("UPDATE cc_charges SET is_hidden = 1 WHERE id = 'hiddenCharge'", {}, {"cc_charges"});
+  db().insert(IncomePeriodsCompanion::insert("p1", 3000, 2400, "salary", at(2024, 1, 1), clock.now()));
+  db().insert(IncomePeriodsCompanion::insert("p2", 3000, 2400.5, "salary", at(2024, 2, 29, 9), clock.now()));
+  db().insert(IncomePeriodsCompanion::insert("p0", 3000, 2000, "salary", at(2023, 6, 1, 9), clock.now()));
+  db().insert(IncomePeriodsCompanion::insert("pHidden", 3000, 999, "salary", at(2024, 6, 1, 9), clock.now()));
+  db().customStatement("UPDATE income_periods SET is_hidden = 1 WHERE id = 'pHidden'", {}, {"income_periods"});
+  db().insert(MoneyReceivedCompanion::insert("mr1", "Gift", 50, at(2024, 8, 8, 9), clock.now()));
+  db().insert(MoneyReceivedCompanion::insert("mr0", "Gift", 70, at(2023, 8, 8, 9), clock.now()));
+  db().insert(SavingsEntriesCompanion::insert("sv1", 150, "in", "acct", at(2024, 2, 29, 9), clock.now()));
+  db().insert(SavingsEntriesCompanion::insert("sv2", 40, "out", "acct", at(2024, 3, 1, 9), clock.now()));
+  db().insert(SavingsEntriesCompanion::insert("sv3", 75, "in", "acct", at(2025, 1, 1), clock.now()));
+  db().insert(LoansCompanion::insert("loan", "Car loan", 12000, 9000, clock.now()));
+  db().insert(LoanPaymentsCompanion::insert("lp1", "loan", 300, at(2024, 1, 1), clock.now()));
+  db().insert(LoanPaymentsCompanion::insert("lp2", "loan", 300, at(2024, 12, 31, 23), clock.now()));
+  db().insert(LoanPaymentsCompanion::insert("lp3", "loan", 300, at(2025, 1, 1), clock.now()));
+  db().insert(LoanPaymentsCompanion::insert("lpHidden", "loan", 300, at(2024, 5, 1, 9), clock.now()));
+  db().customStatement("UPDATE loan_payments SET is_hidden = 1 WHERE id = 'lpHidden'", {}, {"loan_payments"});
+
+  const auto real = [&](const char* q, qint64 from, qint64 to) {
+    return db().customSelect(QString::fromLatin1(q), {from, to}).front().at(0).toReal();
+  };
+  const auto spent = [&](qint64 from, qint64 to) {
+    return real("SELECT COALESCE(SUM(amount), 0.0) FROM expenses WHERE is_hidden = 0 AND date >= ?1 AND date < ?2",
+                from, to) +
+           real("SELECT COALESCE(SUM(amount), 0.0) FROM cc_charges WHERE is_hidden = 0 AND status IN ('billed', 'paid') "
+                "AND amount > 0 AND charge_date >= ?1 AND charge_date < ?2",
+                from, to);
+  };
+  const auto income = [&](qint64 from, qint64 to) {
+    return real("SELECT COALESCE(SUM(net), 0.0) FROM income_periods WHERE is_hidden = 0 AND pay_date >= ?1 AND "
+                "pay_date < ?2",
+                from, to) +
+           real("SELECT COALESCE(SUM(amount), 0.0) FROM money_received WHERE is_hidden = 0 AND received_date >= ?1 "
+                "AND received_date < ?2",
+                from, to) +
+           real("SELECT COALESCE(SUM(-amount), 0.0) FROM cc_charges WHERE is_hidden = 0 AND status IN ('billed', "
+                "'paid') AND amount < 0 AND charge_date >= ?1 AND charge_date < ?2",
+                from, to);
+  };
+  AnalyticsDao& dao = analyticsDao(db());
+  for (int year : {2024, 2023, 2025, 2021}) {
+    SCOPED_TRACE(year);
+    const qint64 from = at(year, 1, 1), to = at(year + 1, 1, 1), before = at(year - 1, 1, 1);
+    const YearReviewLoad load = readYearReviewLoad(dao, year);
+    EXPECT_DOUBLE_EQ(load.summary.spending, spent(from, to));
+    EXPECT_DOUBLE_EQ(load.summary.income, income(from, to));
+    EXPECT_DOUBLE_EQ(load.previousIncome, income(before, from));
+    const double saved = real("SELECT COALESCE(SUM(amount), 0.0) FROM savings_entries WHERE is_hidden = 0 AND "
+                              "direction = 'in' AND entry_date >= ?1 AND entry_date < ?2",
+                              from, to);
+    EXPECT_DOUBLE_EQ(load.summary.savings, saved);
+    EXPECT_DOUBLE_EQ(load.savingsTotal, saved);
+    EXPECT_EQ(load.loanPaymentCount, int(real("SELECT COUNT(*) FROM loan_payments WHERE is_hidden = 0 AND "
+                                              "payment_date >= ?1 AND payment_date < ?2",
+                                              from, to)));
+    ASSERT_EQ(load.monthly.size(), 12u);
+    for (int m = 1; m <= 12; ++m) {
+      const qint64 mFrom = at(year, m, 1), mTo = m == 12 ? to : at(year, m + 1, 1);
+      EXPECT_DOUBLE_EQ(load.monthly[std::size_t(m - 1)].total, spent(mFrom, mTo)) << m;
+    }
+    // Each category's year: the names' sums, largest first, with their colours.
+    const auto top = topSpendingCategories(load.breakdown);
+    const QueryRows named = db().customSelect(
+        "SELECT c.name, SUM(r.amount) AS total FROM (SELECT amount, category_id FROM expenses WHERE is_hidden = 0 "
+        "AND date >= ?1 AND date < ?2 UNION ALL SELECT amount, category_id FROM cc_charges WHERE is_hidden = 0 AND "
+        "status IN ('billed', 'paid') AND amount > 0 AND charge_date >= ?1 AND charge_date < ?2) r "
+        "JOIN categories c ON c.id = r.category_id GROUP BY c.name HAVING SUM(r.amount) > 0 ORDER BY total DESC",
+        {from, to});
+    ASSERT_EQ(top.size(), named.size());
+    for (std::size_t i = 0; i < top.size(); ++i) {
+      EXPECT_EQ(top[i].catName, named[i].text("name"));
+      EXPECT_DOUBLE_EQ(top[i].total, named[i].real("total"));
+    }
+    // To the bit what the reads one by one answer.
+    EXPECT_EQ(load.summary, dao.getMonthlySummary(from, to));
+    EXPECT_EQ(load.monthly, dao.getMonthlyTotals(from, to));
+    EXPECT_EQ(load.previousIncome, dao.getIncomeTotal(before, from));
+    // The shown categories: names, colours and totals (the year before's totals are not shown).
+    auto full = topSpendingCategories(dao.getAnalyticsBreakdown(from, to, before, from));
+    for (CategoryBreakdown& b : full) b.priorTotal = 0;
+    auto shown = top;
+    for (CategoryBreakdown& b : shown) b.priorTotal = 0;
+    EXPECT_EQ(shown, full);
+  }
+  // "Plain" had no colour in 2024 but had one in 2023.
+  const auto top2024 = topSpendingCategories(readYearReviewLoad(dao, 2024).breakdown);
+  const auto plain = std::find_if(top2024.begin(), top2024.end(), [](const auto& b) { return b.catName == "Plain"; });
+  ASSERT_NE(plain, top2024.end());
+  EXPECT_EQ(plain->catColor, std::optional<QString>("#8E24AA"));
+  const auto bare = std::find_if(top2024.begin(), top2024.end(), [](const auto& b) { return b.catName == "Bare"; });
+  ASSERT_NE(bare, top2024.end());
+  EXPECT_EQ(bare->catColor, std::nullopt);
+}
+
 TEST_F(ReviewScreensTest, YearInReviewEmptyYear) {
   auto* screen = place(new YearInReviewScreen);
   settle();

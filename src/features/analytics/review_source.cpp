@@ -27,7 +27,8 @@ YearReviewLoad readYearReviewLoad(AnalyticsDao& dao, int year) {
   AnalyticsDao::SummaryWithMonths figures = dao.getSummaryWithMonths(r.start, r.end);
   load.summary = figures.summary;
   load.monthly = std::move(figures.months);
-  load.breakdown = dao.getAnalyticsBreakdown(r.start, r.end, r.priorStart, r.start);
+  // Only the year's categories show: the year before is read for a colour at most.
+  load.breakdown = dao.getCurrentBreakdown(r.start, r.end, r.priorStart, r.start);
   // Only the year before's income is compared.
   load.previousIncome = dao.getIncomeTotal(r.priorStart, r.start);
   // The summary's savings are the year's savings total.

@@ -191,6 +191,11 @@ class AnalyticsDao {
                                                  ErrorFn onError = {});
   std::vector<CategoryBreakdown> getAnalyticsBreakdown(qint64 currentStart, qint64 currentEnd, qint64 priorStart,
                                                        qint64 priorEnd);
+  // The current period's entries of getAnalyticsBreakdown (their prior
+  // totals left at 0): the prior period is read only when a name without a
+  // colour could take one from it.
+  std::vector<CategoryBreakdown> getCurrentBreakdown(qint64 currentStart, qint64 currentEnd, qint64 priorStart,
+                                                     qint64 priorEnd);
   // Not re-run by split edits alone.
   [[nodiscard]] Subscription watchAnalyticsBreakdown(qint64 currentStart, qint64 currentEnd, qint64 priorStart,
                                                      qint64 priorEnd,
