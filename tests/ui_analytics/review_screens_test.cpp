@@ -15,6 +15,7 @@
 #include "analytics_ui_fixture.h"
 #include "features/analytics/review_figures.h"
 #include "features/analytics/ui/components/net_worth_trend_chart.h"
+#include "features/analytics/ui/components/year_review_cards.h"
 #include "features/analytics/ui/components/year_review_monthly_chart.h"
 #include "features/analytics/ui/monthly_summary_screen.h"
 #include "features/analytics/ui/net_worth_screen.h"
@@ -546,12 +547,18 @@ TEST_F(ReviewScreensTest, YearInReviewCardsFromLoadedFigures) {
   EXPECT_EQ(text(screen->findChild<QWidget*>("savingsRate"), "value"), "0.0%");
   EXPECT_EQ(text(screen->findChild<QWidget*>("totalIncome"), "subLine"), "+25.0% vs 2024");
   EXPECT_EQ(text(screen, "debtTitle"), "1 loan payment made");
-  auto rows = screen->findChildren<QWidget*>("topCategoryRow");
+  auto rows = screen->findChildren<YearReviewCategoryRow*>("topCategoryRow");
   ASSERT_EQ(rows.size(), 5);
-  EXPECT_EQ(text(rows[0], "rank"), "#1 ");
-  EXPECT_EQ(text(rows[0], "categoryName"), "Cat 5");
-  EXPECT_EQ(text(rows[0], "share"), "50%");  // 600 of 1,200
-  EXPECT_EQ(text(rows[4], "categoryName"), "Cat 1");
+  EXPECT_EQ(rows[0]->rankText(), "#1 ");
+  EXPECT_EQ(rows[0]->name(), "Cat 5");
+  EXPECT_EQ(rows[0]->shownName(), "Cat 5");
+  EXPECT_EQ(rows[0]->amountText(), "$600.00");
+  EXPECT_EQ(rows[0]->shareText(), "50%");  // 600 of 1,200
+  EXPECT_DOUBLE_EQ(rows[0]->barRatio(), 0.5);
+  EXPECT_EQ(rows[0]->accessibleName(), "#1 Cat 5, $600.00, 50%");
+  EXPECT_EQ(rows[4]->name(), "Cat 1");
+  // Painted whole: no label or bar of its own.
+  EXPECT_TRUE(rows[0]->findChildren<QWidget*>().isEmpty());
   EXPECT_EQ(text(screen, "savingsMessage"), "No savings logged this year yet. Even a small amount per month adds up.");
 }
 

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/chip_button.h"
+#include "shared/widgets/painted_text.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -54,40 +56,16 @@ QWidget* statBlock(QWidget* parent, const QString& name, const QString& label, c
   return block;
 }
 
-// A rank, the name, the amount and share, and a bar filled to the share.
-QWidget* categoryRow(QWidget* parent, int rank, const CategoryBreakdown& b, double yearSpending) {
-  const ColorScheme& c = appColors();
-  const double share = categoryShare(b.total, yearSpending);
-  auto* row = new QWidget(parent);
-  row->setObjectName(QStringLiteral("topCategoryRow"));
-  auto* column = new QVBoxLayout(row);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(6);
-  auto* line = new QHBoxLayout;
-  line->setSpacing(8);
-  QLabel* rankLabel = makeLabel(QStringLiteral("#%1 ").arg(rank), TextRole::LabelSmall, true);
-  rankLabel->setObjectName(QStringLiteral("rank"));
-  setOwnStyleSheet(rankLabel, QStringLiteral("font-weight: 700;"));
-  line->addWidget(rankLabel);
-  auto* name = new ElidedLabel(b.catName);
-  name->setObjectName(QStringLiteral("categoryName"));
-  name->setTextFormat(Qt::PlainText);
-  setTextRole(name, TextRole::BodyMedium);
-  line->addWidget(name, 1);
-  QLabel* amount = makeLabel(formatCurrency(b.total), TextRole::BodyMedium);
-  setOwnStyleSheet(amount, QStringLiteral("font-weight: 600;"));
-  line->addWidget(amount);
-  QLabel* pct = makeLabel(QString::number(std::lround(share * 100)) + QLatin1Char('%'), TextRole::LabelSmall, true);
-  pct->setObjectName(QStringLiteral("share"));
-  pct->setMinimumWidth(36);
-  pct->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  line->addWidget(pct);
-  column->addLayout(line);
-  const QColor color = QColor::fromRgba(parseCategoryColor(b.catColor, c.primary.rgba()));
-  auto* bar = new RatioBar(std::clamp(share, 0.0, 1.0), color, c.surfaceContainerHighest, 6);
-  column->addWidget(bar);
-  return row;
-}
+// The share's label kept a width of its own, its text at the right.
+class ShareTextItem : public PaintedTextItem {
+ public:
+  using PaintedTextItem::PaintedTextItem;
+  QSize sizeHint() const override { return atLeast(PaintedTextItem::sizeHint()); }
+  QSize minimumSize() const override { return atLeast(PaintedTextItem::minimumSize()); }
+
+ private:
+  static QSize atLeast(QSize s) { return {std::max(s.width(), 36), s.height()}; }
+};
 
 }  // namespace
 
@@ -119,8 +97,6 @@ YearReviewYearPicker::YearReviewYearPicker(int selectedYear, int currentYear, st
   }
   scroll->setWidget(row);
   scroll->viewport()->setAutoFillBackground(false);
-  scroll->setMaximumWidth(row->sizeHint().width() + 2);
-  scroll->setFixedHeight(row->sizeHint().height() + 2);
   outer->addWidget(scroll);
   scroll_ = scroll;
   // A narrow bar keeps the chosen year in view whenever it is laid out anew.
@@ -128,6 +104,18 @@ YearReviewYearPicker::YearReviewYearPicker(int selectedYear, int currentYear, st
     if (selected_) scroll_->ensureWidgetVisible(selected_, 0, 0);
   });
   setSelectedYear(selectedYear);
+}
+
+bool YearReviewYearPicker::event(QEvent* e) {
+  const bool handled = QWidget::event(e);
+  // Fitted to the chips once placed: asked for their size before, they
+  // would be styled apart, then once more where they stay.
+  if (e->type() == QEvent::Polish) {
+    const QSize chips = scroll_->widget()->sizeHint();
+    scroll_->setMaximumWidth(chips.width() + 2);
+    scroll_->setFixedHeight(chips.height() + 2);
+  }
+  return handled;
 }
 
 void YearReviewYearPicker::setSelectedYear(int year) {
@@ -203,6 +191,54 @@ YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, double previ
   grid->setColumnStretch(1, 1);
 }
 
+YearReviewCategoryRow::YearReviewCategoryRow(int rank, const CategoryBreakdown& b, double yearSpending,
+                                             QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("topCategoryRow"));
+  const ColorScheme& c = appColors();
+  const double share = categoryShare(b.total, yearSpending);
+  ratio_ = std::clamp(share, 0.0, 1.0);
+  fill_ = QColor::fromRgba(parseCategoryColor(b.catColor, c.primary.rgba()));
+  track_ = c.surfaceContainerHighest;
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  auto* line = new QHBoxLayout;
+  line->setSpacing(8);
+  QFont rankFont = textFont(TextRole::LabelSmall);
+  rankFont.setWeight(QFont::Bold);
+  rank_ = new PaintedTextItem(QStringLiteral("#%1 ").arg(rank), rankFont, c.onSurfaceVariant);
+  line->addItem(rank_);
+  name_ = new PaintedTextItem(b.catName, textFont(TextRole::BodyMedium));
+  name_->setElided(true);
+  line->addItem(name_);
+  line->setStretch(1, 1);
+  QFont amountFont = textFont(TextRole::BodyMedium);
+  amountFont.setWeight(QFont::DemiBold);
+  amount_ = new PaintedTextItem(formatCurrency(b.total), amountFont);
+  line->addItem(amount_);
+  share_ = new ShareTextItem(QString::number(std::lround(share * 100)) + QLatin1Char('%'),
+                             textFont(TextRole::LabelSmall), c.onSurfaceVariant, Qt::AlignRight | Qt::AlignVCenter);
+  line->addItem(share_);
+  column->addLayout(line);
+  bar_ = new PaintedSpace(0, 6, QSizePolicy::Expanding, QSizePolicy::Fixed);
+  column->addItem(bar_);
+  setAccessibleName(rankText() + name() + QStringLiteral(", ") + amountText() + QStringLiteral(", ") + shareText());
+}
+
+QString YearReviewCategoryRow::rankText() const { return rank_->text(); }
+QString YearReviewCategoryRow::name() const { return name_->text(); }
+QString YearReviewCategoryRow::shownName() const { return name_->shownText(); }
+QString YearReviewCategoryRow::amountText() const { return amount_->text(); }
+QString YearReviewCategoryRow::shareText() const { return share_->text(); }
+
+void YearReviewCategoryRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor ink = palette().color(QPalette::WindowText);
+  for (const PaintedTextItem* t : {rank_, name_, amount_, share_}) t->paint(p, ink);
+  RatioBar::paint(p, bar_->geometry(), ratio_, fill_, track_);
+}
+
 YearReviewTopCategoriesCard::YearReviewTopCategoriesCard(const std::vector<CategoryBreakdown>& categories,
                                                          double yearSpending, QWidget* parent)
     : CardFrame(parent) {
@@ -212,7 +248,7 @@ YearReviewTopCategoriesCard::YearReviewTopCategoriesCard(const std::vector<Categ
   column->setContentsMargins(16, 14, 16, 14);
   column->setSpacing(12);
   int rank = 0;
-  for (const CategoryBreakdown& b : categories) column->addWidget(categoryRow(this, ++rank, b, yearSpending));
+  for (const CategoryBreakdown& b : categories) column->addWidget(new YearReviewCategoryRow(++rank, b, yearSpending, this));
 }
 
 YearReviewSavingsCard::YearReviewSavingsCard(double saved, double income, QWidget* parent) : CardFrame(parent) {

@@ -22,6 +22,9 @@ class YearReviewYearPicker : public QWidget {
   YearReviewYearPicker(int selectedYear, int currentYear, std::function<void(int)> onChosen, QWidget* parent = nullptr);
   void setSelectedYear(int year);
 
+ protected:
+  bool event(QEvent* e) override;
+
  private:
   std::vector<std::pair<int, ChipButton*>> chips_;
   QScrollArea* scroll_ = nullptr;
@@ -45,6 +48,38 @@ class YearReviewGlanceCard : public CardFrame {
  public:
   YearReviewGlanceCard(const MonthlySummary& summary, double previousIncome, int year,
                        QWidget* parent = nullptr);
+};
+
+class PaintedTextItem;
+class PaintedSpace;
+
+// One of the top categories, painted whole and laid out as its labels and
+// bar were: the rank, the name (cut to its room), the amount and the share,
+// over a bar filled to the share.
+class YearReviewCategoryRow : public QWidget {
+  Q_OBJECT
+ public:
+  YearReviewCategoryRow(int rank, const CategoryBreakdown& b, double yearSpending, QWidget* parent = nullptr);
+  QString rankText() const;
+  QString name() const;
+  QString shownName() const;  // as painted at the present width
+  QString amountText() const;
+  QString shareText() const;
+  double barRatio() const { return ratio_; }
+  const QColor& barColor() const { return fill_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  PaintedTextItem* rank_ = nullptr;
+  PaintedTextItem* name_ = nullptr;
+  PaintedTextItem* amount_ = nullptr;
+  PaintedTextItem* share_ = nullptr;
+  PaintedSpace* bar_ = nullptr;
+  double ratio_ = 0;
+  QColor fill_;
+  QColor track_;
 };
 
 class YearReviewTopCategoriesCard : public CardFrame {
