@@ -500,6 +500,27 @@ TEST_F(ReviewScreensTest, YearReviewReadsAgreeWithThePlainSums) {
   EXPECT_EQ(bare->catColor, std::nullopt);
 }
 
+// The year picker of the registered screen, its chips put together in
+// place: on a narrow window the chosen year is scrolled into view.
+TEST_F(ReviewScreensTest, YearPickerKeepsTheChosenYearInViewWhenNarrow) {
+  registerReviewScreens();
+  QWidget* screen = place(ScreenRegistry::buildScreen(QStringLiteral("YearInReviewScreen"), {}), 420, 900);
+  ASSERT_TRUE(screen);
+  auto* picker = screen->findChild<QWidget*>("yearPicker");
+  auto* scroll = picker->findChild<QScrollArea*>();
+  ASSERT_TRUE(scroll);
+  const auto inView = [&](int year) {
+    auto* chip = screen->findChild<QAbstractButton*>(QStringLiteral("year_%1").arg(year));
+    const QRect at(chip->mapTo(scroll->viewport(), QPoint(0, 0)), chip->size());
+    return scroll->viewport()->rect().contains(at);
+  };
+  EXPECT_LT(scroll->viewport()->width(), scroll->widget()->width());  // narrow: the chips scroll
+  EXPECT_TRUE(inView(2025));
+  screen->findChild<QAbstractButton*>("year_2021")->click();
+  settle();
+  EXPECT_TRUE(inView(2021));
+}
+
 TEST_F(ReviewScreensTest, YearInReviewEmptyYear) {
   auto* screen = place(new YearInReviewScreen);
   settle();

@@ -75,19 +75,22 @@ YearReviewYearPicker::YearReviewYearPicker(int selectedYear, int currentYear, st
   setObjectName(QStringLiteral("yearPicker"));
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
+  // Put together in place, each widget under the parent it keeps, and the
+  // scroll's own sheet set last: a subtree moved under a sheet, or given
+  // one, has each of its widgets restyled.
+  auto* scroll = new QScrollArea(this);
+  outer->addWidget(scroll);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   auto* row = new QWidget;
   row->setAttribute(Qt::WA_TranslucentBackground);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(6);
   for (int y = currentYear - 4; y <= currentYear; ++y) {
-    auto* chip = new ChipButton(QString::number(y));
+    auto* chip = new ChipButton(QString::number(y), row);
     chip->setObjectName(QStringLiteral("year_%1").arg(y));
     connect(chip, &QPushButton::clicked, this, [onChosen, y] {
       if (onChosen) onChosen(y);
@@ -95,9 +98,10 @@ YearReviewYearPicker::YearReviewYearPicker(int selectedYear, int currentYear, st
     chips_.emplace_back(y, chip);
     h->addWidget(chip);
   }
+  // Set once its chips are laid in it, so the chosen one is found in place.
   scroll->setWidget(row);
   scroll->viewport()->setAutoFillBackground(false);
-  outer->addWidget(scroll);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   scroll_ = scroll;
   // A narrow bar keeps the chosen year in view whenever it is laid out anew.
   connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
