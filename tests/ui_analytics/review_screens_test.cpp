@@ -23,6 +23,7 @@
 #include "review_fake_source.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/painted_text.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {
@@ -533,9 +534,14 @@ TEST_F(ReviewScreensTest, YearInReviewEmptyYear) {
   EXPECT_FALSE(screen->findChild<QWidget*>("topCategoriesCard"));
   EXPECT_FALSE(screen->findChild<QWidget*>("debtCard"));
   EXPECT_EQ(text(screen, "savingsMessage"), "Log income to see your savings rate.");
-  EXPECT_EQ(text(screen->findChild<QWidget*>("savingsRate"), "value"), "--");
-  EXPECT_EQ(text(screen->findChild<QWidget*>("net"), "value"), "$0.00");
-  EXPECT_FALSE(screen->findChild<QWidget*>("totalIncome")->findChild<QLabel*>("subLine"));
+  auto* glance = screen->findChild<YearReviewGlanceCard*>("glanceCard");
+  ASSERT_TRUE(glance);
+  EXPECT_EQ(glance->stat("savingsRate")->value->text(), "--");
+  EXPECT_EQ(glance->stat("net")->value->text(), "$0.00");
+  EXPECT_EQ(glance->stat("net")->label->text(), "Net Saved");
+  EXPECT_FALSE(glance->stat("totalIncome")->subLine);
+  // Painted whole: no label of its own.
+  EXPECT_TRUE(glance->findChildren<QWidget*>().isEmpty());
   EXPECT_EQ(text(screen, "sectionSubtitle"), "Your financial picture so far this year.");
 
   // A past year has only faded bars.
@@ -561,12 +567,16 @@ TEST_F(ReviewScreensTest, YearInReviewCardsFromLoadedFigures) {
   load.monthly = std::vector<MonthlyExpenseTotal>(12, {"Jan", 100, false});
   fake->years[0].done(load);
   settle();
-  auto* net = screen->findChild<QWidget*>("net");
-  EXPECT_EQ(net->findChildren<QLabel*>()[0]->text(), "Net Deficit");
-  EXPECT_EQ(text(net, "value"), "$200.00");
-  EXPECT_EQ(QRgb(net->findChild<QLabel*>("value")->property("toneRgb").toUInt()), appColors().error.rgb());
-  EXPECT_EQ(text(screen->findChild<QWidget*>("savingsRate"), "value"), "0.0%");
-  EXPECT_EQ(text(screen->findChild<QWidget*>("totalIncome"), "subLine"), "+25.0% vs 2024");
+  auto* glance = screen->findChild<YearReviewGlanceCard*>("glanceCard");
+  ASSERT_TRUE(glance);
+  const YearReviewGlanceCard::Stat* net = glance->stat("net");
+  EXPECT_EQ(net->label->text(), "Net Deficit");
+  EXPECT_EQ(net->value->text(), "$200.00");
+  EXPECT_EQ(net->valueColor, std::optional<QColor>(appColors().error));
+  EXPECT_EQ(glance->stat("savingsRate")->value->text(), "0.0%");
+  EXPECT_EQ(glance->stat("totalIncome")->subLine->text(), "+25.0% vs 2024");
+  EXPECT_EQ(glance->stat("totalSpent")->value->text(), "$1,200.00");
+  EXPECT_TRUE(glance->accessibleName().startsWith("Total Income $1,000.00, +25.0% vs 2024; Total Spent $1,200.00"));
   EXPECT_EQ(text(screen, "debtTitle"), "1 loan payment made");
   auto rows = screen->findChildren<YearReviewCategoryRow*>("topCategoryRow");
   ASSERT_EQ(rows.size(), 5);

@@ -32,30 +32,6 @@ QLabel* tone(QLabel* label, const QColor& color) {
   return label;
 }
 
-// Label, bold value and an optional sub-line. Built under `parent` (its
-// card), so its labels are styled where they stay.
-QWidget* statBlock(QWidget* parent, const QString& name, const QString& label, const QString& value,
-                   const std::optional<QString>& subLine, const QColor& subColor,
-                   const std::optional<QColor>& valueColor) {
-  auto* block = new QWidget(parent);
-  block->setObjectName(name);
-  auto* column = new QVBoxLayout(block);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(2);
-  column->addWidget(makeLabel(label, TextRole::LabelSmall, true));
-  QLabel* v = makeBoldLabel(value, TextRole::TitleMedium);
-  v->setObjectName(QStringLiteral("value"));
-  if (valueColor) tone(v, *valueColor);
-  column->addWidget(v);
-  if (subLine) {
-    QLabel* sub = makeLabel(*subLine, TextRole::LabelSmall);
-    sub->setObjectName(QStringLiteral("subLine"));
-    tone(sub, subColor);
-    column->addWidget(sub);
-  }
-  return block;
-}
-
 // The share's label kept a width of its own, its text at the right.
 class ShareTextItem : public PaintedTextItem {
  public:
@@ -171,28 +147,64 @@ YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, double previ
   grid->setContentsMargins(16, 14, 16, 14);
   grid->setHorizontalSpacing(16);
   grid->setVerticalSpacing(14);
+  QFont valueFont = textFont(TextRole::TitleMedium);
+  valueFont.setWeight(QFont::Bold);
+  // Label, bold value and an optional sub-line, at the top of its cell.
+  const auto add = [&](int row, int column, const QString& name, const QString& label, const QString& value,
+                       const std::optional<QString>& subLine, const QColor& subColor,
+                       const std::optional<QColor>& valueColor) {
+    Stat stat{name, new PaintedTextItem(label, textFont(TextRole::LabelSmall), c.onSurfaceVariant),
+              new PaintedTextItem(value, valueFont, valueColor.value_or(QColor())), nullptr, valueColor};
+    auto* cell = new QVBoxLayout;
+    cell->setSpacing(2);
+    cell->addItem(stat.label);
+    cell->addItem(stat.value);
+    if (subLine) {
+      stat.subLine = new PaintedTextItem(*subLine, textFont(TextRole::LabelSmall), subColor);
+      cell->addItem(stat.subLine);
+    }
+    grid->addLayout(cell, row, column, Qt::AlignTop);
+    stats_.push_back(stat);
+  };
   const std::optional<QString> change = incomeChangeText(s.income, previousIncome, year);
   const bool rose = s.income >= previousIncome;
-  grid->addWidget(statBlock(this, QStringLiteral("totalIncome"), QStringLiteral("Total Income"), formatCurrency(s.income),
-                            change, rose ? QColor(kSuccessGreen) : c.error, std::nullopt),
-                  0, 0, Qt::AlignTop);
-  grid->addWidget(statBlock(this, QStringLiteral("totalSpent"), QStringLiteral("Total Spent"), formatCurrency(s.spending),
-                            std::nullopt, c.onSurface, std::nullopt),
-                  0, 1, Qt::AlignTop);
-  grid->addWidget(statBlock(this, QStringLiteral("net"), net >= 0 ? QStringLiteral("Net Saved") : QStringLiteral("Net Deficit"),
-                            formatCurrency(std::abs(net)), std::nullopt, c.onSurface,
-                            net >= 0 ? QColor(kSuccessGreen) : c.error),
-                  1, 0, Qt::AlignTop);
+  add(0, 0, QStringLiteral("totalIncome"), QStringLiteral("Total Income"), formatCurrency(s.income), change,
+      rose ? QColor(kSuccessGreen) : c.error, std::nullopt);
+  add(0, 1, QStringLiteral("totalSpent"), QStringLiteral("Total Spent"), formatCurrency(s.spending), std::nullopt,
+      c.onSurface, std::nullopt);
+  add(1, 0, QStringLiteral("net"), net >= 0 ? QStringLiteral("Net Saved") : QStringLiteral("Net Deficit"),
+      formatCurrency(std::abs(net)), std::nullopt, c.onSurface, net >= 0 ? QColor(kSuccessGreen) : c.error);
   std::optional<QColor> rateColor;
   if (s.income > 0 && rate >= 0.20)
     rateColor = QColor(kSuccessGreen);
   else if (s.income > 0 && rate >= 0.10)
     rateColor = QColor(kWarningAmber);
-  grid->addWidget(statBlock(this, QStringLiteral("savingsRate"), QStringLiteral("Savings Rate"),
-                            glanceSavingsRateText(s.income, s.spending), std::nullopt, c.onSurface, rateColor),
-                  1, 1, Qt::AlignTop);
+  add(1, 1, QStringLiteral("savingsRate"), QStringLiteral("Savings Rate"), glanceSavingsRateText(s.income, s.spending),
+      std::nullopt, c.onSurface, rateColor);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
+  QStringList said;
+  for (const Stat& t : stats_)
+    said << t.label->text() + QStringLiteral(" ") + t.value->text() +
+                (t.subLine ? QStringLiteral(", ") + t.subLine->text() : QString());
+  setAccessibleName(said.join(QStringLiteral("; ")));
+}
+
+YearReviewGlanceCard::~YearReviewGlanceCard() = default;
+
+const YearReviewGlanceCard::Stat* YearReviewGlanceCard::stat(const QString& name) const {
+  for (const Stat& t : stats_)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+void YearReviewGlanceCard::paintEvent(QPaintEvent* e) {
+  CardFrame::paintEvent(e);
+  QPainter p(this);
+  const QColor ink = palette().color(QPalette::WindowText);
+  for (const Stat& t : stats_)
+    for (const PaintedTextItem* item : {t.label, t.value, t.subLine})
+      if (item) item->paint(p, ink);
 }
 
 YearReviewCategoryRow::YearReviewCategoryRow(int rank, const CategoryBreakdown& b, double yearSpending,

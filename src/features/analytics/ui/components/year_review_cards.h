@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/database/daos/analytics_dao.h"
@@ -13,6 +14,8 @@ class QScrollArea;
 namespace cw {
 
 class ChipButton;
+class PaintedSpace;
+class PaintedTextItem;
 
 // The year in review's cards: the picker of the last five years, the
 // section headers and teaching notes, and the figure cards.
@@ -43,15 +46,30 @@ class YearReviewEducationCard : public CardFrame {
   YearReviewEducationCard(MaterialIcon icon, const QString& text, QWidget* parent = nullptr);
 };
 
+// The year's four figures, painted whole and laid out as their labels
+// were: each a small label, a bold value and, for the income, the change.
 class YearReviewGlanceCard : public CardFrame {
   Q_OBJECT
  public:
   YearReviewGlanceCard(const MonthlySummary& summary, double previousIncome, int year,
                        QWidget* parent = nullptr);
-};
+  ~YearReviewGlanceCard() override;
+  struct Stat {
+    QString name;  // "totalIncome", "totalSpent", "net", "savingsRate"
+    PaintedTextItem* label = nullptr;
+    PaintedTextItem* value = nullptr;
+    PaintedTextItem* subLine = nullptr;  // the income's change, when there is one
+    std::optional<QColor> valueColor;
+  };
+  // The figure of that name, or null.
+  const Stat* stat(const QString& name) const;
 
-class PaintedTextItem;
-class PaintedSpace;
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  std::vector<Stat> stats_;
+};
 
 // One of the top categories, painted whole and laid out as its labels and
 // bar were: the rank, the name (cut to its room), the amount and the share,
