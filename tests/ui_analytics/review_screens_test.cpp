@@ -25,6 +25,7 @@
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/painted_text.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 namespace {
@@ -57,6 +58,12 @@ class ReviewScreensTest : public test::AnalyticsUiTest {
   static QString text(QWidget* root, const char* name) {
     auto* l = root->findChild<QLabel*>(name);
     return l ? l->text() : QStringLiteral("<none>");
+  }
+  // The top section's header: the year at a glance.
+  static YearReviewSectionHeader* firstHeader(QWidget* root) {
+    auto* header = root->findChild<YearReviewSectionHeader*>("sectionHeader");
+    EXPECT_TRUE(header);
+    return header;
   }
   static QRgb tone(QWidget* row) {
     return QRgb(row->findChild<QLabel*>("amount")->property("toneRgb").toUInt());
@@ -522,6 +529,34 @@ TEST_F(ReviewScreensTest, YearPickerKeepsTheChosenYearInViewWhenNarrow) {
   EXPECT_TRUE(inView(2021));
 }
 
+// A painted section header asks for the room its two labels asked for and
+// paints what they painted, the subtitle wrapped at narrow widths.
+TEST_F(ReviewScreensTest, PaintedSectionHeaderMatchesItsLabels) {
+  const QString subtitle = QStringLiteral("See which months cost the most -- and why that matters.");
+  for (int width : {120, 260, 700}) {
+    SCOPED_TRACE(width);
+    const ReferenceRow ref = referenceRow(width, 0);
+    auto* labels = new QWidget;
+    auto* column = new QVBoxLayout(labels);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(makeBoldLabel(QStringLiteral("Monthly Spending"), TextRole::TitleMedium));
+    column->addWidget(makeWrappedLabel(subtitle, TextRole::BodySmall, true));
+    ref.column->addWidget(labels);
+    auto* painted = new YearReviewSectionHeader(QStringLiteral("Monthly Spending"), subtitle);
+    ref.column->addWidget(painted);
+    ref.column->addStretch(1);
+    window->resize(width, 400);
+    test::pumpEvents();
+    EXPECT_EQ(painted->sizeHint(), labels->sizeHint());
+    EXPECT_EQ(painted->minimumSizeHint(), labels->minimumSizeHint());
+    EXPECT_EQ(painted->heightForWidth(width), labels->heightForWidth(width));
+    ASSERT_EQ(painted->size(), labels->size());
+    EXPECT_EQ(painted->grab().toImage(), labels->grab().toImage());
+    EXPECT_EQ(painted->accessibleName(), "Monthly Spending, " + subtitle);
+  }
+}
+
 TEST_F(ReviewScreensTest, YearInReviewEmptyYear) {
   auto* screen = place(new YearInReviewScreen);
   settle();
@@ -542,18 +577,18 @@ TEST_F(ReviewScreensTest, YearInReviewEmptyYear) {
   EXPECT_FALSE(glance->stat("totalIncome")->subLine);
   // Painted whole: no label of its own.
   EXPECT_TRUE(glance->findChildren<QWidget*>().isEmpty());
-  EXPECT_EQ(text(screen, "sectionSubtitle"), "Your financial picture so far this year.");
+  EXPECT_EQ(firstHeader(screen)->subtitle(), "Your financial picture so far this year.");
 
   // A past year has only faded bars.
   screen->chooseYear(2023);
   settle();
   chart = screen->findChild<YearReviewMonthlyChart*>();
   EXPECT_EQ(chart->fullColourBar(), std::nullopt);
-  EXPECT_EQ(text(screen, "sectionSubtitle"), "Your complete 2023 financial summary.");
+  EXPECT_EQ(firstHeader(screen)->subtitle(), "Your complete 2023 financial summary.");
   // Choosing the current year again reloads it.
   screen->findChild<QAbstractButton*>("year_2025")->click();
   settle();
-  EXPECT_EQ(text(screen, "sectionSubtitle"), "Your financial picture so far this year.");
+  EXPECT_EQ(firstHeader(screen)->subtitle(), "Your financial picture so far this year.");
 }
 
 TEST_F(ReviewScreensTest, YearInReviewCardsFromLoadedFigures) {
@@ -608,7 +643,7 @@ TEST_F(ReviewScreensTest, YearInReviewShowsOnlyTheLatestYearAndKeepsTheSpinnerOn
   settle();
   ASSERT_TRUE(screen->shown());
   EXPECT_EQ(screen->shown()->summary.income, 2024);
-  EXPECT_EQ(text(screen, "sectionTitle"), "2024 at a Glance");
+  EXPECT_EQ(firstHeader(screen)->title(), "2024 at a Glance");
 
   // A failed load leaves the spinner and says nothing; choosing a year retries.
   screen->chooseYear(2022);
@@ -638,12 +673,12 @@ TEST_F(ReviewScreensTest, YearInReviewAnsweredAtOnce) {
   settle();
   EXPECT_FALSE(screen->isLoading());
   EXPECT_FALSE(screen->findChild<QWidget*>("loading"));
-  EXPECT_EQ(text(screen, "sectionTitle"), "2025 at a Glance");
+  EXPECT_EQ(firstHeader(screen)->title(), "2025 at a Glance");
 
   screen->chooseYear(2023);
   settle();
   EXPECT_FALSE(screen->findChild<QWidget*>("loading"));
-  EXPECT_EQ(text(screen, "sectionTitle"), "2023 at a Glance");
+  EXPECT_EQ(firstHeader(screen)->title(), "2023 at a Glance");
   EXPECT_EQ(screen->shown()->summary.income, 2023);
 
   fake->fails = true;

@@ -106,18 +106,76 @@ void YearReviewYearPicker::setSelectedYear(int year) {
   if (selected_) scroll_->ensureWidgetVisible(selected_, 0, 0);
 }
 
+namespace {
+
+constexpr int kHeaderTop = 8;  // the header's top margin
+constexpr int kHeaderGap = 2;  // between the title and the subtitle
+constexpr int kWrapFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+
+}  // namespace
+
 YearReviewSectionHeader::YearReviewSectionHeader(const QString& title, const QString& subtitle, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), subtitle_(subtitle), subtitleFont_(textFont(TextRole::BodySmall)) {
   setObjectName(QStringLiteral("sectionHeader"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 8, 0, 0);
-  column->setSpacing(2);
-  QLabel* t = makeBoldLabel(title, TextRole::TitleMedium);
-  t->setObjectName(QStringLiteral("sectionTitle"));
-  column->addWidget(t);
-  QLabel* s = makeWrappedLabel(subtitle, TextRole::BodySmall, true);
-  s->setObjectName(QStringLiteral("sectionSubtitle"));
-  column->addWidget(s);
+  QFont titleFont = textFont(TextRole::TitleMedium);
+  titleFont.setWeight(QFont::Bold);
+  title_ = std::make_unique<PaintedTextItem>(title, titleFont);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  setAccessibleName(title + QStringLiteral(", ") + subtitle);
+}
+
+YearReviewSectionHeader::~YearReviewSectionHeader() = default;
+
+QString YearReviewSectionHeader::title() const { return title_->text(); }
+
+// Where a wrapped label of the subtitle `width` wide draws it: its height
+// is the one that label asked for.
+QRect YearReviewSectionHeader::subtitleRect(int width) const {
+  const QRect r = QFontMetrics(subtitleFont_).boundingRect(QRect(0, 0, width, 2000), kWrapFlags, subtitle_);
+  return {0, kHeaderTop + title_->sizeHint().height() + kHeaderGap, width, r.height()};
+}
+
+namespace {
+
+// The size a wrapped label asks for before it is given a width: it tries
+// a wide box, then narrower ones while the text stays on few lines.
+QSize wrappedLabelHint(const QFontMetrics& fm, const QString& text) {
+  const int w = qMin(fm.averageCharWidth() * 80, QWIDGETSIZE_MAX);
+  QRect br = fm.boundingRect(0, 0, w, 2000, kWrapFlags, text);
+  if (br.height() < 4 * fm.lineSpacing() && br.width() > w / 2) br = fm.boundingRect(0, 0, w / 2, 2000, kWrapFlags, text);
+  if (br.height() < 2 * fm.lineSpacing() && br.width() > w / 4) br = fm.boundingRect(0, 0, w / 4, 2000, kWrapFlags, text);
+  return br.size();
+}
+
+}  // namespace
+
+QSize YearReviewSectionHeader::sizeHint() const {
+  const QSize sub = wrappedLabelHint(QFontMetrics(subtitleFont_), subtitle_);
+  const QSize title = title_->sizeHint();
+  return {qMax(title.width(), sub.width()), kHeaderTop + title.height() + kHeaderGap + sub.height()};
+}
+
+QSize YearReviewSectionHeader::minimumSizeHint() const {
+  // A wrapped label's least: its longest word wide, one line high.
+  const QFontMetrics fm(subtitleFont_);
+  const int word = fm.boundingRect(0, 0, 0, 2000, kWrapFlags, subtitle_).width();
+  const int line = std::min(fm.boundingRect(0, 0, QWIDGETSIZE_MAX, 2000, kWrapFlags, subtitle_).height(),
+                            wrappedLabelHint(fm, subtitle_).height());
+  const QSize title = title_->minimumSize();
+  return {qMax(title.width(), word), kHeaderTop + title.height() + kHeaderGap + line};
+}
+
+int YearReviewSectionHeader::heightForWidth(int width) const { return subtitleRect(width).bottom() + 1; }
+
+void YearReviewSectionHeader::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  title_->setGeometry(QRect(0, kHeaderTop, width(), title_->sizeHint().height()));
+  title_->paint(p, palette().color(QPalette::WindowText));
+  p.setFont(subtitleFont_);
+  p.setPen(appColors().onSurfaceVariant);
+  p.drawText(subtitleRect(width()), kWrapFlags, subtitle_);
 }
 
 YearReviewEducationCard::YearReviewEducationCard(MaterialIcon icon, const QString& text, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,10 +35,28 @@ class YearReviewYearPicker : public QWidget {
   ChipButton* selected_ = nullptr;
 };
 
+// A section's bold title over its subtitle, which wraps: painted whole and
+// laid out as their two labels were.
 class YearReviewSectionHeader : public QWidget {
   Q_OBJECT
  public:
   YearReviewSectionHeader(const QString& title, const QString& subtitle, QWidget* parent = nullptr);
+  ~YearReviewSectionHeader() override;
+  QString title() const;
+  QString subtitle() const { return subtitle_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QRect subtitleRect(int width) const;
+  std::unique_ptr<PaintedTextItem> title_;
+  QString subtitle_;
+  QFont subtitleFont_;
 };
 
 class YearReviewEducationCard : public CardFrame {
