@@ -133,8 +133,16 @@ QString YearReviewSectionHeader::title() const { return title_->text(); }
 // Where a wrapped label of the subtitle `width` wide draws it: its height
 // is the one that label asked for.
 QRect YearReviewSectionHeader::subtitleRect(int width) const {
-  const QRect r = QFontMetrics(subtitleFont_).boundingRect(QRect(0, 0, width, 2000), kWrapFlags, subtitle_);
-  return {0, kHeaderTop + title_->sizeHint().height() + kHeaderGap, width, r.height()};
+  const auto kept = std::find_if(heights_.begin(), heights_.end(), [&](const QSize& h) { return h.width() == width; });
+  int height = 0;
+  if (kept != heights_.end() && kept->height() > 0) {
+    height = kept->height();
+  } else {
+    height = QFontMetrics(subtitleFont_).boundingRect(QRect(0, 0, width, 2000), kWrapFlags, subtitle_).height();
+    heights_[nextHeight_] = QSize(width, height);
+    nextHeight_ = (nextHeight_ + 1) % heights_.size();
+  }
+  return {0, kHeaderTop + title_->sizeHint().height() + kHeaderGap, width, height};
 }
 
 namespace {
@@ -152,19 +160,23 @@ QSize wrappedLabelHint(const QFontMetrics& fm, const QString& text) {
 }  // namespace
 
 QSize YearReviewSectionHeader::sizeHint() const {
+  if (hint_.isValid()) return hint_;
   const QSize sub = wrappedLabelHint(QFontMetrics(subtitleFont_), subtitle_);
   const QSize title = title_->sizeHint();
-  return {qMax(title.width(), sub.width()), kHeaderTop + title.height() + kHeaderGap + sub.height()};
+  hint_ = QSize(qMax(title.width(), sub.width()), kHeaderTop + title.height() + kHeaderGap + sub.height());
+  return hint_;
 }
 
 QSize YearReviewSectionHeader::minimumSizeHint() const {
+  if (minimumHint_.isValid()) return minimumHint_;
   // A wrapped label's least: its longest word wide, one line high.
   const QFontMetrics fm(subtitleFont_);
   const int word = fm.boundingRect(0, 0, 0, 2000, kWrapFlags, subtitle_).width();
   const int line = std::min(fm.boundingRect(0, 0, QWIDGETSIZE_MAX, 2000, kWrapFlags, subtitle_).height(),
                             wrappedLabelHint(fm, subtitle_).height());
   const QSize title = title_->minimumSize();
-  return {qMax(title.width(), word), kHeaderTop + title.height() + kHeaderGap + line};
+  minimumHint_ = QSize(qMax(title.width(), word), kHeaderTop + title.height() + kHeaderGap + line);
+  return minimumHint_;
 }
 
 int YearReviewSectionHeader::heightForWidth(int width) const { return subtitleRect(width).bottom() + 1; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +58,11 @@ class YearReviewSectionHeader : public QWidget {
   std::unique_ptr<PaintedTextItem> title_;
   QString subtitle_;
   QFont subtitleFont_;
+  // Laying the subtitle out is the header's cost: each answer is kept (the
+  // layouts ask again and again, for a few widths).
+  mutable QSize hint_, minimumHint_;
+  mutable std::array<QSize, 4> heights_{};  // width, subtitle height
+  mutable std::size_t nextHeight_ = 0;
 };
 
 class YearReviewEducationCard : public CardFrame {
