@@ -95,6 +95,69 @@ TEST_F(AnalyticsTest, MonthlySummaryIncomeIncludesCardCreditsAndPendingRows) {
   EXPECT_DOUBLE_EQ(dao.getIncomeAnalytics(jun1, jul1).cardCreditsTotal, 25);
 }
 
+// The card credits of a period (in every income sum) seek their own index,
+// which holds the credits alone, and answer to the bit what the walk of
+// the period's charges answered, and what the rows summed in SQL make:
+// hidden, pending, open and payment credits left out, a period's first
+// moment in and its end out, the leap day, same-day credits whose sum
+// depends on the order they are added in.
+TEST_F(AnalyticsTest, CardCreditsSeekTheirIndexAndAgreeWithTheRows) {
+  const qint64 jan2024 = localMs(2024, 1, 1), jan2025 = localMs(2025, 1, 1), leapDay = localMs(2024, 2, 29);
+  charge("onStart", -10.5, jan2024, "billed");
+  charge("beforeEnd", -4.25, jan2025 - 1, "paid");
+  charge("onEnd", -100, jan2025, "paid");
+  charge("leap", -2.75, leapDay + 3'600'000, "billed");
+  charge("hidden", -30, leapDay, "paid");
+  db.customStatement("UPDATE cc_charges SET is_hidden = 1 WHERE id = 'hidden'");
+  charge("pending", -7, leapDay, "pending");
+  charge("paymentCredit", -50, leapDay, "paid");
+  db.customStatement("UPDATE cc_charges SET charge_type = 'payment_credit' WHERE id = 'paymentCredit'");
+  charge("spend", 12.5, leapDay, "paid");
+  // Same-day credits written out of order: 0.3 + 0.2 + 0.1 differs from 0.1 + 0.2 + 0.3.
+  charge("same3", -0.3, leapDay + 7, "paid");
+  charge("same1", -0.1, leapDay + 7, "paid");
+  charge("same2", -0.2, leapDay + 7, "billed");
+  charge("big", -123456.78, leapDay + 7, "paid");
+  charge("lastYear", -8, localMs(2023, 12, 31, 23), "paid");
+  struct Case {
+    const char* name;
+    qint64 from, to;
+  };
+  const Case cases[] = {
+      {"a leap year", jan2024, jan2025},
+      {"its February", localMs(2024, 2, 1), localMs(2024, 3, 1)},
+      {"the leap day", leapDay, leapDay + 86'400'000},
+      {"the year before", localMs(2023, 1, 1), jan2024},
+      {"two years", localMs(2023, 1, 1), jan2025},
+      {"an empty year", localMs(2026, 1, 1), localMs(2027, 1, 1)},
+      {"an empty range", jan2024, jan2024},
+  };
+  const QString credits = QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::cardCreditRowsSql() + u')';
+  std::vector<double> now;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    now.push_back(dao.getIncomeTotal(c.from, c.to));
+    const double plain = real("SELECT COALESCE(SUM(-amount), 0.0) FROM cc_charges WHERE is_hidden = 0 AND status IN "
+                              "('billed', 'paid') AND amount < 0 AND COALESCE(charge_type, '') <> 'payment_credit' "
+                              "AND charge_date >= ?1 AND charge_date < ?2",
+                              {c.from, c.to});
+    EXPECT_DOUBLE_EQ(now.back(), plain);
+    EXPECT_DOUBLE_EQ(dao.getMonthlySummary(c.from, c.to).income, plain);
+    QStringList plan;
+    for (const QueryRow& r : db.customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + credits, {c.from, c.to}))
+      plan << r.text(QStringLiteral("detail"));
+    const QString joined = plan.join(u'\n');
+    EXPECT_TRUE(joined.contains(QLatin1String("USING INDEX idx_cc_charges_credit_date"))) << joined.toStdString();
+  }
+  // The credits added by day, then as written: the same sums to the bit.
+  const QString ordered = QStringLiteral(
+      "SELECT COALESCE(SUM(a), 0.0) FROM (SELECT -amount AS a FROM cc_charges WHERE is_hidden = 0 AND status IN "
+      "('billed', 'paid') AND amount < 0 AND COALESCE(charge_type, '') <> 'payment_credit' AND charge_date >= ?1 AND "
+      "charge_date < ?2 ORDER BY charge_date, rowid)");
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(now[i], real(ordered, {cases[i].from, cases[i].to})) << cases[i].name;
+}
+
 TEST_F(AnalyticsTest, MonthlyTotalsUseLocalMonthsAndLabels) {
   clock.set(localMs(2024, 3, 15, 12));
   expense("lateJan", 10, localMs(2024, 1, 31, 22));  // after midnight UTC, still January locally

@@ -15,6 +15,7 @@
 #include "analytics_ui_fixture.h"
 #include "features/analytics/review_figures.h"
 #include "features/analytics/ui/components/net_worth_trend_chart.h"
+#include "features/analytics/ui/components/year_review_cards.h"
 #include "features/analytics/ui/components/year_review_monthly_chart.h"
 #include "features/analytics/ui/monthly_summary_screen.h"
 #include "features/analytics/ui/net_worth_screen.h"
@@ -22,7 +23,9 @@
 #include "review_fake_source.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/painted_text.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 namespace {
@@ -55,6 +58,12 @@ class ReviewScreensTest : public test::AnalyticsUiTest {
   static QString text(QWidget* root, const char* name) {
     auto* l = root->findChild<QLabel*>(name);
     return l ? l->text() : QStringLiteral("<none>");
+  }
+  // The top section's header: the year at a glance.
+  static YearReviewSectionHeader* firstHeader(QWidget* root) {
+    auto* header = root->findChild<YearReviewSectionHeader*>("sectionHeader");
+    EXPECT_TRUE(header);
+    return header;
   }
   static QRgb tone(QWidget* row) {
     return QRgb(row->findChild<QLabel*>("amount")->property("toneRgb").toUInt());
@@ -362,6 +371,192 @@ TEST_F(ReviewScreensTest, MonthlySummaryOpensAsDialogOrPage) {
 
 // Year in review -------------------------------------------------------------
 
+// The year's figures against the rows summed in SQL: hidden rows left out,
+// a year's first moment in and its end out, the leap day, the year before's
+// income; and each the same to the bit as the reads made one by one, the
+// categories as the year against the year before lists them (a name
+// without a colour takes the one it had the year before).
+TEST_F(ReviewScreensTest, YearReviewReadsAgreeWithThePlainSums) {
+  const auto at = [](int y, int m, int d, int h = 0, int min = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, min)).toMSecsSinceEpoch();
+  };
+  category("food", "Food");
+  category("fuel", "Fuel");
+  category("plain", "Plain");
+  category("plain2", "Plain");
+  db().customStatement("UPDATE categories SET color = '#E91E63' WHERE id = 'food'", {}, {"categories"});
+  db().customStatement("UPDATE categories SET color = '#00897B' WHERE id = 'fuel'", {}, {"categories"});
+  db().customStatement("UPDATE categories SET color = NULL WHERE id = 'plain'", {}, {"categories"});
+  db().customStatement("UPDATE categories SET color = '#8E24AA' WHERE id = 'plain2'", {}, {"categories"});
+  expense("first", 10.5, at(2024, 1, 1), "food");            // the year's first moment
+  expense("last", 4.25, at(2025, 1, 1) - 1, "fuel");         // its last
+  expense("next", 100, at(2025, 1, 1), "food");              // the next year's first
+  expense("leap", 2.75, at(2024, 2, 29, 12), "fuel");        // the leap day
+  expense("hidden", 30, at(2024, 2, 29, 13), "food");
+  db().customStatement("UPDATE expenses SET is_hidden = 1 WHERE id = 'hidden'", {}, {"expenses"});
+  expense("before", 8, at(2023, 12, 31, 23, 59), "food");
+  expense("plainNow", 6, at(2024, 7, 4, 9), "plain");        // no colour this year...
+  expense("plainThen", 9, at(2023, 5, 5, 9), "plain2");      // ...but the name had one the year before
+  category("bare", "Bare");  // no colour in any year
+  db().customStatement("UPDATE categories SET color = NULL WHERE id = 'bare'", {}, {"categories"});
+  expense("bareNow", 3, at(2024, 9, 9, 9), "bare");
+  expense("bareThen", 3, at(2023, 9, 9, 9), "bare");
+  for (int m = 1; m <= 12; ++m) expense(QString("m%1").arg(m), 20 + m * 0.1, at(2024, m, 15, 8), m % 2 ? "food" : "fuel");
+  auto charge = [&](const QString& id, double amount, qint64 date, const char* status, const QString& cat) {
+    auto c = CcChargesCompanion::insert(id, "card", "Store", amount, date, clock.now());
+    c.status = QString::fromLatin1(status);
+    c.categoryId = cat;
+    db().insert(c);
+  };
+  charge("c1", 12.5, at(2024, 2, 29, 18), "paid", "food");
+  charge("c2", 7, at(2024, 12, 31, 23, 30), "billed", "fuel");
+  charge("pending", 99, at(2024, 6, 1, 12), "pending", "food");
+  charge("credit", -5.5, at(2024, 3, 3, 12), "billed", "food");
+  charge("creditBefore", -1.25, at(2023, 3, 3, 12), "paid", "food");
+  charge("hiddenCharge", 40, at(2024, 4, 4, 12), "paid", "fuel");
+  db().customStatement("UPDATE cc_charges SET is_hidden = 1 WHERE id = 'hiddenCharge'", {}, {"cc_charges"});
+  db().insert(IncomePeriodsCompanion::insert("p1", 3000, 2400, "salary", at(2024, 1, 1), clock.now()));
+  db().insert(IncomePeriodsCompanion::insert("p2", 3000, 2400.5, "salary", at(2024, 2, 29, 9), clock.now()));
+  db().insert(IncomePeriodsCompanion::insert("p0", 3000, 2000, "salary", at(2023, 6, 1, 9), clock.now()));
+  db().insert(IncomePeriodsCompanion::insert("pHidden", 3000, 999, "salary", at(2024, 6, 1, 9), clock.now()));
+  db().customStatement("UPDATE income_periods SET is_hidden = 1 WHERE id = 'pHidden'", {}, {"income_periods"});
+  db().insert(MoneyReceivedCompanion::insert("mr1", "Gift", 50, at(2024, 8, 8, 9), clock.now()));
+  db().insert(MoneyReceivedCompanion::insert("mr0", "Gift", 70, at(2023, 8, 8, 9), clock.now()));
+  db().insert(SavingsEntriesCompanion::insert("sv1", 150, "in", "acct", at(2024, 2, 29, 9), clock.now()));
+  db().insert(SavingsEntriesCompanion::insert("sv2", 40, "out", "acct", at(2024, 3, 1, 9), clock.now()));
+  db().insert(SavingsEntriesCompanion::insert("sv3", 75, "in", "acct", at(2025, 1, 1), clock.now()));
+  db().insert(LoansCompanion::insert("loan", "Car loan", 12000, 9000, clock.now()));
+  db().insert(LoanPaymentsCompanion::insert("lp1", "loan", 300, at(2024, 1, 1), clock.now()));
+  db().insert(LoanPaymentsCompanion::insert("lp2", "loan", 300, at(2024, 12, 31, 23), clock.now()));
+  db().insert(LoanPaymentsCompanion::insert("lp3", "loan", 300, at(2025, 1, 1), clock.now()));
+  db().insert(LoanPaymentsCompanion::insert("lpHidden", "loan", 300, at(2024, 5, 1, 9), clock.now()));
+  db().customStatement("UPDATE loan_payments SET is_hidden = 1 WHERE id = 'lpHidden'", {}, {"loan_payments"});
+
+  const auto real = [&](const char* q, qint64 from, qint64 to) {
+    return db().customSelect(QString::fromLatin1(q), {from, to}).front().at(0).toReal();
+  };
+  const auto spent = [&](qint64 from, qint64 to) {
+    return real("SELECT COALESCE(SUM(amount), 0.0) FROM expenses WHERE is_hidden = 0 AND date >= ?1 AND date < ?2",
+                from, to) +
+           real("SELECT COALESCE(SUM(amount), 0.0) FROM cc_charges WHERE is_hidden = 0 AND status IN ('billed', 'paid') "
+                "AND amount > 0 AND charge_date >= ?1 AND charge_date < ?2",
+                from, to);
+  };
+  const auto income = [&](qint64 from, qint64 to) {
+    return real("SELECT COALESCE(SUM(net), 0.0) FROM income_periods WHERE is_hidden = 0 AND pay_date >= ?1 AND "
+                "pay_date < ?2",
+                from, to) +
+           real("SELECT COALESCE(SUM(amount), 0.0) FROM money_received WHERE is_hidden = 0 AND received_date >= ?1 "
+                "AND received_date < ?2",
+                from, to) +
+           real("SELECT COALESCE(SUM(-amount), 0.0) FROM cc_charges WHERE is_hidden = 0 AND status IN ('billed', "
+                "'paid') AND amount < 0 AND charge_date >= ?1 AND charge_date < ?2",
+                from, to);
+  };
+  AnalyticsDao& dao = analyticsDao(db());
+  for (int year : {2024, 2023, 2025, 2021}) {
+    SCOPED_TRACE(year);
+    const qint64 from = at(year, 1, 1), to = at(year + 1, 1, 1), before = at(year - 1, 1, 1);
+    const YearReviewLoad load = readYearReviewLoad(dao, year);
+    EXPECT_DOUBLE_EQ(load.summary.spending, spent(from, to));
+    EXPECT_DOUBLE_EQ(load.summary.income, income(from, to));
+    EXPECT_DOUBLE_EQ(load.previousIncome, income(before, from));
+    const double saved = real("SELECT COALESCE(SUM(amount), 0.0) FROM savings_entries WHERE is_hidden = 0 AND "
+                              "direction = 'in' AND entry_date >= ?1 AND entry_date < ?2",
+                              from, to);
+    EXPECT_DOUBLE_EQ(load.summary.savings, saved);
+    EXPECT_DOUBLE_EQ(load.savingsTotal, saved);
+    EXPECT_EQ(load.loanPaymentCount, int(real("SELECT COUNT(*) FROM loan_payments WHERE is_hidden = 0 AND "
+                                              "payment_date >= ?1 AND payment_date < ?2",
+                                              from, to)));
+    ASSERT_EQ(load.monthly.size(), 12u);
+    for (int m = 1; m <= 12; ++m) {
+      const qint64 mFrom = at(year, m, 1), mTo = m == 12 ? to : at(year, m + 1, 1);
+      EXPECT_DOUBLE_EQ(load.monthly[std::size_t(m - 1)].total, spent(mFrom, mTo)) << m;
+    }
+    // Each category's year: the names' sums, largest first, with their colours.
+    const auto top = topSpendingCategories(load.breakdown);
+    const QueryRows named = db().customSelect(
+        "SELECT c.name, SUM(r.amount) AS total FROM (SELECT amount, category_id FROM expenses WHERE is_hidden = 0 "
+        "AND date >= ?1 AND date < ?2 UNION ALL SELECT amount, category_id FROM cc_charges WHERE is_hidden = 0 AND "
+        "status IN ('billed', 'paid') AND amount > 0 AND charge_date >= ?1 AND charge_date < ?2) r "
+        "JOIN categories c ON c.id = r.category_id GROUP BY c.name HAVING SUM(r.amount) > 0 ORDER BY total DESC",
+        {from, to});
+    ASSERT_EQ(top.size(), named.size());
+    for (std::size_t i = 0; i < top.size(); ++i) {
+      EXPECT_EQ(top[i].catName, named[i].text("name"));
+      EXPECT_DOUBLE_EQ(top[i].total, named[i].real("total"));
+    }
+    // To the bit what the reads one by one answer.
+    EXPECT_EQ(load.summary, dao.getMonthlySummary(from, to));
+    EXPECT_EQ(load.monthly, dao.getMonthlyTotals(from, to));
+    EXPECT_EQ(load.previousIncome, dao.getIncomeTotal(before, from));
+    // The shown categories: names, colours and totals (the year before's totals are not shown).
+    auto full = topSpendingCategories(dao.getAnalyticsBreakdown(from, to, before, from));
+    for (CategoryBreakdown& b : full) b.priorTotal = 0;
+    auto shown = top;
+    for (CategoryBreakdown& b : shown) b.priorTotal = 0;
+    EXPECT_EQ(shown, full);
+  }
+  // "Plain" had no colour in 2024 but had one in 2023.
+  const auto top2024 = topSpendingCategories(readYearReviewLoad(dao, 2024).breakdown);
+  const auto plain = std::find_if(top2024.begin(), top2024.end(), [](const auto& b) { return b.catName == "Plain"; });
+  ASSERT_NE(plain, top2024.end());
+  EXPECT_EQ(plain->catColor, std::optional<QString>("#8E24AA"));
+  const auto bare = std::find_if(top2024.begin(), top2024.end(), [](const auto& b) { return b.catName == "Bare"; });
+  ASSERT_NE(bare, top2024.end());
+  EXPECT_EQ(bare->catColor, std::nullopt);
+}
+
+// The year picker of the registered screen, its chips put together in
+// place: on a narrow window the chosen year is scrolled into view.
+TEST_F(ReviewScreensTest, YearPickerKeepsTheChosenYearInViewWhenNarrow) {
+  registerReviewScreens();
+  QWidget* screen = place(ScreenRegistry::buildScreen(QStringLiteral("YearInReviewScreen"), {}), 420, 900);
+  ASSERT_TRUE(screen);
+  auto* picker = screen->findChild<QWidget*>("yearPicker");
+  auto* scroll = picker->findChild<QScrollArea*>();
+  ASSERT_TRUE(scroll);
+  const auto inView = [&](int year) {
+    auto* chip = screen->findChild<QAbstractButton*>(QStringLiteral("year_%1").arg(year));
+    const QRect at(chip->mapTo(scroll->viewport(), QPoint(0, 0)), chip->size());
+    return scroll->viewport()->rect().contains(at);
+  };
+  EXPECT_LT(scroll->viewport()->width(), scroll->widget()->width());  // narrow: the chips scroll
+  EXPECT_TRUE(inView(2025));
+  screen->findChild<QAbstractButton*>("year_2021")->click();
+  settle();
+  EXPECT_TRUE(inView(2021));
+}
+
+// A painted section header asks for the room its two labels asked for and
+// paints what they painted, the subtitle wrapped at narrow widths.
+TEST_F(ReviewScreensTest, PaintedSectionHeaderMatchesItsLabels) {
+  const QString subtitle = QStringLiteral("See which months cost the most -- and why that matters.");
+  for (int width : {120, 260, 700}) {
+    SCOPED_TRACE(width);
+    const ReferenceRow ref = referenceRow(width, 0);
+    auto* labels = new QWidget;
+    auto* column = new QVBoxLayout(labels);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(makeBoldLabel(QStringLiteral("Monthly Spending"), TextRole::TitleMedium));
+    column->addWidget(makeWrappedLabel(subtitle, TextRole::BodySmall, true));
+    ref.column->addWidget(labels);
+    auto* painted = new YearReviewSectionHeader(QStringLiteral("Monthly Spending"), subtitle);
+    ref.column->addWidget(painted);
+    ref.column->addStretch(1);
+    window->resize(width, 400);
+    test::pumpEvents();
+    EXPECT_EQ(painted->sizeHint(), labels->sizeHint());
+    EXPECT_EQ(painted->minimumSizeHint(), labels->minimumSizeHint());
+    EXPECT_EQ(painted->heightForWidth(width), labels->heightForWidth(width));
+    ASSERT_EQ(painted->size(), labels->size());
+    EXPECT_EQ(painted->grab().toImage(), labels->grab().toImage());
+    EXPECT_EQ(painted->accessibleName(), "Monthly Spending, " + subtitle);
+  }
+}
+
 TEST_F(ReviewScreensTest, YearInReviewEmptyYear) {
   auto* screen = place(new YearInReviewScreen);
   settle();
@@ -374,21 +569,26 @@ TEST_F(ReviewScreensTest, YearInReviewEmptyYear) {
   EXPECT_FALSE(screen->findChild<QWidget*>("topCategoriesCard"));
   EXPECT_FALSE(screen->findChild<QWidget*>("debtCard"));
   EXPECT_EQ(text(screen, "savingsMessage"), "Log income to see your savings rate.");
-  EXPECT_EQ(text(screen->findChild<QWidget*>("savingsRate"), "value"), "--");
-  EXPECT_EQ(text(screen->findChild<QWidget*>("net"), "value"), "$0.00");
-  EXPECT_FALSE(screen->findChild<QWidget*>("totalIncome")->findChild<QLabel*>("subLine"));
-  EXPECT_EQ(text(screen, "sectionSubtitle"), "Your financial picture so far this year.");
+  auto* glance = screen->findChild<YearReviewGlanceCard*>("glanceCard");
+  ASSERT_TRUE(glance);
+  EXPECT_EQ(glance->stat("savingsRate")->value->text(), "--");
+  EXPECT_EQ(glance->stat("net")->value->text(), "$0.00");
+  EXPECT_EQ(glance->stat("net")->label->text(), "Net Saved");
+  EXPECT_FALSE(glance->stat("totalIncome")->subLine);
+  // Painted whole: no label of its own.
+  EXPECT_TRUE(glance->findChildren<QWidget*>().isEmpty());
+  EXPECT_EQ(firstHeader(screen)->subtitle(), "Your financial picture so far this year.");
 
   // A past year has only faded bars.
   screen->chooseYear(2023);
   settle();
   chart = screen->findChild<YearReviewMonthlyChart*>();
   EXPECT_EQ(chart->fullColourBar(), std::nullopt);
-  EXPECT_EQ(text(screen, "sectionSubtitle"), "Your complete 2023 financial summary.");
+  EXPECT_EQ(firstHeader(screen)->subtitle(), "Your complete 2023 financial summary.");
   // Choosing the current year again reloads it.
   screen->findChild<QAbstractButton*>("year_2025")->click();
   settle();
-  EXPECT_EQ(text(screen, "sectionSubtitle"), "Your financial picture so far this year.");
+  EXPECT_EQ(firstHeader(screen)->subtitle(), "Your financial picture so far this year.");
 }
 
 TEST_F(ReviewScreensTest, YearInReviewCardsFromLoadedFigures) {
@@ -402,19 +602,29 @@ TEST_F(ReviewScreensTest, YearInReviewCardsFromLoadedFigures) {
   load.monthly = std::vector<MonthlyExpenseTotal>(12, {"Jan", 100, false});
   fake->years[0].done(load);
   settle();
-  auto* net = screen->findChild<QWidget*>("net");
-  EXPECT_EQ(net->findChildren<QLabel*>()[0]->text(), "Net Deficit");
-  EXPECT_EQ(text(net, "value"), "$200.00");
-  EXPECT_EQ(QRgb(net->findChild<QLabel*>("value")->property("toneRgb").toUInt()), appColors().error.rgb());
-  EXPECT_EQ(text(screen->findChild<QWidget*>("savingsRate"), "value"), "0.0%");
-  EXPECT_EQ(text(screen->findChild<QWidget*>("totalIncome"), "subLine"), "+25.0% vs 2024");
+  auto* glance = screen->findChild<YearReviewGlanceCard*>("glanceCard");
+  ASSERT_TRUE(glance);
+  const YearReviewGlanceCard::Stat* net = glance->stat("net");
+  EXPECT_EQ(net->label->text(), "Net Deficit");
+  EXPECT_EQ(net->value->text(), "$200.00");
+  EXPECT_EQ(net->valueColor, std::optional<QColor>(appColors().error));
+  EXPECT_EQ(glance->stat("savingsRate")->value->text(), "0.0%");
+  EXPECT_EQ(glance->stat("totalIncome")->subLine->text(), "+25.0% vs 2024");
+  EXPECT_EQ(glance->stat("totalSpent")->value->text(), "$1,200.00");
+  EXPECT_TRUE(glance->accessibleName().startsWith("Total Income $1,000.00, +25.0% vs 2024; Total Spent $1,200.00"));
   EXPECT_EQ(text(screen, "debtTitle"), "1 loan payment made");
-  auto rows = screen->findChildren<QWidget*>("topCategoryRow");
+  auto rows = screen->findChildren<YearReviewCategoryRow*>("topCategoryRow");
   ASSERT_EQ(rows.size(), 5);
-  EXPECT_EQ(text(rows[0], "rank"), "#1 ");
-  EXPECT_EQ(text(rows[0], "categoryName"), "Cat 5");
-  EXPECT_EQ(text(rows[0], "share"), "50%");  // 600 of 1,200
-  EXPECT_EQ(text(rows[4], "categoryName"), "Cat 1");
+  EXPECT_EQ(rows[0]->rankText(), "#1 ");
+  EXPECT_EQ(rows[0]->name(), "Cat 5");
+  EXPECT_EQ(rows[0]->shownName(), "Cat 5");
+  EXPECT_EQ(rows[0]->amountText(), "$600.00");
+  EXPECT_EQ(rows[0]->shareText(), "50%");  // 600 of 1,200
+  EXPECT_DOUBLE_EQ(rows[0]->barRatio(), 0.5);
+  EXPECT_EQ(rows[0]->accessibleName(), "#1 Cat 5, $600.00, 50%");
+  EXPECT_EQ(rows[4]->name(), "Cat 1");
+  // Painted whole: no label or bar of its own.
+  EXPECT_TRUE(rows[0]->findChildren<QWidget*>().isEmpty());
   EXPECT_EQ(text(screen, "savingsMessage"), "No savings logged this year yet. Even a small amount per month adds up.");
 }
 
@@ -433,7 +643,7 @@ TEST_F(ReviewScreensTest, YearInReviewShowsOnlyTheLatestYearAndKeepsTheSpinnerOn
   settle();
   ASSERT_TRUE(screen->shown());
   EXPECT_EQ(screen->shown()->summary.income, 2024);
-  EXPECT_EQ(text(screen, "sectionTitle"), "2024 at a Glance");
+  EXPECT_EQ(firstHeader(screen)->title(), "2024 at a Glance");
 
   // A failed load leaves the spinner and says nothing; choosing a year retries.
   screen->chooseYear(2022);
@@ -463,12 +673,12 @@ TEST_F(ReviewScreensTest, YearInReviewAnsweredAtOnce) {
   settle();
   EXPECT_FALSE(screen->isLoading());
   EXPECT_FALSE(screen->findChild<QWidget*>("loading"));
-  EXPECT_EQ(text(screen, "sectionTitle"), "2025 at a Glance");
+  EXPECT_EQ(firstHeader(screen)->title(), "2025 at a Glance");
 
   screen->chooseYear(2023);
   settle();
   EXPECT_FALSE(screen->findChild<QWidget*>("loading"));
-  EXPECT_EQ(text(screen, "sectionTitle"), "2023 at a Glance");
+  EXPECT_EQ(firstHeader(screen)->title(), "2023 at a Glance");
   EXPECT_EQ(screen->shown()->summary.income, 2023);
 
   fake->fails = true;

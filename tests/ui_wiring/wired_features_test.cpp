@@ -18,6 +18,7 @@
 #include "features/accounts/accounts_hub_provider.h"
 #include "features/accounts/ui/components/credit_cards_panel.h"
 #include "features/accounts/ui/components/rewards_panel.h"
+#include "features/analytics/ui/components/year_review_cards.h"
 #include "features/credit_cards/ui/cc_charges_screen.h"
 #include "features/credit_cards/ui/components/charge_row.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
@@ -219,9 +220,10 @@ TEST_F(WiredFeatures, YearInReviewShowsTheFireCard) {
   ASSERT_TRUE(waitFor([&] { return nav->findChild<FireCalcCard*>() != nullptr; }));
   auto* card = nav->findChild<FireCalcCard*>();
   ASSERT_TRUE(waitFor([&] { return !card->loading(); }));
+  // The section's header, painted: its title through its accessor.
   bool headed = false;
-  for (QLabel* l : nav->findChildren<QLabel*>())
-    if (l->text() == QStringLiteral("Financial Independence")) headed = true;
+  for (YearReviewSectionHeader* h : nav->findChildren<YearReviewSectionHeader*>())
+    if (h->title() == QStringLiteral("Financial Independence")) headed = true;
   EXPECT_TRUE(headed);
 }
 

@@ -24,9 +24,11 @@ MonthSummaryLoad readMonthSummaryLoad(AnalyticsDao& dao, qint64 start, qint64 en
 YearReviewLoad readYearReviewLoad(AnalyticsDao& dao, int year) {
   const YearRange r = yearRange(year);
   YearReviewLoad load;
-  load.summary = dao.getMonthlySummary(r.start, r.end);
-  load.monthly = dao.getMonthlyTotals(r.start, r.end);
-  load.breakdown = dao.getAnalyticsBreakdown(r.start, r.end, r.priorStart, r.start);
+  AnalyticsDao::SummaryWithMonths figures = dao.getSummaryWithMonths(r.start, r.end);
+  load.summary = figures.summary;
+  load.monthly = std::move(figures.months);
+  // Only the year's categories show: the year before is read for a colour at most.
+  load.breakdown = dao.getCurrentBreakdown(r.start, r.end, r.priorStart, r.start);
   // Only the year before's income is compared.
   load.previousIncome = dao.getIncomeTotal(r.priorStart, r.start);
   // The summary's savings are the year's savings total.

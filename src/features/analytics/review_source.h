@@ -22,6 +22,7 @@ struct MonthSummaryLoad {
 struct YearReviewLoad {
   MonthlySummary summary;
   std::vector<MonthlyExpenseTotal> monthly;
+  // The year's categories (no totals of the year before).
   std::vector<CategoryBreakdown> breakdown;
   double previousIncome = 0;  // the year before's
   double savingsTotal = 0;

@@ -175,6 +175,17 @@ AnalyticsDao::PeriodFigures AnalyticsDao::periodFiguresWith(qint64 start, qint64
   return out;
 }
 
+AnalyticsDao::SummaryWithMonths AnalyticsDao::getSummaryWithMonths(qint64 start, qint64 end) {
+  // The range's total and its months from one walk of each table.
+  SpendingWalk walk;
+  walk.period = SpendingWalk::Range{start, end};
+  walk.months = analyticsMonthBounds(start, end);
+  walk.charges = SpendingWalk::Range{start, end};
+  SpendingWalk::Sums sums = walk.read(db_);
+  return {summaryWith(start, end, cardCreditsTotal(start, end), sums.periodBank, sums.charges),
+          monthlyTotalsOf(walk.months, sums.monthBank, sums.charges)};
+}
+
 Subscription AnalyticsDao::watchMonthlySummary(qint64 start, qint64 end, dao::OnData<MonthlySummary> onData,
                                                ErrorFn onError) {
   return db_.watchEach<MonthlySummary>(
@@ -208,6 +219,30 @@ std::vector<CategoryBreakdown> AnalyticsDao::getAnalyticsBreakdown(qint64 curren
   std::stable_sort(out.begin(), out.end(),
                    [](const CategoryBreakdown& a, const CategoryBreakdown& b) { return a.total > b.total; });
   return out;
+}
+
+std::vector<CategoryBreakdown> AnalyticsDao::getCurrentBreakdown(qint64 currentStart, qint64 currentEnd,
+                                                                 qint64 priorStart, qint64 priorEnd) {
+  std::vector<CategoryBreakdown> out = getAnalyticsBreakdown(currentStart, currentEnd, currentEnd, currentEnd);
+  // A name's colour comes from its visible categories; one without any
+  // this period takes the prior period's, which only a coloured visible
+  // category of that name can give.
+  SqlParams names;
+  QString marks;
+  for (const CategoryBreakdown& b : out) {
+    if (b.catColor || b.catName == kAnalyticsUncategorized) continue;
+    names.push_back(b.catName);
+    marks += (marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?")) + QString::number(names.size());
+  }
+  if (names.empty() || db_.customSelect(QStringLiteral("SELECT 1 FROM categories WHERE is_hidden = 0 AND color IS NOT "
+                                                       "NULL AND name IN (") + marks + QStringLiteral(") LIMIT 1"),
+                                        names)
+                           .empty())
+    return out;
+  std::vector<CategoryBreakdown> both = getAnalyticsBreakdown(currentStart, currentEnd, priorStart, priorEnd);
+  std::erase_if(both, [](const CategoryBreakdown& b) { return !(b.total > 0); });
+  for (CategoryBreakdown& b : both) b.priorTotal = 0;
+  return both;
 }
 
 Subscription AnalyticsDao::watchAnalyticsBreakdown(qint64 currentStart, qint64 currentEnd, qint64 priorStart,

@@ -202,6 +202,11 @@ class AnalyticsDao {
                                                  ErrorFn onError = {});
   std::vector<CategoryBreakdown> getAnalyticsBreakdown(qint64 currentStart, qint64 currentEnd, qint64 priorStart,
                                                        qint64 priorEnd);
+  // The current period's entries of getAnalyticsBreakdown (their prior
+  // totals left at 0): the prior period is read only when a name without a
+  // colour could take one from it.
+  std::vector<CategoryBreakdown> getCurrentBreakdown(qint64 currentStart, qint64 currentEnd, qint64 priorStart,
+                                                     qint64 priorEnd);
   // Not re-run by split edits alone.
   [[nodiscard]] Subscription watchAnalyticsBreakdown(qint64 currentStart, qint64 currentEnd, qint64 priorStart,
                                                      qint64 priorEnd,
@@ -223,6 +228,13 @@ class AnalyticsDao {
   PeriodFigures getPeriodFigures(qint64 start, qint64 end, qint64 trendStart, qint64 trendEnd);
   PeriodFigures getPeriodFigures(qint64 start, qint64 end, qint64 trendStart, qint64 trendEnd, qint64 priorStart,
                                  qint64 priorEnd);
+  // What getMonthlySummary and getMonthlyTotals of one range answer, each
+  // the same to the bit, with the range's card charges read once.
+  struct SummaryWithMonths {
+    MonthlySummary summary;
+    std::vector<MonthlyExpenseTotal> months;
+  };
+  SummaryWithMonths getSummaryWithMonths(qint64 start, qint64 end);
 
   // Categories
   std::vector<CategorySpend> getCategorySpending(qint64 thisStart, qint64 thisEnd, qint64 priorStart,

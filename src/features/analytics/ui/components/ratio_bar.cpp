@@ -13,15 +13,21 @@ RatioBar::RatioBar(double ratio, QColor fill, QColor track, int height, QWidget*
 
 void RatioBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  paint(p, rect(), ratio_, fill_, track_);
+}
+
+void RatioBar::paint(QPainter& p, const QRectF& r, double ratio, const QColor& fill, const QColor& track) {
+  p.save();
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  const QRectF r = rect();
   const double radius = r.height() / 2;
-  p.setBrush(track_);
+  p.setBrush(track);
   p.drawRoundedRect(r, radius, radius);
-  if (ratio_ <= 0) return;
-  p.setBrush(fill_);
-  p.drawRoundedRect(QRectF(r.left(), r.top(), std::max(r.height(), r.width() * ratio_), r.height()), radius, radius);
+  if (ratio > 0) {
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(r.left(), r.top(), std::max(r.height(), r.width() * ratio), r.height()), radius, radius);
+  }
+  p.restore();
 }
 
 }  // namespace cw

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/chip_button.h"
+#include "shared/widgets/painted_text.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -30,64 +32,16 @@ QLabel* tone(QLabel* label, const QColor& color) {
   return label;
 }
 
-// Label, bold value and an optional sub-line. Built under `parent` (its
-// card), so its labels are styled where they stay.
-QWidget* statBlock(QWidget* parent, const QString& name, const QString& label, const QString& value,
-                   const std::optional<QString>& subLine, const QColor& subColor,
-                   const std::optional<QColor>& valueColor) {
-  auto* block = new QWidget(parent);
-  block->setObjectName(name);
-  auto* column = new QVBoxLayout(block);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(2);
-  column->addWidget(makeLabel(label, TextRole::LabelSmall, true));
-  QLabel* v = makeBoldLabel(value, TextRole::TitleMedium);
-  v->setObjectName(QStringLiteral("value"));
-  if (valueColor) tone(v, *valueColor);
-  column->addWidget(v);
-  if (subLine) {
-    QLabel* sub = makeLabel(*subLine, TextRole::LabelSmall);
-    sub->setObjectName(QStringLiteral("subLine"));
-    tone(sub, subColor);
-    column->addWidget(sub);
-  }
-  return block;
-}
+// The share's label kept a width of its own, its text at the right.
+class ShareTextItem : public PaintedTextItem {
+ public:
+  using PaintedTextItem::PaintedTextItem;
+  QSize sizeHint() const override { return atLeast(PaintedTextItem::sizeHint()); }
+  QSize minimumSize() const override { return atLeast(PaintedTextItem::minimumSize()); }
 
-// A rank, the name, the amount and share, and a bar filled to the share.
-QWidget* categoryRow(QWidget* parent, int rank, const CategoryBreakdown& b, double yearSpending) {
-  const ColorScheme& c = appColors();
-  const double share = categoryShare(b.total, yearSpending);
-  auto* row = new QWidget(parent);
-  row->setObjectName(QStringLiteral("topCategoryRow"));
-  auto* column = new QVBoxLayout(row);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(6);
-  auto* line = new QHBoxLayout;
-  line->setSpacing(8);
-  QLabel* rankLabel = makeLabel(QStringLiteral("#%1 ").arg(rank), TextRole::LabelSmall, true);
-  rankLabel->setObjectName(QStringLiteral("rank"));
-  setOwnStyleSheet(rankLabel, QStringLiteral("font-weight: 700;"));
-  line->addWidget(rankLabel);
-  auto* name = new ElidedLabel(b.catName);
-  name->setObjectName(QStringLiteral("categoryName"));
-  name->setTextFormat(Qt::PlainText);
-  setTextRole(name, TextRole::BodyMedium);
-  line->addWidget(name, 1);
-  QLabel* amount = makeLabel(formatCurrency(b.total), TextRole::BodyMedium);
-  setOwnStyleSheet(amount, QStringLiteral("font-weight: 600;"));
-  line->addWidget(amount);
-  QLabel* pct = makeLabel(QString::number(std::lround(share * 100)) + QLatin1Char('%'), TextRole::LabelSmall, true);
-  pct->setObjectName(QStringLiteral("share"));
-  pct->setMinimumWidth(36);
-  pct->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  line->addWidget(pct);
-  column->addLayout(line);
-  const QColor color = QColor::fromRgba(parseCategoryColor(b.catColor, c.primary.rgba()));
-  auto* bar = new RatioBar(std::clamp(share, 0.0, 1.0), color, c.surfaceContainerHighest, 6);
-  column->addWidget(bar);
-  return row;
-}
+ private:
+  static QSize atLeast(QSize s) { return {std::max(s.width(), 36), s.height()}; }
+};
 
 }  // namespace
 
@@ -97,19 +51,22 @@ YearReviewYearPicker::YearReviewYearPicker(int selectedYear, int currentYear, st
   setObjectName(QStringLiteral("yearPicker"));
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea;
+  // Put together in place, each widget under the parent it keeps, and the
+  // scroll's own sheet set last: a subtree moved under a sheet, or given
+  // one, has each of its widgets restyled.
+  auto* scroll = new QScrollArea(this);
+  outer->addWidget(scroll);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   auto* row = new QWidget;
   row->setAttribute(Qt::WA_TranslucentBackground);
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(6);
   for (int y = currentYear - 4; y <= currentYear; ++y) {
-    auto* chip = new ChipButton(QString::number(y));
+    auto* chip = new ChipButton(QString::number(y), row);
     chip->setObjectName(QStringLiteral("year_%1").arg(y));
     connect(chip, &QPushButton::clicked, this, [onChosen, y] {
       if (onChosen) onChosen(y);
@@ -117,17 +74,28 @@ YearReviewYearPicker::YearReviewYearPicker(int selectedYear, int currentYear, st
     chips_.emplace_back(y, chip);
     h->addWidget(chip);
   }
+  // Set once its chips are laid in it, so the chosen one is found in place.
   scroll->setWidget(row);
   scroll->viewport()->setAutoFillBackground(false);
-  scroll->setMaximumWidth(row->sizeHint().width() + 2);
-  scroll->setFixedHeight(row->sizeHint().height() + 2);
-  outer->addWidget(scroll);
+  scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   scroll_ = scroll;
   // A narrow bar keeps the chosen year in view whenever it is laid out anew.
   connect(scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
     if (selected_) scroll_->ensureWidgetVisible(selected_, 0, 0);
   });
   setSelectedYear(selectedYear);
+}
+
+bool YearReviewYearPicker::event(QEvent* e) {
+  const bool handled = QWidget::event(e);
+  // Fitted to the chips once placed: asked for their size before, they
+  // would be styled apart, then once more where they stay.
+  if (e->type() == QEvent::Polish) {
+    const QSize chips = scroll_->widget()->sizeHint();
+    scroll_->setMaximumWidth(chips.width() + 2);
+    scroll_->setFixedHeight(chips.height() + 2);
+  }
+  return handled;
 }
 
 void YearReviewYearPicker::setSelectedYear(int year) {
@@ -138,18 +106,88 @@ void YearReviewYearPicker::setSelectedYear(int year) {
   if (selected_) scroll_->ensureWidgetVisible(selected_, 0, 0);
 }
 
+namespace {
+
+constexpr int kHeaderTop = 8;  // the header's top margin
+constexpr int kHeaderGap = 2;  // between the title and the subtitle
+constexpr int kWrapFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+
+}  // namespace
+
 YearReviewSectionHeader::YearReviewSectionHeader(const QString& title, const QString& subtitle, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), subtitle_(subtitle), subtitleFont_(textFont(TextRole::BodySmall)) {
   setObjectName(QStringLiteral("sectionHeader"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 8, 0, 0);
-  column->setSpacing(2);
-  QLabel* t = makeBoldLabel(title, TextRole::TitleMedium);
-  t->setObjectName(QStringLiteral("sectionTitle"));
-  column->addWidget(t);
-  QLabel* s = makeWrappedLabel(subtitle, TextRole::BodySmall, true);
-  s->setObjectName(QStringLiteral("sectionSubtitle"));
-  column->addWidget(s);
+  QFont titleFont = textFont(TextRole::TitleMedium);
+  titleFont.setWeight(QFont::Bold);
+  title_ = std::make_unique<PaintedTextItem>(title, titleFont);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  setAccessibleName(title + QStringLiteral(", ") + subtitle);
+}
+
+YearReviewSectionHeader::~YearReviewSectionHeader() = default;
+
+QString YearReviewSectionHeader::title() const { return title_->text(); }
+
+// Where a wrapped label of the subtitle `width` wide draws it: its height
+// is the one that label asked for.
+QRect YearReviewSectionHeader::subtitleRect(int width) const {
+  const auto kept = std::find_if(heights_.begin(), heights_.end(), [&](const QSize& h) { return h.width() == width; });
+  int height = 0;
+  if (kept != heights_.end() && kept->height() > 0) {
+    height = kept->height();
+  } else {
+    height = QFontMetrics(subtitleFont_).boundingRect(QRect(0, 0, width, 2000), kWrapFlags, subtitle_).height();
+    heights_[nextHeight_] = QSize(width, height);
+    nextHeight_ = (nextHeight_ + 1) % heights_.size();
+  }
+  return {0, kHeaderTop + title_->sizeHint().height() + kHeaderGap, width, height};
+}
+
+namespace {
+
+// The size a wrapped label asks for before it is given a width: it tries
+// a wide box, then narrower ones while the text stays on few lines.
+QSize wrappedLabelHint(const QFontMetrics& fm, const QString& text) {
+  const int w = qMin(fm.averageCharWidth() * 80, QWIDGETSIZE_MAX);
+  QRect br = fm.boundingRect(0, 0, w, 2000, kWrapFlags, text);
+  if (br.height() < 4 * fm.lineSpacing() && br.width() > w / 2) br = fm.boundingRect(0, 0, w / 2, 2000, kWrapFlags, text);
+  if (br.height() < 2 * fm.lineSpacing() && br.width() > w / 4) br = fm.boundingRect(0, 0, w / 4, 2000, kWrapFlags, text);
+  return br.size();
+}
+
+}  // namespace
+
+QSize YearReviewSectionHeader::sizeHint() const {
+  if (hint_.isValid()) return hint_;
+  const QSize sub = wrappedLabelHint(QFontMetrics(subtitleFont_), subtitle_);
+  const QSize title = title_->sizeHint();
+  hint_ = QSize(qMax(title.width(), sub.width()), kHeaderTop + title.height() + kHeaderGap + sub.height());
+  return hint_;
+}
+
+QSize YearReviewSectionHeader::minimumSizeHint() const {
+  if (minimumHint_.isValid()) return minimumHint_;
+  // A wrapped label's least: its longest word wide, one line high.
+  const QFontMetrics fm(subtitleFont_);
+  const int word = fm.boundingRect(0, 0, 0, 2000, kWrapFlags, subtitle_).width();
+  const int line = std::min(fm.boundingRect(0, 0, QWIDGETSIZE_MAX, 2000, kWrapFlags, subtitle_).height(),
+                            wrappedLabelHint(fm, subtitle_).height());
+  const QSize title = title_->minimumSize();
+  minimumHint_ = QSize(qMax(title.width(), word), kHeaderTop + title.height() + kHeaderGap + line);
+  return minimumHint_;
+}
+
+int YearReviewSectionHeader::heightForWidth(int width) const { return subtitleRect(width).bottom() + 1; }
+
+void YearReviewSectionHeader::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  title_->setGeometry(QRect(0, kHeaderTop, width(), title_->sizeHint().height()));
+  title_->paint(p, palette().color(QPalette::WindowText));
+  p.setFont(subtitleFont_);
+  p.setPen(appColors().onSurfaceVariant);
+  p.drawText(subtitleRect(width()), kWrapFlags, subtitle_);
 }
 
 YearReviewEducationCard::YearReviewEducationCard(MaterialIcon icon, const QString& text, QWidget* parent)
@@ -179,28 +217,112 @@ YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, double previ
   grid->setContentsMargins(16, 14, 16, 14);
   grid->setHorizontalSpacing(16);
   grid->setVerticalSpacing(14);
+  QFont valueFont = textFont(TextRole::TitleMedium);
+  valueFont.setWeight(QFont::Bold);
+  // Label, bold value and an optional sub-line, at the top of its cell.
+  const auto add = [&](int row, int column, const QString& name, const QString& label, const QString& value,
+                       const std::optional<QString>& subLine, const QColor& subColor,
+                       const std::optional<QColor>& valueColor) {
+    Stat stat{name, new PaintedTextItem(label, textFont(TextRole::LabelSmall), c.onSurfaceVariant),
+              new PaintedTextItem(value, valueFont, valueColor.value_or(QColor())), nullptr, valueColor};
+    auto* cell = new QVBoxLayout;
+    cell->setSpacing(2);
+    cell->addItem(stat.label);
+    cell->addItem(stat.value);
+    if (subLine) {
+      stat.subLine = new PaintedTextItem(*subLine, textFont(TextRole::LabelSmall), subColor);
+      cell->addItem(stat.subLine);
+    }
+    grid->addLayout(cell, row, column, Qt::AlignTop);
+    stats_.push_back(stat);
+  };
   const std::optional<QString> change = incomeChangeText(s.income, previousIncome, year);
   const bool rose = s.income >= previousIncome;
-  grid->addWidget(statBlock(this, QStringLiteral("totalIncome"), QStringLiteral("Total Income"), formatCurrency(s.income),
-                            change, rose ? QColor(kSuccessGreen) : c.error, std::nullopt),
-                  0, 0, Qt::AlignTop);
-  grid->addWidget(statBlock(this, QStringLiteral("totalSpent"), QStringLiteral("Total Spent"), formatCurrency(s.spending),
-                            std::nullopt, c.onSurface, std::nullopt),
-                  0, 1, Qt::AlignTop);
-  grid->addWidget(statBlock(this, QStringLiteral("net"), net >= 0 ? QStringLiteral("Net Saved") : QStringLiteral("Net Deficit"),
-                            formatCurrency(std::abs(net)), std::nullopt, c.onSurface,
-                            net >= 0 ? QColor(kSuccessGreen) : c.error),
-                  1, 0, Qt::AlignTop);
+  add(0, 0, QStringLiteral("totalIncome"), QStringLiteral("Total Income"), formatCurrency(s.income), change,
+      rose ? QColor(kSuccessGreen) : c.error, std::nullopt);
+  add(0, 1, QStringLiteral("totalSpent"), QStringLiteral("Total Spent"), formatCurrency(s.spending), std::nullopt,
+      c.onSurface, std::nullopt);
+  add(1, 0, QStringLiteral("net"), net >= 0 ? QStringLiteral("Net Saved") : QStringLiteral("Net Deficit"),
+      formatCurrency(std::abs(net)), std::nullopt, c.onSurface, net >= 0 ? QColor(kSuccessGreen) : c.error);
   std::optional<QColor> rateColor;
   if (s.income > 0 && rate >= 0.20)
     rateColor = QColor(kSuccessGreen);
   else if (s.income > 0 && rate >= 0.10)
     rateColor = QColor(kWarningAmber);
-  grid->addWidget(statBlock(this, QStringLiteral("savingsRate"), QStringLiteral("Savings Rate"),
-                            glanceSavingsRateText(s.income, s.spending), std::nullopt, c.onSurface, rateColor),
-                  1, 1, Qt::AlignTop);
+  add(1, 1, QStringLiteral("savingsRate"), QStringLiteral("Savings Rate"), glanceSavingsRateText(s.income, s.spending),
+      std::nullopt, c.onSurface, rateColor);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
+  QStringList said;
+  for (const Stat& t : stats_)
+    said << t.label->text() + QStringLiteral(" ") + t.value->text() +
+                (t.subLine ? QStringLiteral(", ") + t.subLine->text() : QString());
+  setAccessibleName(said.join(QStringLiteral("; ")));
+}
+
+YearReviewGlanceCard::~YearReviewGlanceCard() = default;
+
+const YearReviewGlanceCard::Stat* YearReviewGlanceCard::stat(const QString& name) const {
+  for (const Stat& t : stats_)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+void YearReviewGlanceCard::paintEvent(QPaintEvent* e) {
+  CardFrame::paintEvent(e);
+  QPainter p(this);
+  const QColor ink = palette().color(QPalette::WindowText);
+  for (const Stat& t : stats_)
+    for (const PaintedTextItem* item : {t.label, t.value, t.subLine})
+      if (item) item->paint(p, ink);
+}
+
+YearReviewCategoryRow::YearReviewCategoryRow(int rank, const CategoryBreakdown& b, double yearSpending,
+                                             QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("topCategoryRow"));
+  const ColorScheme& c = appColors();
+  const double share = categoryShare(b.total, yearSpending);
+  ratio_ = std::clamp(share, 0.0, 1.0);
+  fill_ = QColor::fromRgba(parseCategoryColor(b.catColor, c.primary.rgba()));
+  track_ = c.surfaceContainerHighest;
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  auto* line = new QHBoxLayout;
+  line->setSpacing(8);
+  QFont rankFont = textFont(TextRole::LabelSmall);
+  rankFont.setWeight(QFont::Bold);
+  rank_ = new PaintedTextItem(QStringLiteral("#%1 ").arg(rank), rankFont, c.onSurfaceVariant);
+  line->addItem(rank_);
+  name_ = new PaintedTextItem(b.catName, textFont(TextRole::BodyMedium));
+  name_->setElided(true);
+  line->addItem(name_);
+  line->setStretch(1, 1);
+  QFont amountFont = textFont(TextRole::BodyMedium);
+  amountFont.setWeight(QFont::DemiBold);
+  amount_ = new PaintedTextItem(formatCurrency(b.total), amountFont);
+  line->addItem(amount_);
+  share_ = new ShareTextItem(QString::number(std::lround(share * 100)) + QLatin1Char('%'),
+                             textFont(TextRole::LabelSmall), c.onSurfaceVariant, Qt::AlignRight | Qt::AlignVCenter);
+  line->addItem(share_);
+  column->addLayout(line);
+  bar_ = new PaintedSpace(0, 6, QSizePolicy::Expanding, QSizePolicy::Fixed);
+  column->addItem(bar_);
+  setAccessibleName(rankText() + name() + QStringLiteral(", ") + amountText() + QStringLiteral(", ") + shareText());
+}
+
+QString YearReviewCategoryRow::rankText() const { return rank_->text(); }
+QString YearReviewCategoryRow::name() const { return name_->text(); }
+QString YearReviewCategoryRow::shownName() const { return name_->shownText(); }
+QString YearReviewCategoryRow::amountText() const { return amount_->text(); }
+QString YearReviewCategoryRow::shareText() const { return share_->text(); }
+
+void YearReviewCategoryRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor ink = palette().color(QPalette::WindowText);
+  for (const PaintedTextItem* t : {rank_, name_, amount_, share_}) t->paint(p, ink);
+  RatioBar::paint(p, bar_->geometry(), ratio_, fill_, track_);
 }
 
 YearReviewTopCategoriesCard::YearReviewTopCategoriesCard(const std::vector<CategoryBreakdown>& categories,
@@ -212,7 +334,7 @@ YearReviewTopCategoriesCard::YearReviewTopCategoriesCard(const std::vector<Categ
   column->setContentsMargins(16, 14, 16, 14);
   column->setSpacing(12);
   int rank = 0;
-  for (const CategoryBreakdown& b : categories) column->addWidget(categoryRow(this, ++rank, b, yearSpending));
+  for (const CategoryBreakdown& b : categories) column->addWidget(new YearReviewCategoryRow(++rank, b, yearSpending, this));
 }
 
 YearReviewSavingsCard::YearReviewSavingsCard(double saved, double income, QWidget* parent) : CardFrame(parent) {
