@@ -23,7 +23,7 @@
 #include "review_fake_source.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/form_dialog_helper.h"
-#include "shared/widgets/painted_text.h"
+#include "shared/widgets/painted_part.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 

@@ -441,7 +441,8 @@ void RowFeed::step(sqlite3_context* ctx, int count, sqlite3_value** values) {
 void SqlCipherConnection::feedRows(const QString& sql, const SqlParams& params,
                                    const std::function<void(const FedRow&)>& onRow) {
   sqlite3_stmt* stmt = prepare(sql);
-  bindAll(stmt, params);
+  StatementRun run(stmt);
+  bindAll(run, params);
   feed_ = &onRow;
   feedError_ = nullptr;
   int rc;

@@ -18,11 +18,26 @@
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/chip_button.h"
-#include "shared/widgets/painted_text.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
+
+YearReviewText::YearReviewText(QString text, QFont font, QColor ink, int flags, bool elided, int leastWidth)
+    : text_(std::move(text), std::move(font), std::move(ink)), flags_(flags), elided_(elided) {
+  // An elided label asks for no width of its own and for at least 24 pixels.
+  QSize hint = text_.labelSize();
+  hint.setWidth(std::max(hint.width(), leastWidth));
+  room_ = elided ? new PaintedPartItem(QSize(0, hint.height()), QSize(24, hint.height())) : new PaintedPartItem(hint);
+}
+
+QString YearReviewText::shownText() const {
+  return elided_ ? text_.elidedTo(room_->geometry().width()) : text_.value;
+}
+
+void YearReviewText::paint(QPainter& p, const QColor& ink) const {
+  text_.paint(p, room_->geometry(), ink, flags_, elided_);
+}
 
 namespace {
 
@@ -31,17 +46,6 @@ QLabel* tone(QLabel* label, const QColor& color) {
   label->setProperty("toneRgb", color.rgb());
   return label;
 }
-
-// The share's label kept a width of its own, its text at the right.
-class ShareTextItem : public PaintedTextItem {
- public:
-  using PaintedTextItem::PaintedTextItem;
-  QSize sizeHint() const override { return atLeast(PaintedTextItem::sizeHint()); }
-  QSize minimumSize() const override { return atLeast(PaintedTextItem::minimumSize()); }
-
- private:
-  static QSize atLeast(QSize s) { return {std::max(s.width(), 36), s.height()}; }
-};
 
 }  // namespace
 
@@ -119,7 +123,9 @@ YearReviewSectionHeader::YearReviewSectionHeader(const QString& title, const QSt
   setObjectName(QStringLiteral("sectionHeader"));
   QFont titleFont = textFont(TextRole::TitleMedium);
   titleFont.setWeight(QFont::Bold);
-  title_ = std::make_unique<PaintedTextItem>(title, titleFont);
+  title_ = std::make_unique<YearReviewText>(title, titleFont);
+  // Not in a layout: placed by the paint.
+  ownTitleRoom_.reset(title_->room());
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
@@ -142,7 +148,7 @@ QRect YearReviewSectionHeader::subtitleRect(int width) const {
     heights_[nextHeight_] = QSize(width, height);
     nextHeight_ = (nextHeight_ + 1) % heights_.size();
   }
-  return {0, kHeaderTop + title_->sizeHint().height() + kHeaderGap, width, height};
+  return {0, kHeaderTop + title_->room()->sizeHint().height() + kHeaderGap, width, height};
 }
 
 namespace {
@@ -162,7 +168,7 @@ QSize wrappedLabelHint(const QFontMetrics& fm, const QString& text) {
 QSize YearReviewSectionHeader::sizeHint() const {
   if (hint_.isValid()) return hint_;
   const QSize sub = wrappedLabelHint(QFontMetrics(subtitleFont_), subtitle_);
-  const QSize title = title_->sizeHint();
+  const QSize title = title_->room()->sizeHint();
   hint_ = QSize(qMax(title.width(), sub.width()), kHeaderTop + title.height() + kHeaderGap + sub.height());
   return hint_;
 }
@@ -174,7 +180,7 @@ QSize YearReviewSectionHeader::minimumSizeHint() const {
   const int word = fm.boundingRect(0, 0, 0, 2000, kWrapFlags, subtitle_).width();
   const int line = std::min(fm.boundingRect(0, 0, QWIDGETSIZE_MAX, 2000, kWrapFlags, subtitle_).height(),
                             wrappedLabelHint(fm, subtitle_).height());
-  const QSize title = title_->minimumSize();
+  const QSize title = title_->room()->minimumSize();
   minimumHint_ = QSize(qMax(title.width(), word), kHeaderTop + title.height() + kHeaderGap + line);
   return minimumHint_;
 }
@@ -183,7 +189,7 @@ int YearReviewSectionHeader::heightForWidth(int width) const { return subtitleRe
 
 void YearReviewSectionHeader::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  title_->setGeometry(QRect(0, kHeaderTop, width(), title_->sizeHint().height()));
+  title_->room()->setGeometry(QRect(0, kHeaderTop, width(), title_->room()->sizeHint().height()));
   title_->paint(p, palette().color(QPalette::WindowText));
   p.setFont(subtitleFont_);
   p.setPen(appColors().onSurfaceVariant);
@@ -223,18 +229,19 @@ YearReviewGlanceCard::YearReviewGlanceCard(const MonthlySummary& s, double previ
   const auto add = [&](int row, int column, const QString& name, const QString& label, const QString& value,
                        const std::optional<QString>& subLine, const QColor& subColor,
                        const std::optional<QColor>& valueColor) {
-    Stat stat{name, new PaintedTextItem(label, textFont(TextRole::LabelSmall), c.onSurfaceVariant),
-              new PaintedTextItem(value, valueFont, valueColor.value_or(QColor())), nullptr, valueColor};
+    Stat stat{name, std::make_unique<YearReviewText>(label, textFont(TextRole::LabelSmall), c.onSurfaceVariant),
+              std::make_unique<YearReviewText>(value, valueFont, valueColor.value_or(QColor())), nullptr,
+              valueColor};
     auto* cell = new QVBoxLayout;
     cell->setSpacing(2);
-    cell->addItem(stat.label);
-    cell->addItem(stat.value);
+    cell->addItem(stat.label->room());
+    cell->addItem(stat.value->room());
     if (subLine) {
-      stat.subLine = new PaintedTextItem(*subLine, textFont(TextRole::LabelSmall), subColor);
-      cell->addItem(stat.subLine);
+      stat.subLine = std::make_unique<YearReviewText>(*subLine, textFont(TextRole::LabelSmall), subColor);
+      cell->addItem(stat.subLine->room());
     }
     grid->addLayout(cell, row, column, Qt::AlignTop);
-    stats_.push_back(stat);
+    stats_.push_back(std::move(stat));
   };
   const std::optional<QString> change = incomeChangeText(s.income, previousIncome, year);
   const bool rose = s.income >= previousIncome;
@@ -273,7 +280,7 @@ void YearReviewGlanceCard::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   const QColor ink = palette().color(QPalette::WindowText);
   for (const Stat& t : stats_)
-    for (const PaintedTextItem* item : {t.label, t.value, t.subLine})
+    for (const YearReviewText* item : {t.label.get(), t.value.get(), t.subLine.get()})
       if (item) item->paint(p, ink);
 }
 
@@ -293,19 +300,21 @@ YearReviewCategoryRow::YearReviewCategoryRow(int rank, const CategoryBreakdown& 
   line->setSpacing(8);
   QFont rankFont = textFont(TextRole::LabelSmall);
   rankFont.setWeight(QFont::Bold);
-  rank_ = new PaintedTextItem(QStringLiteral("#%1 ").arg(rank), rankFont, c.onSurfaceVariant);
-  line->addItem(rank_);
-  name_ = new PaintedTextItem(b.catName, textFont(TextRole::BodyMedium));
-  name_->setElided(true);
-  line->addItem(name_);
+  rank_ = std::make_unique<YearReviewText>(QStringLiteral("#%1 ").arg(rank), rankFont, c.onSurfaceVariant);
+  line->addItem(rank_->room());
+  name_ = std::make_unique<YearReviewText>(b.catName, textFont(TextRole::BodyMedium), QColor(),
+                                           Qt::AlignLeft | Qt::AlignVCenter, true);
+  line->addItem(name_->room());
   line->setStretch(1, 1);
   QFont amountFont = textFont(TextRole::BodyMedium);
   amountFont.setWeight(QFont::DemiBold);
-  amount_ = new PaintedTextItem(formatCurrency(b.total), amountFont);
-  line->addItem(amount_);
-  share_ = new ShareTextItem(QString::number(std::lround(share * 100)) + QLatin1Char('%'),
-                             textFont(TextRole::LabelSmall), c.onSurfaceVariant, Qt::AlignRight | Qt::AlignVCenter);
-  line->addItem(share_);
+  amount_ = std::make_unique<YearReviewText>(formatCurrency(b.total), amountFont);
+  line->addItem(amount_->room());
+  // The share's label kept a width of its own, its text at the right.
+  share_ = std::make_unique<YearReviewText>(QString::number(std::lround(share * 100)) + QLatin1Char('%'),
+                                            textFont(TextRole::LabelSmall), c.onSurfaceVariant,
+                                            Qt::AlignRight | Qt::AlignVCenter, false, 36);
+  line->addItem(share_->room());
   column->addLayout(line);
   bar_ = new PaintedSpace(0, 6, QSizePolicy::Expanding, QSizePolicy::Fixed);
   column->addItem(bar_);
@@ -321,7 +330,7 @@ QString YearReviewCategoryRow::shareText() const { return share_->text(); }
 void YearReviewCategoryRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QColor ink = palette().color(QPalette::WindowText);
-  for (const PaintedTextItem* t : {rank_, name_, amount_, share_}) t->paint(p, ink);
+  for (const YearReviewText* t : {rank_.get(), name_.get(), amount_.get(), share_.get()}) t->paint(p, ink);
   RatioBar::paint(p, bar_->geometry(), ratio_, fill_, track_);
 }
 

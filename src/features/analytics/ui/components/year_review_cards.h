@@ -10,14 +10,35 @@
 #include "core/database/daos/analytics_dao.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/painted_part.h"
 
 class QScrollArea;
 
 namespace cw {
 
 class ChipButton;
+class PaintedPartItem;
 class PaintedSpace;
-class PaintedTextItem;
+
+// A text of a painted review card and the room a label of it took in the
+// card's layout (the layout owns the room).
+class YearReviewText {
+ public:
+  YearReviewText(QString text, QFont font, QColor ink = {}, int flags = Qt::AlignLeft | Qt::AlignVCenter,
+                 bool elided = false, int leastWidth = 0);
+  QString text() const { return text_.value; }
+  // The text as painted at the present width.
+  QString shownText() const;
+  PaintedPartItem* room() const { return room_; }
+  // `ink` when the text has none of its own.
+  void paint(QPainter& p, const QColor& ink) const;
+
+ private:
+  PaintedText text_;
+  PaintedPartItem* room_;
+  int flags_;
+  bool elided_;
+};
 
 // The year in review's cards: the picker of the last five years, the
 // section headers and teaching notes, and the figure cards.
@@ -55,7 +76,8 @@ class YearReviewSectionHeader : public QWidget {
 
  private:
   QRect subtitleRect(int width) const;
-  std::unique_ptr<PaintedTextItem> title_;
+  std::unique_ptr<YearReviewText> title_;
+  std::unique_ptr<PaintedPartItem> ownTitleRoom_;
   QString subtitle_;
   QFont subtitleFont_;
   // Laying the subtitle out is the header's cost: each answer is kept (the
@@ -81,9 +103,9 @@ class YearReviewGlanceCard : public CardFrame {
   ~YearReviewGlanceCard() override;
   struct Stat {
     QString name;  // "totalIncome", "totalSpent", "net", "savingsRate"
-    PaintedTextItem* label = nullptr;
-    PaintedTextItem* value = nullptr;
-    PaintedTextItem* subLine = nullptr;  // the income's change, when there is one
+    std::unique_ptr<YearReviewText> label;
+    std::unique_ptr<YearReviewText> value;
+    std::unique_ptr<YearReviewText> subLine;  // the income's change, when there is one
     std::optional<QColor> valueColor;
   };
   // The figure of that name, or null.
@@ -115,10 +137,10 @@ class YearReviewCategoryRow : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
-  PaintedTextItem* rank_ = nullptr;
-  PaintedTextItem* name_ = nullptr;
-  PaintedTextItem* amount_ = nullptr;
-  PaintedTextItem* share_ = nullptr;
+  std::unique_ptr<YearReviewText> rank_;
+  std::unique_ptr<YearReviewText> name_;
+  std::unique_ptr<YearReviewText> amount_;
+  std::unique_ptr<YearReviewText> share_;
   PaintedSpace* bar_ = nullptr;
   double ratio_ = 0;
   QColor fill_;
