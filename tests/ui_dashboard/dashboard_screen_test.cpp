@@ -924,8 +924,8 @@ TEST_F(DashboardUi, AMissedPlannedTransferIsLateOnHomeExactlyWhenTheScheduleAwai
     if (c.trackedSince) setConfig("transfers_pending_since", QString::number(*c.trackedSince));
     DashboardScreen* s = open();
     ASSERT_TRUE(s->configLoaded());
-    EXPECT_EQ(textsOf(s, "payRowLabel"), c.payNow);
-    EXPECT_EQ(textsOf(s, "payTag"), c.tags);
+    EXPECT_EQ(payRowLabels(s), c.payNow);
+    EXPECT_EQ(payRowTags(s), c.tags);
     BillsOverviewProvider month(db(), BillsOverviewProvider::Options{.createPendingTransfers = false});
     settle();
     QList<schedule::ScheduleStatus> statuses;

@@ -259,11 +259,11 @@ TEST_F(HomeTilesUi, PayNowListsFourRowsAndLeavesTransfersOutOfTheTotal) {
   upcomingFeed[2]({bill("Stream", 15, inDays(3, 10), UpcomingBillSource::subscription)});
   settle();
   EXPECT_EQ(countOf(tile, "payRow"), 4);
-  EXPECT_EQ(textsOf(tile, "payRowLabel"), (QStringList{"Rent", "To savings", "Phone", "Power"}));
+  EXPECT_EQ(payRowLabels(tile), (QStringList{"Rent", "To savings", "Phone", "Power"}));
   EXPECT_EQ(textOf(tile, "payNowMore"), "+2 more");
   EXPECT_EQ(textOf(tile, "payNowAmount"), "$1,140.00");  // six lines, the transfer not counted
   EXPECT_EQ(countOf(tile, "payNowEmpty"), 0);
-  EXPECT_EQ(textsOf(tile, "payTag"), (QStringList{"2d late", "on card", "today", "transfer", "in 1d", "in 2d"}));
+  EXPECT_EQ(payRowTags(tile), (QStringList{"2d late", "on card", "today", "transfer", "in 1d", "in 2d"}));
 }
 
 TEST_F(HomeTilesUi, ComingUpRowsMoreLineAndPayday) {

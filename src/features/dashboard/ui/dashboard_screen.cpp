@@ -126,6 +126,13 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(
   providerListener_ = provider_->addListener([this] {
     // Only the assistant button follows the view-model in the app bar.
     if (aiShown_ != (provider_->aiAllowed() && !editMode_)) rebuildAppBar();
+    // 6. Cards at or over their spending alert limit, from the view-model's
+    // cards: a watch of its own read every card's figures a second time.
+    std::vector<CreditCardWithStats> over = alerts::cardsOverAlertLimit(provider_->cards());
+    if (over != ccOverLimit_) {
+      ccOverLimit_ = std::move(over);
+      refreshLayout();
+    }
   });
   // 5. Snapshot health, and the card charges total on its own: the
   // estimates do not read the charges, so a charge alone never reaches them.
@@ -140,13 +147,6 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(
         refreshLayout();
       },
       logStreamError("Dashboard", "active card charges"));
-  // 6. Cards at or over their spending alert limit.
-  cardStats_ = creditCardsDao(db).watchCardsWithStats(
-      [this](const std::vector<CreditCardWithStats>& cards) {
-        ccOverLimit_ = alerts::cardsOverAlertLimit(cards);
-        refreshLayout();
-      },
-      logStreamError("Dashboard", "card statistics"));
 
   rebuildAppBar();
   rebuildBody();
@@ -190,7 +190,6 @@ DashboardScreen::~DashboardScreen() {
   layout_ = nullptr;
   snapshotHealth_ = EstimatedBalancesListener();
   ccChargesTotal_ = Subscription();
-  cardStats_ = Subscription();
   hasData_ = Subscription();
   nudgeTables_ = Subscription();
   if (provider_) provider_->dispose();

@@ -125,7 +125,6 @@ class DashboardScreen : public QWidget {
   ListenerList::Id providerListener_ = 0;
   Subscription hasData_;
   Subscription nudgeTables_;
-  Subscription cardStats_;
   EstimatedBalancesListener snapshotHealth_;
   Subscription ccChargesTotal_;
   std::optional<bool> hasDataValue_;

@@ -111,30 +111,24 @@ QLabel* pinnedChip(const QString& text, const QColor& color, QWidget* parent) {
   return label;
 }
 
-QLabel* tag(const pinned::PayTag& t, QWidget* parent) {
-  QColor fill, ink;
-  switch (t.tone) {
+// A tag's ground and ink by its tone.
+std::pair<QColor, QColor> tagColors(pinned::TagTone tone) {
+  switch (tone) {
     case pinned::TagTone::late:
-      fill = QColor(0xB7, 0x1C, 0x1C), ink = Qt::white;
-      break;
+      return {QColor(0xB7, 0x1C, 0x1C), Qt::white};
     case pinned::TagTone::today:
-      fill = kDriftAmber, ink = Qt::white;
-      break;
+      return {kDriftAmber, Qt::white};
     case pinned::TagTone::soon:
-      fill = kWarnFill, ink = kWarnInk;
-      break;
+      return {kWarnFill, kWarnInk};
     case pinned::TagTone::neutral:
-      fill = QColor(0xEE, 0xEE, 0xEE), ink = QColor(0x61, 0x61, 0x61);
       break;
   }
-  QLabel* label = makeLabel(t.text, TextRole::LabelSmall);
-  label->setObjectName(QStringLiteral("payTag"));
-  label->setFont(pinnedFont(TextRole::LabelSmall, QFont::Bold));
-  styleUnder(label, parent,
-             QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
-                 .arg(cssColor(ink), cssColor(fill)));
-  return label;
+  return {QColor(0xEE, 0xEE, 0xEE), QColor(0x61, 0x61, 0x61)};
 }
+
+// A tag's padding, as its sheet gave its label.
+const QMargins kTagPadding(6, 1, 6, 1);
+constexpr int kTagRadius = 6;
 
 QWidget* pinnedColumn(QVBoxLayout*& layout, int spacing) {
   auto* w = new QWidget;
@@ -142,27 +136,6 @@ QWidget* pinnedColumn(QVBoxLayout*& layout, int spacing) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(spacing);
   return w;
-}
-
-void addPayRow(QVBoxLayout* into, const HomeBillLine& line) {
-  QVBoxLayout* v = nullptr;
-  QWidget* row = pinnedColumn(v, 3);
-  row->setObjectName(QStringLiteral("payRow"));
-  into->addWidget(row);
-  // The name has the row's whole width; the amount ends the tags' line.
-  ElidedLabel* name = pinnedPlainName(line.label, TextRole::BodyMedium);
-  name->setObjectName(QStringLiteral("payRowLabel"));
-  v->addWidget(name);
-  auto* tags = new QHBoxLayout;
-  tags->setSpacing(4);
-  v->addLayout(tags);
-  for (const pinned::PayTag& t : pinned::payTags(line)) tags->addWidget(tag(t, row));
-  tags->addStretch(1);
-  // makeBoldLabel's sheet, set under the row.
-  QLabel* amount =
-      styleUnder(makeLabel(formatCurrency(line.amount), TextRole::BodyMedium), row, QStringLiteral("font-weight: bold;"));
-  amount->setObjectName(QStringLiteral("payRowAmount"));
-  tags->addWidget(amount);
 }
 
 // One row of the coming-up tile: the name, its day (the sub-text) and the
@@ -387,6 +360,76 @@ void BillBar::paintEvent(QPaintEvent*) {
   p.fillRect(QRectF(r.left() + redWidth, r.top(), r.width() - redWidth, r.height()), QColor(kSuccessGreen));
 }
 
+// PayRow -------------------------------------------------------------------
+
+PayRow::PayRow(const HomeBillLine& line, QWidget* parent)
+    : QWidget(parent),
+      name_(line.label, textFont(TextRole::BodyMedium)),
+      amount_(formatCurrency(line.amount), pinnedFont(TextRole::BodyMedium, QFont::Bold)) {
+  setObjectName(QStringLiteral("payRow"));
+  // Laid out as the labels were: the name with the row's whole width over
+  // the tags' line, which the amount ends.
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(3);
+  namePart_ = new PaintedPartItem(QSize(0, name_.labelSize().height()));
+  v->addItem(namePart_);
+  auto* line_ = new QHBoxLayout;
+  line_->setSpacing(4);
+  v->addLayout(line_);
+  const QFont tagFont = textFont(TextRole::LabelSmall);
+  // A label with a sheet's padding counts it as a frame: it asks for an "x"
+  // more and sets its text in by half of it.
+  const int x = QFontMetrics(tagFont).horizontalAdvance(u'x');
+  tagIndent_ = x / 2;
+  for (const pinned::PayTag& t : pinned::payTags(line)) {
+    const auto [fill, ink] = tagColors(t.tone);
+    Tag tag{PaintedText(t.text, tagFont, ink), fill};
+    tag.part = new PaintedPartItem(tag.text.labelSize(kTagPadding) + QSize(x, 0));
+    line_->addItem(tag.part);
+    tags_.push_back(std::move(tag));
+  }
+  line_->addStretch(1);
+  amountPart_ = new PaintedPartItem(amount_.labelSize());
+  line_->addItem(amountPart_);
+  QStringList spoken{name_.value};
+  spoken << tags();
+  spoken << amount_.value;
+  setAccessibleName(spoken.join(QStringLiteral(", ")));
+}
+
+QStringList PayRow::tags() const {
+  QStringList out;
+  for (const Tag& t : tags_) out << t.text.value;
+  return out;
+}
+
+QString PayRow::shownLabel() const {
+  return QFontMetrics(name_.face).elidedText(name_.value, Qt::ElideRight, namePart_->geometry().width());
+}
+
+void PayRow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  // A cut name can be read whole on hover.
+  setToolTip(shownLabel() != name_.value ? name_.value : QString());
+}
+
+void PayRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor ink = palette().color(QPalette::WindowText);
+  name_.paint(p, namePart_->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
+  for (const Tag& t : tags_) {
+    const QRect r = t.part->geometry();
+    QPainterPath ground;
+    ground.addRoundedRect(QRectF(r), kTagRadius, kTagRadius);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillPath(ground, t.fill);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    t.text.paint(p, r.marginsRemoved(kTagPadding).adjusted(tagIndent_, 0, 0, 0), ink);
+  }
+  amount_.paint(p, amountPart_->geometry(), ink);
+}
+
 // BentoTabTile -------------------------------------------------------------
 
 BentoTabTile::BentoTabTile(HomeBentoProvider& provider, DashboardDao& dashboardDao, SnapshotInputs snapshot,
@@ -515,7 +558,7 @@ BentoCard* PayNowTile::build(qint64 nowMs) {
     v->addWidget(mutedLine(QStringLiteral("\u2713 Nothing due in the next 3 days"), "payNowEmpty"));
   } else {
     const int shown = std::min<int>(pinned::kPayRows, int(due.size()));
-    for (int i = 0; i < shown; ++i) addPayRow(v, due[i]);
+    for (int i = 0; i < shown; ++i) v->addWidget(new PayRow(due[i]));
     if (int(due.size()) > shown) v->addWidget(mutedLine(pinned::moreText(int(due.size()) - shown), "payNowMore"));
   }
   v->addStretch(1);

@@ -2,9 +2,11 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "features/dashboard/home_bento_provider.h"
 #include "features/dashboard/pinned_tiles_logic.h"
+#include "shared/widgets/painted_part.h"
 
 class QVBoxLayout;
 
@@ -62,6 +64,38 @@ class BillBar : public QWidget {
 
  private:
   pinned::BarWeights weights_;
+};
+
+// One bill of the Pay now tile: its name (cut to fit, whole on hover) over
+// its tags and its amount. Painted whole where its labels stood: as labels
+// each row was four or five widgets, each styled by the sheet.
+class PayRow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PayRow(const HomeBillLine& line, QWidget* parent = nullptr);
+  QString label() const { return name_.value; }
+  QStringList tags() const;
+  QString amountText() const { return amount_.value; }
+  // The name as painted at the present width (cut with "…" when too long).
+  QString shownLabel() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  struct Tag {
+    PaintedText text;
+    QColor fill;
+    PaintedPartItem* part = nullptr;  // owned by the layout
+  };
+  PaintedText name_;
+  PaintedText amount_;
+  std::vector<Tag> tags_;
+  int tagIndent_ = 0;
+  // Owned by the layout.
+  PaintedPartItem* namePart_ = nullptr;
+  PaintedPartItem* amountPart_ = nullptr;
 };
 
 // The snapshot-health values the balance tile shows beside the view-model.
