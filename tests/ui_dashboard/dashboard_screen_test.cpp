@@ -29,6 +29,7 @@
 #include "features/credit_cards/cc_charge_entry_logic.h"
 #include "features/dashboard/dashboard_widget_registry.h"
 #include "features/dashboard/ui/bento/bento_tile_frame.h"
+#include "features/dashboard/ui/bento/check_in_chip.h"
 #include "features/dashboard/ui/bento/dashboard_bento_layout.h"
 #include "features/dashboard/ui/components/dashboard_widget_builder.h"
 #include "features/dashboard/ui/components/empty_dashboard.h"
@@ -38,6 +39,7 @@
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/segmented_button.h"
+#include "shared/navigation/ui/screen_registry.h"
 
 namespace cw::test {
 namespace {
@@ -415,6 +417,43 @@ TEST_F(DashboardUi, ABodyBuiltWhileHiddenIsBuiltOnceForTheWindowsWidth) {
   EXPECT_TRUE(l->isWide());
   EXPECT_GE(l->width(), 900);
   EXPECT_EQ(l->findChild<QWidget*>(QStringLiteral("pinnedRow")), pinned.data()) << "built again";
+}
+
+// Made parentless by its registered name, Home learns its window's width
+// from its first resize: the check-in chip (its label shown only wide) is
+// made then, once, in place for the first frame, and edit mode's Done
+// button only when edit mode starts.
+TEST_F(DashboardUi, TheChipIsMadeOnceForTheWidthAndDoneWithEditMode) {
+  addBank();
+  registerDashboardScreen(dashboardScreenServices());
+  for (const int width : {420, 1280}) {
+    SCOPED_TRACE(width);
+    std::unique_ptr<QWidget> screen(ScreenRegistry::buildScreen(QStringLiteral("DashboardScreen"), {}));
+    auto* s = qobject_cast<DashboardScreen*>(screen.get());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->findChild<CheckInChip*>(), nullptr) << "made before the width was known";
+    s->resize(width, 860);
+    s->show();
+    QPointer<CheckInChip> chip = s->findChild<CheckInChip*>();
+    ASSERT_FALSE(chip.isNull()) << "missing from the first frame";
+    EXPECT_TRUE(chip->isVisible());
+    EXPECT_EQ(chip->property("wide").toBool(), width >= DashboardScreen::kWideFrom);
+    settle();
+    EXPECT_EQ(s->findChildren<CheckInChip*>(), QList<CheckInChip*>{chip.data()}) << "made again";
+    EXPECT_EQ(s->findChild<QPushButton*>(QStringLiteral("editDoneButton")), nullptr);
+    s->enterEditMode();
+    settle();
+    auto* done = s->findChild<QPushButton*>(QStringLiteral("editDoneButton"));
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(done->isVisible());
+    EXPECT_FALSE(chip->isVisible());
+    s->exitEditMode();
+    settle();
+    EXPECT_FALSE(done->isVisible());
+    EXPECT_TRUE(chip->isVisible());
+    screen.reset();
+    settle();
+  }
 }
 
 TEST_F(DashboardUi, AllTilesHiddenThenLongPressEntersEditMode) {

@@ -79,6 +79,10 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(
   bodyColumn_->setContentsMargins(0, 0, 0, 0);
   bodyColumn_->setSpacing(0);
   page->addWidget(bodyHost, 1);
+  // Made parentless, the screen learns its window's width from its first
+  // resize, which comes before its first paint: the parts that follow the
+  // width (the chip) wait for it rather than being made twice.
+  widthKnown_ = window()->testAttribute(Qt::WA_Resized) || window()->isVisible();
   wide_ = windowWidthOf(this) >= kWideFrom;
 
   AppSession* session = AppSession::current();
@@ -581,12 +585,15 @@ void DashboardScreen::rebuildAppBar() {
     customize_ = makeIconButton(MaterialIcon::Tune, QStringLiteral("Customize Home"), false, c.onSurfaceVariant);
     customize_->setObjectName(QStringLiteral("customizeHomeButton"));
     connect(customize_, &QToolButton::clicked, this, &DashboardScreen::enterEditMode);
+  }
+  // Edit mode's only button: made when edit mode first starts.
+  if (editMode_ && !done_) {
     done_ = makeButton(QStringLiteral("Done"), ButtonVariant::Filled);
     done_->setObjectName(QStringLiteral("editDoneButton"));
     connect(done_, &QPushButton::clicked, this, &DashboardScreen::exitEditMode);
   }
   // The chip shows its label only on wide windows: made again when that changes.
-  if (db_ && (!chip_ || chip_->property("wide").toBool() != wide_)) {
+  if (db_ && widthKnown_ && (!chip_ || chip_->property("wide").toBool() != wide_)) {
     if (chip_) discardWidget(chip_);
     chip_ = new CheckInChip(*db_, wide_);
     chip_->setObjectName(QStringLiteral("homeCheckInChip"));
@@ -613,7 +620,7 @@ void DashboardScreen::rebuildAppBar() {
   sync_->setVisible(!editMode_);
   ai_->setVisible(aiShown_);
   customize_->setVisible(!editMode_ && configLoaded_ && showTiles_);
-  done_->setVisible(editMode_);
+  if (done_) done_->setVisible(editMode_);
 }
 
 void DashboardScreen::rebuildBody() {
@@ -713,7 +720,8 @@ void DashboardScreen::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   // The window decides (the chip and the view switch are told "wide").
   const bool wide = windowWidthOf(this) >= kWideFrom;
-  if (wide == wide_) return;
+  if (wide == wide_ && widthKnown_) return;
+  widthKnown_ = true;
   wide_ = wide;
   rebuildAppBar();
   rebuildBanners();

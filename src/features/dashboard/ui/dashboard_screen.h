@@ -153,6 +153,7 @@ class DashboardScreen : public QWidget {
   QHBoxLayout* actions_ = nullptr;
   SegmentedButton* viewToggle_ = nullptr;
   CheckInChip* chip_ = nullptr;
+  bool widthKnown_ = false;
   QuestRingOverlay* ring_ = nullptr;
   QToolButton* sync_ = nullptr;
   QToolButton* ai_ = nullptr;
