@@ -170,20 +170,20 @@ TEST_F(HomeTilesUi, BalanceTileSnapshotPillAndChips) {
   auto* tile = show(new BentoTabTile(*provider, dash(), {false, true, 0}));
   tabFeed(800);
   settle();
-  EXPECT_EQ(textOf(tile, "snapshotPillText"), "Matches your last snapshot");
+  EXPECT_EQ(tile->findChild<SnapshotPill*>("snapshotPill")->text(), "Matches your last snapshot");
   EXPECT_FALSE(tile->findChild<CardFrame*>("snapshotPill")->isTappable());  // stale but matching
   EXPECT_EQ(countOf(tile, "tabChip"), 0);
 
   tile->setSnapshotInputs({true, true, 25});
   settle();
-  EXPECT_EQ(textOf(tile, "snapshotPillText"), "Snapshot overdue \u00B7 Update snapshot \u203A");
+  EXPECT_EQ(tile->findChild<SnapshotPill*>("snapshotPill")->text(), "Snapshot overdue \u00B7 Update snapshot \u203A");
   EXPECT_TRUE(tile->findChild<CardFrame*>("snapshotPill")->isTappable());
   EXPECT_TRUE(tile->findChild<QLabel*>("tabAmount")->styleSheet().contains(cssColor(QColor(0xD9, 0x77, 0x06))));
   EXPECT_EQ(textsOf(tile, "tabChip"), (QStringList{"Bank $825.00", "CC charges -$25.00"}));
 
   tile->setSnapshotInputs({true, false, 0});
   settle();
-  EXPECT_EQ(textOf(tile, "snapshotPillText"), "Unverified \u00B7 Update snapshot \u203A");
+  EXPECT_EQ(tile->findChild<SnapshotPill*>("snapshotPill")->text(), "Unverified \u00B7 Update snapshot \u203A");
 
   // The card opens the breakdown sheet.
   click(tile->card());

@@ -64,41 +64,6 @@ ElidedLabel* pinnedPlainName(const QString& text, TextRole role) {
 // Each part below joins its (placed) parent before its children are made:
 // a subtree moved under a new parent has every sheet in it styled again.
 
-// A rounded ground in `into` holding `inner`, which is filled after.
-QWidget* rounded(QBoxLayout* into, QWidget* inner, const QColor& fill, int radius, const char* name,
-                 std::function<void()> onTap = {}) {
-  auto* frame = new CardFrame;
-  frame->setObjectName(QLatin1String(name));
-  frame->setRadius(radius);
-  frame->setFill(fill);
-  frame->setOnTap(std::move(onTap));
-  into->addWidget(frame);
-  auto* h = new QHBoxLayout(frame);
-  h->setContentsMargins(8, 3, 8, 3);
-  h->addWidget(inner);
-  return frame;
-}
-
-// The snapshot pill: icon and text on a coloured ground.
-void addStatusPill(QVBoxLayout* into, MaterialIcon icon, const QString& text, const QColor& fill, const QColor& ink,
-                   std::function<void()> onTap) {
-  auto* pill = new QWidget;
-  into->addWidget(pill);
-  auto* row = new QHBoxLayout(pill);
-  row->setContentsMargins(0, 0, 0, 0);
-  auto* inner = new QWidget;
-  rounded(row, inner, fill, 12, "snapshotPill", std::move(onTap));
-  row->addStretch(1);
-  auto* h = new QHBoxLayout(inner);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(6);
-  h->addWidget(new IconView(icon, 14, ink));
-  QLabel* label = styleUnder(makeLabel(text, TextRole::LabelMedium), inner, pinnedColorCss(ink));
-  label->setObjectName(QStringLiteral("snapshotPillText"));
-  label->setFont(pinnedFont(TextRole::LabelMedium, QFont::DemiBold));
-  h->addWidget(label);
-}
-
 QLabel* pinnedChip(const QString& text, const QColor& color, QWidget* parent) {
   QLabel* label = makeLabel(text, TextRole::LabelMedium);
   label->setObjectName(QStringLiteral("tabChip"));
@@ -430,6 +395,35 @@ void PayRow::paintEvent(QPaintEvent*) {
   amount_.paint(p, amountPart_->geometry(), ink);
 }
 
+// SnapshotPill -------------------------------------------------------------
+
+SnapshotPill::SnapshotPill(MaterialIcon icon, const QString& text, const QColor& fill, const QColor& ink,
+                           std::function<void()> onTap, QWidget* parent)
+    : CardFrame(parent), icon_(icon), text_(text, textFont(TextRole::LabelMedium), ink) {
+  setObjectName(QStringLiteral("snapshotPill"));
+  setRadius(12);
+  setFill(fill);
+  setOnTap(std::move(onTap));
+  // The frame's padding round the icon (a fixed square centred in the line)
+  // and the text, 6 pixels apart.
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 3, 8, 3);
+  row->setSpacing(6);
+  iconPart_ = new PaintedPartItem(QSize(14, 14), Qt::AlignCenter);
+  row->addItem(iconPart_);
+  textPart_ = new PaintedPartItem(text_.labelSize());
+  row->addItem(textPart_);
+  setAccessibleName(text);
+}
+
+void SnapshotPill::paintEvent(QPaintEvent* e) {
+  CardFrame::paintEvent(e);
+  QPainter p(this);
+  const QRect icon = iconPart_->geometry();
+  p.drawPixmap(icon.topLeft(), materialPixmap(icon_, icon.width(), text_.ink, devicePixelRatioF()));
+  text_.paint(p, textPart_->geometry(), text_.ink);
+}
+
 // BentoTabTile -------------------------------------------------------------
 
 BentoTabTile::BentoTabTile(HomeBentoProvider& provider, DashboardDao& dashboardDao, SnapshotInputs snapshot,
@@ -484,11 +478,13 @@ BentoCard* BentoTabTile::build(qint64 nowMs) {
   v->addWidget(bigAmount(formatCurrency(tab), 40, snapshot_.hasAnyDrift ? kDriftAmber : ink, "tabAmount", content));
 
   const pinned::SnapshotPill pill = pinned::snapshotPill(snapshot_.hasAnyDrift, snapshot_.isSnapshotStale);
+  // As wide as its text, at the line's start.
   if (pill == pinned::SnapshotPill::matches)
-    addStatusPill(v, kIconVerified, pinned::snapshotPillText(pill), kOkFill, kOkInk, {});
+    v->addWidget(new SnapshotPill(kIconVerified, pinned::snapshotPillText(pill), kOkFill, kOkInk, {}), 0, Qt::AlignLeft);
   else
-    addStatusPill(v, MaterialIcon::Warning, pinned::snapshotPillText(pill), kWarnFill, kWarnInk,
-                  [this] { openSnapshot(); });
+    v->addWidget(new SnapshotPill(MaterialIcon::Warning, pinned::snapshotPillText(pill), kWarnFill, kWarnInk,
+                                  [this] { openSnapshot(); }),
+                 0, Qt::AlignLeft);
 
   if (snapshot_.activeCcChargesTotal > 0) {
     auto* chips = new QHBoxLayout;

@@ -6,6 +6,8 @@
 
 #include "features/dashboard/home_bento_provider.h"
 #include "features/dashboard/pinned_tiles_logic.h"
+#include "shared/widgets/card_frame.h"
+#include "shared/widgets/material_icons.h"
 #include "shared/widgets/painted_part.h"
 
 class QVBoxLayout;
@@ -96,6 +98,28 @@ class PayRow : public QWidget {
   // Owned by the layout.
   PaintedPartItem* namePart_ = nullptr;
   PaintedPartItem* amountPart_ = nullptr;
+};
+
+// The balance tile's snapshot pill: an icon and a text on a coloured
+// ground, a tap target when it offers a new snapshot. Painted whole where
+// its frame, icon and label stood.
+class SnapshotPill : public CardFrame {
+  Q_OBJECT
+ public:
+  SnapshotPill(MaterialIcon icon, const QString& text, const QColor& fill, const QColor& ink,
+               std::function<void()> onTap, QWidget* parent = nullptr);
+  QString text() const { return text_.value; }
+  MaterialIcon icon() const { return icon_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  MaterialIcon icon_;
+  PaintedText text_;
+  // Owned by the layout.
+  PaintedPartItem* iconPart_ = nullptr;
+  PaintedPartItem* textPart_ = nullptr;
 };
 
 // The snapshot-health values the balance tile shows beside the view-model.
