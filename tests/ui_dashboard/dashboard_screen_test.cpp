@@ -927,7 +927,7 @@ TEST_F(DashboardUi, ACardChargeMovesTheCardChipAndLeavesTheBankChip) {
   saveCcChargeEntry(db(), owed);
   DashboardScreen* s = open();
   ASSERT_TRUE(s->configLoaded());
-  EXPECT_EQ(textsOf(s, "tabChip"), (QStringList{"Bank $1,000.00", "CC charges -$100.00"}));
+  EXPECT_EQ(tabChipTexts(s), (QStringList{"Bank $1,000.00", "CC charges -$100.00"}));
 
   CcChargeEntry fuel = owed;
   fuel.merchant = QStringLiteral("Fuel Stop");
@@ -935,7 +935,7 @@ TEST_F(DashboardUi, ACardChargeMovesTheCardChipAndLeavesTheBankChip) {
   saveCcChargeEntry(db(), fuel);
   settle();
   EXPECT_EQ(textOf(s, "tabAmount"), QStringLiteral("$840.00"));
-  EXPECT_EQ(textsOf(s, "tabChip"), (QStringList{"Bank $1,000.00", "CC charges -$160.00"}));
+  EXPECT_EQ(tabChipTexts(s), (QStringList{"Bank $1,000.00", "CC charges -$160.00"}));
 }
 
 // A planned transfer missed on the 9th is late on Home only while the

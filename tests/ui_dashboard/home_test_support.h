@@ -46,4 +46,11 @@ inline QStringList payRowTags(const QWidget* parent) {
   return out;
 }
 
+// The balance tile's painted chips' texts.
+inline QStringList tabChipTexts(const QWidget* parent) {
+  QStringList out;
+  for (const TabChips* c : parent->findChildren<TabChips*>(QStringLiteral("tabChips"))) out << c->texts();
+  return out;
+}
+
 }  // namespace cw::test

@@ -256,6 +256,31 @@ TEST_F(HomeTilesUi, TheSnapshotPillPaintsAsItsFrameIconAndLabelDid) {
   }
 }
 
+// The bank and card-charges chips paint as their padded labels did.
+TEST_F(HomeTilesUi, TheBalanceChipsPaintAsTheirLabelsDid) {
+  const QColor bank(0x00, 0x1D, 0x35), charges(0xBA, 0x1A, 0x1A);
+  TabChips painted({{QStringLiteral("Bank $825.00"), bank}, {QStringLiteral("CC charges -$25.00"), charges}});
+  QWidget reference;
+  auto* row = new QHBoxLayout(&reference);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  for (const auto& [text, color] : {std::pair{QStringLiteral("Bank $825.00"), bank},
+                                    std::pair{QStringLiteral("CC charges -$25.00"), charges}}) {
+    QLabel* label = makeLabel(text, TextRole::LabelMedium);
+    QColor fill = color;
+    fill.setAlpha(28);
+    styleUnder(label, &reference,
+               QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 3px 8px;")
+                   .arg(cssColor(color), cssColor(fill)));
+    label->setFont(weighted(TextRole::LabelMedium, QFont::DemiBold));
+    row->addWidget(label);
+  }
+  row->addStretch(1);
+  EXPECT_EQ(shotOf(&painted, 360), shotOf(&reference, 360));
+  EXPECT_EQ(painted.texts(), (QStringList{"Bank $825.00", "CC charges -$25.00"}));
+  EXPECT_EQ(painted.accessibleName(), QStringLiteral("Bank $825.00, CC charges -$25.00"));
+}
+
 TEST_F(HomeTilesUi, BalanceTileBarAndFreeLine) {
   auto* tile = show(new BentoTabTile(*provider, dash(), {}));
   tabFeed(1000);
@@ -301,14 +326,14 @@ TEST_F(HomeTilesUi, BalanceTileSnapshotPillAndChips) {
   settle();
   EXPECT_EQ(tile->findChild<SnapshotPill*>("snapshotPill")->text(), "Matches your last snapshot");
   EXPECT_FALSE(tile->findChild<CardFrame*>("snapshotPill")->isTappable());  // stale but matching
-  EXPECT_EQ(countOf(tile, "tabChip"), 0);
+  EXPECT_EQ(countOf(tile, "tabChips"), 0);
 
   tile->setSnapshotInputs({true, true, 25});
   settle();
   EXPECT_EQ(tile->findChild<SnapshotPill*>("snapshotPill")->text(), "Snapshot overdue \u00B7 Update snapshot \u203A");
   EXPECT_TRUE(tile->findChild<CardFrame*>("snapshotPill")->isTappable());
   EXPECT_TRUE(tile->findChild<QLabel*>("tabAmount")->styleSheet().contains(cssColor(QColor(0xD9, 0x77, 0x06))));
-  EXPECT_EQ(textsOf(tile, "tabChip"), (QStringList{"Bank $825.00", "CC charges -$25.00"}));
+  EXPECT_EQ(tabChipTexts(tile), (QStringList{"Bank $825.00", "CC charges -$25.00"}));
 
   tile->setSnapshotInputs({true, false, 0});
   settle();

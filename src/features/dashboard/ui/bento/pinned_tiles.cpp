@@ -64,17 +64,28 @@ ElidedLabel* pinnedPlainName(const QString& text, TextRole role) {
 // Each part below joins its (placed) parent before its children are made:
 // a subtree moved under a new parent has every sheet in it styled again.
 
-QLabel* pinnedChip(const QString& text, const QColor& color, QWidget* parent) {
-  QLabel* label = makeLabel(text, TextRole::LabelMedium);
-  label->setObjectName(QStringLiteral("tabChip"));
-  QColor fill = color;
-  fill.setAlpha(28);
-  styleUnder(label, parent,
-             QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 3px 8px;")
-                 .arg(cssColor(color), cssColor(fill)));
-  label->setFont(pinnedFont(TextRole::LabelMedium, QFont::DemiBold));
-  return label;
+// The size a label of `text` asked for with a sheet's `padding`: it counts
+// the padding as a frame, asks for an "x" more and sets its text in by half
+// of it (`indent`).
+QSize paddedLabelSize(const PaintedText& text, const QMargins& padding, int* indent) {
+  const int x = QFontMetrics(text.face).horizontalAdvance(u'x');
+  if (indent) *indent = x / 2;
+  return text.labelSize(padding) + QSize(x, 0);
 }
+
+// A padded label's rounded ground and text, as its sheet drew them.
+void paintPaddedLabel(QPainter& p, const QRect& r, const PaintedText& text, const QColor& fill, int radius,
+                      const QMargins& padding, int indent) {
+  QPainterPath ground;
+  ground.addRoundedRect(QRectF(r), radius, radius);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.fillPath(ground, fill);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  text.paint(p, r.marginsRemoved(padding).adjusted(indent, 0, 0, 0), text.ink);
+}
+
+const QMargins kChipPadding(8, 3, 8, 3);
+constexpr int kChipRadius = 8;
 
 // A tag's ground and ink by its tone.
 std::pair<QColor, QColor> tagColors(pinned::TagTone tone) {
@@ -343,14 +354,10 @@ PayRow::PayRow(const HomeBillLine& line, QWidget* parent)
   line_->setSpacing(4);
   v->addLayout(line_);
   const QFont tagFont = textFont(TextRole::LabelSmall);
-  // A label with a sheet's padding counts it as a frame: it asks for an "x"
-  // more and sets its text in by half of it.
-  const int x = QFontMetrics(tagFont).horizontalAdvance(u'x');
-  tagIndent_ = x / 2;
   for (const pinned::PayTag& t : pinned::payTags(line)) {
     const auto [fill, ink] = tagColors(t.tone);
     Tag tag{PaintedText(t.text, tagFont, ink), fill};
-    tag.part = new PaintedPartItem(tag.text.labelSize(kTagPadding) + QSize(x, 0));
+    tag.part = new PaintedPartItem(paddedLabelSize(tag.text, kTagPadding, &tagIndent_));
     line_->addItem(tag.part);
     tags_.push_back(std::move(tag));
   }
@@ -383,15 +390,8 @@ void PayRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QColor ink = palette().color(QPalette::WindowText);
   name_.paint(p, namePart_->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
-  for (const Tag& t : tags_) {
-    const QRect r = t.part->geometry();
-    QPainterPath ground;
-    ground.addRoundedRect(QRectF(r), kTagRadius, kTagRadius);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.fillPath(ground, t.fill);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    t.text.paint(p, r.marginsRemoved(kTagPadding).adjusted(tagIndent_, 0, 0, 0), ink);
-  }
+  for (const Tag& t : tags_)
+    paintPaddedLabel(p, t.part->geometry(), t.text, t.fill, kTagRadius, kTagPadding, tagIndent_);
   amount_.paint(p, amountPart_->geometry(), ink);
 }
 
@@ -422,6 +422,39 @@ void SnapshotPill::paintEvent(QPaintEvent* e) {
   const QRect icon = iconPart_->geometry();
   p.drawPixmap(icon.topLeft(), materialPixmap(icon_, icon.width(), text_.ink, devicePixelRatioF()));
   text_.paint(p, textPart_->geometry(), text_.ink);
+}
+
+// TabChips -----------------------------------------------------------------
+
+TabChips::TabChips(const std::vector<Chip>& chips, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("tabChips"));
+  // Laid out as the chips' labels were: side by side, 8 pixels apart.
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  QStringList spoken;
+  for (const Chip& c : chips) {
+    QColor fill = c.color;
+    fill.setAlpha(28);
+    Part part{PaintedText(c.text, textFont(TextRole::LabelMedium), c.color), fill};
+    part.part = new PaintedPartItem(paddedLabelSize(part.text, kChipPadding, &indent_));
+    row->addItem(part.part);
+    chips_.push_back(std::move(part));
+    spoken << c.text;
+  }
+  row->addStretch(1);
+  setAccessibleName(spoken.join(QStringLiteral(", ")));
+}
+
+QStringList TabChips::texts() const {
+  QStringList out;
+  for (const Part& c : chips_) out << c.text.value;
+  return out;
+}
+
+void TabChips::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  for (const Part& c : chips_) paintPaddedLabel(p, c.part->geometry(), c.text, c.fill, kChipRadius, kChipPadding, indent_);
 }
 
 // BentoTabTile -------------------------------------------------------------
@@ -486,16 +519,9 @@ BentoCard* BentoTabTile::build(qint64 nowMs) {
                                   [this] { openSnapshot(); }),
                  0, Qt::AlignLeft);
 
-  if (snapshot_.activeCcChargesTotal > 0) {
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(8);
-    v->addLayout(chips);
-    chips->addWidget(
-        pinnedChip(QStringLiteral("Bank ") + formatCurrency(tab + snapshot_.activeCcChargesTotal), ink, content));
-    chips->addWidget(
-        pinnedChip(QStringLiteral("CC charges -") + formatCurrency(snapshot_.activeCcChargesTotal), c.error, content));
-    chips->addStretch(1);
-  }
+  if (snapshot_.activeCcChargesTotal > 0)
+    v->addWidget(new TabChips({{QStringLiteral("Bank ") + formatCurrency(tab + snapshot_.activeCcChargesTotal), ink},
+                               {QStringLiteral("CC charges -") + formatCurrency(snapshot_.activeCcChargesTotal), c.error}}));
 
   if (free && pinned::showsFreeLine(tab, p.prediction())) {
     const HomeBills split = p.bills(nowMs);

@@ -122,6 +122,31 @@ class SnapshotPill : public CardFrame {
   PaintedPartItem* textPart_ = nullptr;
 };
 
+// The balance tile's bank and card-charges chips: each a text on a tinted
+// ground, painted where their labels stood.
+class TabChips : public QWidget {
+  Q_OBJECT
+ public:
+  struct Chip {
+    QString text;
+    QColor color;  // the text's; the ground is it, faint
+  };
+  explicit TabChips(const std::vector<Chip>& chips, QWidget* parent = nullptr);
+  QStringList texts() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  struct Part {
+    PaintedText text;
+    QColor fill;
+    PaintedPartItem* part = nullptr;  // owned by the layout
+  };
+  std::vector<Part> chips_;
+  int indent_ = 0;
+};
+
 // The snapshot-health values the balance tile shows beside the view-model.
 struct SnapshotInputs {
   bool hasAnyDrift = false;
