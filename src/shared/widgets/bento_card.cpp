@@ -39,6 +39,19 @@ QFont tileLinkFont() {
 
 }  // namespace
 
+BentoCard::BentoCard(QVBoxLayout** column, int spacing, std::function<void()> onTap, std::optional<QColor> background,
+                     std::optional<QColor> border, QWidget* parent)
+    : CardFrame(parent) {
+  setRadius(20);
+  setFill(background.value_or(appColors().surfaceContainerLow));
+  if (border) setBorder(*border, 2);
+  setOnTap(std::move(onTap));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 16, 16, 16);
+  layout->setSpacing(spacing);
+  *column = layout;
+}
+
 TileLabel::TileLabel(MaterialIcon icon, const QString& label, std::optional<QColor> color, QWidget* trailing,
                      QWidget* parent)
     : QWidget(parent),

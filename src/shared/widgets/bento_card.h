@@ -9,6 +9,8 @@
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/painted_part.h"
 
+class QVBoxLayout;
+
 namespace cw {
 
 // The card of dashboard and analytics tiles: radius 20, the low container
@@ -18,6 +20,12 @@ class BentoCard : public CardFrame {
  public:
   BentoCard(QWidget* content, std::function<void()> onTap = {}, std::optional<QColor> background = std::nullopt,
             std::optional<QColor> border = std::nullopt, QWidget* parent = nullptr);
+  // A card whose parts go straight into its own padded column (`*column`,
+  // `spacing` apart), laid out as a content widget's column was: one
+  // widget fewer.
+  BentoCard(QVBoxLayout** column, int spacing, std::function<void()> onTap = {},
+            std::optional<QColor> background = std::nullopt, std::optional<QColor> border = std::nullopt,
+            QWidget* parent = nullptr);
 };
 
 // Heading line of a tile: icon, LABEL, optional trailing control. The icon

@@ -184,11 +184,9 @@ void CcStrip::rebuild() {
   }
   const pinned::CardStripSummary summary = pinned::cardStripSummary(cards_);
   // The card is in the strip before its content is made (see addCardRow).
-  auto* content = new QWidget;
-  auto* v = new QVBoxLayout(content);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(6);
-  card_ = new BentoCard(content, [this] { goToShellTab(this, kTransactionsTab); });
+  QVBoxLayout* v = nullptr;
+  card_ = new BentoCard(&v, 6, [this] { goToShellTab(this, kTransactionsTab); });
+  QWidget* content = card_;
   // Hidden while it fills: a part added to a shown card is shown on its own
   // turn, one by one.
   card_->hide();

@@ -106,14 +106,6 @@ std::pair<QColor, QColor> tagColors(pinned::TagTone tone) {
 const QMargins kTagPadding(6, 1, 6, 1);
 constexpr int kTagRadius = 6;
 
-QWidget* pinnedColumn(QVBoxLayout*& layout, int spacing) {
-  auto* w = new QWidget;
-  layout = new QVBoxLayout(w);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(spacing);
-  return w;
-}
-
 // One row of the coming-up tile: the name, its day (the sub-text) and the
 // amount. Side by side the day keeps its whole width and ends where every
 // row's day ends, before one amount column, so a long name is cut (whole on
@@ -504,8 +496,8 @@ BentoCard* BentoTabTile::build(qint64 nowMs) {
   const std::optional<double> free = p.freeBeforePayday(nowMs);
 
   QVBoxLayout* v = nullptr;
-  QWidget* content = pinnedColumn(v, 10);
-  BentoCard* card = place(new BentoCard(content, [this] { openBreakdown(); }, c.primaryContainer));
+  BentoCard* card = place(new BentoCard(&v, 10, [this] { openBreakdown(); }, c.primaryContainer));
+  QWidget* content = card;
   v->addWidget(new TileLabel(MaterialIcon::AccountBalanceWallet, QStringLiteral("True available balance"), faded,
                              nullptr, content));
   v->addWidget(bigAmount(formatCurrency(tab), 40, snapshot_.hasAnyDrift ? kDriftAmber : ink, "tabAmount", content));
@@ -571,9 +563,9 @@ QString PayNowTile::shownInputs(qint64 nowMs) const {
 BentoCard* PayNowTile::build(qint64 nowMs) {
   const std::vector<HomeBillLine> due = provider().bills(nowMs).dueNow;
   QVBoxLayout* v = nullptr;
-  QWidget* content = pinnedColumn(v, 8);
-  BentoCard* card = place(new BentoCard(content, [this] { goToShellTab(this, kPinnedScheduleTab); }, kPaleAmber,
+  BentoCard* card = place(new BentoCard(&v, 8, [this] { goToShellTab(this, kPinnedScheduleTab); }, kPaleAmber,
                                         QColor(kWarningAmber)));
+  QWidget* content = card;
   v->addWidget(new TileLabel(kIconPriorityHigh, QStringLiteral("Pay now"), kDarkAmber, nullptr, content));
   v->addWidget(bigAmount(formatCurrency(billsOnlyTotal(due)), 28, kDarkAmber, "payNowAmount", content));
   if (due.empty()) {
@@ -607,8 +599,8 @@ BentoCard* ComingUpTile::build(qint64 nowMs) {
   const std::optional<IncomePrediction>& prediction = provider().prediction();
   const bool payday = pinned::paydaySoon(prediction, nowMs);
   QVBoxLayout* v = nullptr;
-  QWidget* content = pinnedColumn(v, 8);
-  BentoCard* card = place(new BentoCard(content, [this] { goToShellTab(this, kPinnedScheduleTab); }));
+  BentoCard* card = place(new BentoCard(&v, 8, [this] { goToShellTab(this, kPinnedScheduleTab); }));
+  QWidget* content = card;
   v->addWidget(
       new TileLabel(MaterialIcon::CalendarToday, QStringLiteral("Coming up \u00B7 14 days"), std::nullopt, nullptr, content));
   if (later.empty() && !payday)
