@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <algorithm>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
@@ -36,6 +37,7 @@
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/painted_part.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -58,6 +60,44 @@ void pushRouteThen(const QString& route, std::function<void()> onClosed = {}) {
   QWidget* page = nav->topPage();
   if (page && onClosed) QObject::connect(page, &QObject::destroyed, [cb = std::move(onClosed)] { cb(); });
 }
+
+// The app bar's day over "Home", painted where their two labels stood.
+class HomeTitles : public QWidget {
+ public:
+  explicit HomeTitles(const QString& day)
+      : day_(day, textFont(TextRole::LabelMedium), appColors().onSurfaceVariant), title_(QStringLiteral("Home"), titleFont()) {
+    setObjectName(QStringLiteral("dashboardTitles"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    dayPart_ = new PaintedPartItem(day_.labelSize());
+    column->addItem(dayPart_);
+    titlePart_ = new PaintedPartItem(title_.labelSize());
+    column->addItem(titlePart_);
+    setAccessibleName(title_.value);
+    setAccessibleDescription(day_.value);
+  }
+  QString day() const { return day_.value; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    day_.paint(p, dayPart_->geometry(), day_.ink);
+    title_.paint(p, titlePart_->geometry(), palette().color(QPalette::WindowText));
+  }
+
+ private:
+  static QFont titleFont() {
+    QFont f = textFont(TextRole::TitleLarge);
+    f.setWeight(QFont::Bold);
+    return f;
+  }
+  PaintedText day_;
+  PaintedText title_;
+  // Owned by the layout.
+  PaintedPartItem* dayPart_ = nullptr;
+  PaintedPartItem* titlePart_ = nullptr;
+};
 
 }  // namespace
 
@@ -551,16 +591,7 @@ void DashboardScreen::rebuildAppBar() {
     auto* row = new QHBoxLayout(appBar_);
     row->setContentsMargins(16, 8, 8, 8);
     row->setSpacing(6);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(0);
-    QLabel* date = makeLabel(formatWeekdayLong(QDateTime::fromMSecsSinceEpoch(now_ ? now_ : nowMs())),
-                             TextRole::LabelMedium, true);
-    date->setObjectName(QStringLiteral("dashboardDate"));
-    titles->addWidget(date);
-    QLabel* title = makeBoldLabel(QStringLiteral("Home"), TextRole::TitleLarge);
-    title->setObjectName(QStringLiteral("dashboardTitle"));
-    titles->addWidget(title);
-    row->addLayout(titles);
+    row->addWidget(new HomeTitles(formatWeekdayLong(QDateTime::fromMSecsSinceEpoch(now_ ? now_ : nowMs()))));
     row->addStretch(1);
     actions_ = new QHBoxLayout;
     actions_->setSpacing(4);
