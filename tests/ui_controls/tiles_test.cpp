@@ -24,6 +24,7 @@ namespace cw {
 namespace {
 
 using test::click;
+using test::shotOf;
 
 std::vector<QWidget*> fourTiles() {
   std::vector<QWidget*> tiles;
@@ -133,14 +134,6 @@ TEST(TileLink, TappableOnlyWithACallback) {
   TileLink plain(QStringLiteral("See all"));
   EXPECT_FALSE(plain.isTappable());
   EXPECT_EQ(plain.findChild<QPushButton*>(), nullptr);
-}
-
-// The pixels of `w` shown at that size on its own.
-QImage shotOf(QWidget* w, int width, int height) {
-  w->resize(width, height);
-  w->show();
-  test::pumpEvents();
-  return w->grab().toImage();
 }
 
 // A tile heading paints its icon and text as the icon and the label it was

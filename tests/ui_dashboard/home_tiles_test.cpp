@@ -131,14 +131,6 @@ class HomeTilesUi : public ::testing::Test {
   }
 };
 
-// The pixels of `w` shown on its own at that width and its own height.
-QImage shotOf(QWidget* w, int width) {
-  w->resize(width, w->sizeHint().height());
-  w->show();
-  pumpEvents();
-  return w->grab().toImage();
-}
-
 QFont weighted(TextRole role, QFont::Weight weight) {
   QFont f = textFont(role);
   f.setWeight(weight);

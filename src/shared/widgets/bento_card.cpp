@@ -19,6 +19,12 @@ QFont tileCapsFont() {
 
 BentoCard::BentoCard(QWidget* content, std::function<void()> onTap, std::optional<QColor> background,
                      std::optional<QColor> border, QWidget* parent)
+    : BentoCard(nullptr, -1, std::move(onTap), background, border, parent) {
+  static_cast<QVBoxLayout*>(layout())->addWidget(content);
+}
+
+BentoCard::BentoCard(QVBoxLayout** column, int spacing, std::function<void()> onTap, std::optional<QColor> background,
+                     std::optional<QColor> border, QWidget* parent)
     : CardFrame(parent) {
   setRadius(20);
   setFill(background.value_or(appColors().surfaceContainerLow));
@@ -26,7 +32,8 @@ BentoCard::BentoCard(QWidget* content, std::function<void()> onTap, std::optiona
   setOnTap(std::move(onTap));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
-  layout->addWidget(content);
+  if (spacing >= 0) layout->setSpacing(spacing);
+  if (column) *column = layout;
 }
 
 namespace {
@@ -38,19 +45,6 @@ QFont tileLinkFont() {
 }
 
 }  // namespace
-
-BentoCard::BentoCard(QVBoxLayout** column, int spacing, std::function<void()> onTap, std::optional<QColor> background,
-                     std::optional<QColor> border, QWidget* parent)
-    : CardFrame(parent) {
-  setRadius(20);
-  setFill(background.value_or(appColors().surfaceContainerLow));
-  if (border) setBorder(*border, 2);
-  setOnTap(std::move(onTap));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(16, 16, 16, 16);
-  layout->setSpacing(spacing);
-  *column = layout;
-}
 
 TileLabel::TileLabel(MaterialIcon icon, const QString& label, std::optional<QColor> color, QWidget* trailing,
                      QWidget* parent)

@@ -348,7 +348,7 @@ PayRow::PayRow(const HomeBillLine& line, QWidget* parent)
   const QFont tagFont = textFont(TextRole::LabelSmall);
   for (const pinned::PayTag& t : pinned::payTags(line)) {
     const auto [fill, ink] = tagColors(t.tone);
-    Tag tag{PaintedText(t.text, tagFont, ink), fill};
+    PaddedText tag{PaintedText(t.text, tagFont, ink), fill};
     tag.part = new PaintedPartItem(paddedLabelSize(tag.text, kTagPadding, &tagIndent_));
     line_->addItem(tag.part);
     tags_.push_back(std::move(tag));
@@ -364,7 +364,7 @@ PayRow::PayRow(const HomeBillLine& line, QWidget* parent)
 
 QStringList PayRow::tags() const {
   QStringList out;
-  for (const Tag& t : tags_) out << t.text.value;
+  for (const PaddedText& t : tags_) out << t.text.value;
   return out;
 }
 
@@ -382,7 +382,7 @@ void PayRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QColor ink = palette().color(QPalette::WindowText);
   name_.paint(p, namePart_->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
-  for (const Tag& t : tags_)
+  for (const PaddedText& t : tags_)
     paintPaddedLabel(p, t.part->geometry(), t.text, t.fill, kTagRadius, kTagPadding, tagIndent_);
   amount_.paint(p, amountPart_->geometry(), ink);
 }
@@ -428,7 +428,7 @@ TabChips::TabChips(const std::vector<Chip>& chips, QWidget* parent) : QWidget(pa
   for (const Chip& c : chips) {
     QColor fill = c.color;
     fill.setAlpha(28);
-    Part part{PaintedText(c.text, textFont(TextRole::LabelMedium), c.color), fill};
+    PaddedText part{PaintedText(c.text, textFont(TextRole::LabelMedium), c.color), fill};
     part.part = new PaintedPartItem(paddedLabelSize(part.text, kChipPadding, &indent_));
     row->addItem(part.part);
     chips_.push_back(std::move(part));
@@ -440,13 +440,13 @@ TabChips::TabChips(const std::vector<Chip>& chips, QWidget* parent) : QWidget(pa
 
 QStringList TabChips::texts() const {
   QStringList out;
-  for (const Part& c : chips_) out << c.text.value;
+  for (const PaddedText& c : chips_) out << c.text.value;
   return out;
 }
 
 void TabChips::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  for (const Part& c : chips_) paintPaddedLabel(p, c.part->geometry(), c.text, c.fill, kChipRadius, kChipPadding, indent_);
+  for (const PaddedText& c : chips_) paintPaddedLabel(p, c.part->geometry(), c.text, c.fill, kChipRadius, kChipPadding, indent_);
 }
 
 // BentoTabTile -------------------------------------------------------------

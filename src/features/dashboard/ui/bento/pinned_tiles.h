@@ -68,6 +68,14 @@ class BillBar : public QWidget {
   pinned::BarWeights weights_;
 };
 
+// A text a painted tile part draws on a rounded ground, as a label with a
+// padding sheet drew it, and the room its layout keeps for it.
+struct PaddedText {
+  PaintedText text;
+  QColor fill;
+  PaintedPartItem* part = nullptr;  // owned by the layout
+};
+
 // One bill of the Pay now tile: its name (cut to fit, whole on hover) over
 // its tags and its amount. Painted whole where its labels stood: as labels
 // each row was four or five widgets, each styled by the sheet.
@@ -86,14 +94,9 @@ class PayRow : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  struct Tag {
-    PaintedText text;
-    QColor fill;
-    PaintedPartItem* part = nullptr;  // owned by the layout
-  };
   PaintedText name_;
   PaintedText amount_;
-  std::vector<Tag> tags_;
+  std::vector<PaddedText> tags_;
   int tagIndent_ = 0;
   // Owned by the layout.
   PaintedPartItem* namePart_ = nullptr;
@@ -138,12 +141,7 @@ class TabChips : public QWidget {
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  struct Part {
-    PaintedText text;
-    QColor fill;
-    PaintedPartItem* part = nullptr;  // owned by the layout
-  };
-  std::vector<Part> chips_;
+  std::vector<PaddedText> chips_;
   int indent_ = 0;
 };
 
