@@ -114,11 +114,11 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(
   appBar_ = new QWidget;
   appBar_->setObjectName(QStringLiteral("dashboardAppBar"));
   page->addWidget(appBar_);
-  auto* bodyHost = new QWidget;
-  bodyColumn_ = new QVBoxLayout(bodyHost);
+  // The body's column is a layout of the page's, not a widget of its own.
+  bodyColumn_ = new QVBoxLayout;
   bodyColumn_->setContentsMargins(0, 0, 0, 0);
   bodyColumn_->setSpacing(0);
-  page->addWidget(bodyHost, 1);
+  page->addLayout(bodyColumn_, 1);
   // Made parentless, the screen learns its window's width from its first
   // resize, which comes before its first paint: the parts that follow the
   // width (the chip) wait for it rather than being made twice.
