@@ -72,7 +72,9 @@ TEST(StyleSheetBatch, TileHeadingAndLinkKeepTheirSheets) {
     return out;
   };
   const QStringList plain = sheets(false);
-  EXPECT_EQ(plain.filter(QStringLiteral("color")).size(), 4);
+  // The trailing control's and the link button's: the heading's label and
+  // the plain link are painted in their colour.
+  EXPECT_EQ(plain.filter(QStringLiteral("color")).size(), 2);
   EXPECT_EQ(sheets(true), plain);
 }
 

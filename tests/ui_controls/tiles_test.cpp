@@ -1,3 +1,5 @@
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -14,12 +16,15 @@
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/slidable_list_tile.h"
 #include "shared/widgets/stat_tile.h"
+#include "shared/widgets/style_sheet_batch.h"
+#include "shared/widgets/widget_helpers.h"
 #include "ui_test_helpers.h"
 
 namespace cw {
 namespace {
 
 using test::click;
+using test::shotOf;
 
 std::vector<QWidget*> fourTiles() {
   std::vector<QWidget*> tiles;
@@ -129,6 +134,69 @@ TEST(TileLink, TappableOnlyWithACallback) {
   TileLink plain(QStringLiteral("See all"));
   EXPECT_FALSE(plain.isTappable());
   EXPECT_EQ(plain.findChild<QPushButton*>(), nullptr);
+}
+
+// A tile heading paints its icon and text as the icon and the label it was
+// made of drew them, whole or cut to a narrow width, with a trailing
+// control or without; the plain link paints its text as its label did.
+TEST(TileLabel, PaintsAsTheIconAndLabelItReplacedDrewThem) {
+  test::ensureTheme();
+  const QColor tone(0x20, 0x40, 0xA0);
+  for (const int width : {90, 260}) {
+    for (const bool trailing : {false, true}) {
+      SCOPED_TRACE(testing::Message() << width << (trailing ? " with a trailing label" : ""));
+      QWidget painted;
+      auto* pl = new QHBoxLayout(&painted);
+      pl->setContentsMargins(0, 0, 0, 0);
+      auto* heading = new TileLabel(MaterialIcon::Payments, QStringLiteral("Income this month"), tone,
+                                    trailing ? new QLabel(QStringLiteral("$12")) : nullptr);
+      pl->addWidget(heading);
+      QWidget reference;
+      auto* rl = new QHBoxLayout(&reference);
+      rl->setContentsMargins(0, 0, 0, 0);
+      auto* line = new QWidget;
+      rl->addWidget(line);
+      auto* row = new QHBoxLayout(line);
+      row->setContentsMargins(0, 0, 0, 0);
+      row->setSpacing(6);
+      row->addWidget(new IconView(MaterialIcon::Payments, 16, tone));
+      auto* label = new ElidedLabel(QStringLiteral("INCOME THIS MONTH"));
+      label->setFont(tileCapsFont());
+      setOwnStyleSheet(label, QStringLiteral("color: %1;").arg(cssColor(tone)));
+      row->addWidget(label, 1);
+      if (trailing) {
+        auto* t = new QLabel(QStringLiteral("$12"));
+        t->setFont(tileCapsFont());
+        setOwnStyleSheet(t, QStringLiteral("color: %1;").arg(cssColor(tone)));
+        row->addWidget(t);
+      }
+      EXPECT_EQ(shotOf(&painted, width, 24), shotOf(&reference, width, 24));
+      EXPECT_EQ(heading->text(), QStringLiteral("INCOME THIS MONTH"));
+      EXPECT_EQ(heading->accessibleName(), QStringLiteral("INCOME THIS MONTH"));
+      // Cut, it reads whole on hover.
+      const bool cut = heading->shownText() != heading->text();
+      EXPECT_EQ(cut, width < 200);
+      EXPECT_EQ(heading->toolTip(), cut ? heading->text() : QString());
+      EXPECT_EQ(heading->findChildren<QWidget*>().size(), trailing ? 1 : 0);
+    }
+  }
+  QWidget painted;
+  (new QHBoxLayout(&painted))->addWidget(new TileLink(QStringLiteral("Open bills"), {}, tone));
+  QWidget reference;
+  auto* row = new QHBoxLayout(&reference);
+  auto* inner = new QWidget;
+  row->addWidget(inner);
+  auto* innerRow = new QHBoxLayout(inner);
+  innerRow->setContentsMargins(0, 0, 0, 0);
+  auto* plain = new QLabel(QStringLiteral("Open bills \u203A"));
+  QFont f = textFont(TextRole::LabelMedium);
+  f.setWeight(QFont::DemiBold);
+  plain->setFont(f);
+  setOwnStyleSheet(plain, QStringLiteral("color: %1;").arg(cssColor(tone)));
+  innerRow->addWidget(plain);
+  innerRow->addStretch(1);
+  EXPECT_EQ(shotOf(&painted, 200, 30), shotOf(&reference, 200, 30));
+  EXPECT_EQ(painted.findChild<TileLink*>()->accessibleName(), QStringLiteral("Open bills \u203A"));
 }
 
 TEST(BentoCard, TapsOnlyWithACallback) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QApplication>
 #include <QDir>
 #include <gtest/gtest.h>
@@ -21,6 +22,15 @@ inline void ensureTheme() {
   if (done) return;
   applyTheme(*qApp);
   done = true;
+}
+
+// The pixels of `w` shown on its own at that width, and at that height or
+// (-1) its own: a painted widget is compared with the widgets it replaced.
+inline QImage shotOf(QWidget* w, int width, int height = -1) {
+  w->resize(width, height < 0 ? w->sizeHint().height() : height);
+  w->show();
+  pumpEvents();
+  return w->grab().toImage();
 }
 
 // A shown top-level window of a given size.

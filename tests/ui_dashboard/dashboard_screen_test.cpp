@@ -29,6 +29,7 @@
 #include "features/credit_cards/cc_charge_entry_logic.h"
 #include "features/dashboard/dashboard_widget_registry.h"
 #include "features/dashboard/ui/bento/bento_tile_frame.h"
+#include "features/dashboard/ui/bento/check_in_chip.h"
 #include "features/dashboard/ui/bento/dashboard_bento_layout.h"
 #include "features/dashboard/ui/components/dashboard_widget_builder.h"
 #include "features/dashboard/ui/components/empty_dashboard.h"
@@ -38,6 +39,7 @@
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/segmented_button.h"
+#include "shared/navigation/ui/screen_registry.h"
 
 namespace cw::test {
 namespace {
@@ -415,6 +417,43 @@ TEST_F(DashboardUi, ABodyBuiltWhileHiddenIsBuiltOnceForTheWindowsWidth) {
   EXPECT_TRUE(l->isWide());
   EXPECT_GE(l->width(), 900);
   EXPECT_EQ(l->findChild<QWidget*>(QStringLiteral("pinnedRow")), pinned.data()) << "built again";
+}
+
+// Made parentless by its registered name, Home learns its window's width
+// from its first resize: the check-in chip (its label shown only wide) is
+// made then, once, in place for the first frame, and edit mode's Done
+// button only when edit mode starts.
+TEST_F(DashboardUi, TheChipIsMadeOnceForTheWidthAndDoneWithEditMode) {
+  addBank();
+  registerDashboardScreen(dashboardScreenServices());
+  for (const int width : {420, 1280}) {
+    SCOPED_TRACE(width);
+    std::unique_ptr<QWidget> screen(ScreenRegistry::buildScreen(QStringLiteral("DashboardScreen"), {}));
+    auto* s = qobject_cast<DashboardScreen*>(screen.get());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->findChild<CheckInChip*>(), nullptr) << "made before the width was known";
+    s->resize(width, 860);
+    s->show();
+    QPointer<CheckInChip> chip = s->findChild<CheckInChip*>();
+    ASSERT_FALSE(chip.isNull()) << "missing from the first frame";
+    EXPECT_TRUE(chip->isVisible());
+    EXPECT_EQ(chip->property("wide").toBool(), width >= DashboardScreen::kWideFrom);
+    settle();
+    EXPECT_EQ(s->findChildren<CheckInChip*>(), QList<CheckInChip*>{chip.data()}) << "made again";
+    EXPECT_EQ(s->findChild<QPushButton*>(QStringLiteral("editDoneButton")), nullptr);
+    s->enterEditMode();
+    settle();
+    auto* done = s->findChild<QPushButton*>(QStringLiteral("editDoneButton"));
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(done->isVisible());
+    EXPECT_FALSE(chip->isVisible());
+    s->exitEditMode();
+    settle();
+    EXPECT_FALSE(done->isVisible());
+    EXPECT_TRUE(chip->isVisible());
+    screen.reset();
+    settle();
+  }
 }
 
 TEST_F(DashboardUi, AllTilesHiddenThenLongPressEntersEditMode) {
@@ -888,7 +927,7 @@ TEST_F(DashboardUi, ACardChargeMovesTheCardChipAndLeavesTheBankChip) {
   saveCcChargeEntry(db(), owed);
   DashboardScreen* s = open();
   ASSERT_TRUE(s->configLoaded());
-  EXPECT_EQ(textsOf(s, "tabChip"), (QStringList{"Bank $1,000.00", "CC charges -$100.00"}));
+  EXPECT_EQ(tabChipTexts(s), (QStringList{"Bank $1,000.00", "CC charges -$100.00"}));
 
   CcChargeEntry fuel = owed;
   fuel.merchant = QStringLiteral("Fuel Stop");
@@ -896,7 +935,7 @@ TEST_F(DashboardUi, ACardChargeMovesTheCardChipAndLeavesTheBankChip) {
   saveCcChargeEntry(db(), fuel);
   settle();
   EXPECT_EQ(textOf(s, "tabAmount"), QStringLiteral("$840.00"));
-  EXPECT_EQ(textsOf(s, "tabChip"), (QStringList{"Bank $1,000.00", "CC charges -$160.00"}));
+  EXPECT_EQ(tabChipTexts(s), (QStringList{"Bank $1,000.00", "CC charges -$160.00"}));
 }
 
 // A planned transfer missed on the 9th is late on Home only while the
@@ -924,8 +963,8 @@ TEST_F(DashboardUi, AMissedPlannedTransferIsLateOnHomeExactlyWhenTheScheduleAwai
     if (c.trackedSince) setConfig("transfers_pending_since", QString::number(*c.trackedSince));
     DashboardScreen* s = open();
     ASSERT_TRUE(s->configLoaded());
-    EXPECT_EQ(textsOf(s, "payRowLabel"), c.payNow);
-    EXPECT_EQ(textsOf(s, "payTag"), c.tags);
+    EXPECT_EQ(payRowLabels(s), c.payNow);
+    EXPECT_EQ(payRowTags(s), c.tags);
     BillsOverviewProvider month(db(), BillsOverviewProvider::Options{.createPendingTransfers = false});
     settle();
     QList<schedule::ScheduleStatus> statuses;

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "../support/temp_dir.h"
+#include "features/dashboard/ui/bento/pinned_tiles.h"
 
 namespace cw::test {
 
@@ -31,6 +32,25 @@ inline QStringList textsOf(const QWidget* parent, const char* name) {
 }
 inline int countOf(const QWidget* parent, const char* name) {
   return int(parent->findChildren<QWidget*>(QString::fromLatin1(name)).size());
+}
+
+// Pay now's painted rows in order: each one's name, and all their tags.
+inline QStringList payRowLabels(const QWidget* parent) {
+  QStringList out;
+  for (const PayRow* r : parent->findChildren<PayRow*>(QStringLiteral("payRow"))) out << r->label();
+  return out;
+}
+inline QStringList payRowTags(const QWidget* parent) {
+  QStringList out;
+  for (const PayRow* r : parent->findChildren<PayRow*>(QStringLiteral("payRow"))) out << r->tags();
+  return out;
+}
+
+// The balance tile's painted chips' texts.
+inline QStringList tabChipTexts(const QWidget* parent) {
+  QStringList out;
+  for (const TabChips* c : parent->findChildren<TabChips*>(QStringLiteral("tabChips"))) out << c->texts();
+  return out;
 }
 
 }  // namespace cw::test

@@ -28,6 +28,10 @@
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/color_square.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/tinted_label.h"
+#include "shared/widgets/widget_helpers.h"
+#include "core/utils/currency_formatter.h"
+#include "features/dashboard/ui/dashboard_icons.h"
 
 namespace cw::test {
 namespace {
@@ -127,6 +131,148 @@ class HomeTilesUi : public ::testing::Test {
   }
 };
 
+QFont weighted(TextRole role, QFont::Weight weight) {
+  QFont f = textFont(role);
+  f.setWeight(weight);
+  return f;
+}
+
+// A Pay now row paints its name (cut when narrow), tags and amount as the
+// labels it was made of drew them, in their places, and reads as them.
+TEST_F(HomeTilesUi, PayRowsPaintAsTheLabelsTheyReplacedDrewThem) {
+  HomeBillLine late{QStringLiteral("Harbor rent for the flat"), 1200, 0, -2, true, false, true};
+  HomeBillLine today{QStringLiteral("Phone"), 40, 0, 0, false, true, true};
+  HomeBillLine soon{QStringLiteral("Power"), 60.5, 0, 2, false, false, true};
+  for (const HomeBillLine& line : {late, today, soon}) {
+    for (const int width : {150, 269}) {
+      SCOPED_TRACE(testing::Message() << line.label.toStdString() << " at " << width);
+      PayRow painted(line);
+      QWidget reference;
+      auto* v = new QVBoxLayout(&reference);
+      v->setContentsMargins(0, 0, 0, 0);
+      v->setSpacing(3);
+      auto* name = new ElidedLabel(line.label);
+      name->setTextFormat(Qt::PlainText);
+      name->setFont(textFont(TextRole::BodyMedium));
+      v->addWidget(name);
+      auto* tags = new QHBoxLayout;
+      tags->setSpacing(4);
+      v->addLayout(tags);
+      QStringList tagTexts;
+      for (const pinned::PayTag& t : pinned::payTags(line)) {
+        tagTexts << t.text;
+        QColor fill(0xEE, 0xEE, 0xEE), ink(0x61, 0x61, 0x61);
+        if (t.tone == pinned::TagTone::late) fill = QColor(0xB7, 0x1C, 0x1C), ink = Qt::white;
+        if (t.tone == pinned::TagTone::today) fill = QColor(0xD9, 0x77, 0x06), ink = Qt::white;
+        if (t.tone == pinned::TagTone::soon) fill = QColor(0xFF, 0xF3, 0xCD), ink = QColor(0x7A, 0x4D, 0x00);
+        QLabel* tag = makeLabel(t.text, TextRole::LabelSmall);
+        tag->setFont(weighted(TextRole::LabelSmall, QFont::Bold));
+        styleUnder(tag, &reference,
+                   QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
+                       .arg(cssColor(ink), cssColor(fill)));
+        tags->addWidget(tag);
+      }
+      tags->addStretch(1);
+      tags->addWidget(styleUnder(makeLabel(formatCurrency(line.amount), TextRole::BodyMedium), &reference,
+                                 QStringLiteral("font-weight: bold;")));
+      EXPECT_EQ(shotOf(&painted, width), shotOf(&reference, width));
+      EXPECT_EQ(painted.label(), line.label);
+      EXPECT_EQ(painted.tags(), tagTexts);
+      EXPECT_EQ(painted.amountText(), formatCurrency(line.amount));
+      EXPECT_EQ(painted.accessibleName(),
+                (QStringList{line.label} + tagTexts + QStringList{formatCurrency(line.amount)}).join(", "));
+      const bool cut = painted.shownLabel() != line.label;
+      EXPECT_EQ(painted.toolTip(), cut ? line.label : QString());
+      EXPECT_TRUE(painted.findChildren<QWidget*>().isEmpty());
+    }
+  }
+}
+
+// The snapshot pill paints its icon and text on its ground as its frame,
+// icon and label did; only the one offering a new snapshot is a tap target.
+TEST_F(HomeTilesUi, TheSnapshotPillPaintsAsItsFrameIconAndLabelDid) {
+  struct Case {
+    MaterialIcon icon;
+    QString text;
+    QColor fill, ink;
+    bool tappable;
+  };
+  const Case cases[] = {
+      {kIconVerified, QStringLiteral("Matches your last snapshot"), QColor(0xDC, 0xFC, 0xE7), QColor(0x16, 0x65, 0x34), false},
+      {MaterialIcon::Warning, QStringLiteral("Snapshot overdue \u00B7 Update snapshot \u203A"), QColor(0xFF, 0xF3, 0xCD),
+       QColor(0x7A, 0x4D, 0x00), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    int taps = 0;
+    std::function<void()> onTap;
+    if (c.tappable) onTap = [&taps] { ++taps; };
+    QWidget painted;
+    auto* pv = new QVBoxLayout(&painted);
+    pv->setContentsMargins(0, 0, 0, 0);
+    auto* pill = new SnapshotPill(c.icon, c.text, c.fill, c.ink, onTap);
+    pv->addWidget(pill, 0, Qt::AlignLeft);
+    QWidget reference;
+    auto* rv = new QVBoxLayout(&reference);
+    rv->setContentsMargins(0, 0, 0, 0);
+    auto* holder = new QWidget;
+    rv->addWidget(holder);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* frame = new CardFrame;
+    frame->setRadius(12);
+    frame->setFill(c.fill);
+    frame->setOnTap(onTap);
+    row->addWidget(frame);
+    row->addStretch(1);
+    auto* h = new QHBoxLayout(frame);
+    h->setContentsMargins(8, 3, 8, 3);
+    auto* inner = new QWidget;
+    h->addWidget(inner);
+    auto* ih = new QHBoxLayout(inner);
+    ih->setContentsMargins(0, 0, 0, 0);
+    ih->setSpacing(6);
+    ih->addWidget(new IconView(c.icon, 14, c.ink));
+    QLabel* label = styleUnder(makeLabel(c.text, TextRole::LabelMedium), inner,
+                               QStringLiteral("color: %1;").arg(cssColor(c.ink)));
+    label->setFont(weighted(TextRole::LabelMedium, QFont::DemiBold));
+    ih->addWidget(label);
+    EXPECT_EQ(shotOf(&painted, 360), shotOf(&reference, 360));
+    EXPECT_EQ(pill->text(), c.text);
+    EXPECT_EQ(pill->accessibleName(), c.text);
+    EXPECT_EQ(pill->isTappable(), c.tappable);
+    if (c.tappable) {
+      click(pill);
+      EXPECT_EQ(taps, 1);
+    }
+  }
+}
+
+// The bank and card-charges chips paint as their padded labels did.
+TEST_F(HomeTilesUi, TheBalanceChipsPaintAsTheirLabelsDid) {
+  const QColor bank(0x00, 0x1D, 0x35), charges(0xBA, 0x1A, 0x1A);
+  TabChips painted({{QStringLiteral("Bank $825.00"), bank}, {QStringLiteral("CC charges -$25.00"), charges}});
+  QWidget reference;
+  auto* row = new QHBoxLayout(&reference);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  for (const auto& [text, color] : {std::pair{QStringLiteral("Bank $825.00"), bank},
+                                    std::pair{QStringLiteral("CC charges -$25.00"), charges}}) {
+    QLabel* label = makeLabel(text, TextRole::LabelMedium);
+    QColor fill = color;
+    fill.setAlpha(28);
+    styleUnder(label, &reference,
+               QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 3px 8px;")
+                   .arg(cssColor(color), cssColor(fill)));
+    label->setFont(weighted(TextRole::LabelMedium, QFont::DemiBold));
+    row->addWidget(label);
+  }
+  row->addStretch(1);
+  EXPECT_EQ(shotOf(&painted, 360), shotOf(&reference, 360));
+  EXPECT_EQ(painted.texts(), (QStringList{"Bank $825.00", "CC charges -$25.00"}));
+  EXPECT_EQ(painted.accessibleName(), QStringLiteral("Bank $825.00, CC charges -$25.00"));
+}
+
 TEST_F(HomeTilesUi, BalanceTileBarAndFreeLine) {
   auto* tile = show(new BentoTabTile(*provider, dash(), {}));
   tabFeed(1000);
@@ -170,20 +316,20 @@ TEST_F(HomeTilesUi, BalanceTileSnapshotPillAndChips) {
   auto* tile = show(new BentoTabTile(*provider, dash(), {false, true, 0}));
   tabFeed(800);
   settle();
-  EXPECT_EQ(textOf(tile, "snapshotPillText"), "Matches your last snapshot");
+  EXPECT_EQ(tile->findChild<SnapshotPill*>("snapshotPill")->text(), "Matches your last snapshot");
   EXPECT_FALSE(tile->findChild<CardFrame*>("snapshotPill")->isTappable());  // stale but matching
-  EXPECT_EQ(countOf(tile, "tabChip"), 0);
+  EXPECT_EQ(countOf(tile, "tabChips"), 0);
 
   tile->setSnapshotInputs({true, true, 25});
   settle();
-  EXPECT_EQ(textOf(tile, "snapshotPillText"), "Snapshot overdue \u00B7 Update snapshot \u203A");
+  EXPECT_EQ(tile->findChild<SnapshotPill*>("snapshotPill")->text(), "Snapshot overdue \u00B7 Update snapshot \u203A");
   EXPECT_TRUE(tile->findChild<CardFrame*>("snapshotPill")->isTappable());
   EXPECT_TRUE(tile->findChild<QLabel*>("tabAmount")->styleSheet().contains(cssColor(QColor(0xD9, 0x77, 0x06))));
-  EXPECT_EQ(textsOf(tile, "tabChip"), (QStringList{"Bank $825.00", "CC charges -$25.00"}));
+  EXPECT_EQ(tabChipTexts(tile), (QStringList{"Bank $825.00", "CC charges -$25.00"}));
 
   tile->setSnapshotInputs({true, false, 0});
   settle();
-  EXPECT_EQ(textOf(tile, "snapshotPillText"), "Unverified \u00B7 Update snapshot \u203A");
+  EXPECT_EQ(tile->findChild<SnapshotPill*>("snapshotPill")->text(), "Unverified \u00B7 Update snapshot \u203A");
 
   // The card opens the breakdown sheet.
   click(tile->card());
@@ -259,11 +405,11 @@ TEST_F(HomeTilesUi, PayNowListsFourRowsAndLeavesTransfersOutOfTheTotal) {
   upcomingFeed[2]({bill("Stream", 15, inDays(3, 10), UpcomingBillSource::subscription)});
   settle();
   EXPECT_EQ(countOf(tile, "payRow"), 4);
-  EXPECT_EQ(textsOf(tile, "payRowLabel"), (QStringList{"Rent", "To savings", "Phone", "Power"}));
+  EXPECT_EQ(payRowLabels(tile), (QStringList{"Rent", "To savings", "Phone", "Power"}));
   EXPECT_EQ(textOf(tile, "payNowMore"), "+2 more");
   EXPECT_EQ(textOf(tile, "payNowAmount"), "$1,140.00");  // six lines, the transfer not counted
   EXPECT_EQ(countOf(tile, "payNowEmpty"), 0);
-  EXPECT_EQ(textsOf(tile, "payTag"), (QStringList{"2d late", "on card", "today", "transfer", "in 1d", "in 2d"}));
+  EXPECT_EQ(payRowTags(tile), (QStringList{"2d late", "on card", "today", "transfer", "in 1d", "in 2d"}));
 }
 
 TEST_F(HomeTilesUi, ComingUpRowsMoreLineAndPayday) {

@@ -139,7 +139,7 @@ class BalanceScreensWiring : public WiredAppTest, public Walk {
     EXPECT_TRUE(waitFor([&] { return !shownIn<QLabel>(nav.get(), QStringLiteral("tabAmount")).isEmpty(); }));
     pumpEvents(5);
     QStringList chips;
-    for (QLabel* l : shownIn<QLabel>(nav.get(), QStringLiteral("tabChip"))) chips << l->text();
+    for (TabChips* c : shownIn<TabChips>(nav.get(), QStringLiteral("tabChips"))) chips << c->texts();
     const QList<QLabel*> tab = shownIn<QLabel>(nav.get(), QStringLiteral("tabAmount"));
     return {tab.isEmpty() ? QString() : tab.front()->text(), chips};
   }

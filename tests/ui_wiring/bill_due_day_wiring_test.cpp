@@ -4,6 +4,7 @@
 #include "balance_screens_fixture.h"
 #include "core/database/daos/recurring_bills_dao.h"
 #include "features/bills/ui/overview/components/schedule_row.h"
+#include "features/dashboard/ui/bento/pinned_tiles.h"
 
 namespace cw::test {
 namespace {
@@ -26,13 +27,7 @@ class BillDueDayWiring : public BalanceScreensWiring {
     QMap<QString, QStringList> out;
     EXPECT_TRUE(waitFor([&] {
       out.clear();
-      for (QWidget* row : shownIn<QWidget>(nav.get(), QStringLiteral("payRow"))) {
-        const QList<QLabel*> name = shownIn<QLabel>(row, QStringLiteral("payRowLabel"));
-        if (name.isEmpty()) continue;
-        QStringList tags;
-        for (QLabel* t : shownIn<QLabel>(row, QStringLiteral("payTag"))) tags << t->text();
-        out[name.front()->text()] = tags;
-      }
+      for (PayRow* row : shownIn<PayRow>(nav.get(), QStringLiteral("payRow"))) out[row->label()] = row->tags();
       return !out.isEmpty();
     }));
     return out;

@@ -20,6 +20,7 @@
 #include "features/credit_cards/ui/components/reconcile_diff.h"
 #include "features/credit_cards/ui/components/reconcile_form_panel.h"
 #include "features/credit_cards/ui/log_cc_charge_screen.h"
+#include "features/dashboard/ui/bento/pinned_tiles.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/recurring_bills/bill_payment_writer.h"
 #include "features/shell/ui/app_shell.h"
@@ -323,7 +324,10 @@ TEST_F(CardMoneyWiring, TheCardPageAndHomeAgreeWhetherTheCardIsOverdue) {
     // Home: "Pay now" and "Coming up".
     EXPECT_TRUE(waitFor([&] { return texts("payNowAmount") == QStringList{k.payNow}; }))
         << texts("payNowAmount").join(", ").toStdString();
-    EXPECT_EQ(texts("payRowLabel").contains(QStringLiteral("Travel Card")), k.overdue);
+    QStringList payNow;
+    for (PayRow* row : nav->findChildren<PayRow*>(QStringLiteral("payRow")))
+      if (row->isVisible()) payNow << row->label();
+    EXPECT_EQ(payNow.contains(QStringLiteral("Travel Card")), k.overdue);
     EXPECT_TRUE(waitFor([&] { return comingUp() == k.comingUp; })) << comingUp().join(", ").toStdString();
 
     // The card's page, from its route.

@@ -1,6 +1,7 @@
 #include "shared/widgets/bento_card.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,6 +19,12 @@ QFont tileCapsFont() {
 
 BentoCard::BentoCard(QWidget* content, std::function<void()> onTap, std::optional<QColor> background,
                      std::optional<QColor> border, QWidget* parent)
+    : BentoCard(nullptr, -1, std::move(onTap), background, border, parent) {
+  static_cast<QVBoxLayout*>(layout())->addWidget(content);
+}
+
+BentoCard::BentoCard(QVBoxLayout** column, int spacing, std::function<void()> onTap, std::optional<QColor> background,
+                     std::optional<QColor> border, QWidget* parent)
     : CardFrame(parent) {
   setRadius(20);
   setFill(background.value_or(appColors().surfaceContainerLow));
@@ -25,54 +32,91 @@ BentoCard::BentoCard(QWidget* content, std::function<void()> onTap, std::optiona
   setOnTap(std::move(onTap));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
-  layout->addWidget(content);
+  if (spacing >= 0) layout->setSpacing(spacing);
+  if (column) *column = layout;
 }
+
+namespace {
+
+QFont tileLinkFont() {
+  QFont f = textFont(TextRole::LabelMedium);
+  f.setWeight(QFont::DemiBold);
+  return f;
+}
+
+}  // namespace
 
 TileLabel::TileLabel(MaterialIcon icon, const QString& label, std::optional<QColor> color, QWidget* trailing,
                      QWidget* parent)
-    : QWidget(parent) {
-  const QColor tone = color.value_or(appColors().onSurfaceVariant);
-  const QString css = QStringLiteral("color: %1;").arg(cssColor(tone));
+    : QWidget(parent),
+      icon_(icon),
+      tone_(color.value_or(appColors().onSurfaceVariant)),
+      label_(label.toUpper(), tileCapsFont(), tone_) {
+  constexpr int kIcon = 16;
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
-  row->addWidget(new IconView(icon, 16, tone));
-  label_ = new ElidedLabel(label.toUpper());
-  label_->setFont(tileCapsFont());
-  setOwnStyleSheet(label_, css);
-  row->addWidget(label_, 1);
+  // The icon was a fixed square, centred in the line; the label asked for
+  // no width of its own and took the room left.
+  iconPart_ = new PaintedPartItem(QSize(kIcon, kIcon), Qt::AlignCenter);
+  row->addItem(iconPart_);
+  labelPart_ = new PaintedPartItem(QSize(0, label_.labelSize().height()));
+  row->addItem(labelPart_);
+  row->setStretch(1, 1);
   if (trailing) {
     trailing->setFont(tileCapsFont());
-    setOwnStyleSheet(trailing, css);
+    setOwnStyleSheet(trailing, QStringLiteral("color: %1;").arg(cssColor(tone_)));
     row->addWidget(trailing);
   }
+  setAccessibleName(label_.value);
 }
 
-QString TileLabel::text() const { return label_->text(); }
+QString TileLabel::shownText() const {
+  return QFontMetrics(label_.face).elidedText(label_.value, Qt::ElideRight, labelPart_->geometry().width());
+}
+
+void TileLabel::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  // A cut label can be read whole on hover.
+  setToolTip(shownText() != label_.value ? label_.value : QString());
+}
+
+void TileLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect icon = iconPart_->geometry();
+  p.drawPixmap(icon.topLeft(), materialPixmap(icon_, icon.width(), tone_, devicePixelRatioF()));
+  label_.paint(p, labelPart_->geometry(), tone_, Qt::AlignLeft | Qt::AlignVCenter, true);
+}
 
 TileLink::TileLink(const QString& text, std::function<void()> onTap, std::optional<QColor> color, QWidget* parent)
-    : QWidget(parent), tappable_(bool(onTap)), text_(text + QStringLiteral(" \u203A")) {
-  const QColor tone = color.value_or(appColors().primary);
-  QFont f = textFont(TextRole::LabelMedium);
-  f.setWeight(QFont::DemiBold);
+    : QWidget(parent),
+      tappable_(bool(onTap)),
+      text_(text + QStringLiteral(" \u203A")),
+      tone_(color.value_or(appColors().primary)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   if (tappable_) {
     auto* link = new QPushButton(text_);
     setButtonVariant(link, ButtonVariant::Text);
-    link->setFont(f);
+    link->setFont(tileLinkFont());
     setOwnStyleSheet(link, QStringLiteral("color: %1; min-height: 28px; padding: 0px 8px; border-radius: 14px; font-size: 12px; font-weight: 600;")
-                            .arg(cssColor(tone)));
+                            .arg(cssColor(tone_)));
     link->setCursor(Qt::PointingHandCursor);
     connect(link, &QPushButton::clicked, this, [onTap = std::move(onTap)] { onTap(); });
     row->addWidget(link);
   } else {
-    auto* plain = new QLabel(text_);
-    plain->setFont(f);
-    setOwnStyleSheet(plain, QStringLiteral("color: %1;").arg(cssColor(tone)));
-    row->addWidget(plain);
+    plain_ = PaintedText(text_, tileLinkFont(), tone_);
+    plainPart_ = new PaintedPartItem(plain_.labelSize());
+    row->addItem(plainPart_);
+    setAccessibleName(text_);
   }
   row->addStretch(1);
+}
+
+void TileLink::paintEvent(QPaintEvent*) {
+  if (!plainPart_) return;
+  QPainter p(this);
+  plain_.paint(p, plainPart_->geometry(), tone_);
 }
 
 }  // namespace cw

@@ -98,13 +98,18 @@ void CardFrame::paintCard(QPainter& p, const QColor& veil, bool ring) const {
 }
 
 void CardFrame::paintEvent(QPaintEvent*) {
-  QPainter p(this);
   QColor veil;
   if (onTap_ && (hovered_ || pressed_ || hasFocus())) {
     veil = appColors().onSurface;
     veil.setAlphaF(pressed_ ? 0.10f : 0.06f);
   }
   const bool ring = onTap_ && hasFocus();
+  // A clear card at rest (a row on its tile) draws nothing: copying its
+  // clear picture over the row cost as much as painting the row's texts.
+  if (fill_.alpha() == 0 && (stripeWidth_ <= 0 || stripe_.alpha() == 0) && !veil.isValid() &&
+      (borderWidth_ <= 0 || border_.alpha() == 0) && !ring)
+    return;
+  QPainter p(this);
   const qreal dpr = p.device()->devicePixelRatio();
   const QRect box = cardRect();
   const QSize pixels(qCeil(box.width() * dpr), qCeil(box.height() * dpr));

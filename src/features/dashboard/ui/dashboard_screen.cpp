@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <algorithm>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
@@ -36,6 +37,7 @@
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/painted_part.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -59,6 +61,44 @@ void pushRouteThen(const QString& route, std::function<void()> onClosed = {}) {
   if (page && onClosed) QObject::connect(page, &QObject::destroyed, [cb = std::move(onClosed)] { cb(); });
 }
 
+// The app bar's day over "Home", painted where their two labels stood.
+class HomeTitles : public QWidget {
+ public:
+  explicit HomeTitles(const QString& day)
+      : day_(day, textFont(TextRole::LabelMedium), appColors().onSurfaceVariant), title_(QStringLiteral("Home"), titleFont()) {
+    setObjectName(QStringLiteral("dashboardTitles"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    dayPart_ = new PaintedPartItem(day_.labelSize());
+    column->addItem(dayPart_);
+    titlePart_ = new PaintedPartItem(title_.labelSize());
+    column->addItem(titlePart_);
+    setAccessibleName(title_.value);
+    setAccessibleDescription(day_.value);
+  }
+  QString day() const { return day_.value; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    day_.paint(p, dayPart_->geometry(), day_.ink);
+    title_.paint(p, titlePart_->geometry(), palette().color(QPalette::WindowText));
+  }
+
+ private:
+  static QFont titleFont() {
+    QFont f = textFont(TextRole::TitleLarge);
+    f.setWeight(QFont::Bold);
+    return f;
+  }
+  PaintedText day_;
+  PaintedText title_;
+  // Owned by the layout.
+  PaintedPartItem* dayPart_ = nullptr;
+  PaintedPartItem* titlePart_ = nullptr;
+};
+
 }  // namespace
 
 DashboardScreenServices& dashboardScreenServices() {
@@ -74,11 +114,15 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(
   appBar_ = new QWidget;
   appBar_->setObjectName(QStringLiteral("dashboardAppBar"));
   page->addWidget(appBar_);
-  auto* bodyHost = new QWidget;
-  bodyColumn_ = new QVBoxLayout(bodyHost);
+  // The body's column is a layout of the page's, not a widget of its own.
+  bodyColumn_ = new QVBoxLayout;
   bodyColumn_->setContentsMargins(0, 0, 0, 0);
   bodyColumn_->setSpacing(0);
-  page->addWidget(bodyHost, 1);
+  page->addLayout(bodyColumn_, 1);
+  // Made parentless, the screen learns its window's width from its first
+  // resize, which comes before its first paint: the parts that follow the
+  // width (the chip) wait for it rather than being made twice.
+  widthKnown_ = window()->testAttribute(Qt::WA_Resized) || window()->isVisible();
   wide_ = windowWidthOf(this) >= kWideFrom;
 
   AppSession* session = AppSession::current();
@@ -126,6 +170,13 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(
   providerListener_ = provider_->addListener([this] {
     // Only the assistant button follows the view-model in the app bar.
     if (aiShown_ != (provider_->aiAllowed() && !editMode_)) rebuildAppBar();
+    // 6. Cards at or over their spending alert limit, from the view-model's
+    // cards: a watch of its own read every card's figures a second time.
+    std::vector<CreditCardWithStats> over = alerts::cardsOverAlertLimit(provider_->cards());
+    if (over != ccOverLimit_) {
+      ccOverLimit_ = std::move(over);
+      refreshLayout();
+    }
   });
   // 5. Snapshot health, and the card charges total on its own: the
   // estimates do not read the charges, so a charge alone never reaches them.
@@ -140,13 +191,6 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(
         refreshLayout();
       },
       logStreamError("Dashboard", "active card charges"));
-  // 6. Cards at or over their spending alert limit.
-  cardStats_ = creditCardsDao(db).watchCardsWithStats(
-      [this](const std::vector<CreditCardWithStats>& cards) {
-        ccOverLimit_ = alerts::cardsOverAlertLimit(cards);
-        refreshLayout();
-      },
-      logStreamError("Dashboard", "card statistics"));
 
   rebuildAppBar();
   rebuildBody();
@@ -190,7 +234,6 @@ DashboardScreen::~DashboardScreen() {
   layout_ = nullptr;
   snapshotHealth_ = EstimatedBalancesListener();
   ccChargesTotal_ = Subscription();
-  cardStats_ = Subscription();
   hasData_ = Subscription();
   nudgeTables_ = Subscription();
   if (provider_) provider_->dispose();
@@ -548,16 +591,7 @@ void DashboardScreen::rebuildAppBar() {
     auto* row = new QHBoxLayout(appBar_);
     row->setContentsMargins(16, 8, 8, 8);
     row->setSpacing(6);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(0);
-    QLabel* date = makeLabel(formatWeekdayLong(QDateTime::fromMSecsSinceEpoch(now_ ? now_ : nowMs())),
-                             TextRole::LabelMedium, true);
-    date->setObjectName(QStringLiteral("dashboardDate"));
-    titles->addWidget(date);
-    QLabel* title = makeBoldLabel(QStringLiteral("Home"), TextRole::TitleLarge);
-    title->setObjectName(QStringLiteral("dashboardTitle"));
-    titles->addWidget(title);
-    row->addLayout(titles);
+    row->addWidget(new HomeTitles(formatWeekdayLong(QDateTime::fromMSecsSinceEpoch(now_ ? now_ : nowMs()))));
     row->addStretch(1);
     actions_ = new QHBoxLayout;
     actions_->setSpacing(4);
@@ -582,12 +616,15 @@ void DashboardScreen::rebuildAppBar() {
     customize_ = makeIconButton(MaterialIcon::Tune, QStringLiteral("Customize Home"), false, c.onSurfaceVariant);
     customize_->setObjectName(QStringLiteral("customizeHomeButton"));
     connect(customize_, &QToolButton::clicked, this, &DashboardScreen::enterEditMode);
+  }
+  // Edit mode's only button: made when edit mode first starts.
+  if (editMode_ && !done_) {
     done_ = makeButton(QStringLiteral("Done"), ButtonVariant::Filled);
     done_->setObjectName(QStringLiteral("editDoneButton"));
     connect(done_, &QPushButton::clicked, this, &DashboardScreen::exitEditMode);
   }
   // The chip shows its label only on wide windows: made again when that changes.
-  if (db_ && (!chip_ || chip_->property("wide").toBool() != wide_)) {
+  if (db_ && widthKnown_ && (!chip_ || chip_->property("wide").toBool() != wide_)) {
     if (chip_) discardWidget(chip_);
     chip_ = new CheckInChip(*db_, wide_);
     chip_->setObjectName(QStringLiteral("homeCheckInChip"));
@@ -614,7 +651,7 @@ void DashboardScreen::rebuildAppBar() {
   sync_->setVisible(!editMode_);
   ai_->setVisible(aiShown_);
   customize_->setVisible(!editMode_ && configLoaded_ && showTiles_);
-  done_->setVisible(editMode_);
+  if (done_) done_->setVisible(editMode_);
 }
 
 void DashboardScreen::rebuildBody() {
@@ -714,7 +751,8 @@ void DashboardScreen::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   // The window decides (the chip and the view switch are told "wide").
   const bool wide = windowWidthOf(this) >= kWideFrom;
-  if (wide == wide_) return;
+  if (wide == wide_ && widthKnown_) return;
+  widthKnown_ = true;
   wide_ = wide;
   rebuildAppBar();
   rebuildBanners();

@@ -125,7 +125,6 @@ class DashboardScreen : public QWidget {
   ListenerList::Id providerListener_ = 0;
   Subscription hasData_;
   Subscription nudgeTables_;
-  Subscription cardStats_;
   EstimatedBalancesListener snapshotHealth_;
   Subscription ccChargesTotal_;
   std::optional<bool> hasDataValue_;
@@ -154,6 +153,7 @@ class DashboardScreen : public QWidget {
   QHBoxLayout* actions_ = nullptr;
   SegmentedButton* viewToggle_ = nullptr;
   CheckInChip* chip_ = nullptr;
+  bool widthKnown_ = false;
   QuestRingOverlay* ring_ = nullptr;
   QToolButton* sync_ = nullptr;
   QToolButton* ai_ = nullptr;

@@ -107,17 +107,17 @@ void CcStrip::setCards(std::vector<CreditCardWithStats> cards) {
 
 CcCardRow::CcCardRow(const CreditCardWithStats& card, std::function<void()> onTap, QWidget* parent)
     : CardFrame(parent),
-      name_(card.name),
-      owed_(cardOwedText(card.pendingBilledTotal)),
+      name_(card.name, nameFont()),
+      owed_(cardOwedText(card.pendingBilledTotal), owedFont(), appColors().error),
       swatch_(QColor::fromRgba(pinned::cardSwatchColor(card))) {
   setObjectName(QStringLiteral("ccCardRow"));
   setRadius(10);
   setFill(Qt::transparent);
   setOnTap(std::move(onTap));
   const auto utilisation = pinned::cardUtilisation(card);
-  if (utilisation) share_ = pinned::utilisationText(card);
-  QString spoken = name_ + QStringLiteral(", ") + owed_;
-  if (!share_.isEmpty()) spoken += QStringLiteral(", ") + share_;
+  if (utilisation) share_ = PaintedText(pinned::utilisationText(card), utilisationFont(), appColors().onSurfaceVariant);
+  QString spoken = name_.value + QStringLiteral(", ") + owed_.value;
+  if (!share_.value.isEmpty()) spoken += QStringLiteral(", ") + share_.value;
   setAccessibleName(spoken);
   // The parts take the sizes and stretch the swatch and the labels had.
   auto* h = new QHBoxLayout(this);
@@ -129,7 +129,7 @@ CcCardRow::CcCardRow(const CreditCardWithStats& card, std::function<void()> onTa
   middle->setSpacing(4);
   h->addLayout(middle, 1);
   // The name took no width of its own and all the room left.
-  const int nameHeight = labelSize(nameFont(), name_).height();
+  const int nameHeight = labelSize(nameFont(), name_.value).height();
   nameSpace_ = new CcRowPart(QSize(0, nameHeight), QSize(0, nameHeight), kUnbounded, Qt::Horizontal);
   middle->addItem(nameSpace_);
   if (utilisation) {
@@ -141,10 +141,10 @@ CcCardRow::CcCardRow(const CreditCardWithStats& card, std::function<void()> onTa
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
   h->addLayout(right);
-  owedSpace_ = textPart(owedFont(), owed_);
+  owedSpace_ = textPart(owedFont(), owed_.value);
   right->addItem(owedSpace_);
   if (utilisation) {
-    shareSpace_ = textPart(utilisationFont(), share_);
+    shareSpace_ = textPart(utilisationFont(), share_.value);
     right->addItem(shareSpace_);
   }
 }
@@ -165,21 +165,13 @@ void CcCardRow::paintEvent(QPaintEvent* e) {
   // Centred in its room as the fixed-size square was.
   paintColorSquare(p, QRectF(swatchSpace_->geometry()), swatch_);
   const QRect name = nameSpace_->geometry();
-  p.setFont(nameFont());
-  p.setPen(palette().color(QPalette::WindowText));
-  const QString shown = QFontMetrics(nameFont()).elidedText(name_, Qt::ElideRight, name.width());
-  p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter, shown);
+  name_.paint(p, name, palette().color(QPalette::WindowText), Qt::AlignLeft | Qt::AlignVCenter, true);
   // A cut name can be read whole on hover.
-  if (shown != name_ && toolTip().isEmpty()) setToolTip(name_);
-  else if (shown == name_ && toolTip() == name_) setToolTip(QString());
-  p.setFont(owedFont());
-  p.setPen(appColors().error);
-  p.drawText(owedSpace_->geometry(), Qt::AlignRight, owed_);
-  if (shareSpace_) {
-    p.setFont(utilisationFont());
-    p.setPen(appColors().onSurfaceVariant);
-    p.drawText(shareSpace_->geometry(), Qt::AlignRight, share_);
-  }
+  const bool cut = name_.shown() != name_.value;
+  if (cut && toolTip().isEmpty()) setToolTip(name_.value);
+  else if (!cut && toolTip() == name_.value) setToolTip(QString());
+  owed_.paint(p, owedSpace_->geometry(), owed_.ink, Qt::AlignRight);
+  if (shareSpace_) share_.paint(p, shareSpace_->geometry(), share_.ink, Qt::AlignRight);
 }
 
 void CcStrip::openCard(const QString& cardId) { openAccountPage(this, cardId, AccountPageKind::card); }
@@ -192,11 +184,9 @@ void CcStrip::rebuild() {
   }
   const pinned::CardStripSummary summary = pinned::cardStripSummary(cards_);
   // The card is in the strip before its content is made (see addCardRow).
-  auto* content = new QWidget;
-  auto* v = new QVBoxLayout(content);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(6);
-  card_ = new BentoCard(content, [this] { goToShellTab(this, kTransactionsTab); });
+  QVBoxLayout* v = nullptr;
+  card_ = new BentoCard(&v, 6, [this] { goToShellTab(this, kTransactionsTab); });
+  QWidget* content = card_;
   // Hidden while it fills: a part added to a shown card is shown on its own
   // turn, one by one.
   card_->hide();

@@ -6,6 +6,7 @@
 
 #include "core/database/daos/cc_models.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/painted_part.h"
 
 class QVBoxLayout;
 
@@ -22,10 +23,10 @@ class CcCardRow : public CardFrame {
   Q_OBJECT
  public:
   CcCardRow(const CreditCardWithStats& card, std::function<void()> onTap, QWidget* parent = nullptr);
-  QString name() const { return name_; }
-  QString owedText() const { return owed_; }
+  QString name() const { return name_.value; }
+  QString owedText() const { return owed_.value; }
   // Empty without a usable limit (no bar then either).
-  QString utilisationText() const { return share_; }
+  QString utilisationText() const { return share_.value; }
   QColor swatchColor() const { return swatch_; }
   static QFont nameFont();
   static QFont owedFont();
@@ -35,9 +36,10 @@ class CcCardRow : public CardFrame {
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  QString name_;
-  QString owed_;
-  QString share_;
+  // Laid out once, drawn at each paint.
+  PaintedText name_;
+  PaintedText owed_;
+  PaintedText share_;
   QColor swatch_;
   // Owned by the layout.
   CcRowPart* swatchSpace_ = nullptr;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,6 +23,7 @@
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/discard_widget.h"
+#include "shared/widgets/painted_part.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -57,6 +59,41 @@ QWidget* makeZone(const QString& title, std::optional<MaterialIcon> icon, const 
   return zone;
 }
 
+// A zone heading without a hint: icon and TITLE, painted where the icon
+// and the label stood (the hint's label stayed hidden).
+class ZoneHeading : public QWidget {
+ public:
+  ZoneHeading(const QString& title, MaterialIcon icon)
+      : icon_(icon), title_(title.toUpper(), tileCapsFont(), appColors().onSurfaceVariant) {
+    setObjectName(QStringLiteral("zoneHeading"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 4, 2, 8);
+    row->setSpacing(6);
+    iconPart_ = new PaintedPartItem(QSize(kIcon, kIcon), Qt::AlignLeft | Qt::AlignTop);
+    row->addItem(iconPart_);
+    titlePart_ = new PaintedPartItem(title_.labelSize(), Qt::AlignLeft | Qt::AlignTop);
+    row->addItem(titlePart_);
+    row->addStretch(1);
+    setAccessibleName(title_.value);
+  }
+  QString text() const { return title_.value; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawPixmap(iconPart_->geometry().topLeft(), materialPixmap(icon_, kIcon, title_.ink, devicePixelRatioF()));
+    title_.paint(p, titlePart_->geometry(), title_.ink);
+  }
+
+ private:
+  static constexpr int kIcon = 14;
+  MaterialIcon icon_;
+  PaintedText title_;
+  // Owned by the layout.
+  PaintedPartItem* iconPart_ = nullptr;
+  PaintedPartItem* titlePart_ = nullptr;
+};
+
 // The grid tile that invites the user to the assistant.
 QWidget* makeAiTile(std::function<void()> onOpenAi, QWidget* parent) {
   const ColorScheme& c = appColors();
@@ -88,12 +125,6 @@ QWidget* makeAiTile(std::function<void()> onOpenAi, QWidget* parent) {
   return card;
 }
 
-QWidget* gap(int px) {
-  auto* w = new QWidget;
-  w->setFixedHeight(px);
-  return w;
-}
-
 }  // namespace
 
 DashboardBentoLayout::DashboardBentoLayout(HomeBentoProvider& provider, DashboardLayoutData data, QWidget* parent,
@@ -114,15 +145,7 @@ DashboardBentoLayout::DashboardBentoLayout(HomeBentoProvider& provider, Dashboar
   column_ = new QVBoxLayout(canvas);
   column_->setSpacing(0);
 
-  refreshRow_ = new QWidget;
-  refreshRow_->setObjectName(QStringLiteral("refreshIndicator"));
-  auto* spinRow = new QHBoxLayout(refreshRow_);
-  spinRow->setContentsMargins(0, 4, 0, 8);
-  spinRow->addStretch(1);
-  spinRow->addWidget(new BusySpinner(22, appColors().primary));
-  spinRow->addStretch(1);
-  refreshRow_->hide();
-  column_->addWidget(refreshRow_);
+  // The refresh row is made by the first pull (column index 0, above the body).
   column_->addStretch(1);
   scroll_->setWidget(canvas);
   outer->addWidget(scroll_);
@@ -187,7 +210,7 @@ void DashboardBentoLayout::rebuild() {
     // sheet styles each widget once (a subtree moved under a new parent is
     // styled again).
     body_ = new QWidget;
-    column_->insertWidget(1, body_);
+    column_->insertWidget(refreshRow_ ? 1 : 0, body_);
     if (tiles)
       buildTiles();
     else
@@ -204,7 +227,7 @@ void DashboardBentoLayout::buildSimple() {
   simpleColumn_ = new QVBoxLayout(body_);
   simpleColumn_->setContentsMargins(0, 0, 0, 0);
   simpleColumn_->setSpacing(0);
-  simpleColumn_->addWidget(makeZone(QStringLiteral("Pinned \u00B7 always on top"), kIconPushPin, QString(), nullptr));
+  simpleColumn_->addWidget(new ZoneHeading(QStringLiteral("Pinned \u00B7 always on top"), kIconPushPin));
 
   const DashboardLayoutData& d = data_;
   const SnapshotInputs snapshot{d.inputs.hasAnyDrift, d.inputs.isSnapshotStale, d.inputs.activeCcChargesTotal};
@@ -250,21 +273,21 @@ void DashboardBentoLayout::refreshSimpleExtras() {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
   if (provider_.hasCards()) {
-    col->addWidget(gap(bento::kGap));
+    col->addSpacing(bento::kGap);
     col->addWidget(new CcStrip(provider_.cards(), extras_));
   }
   if (!d.ccOverLimitCards.empty()) {
-    col->addWidget(gap(bento::kGap));
+    col->addSpacing(bento::kGap);
     const std::vector<CreditCardWithStats> over = d.ccOverLimitCards;
     col->addWidget(new CcSpendingAlertBanner(over, [over] { openCcChargesForAlert(over); }));
   }
   if (!d.ccDueReminders.empty() || !d.ccMissingSubscriptions.empty()) {
-    col->addWidget(gap(bento::kGap));
+    col->addSpacing(bento::kGap);
     col->addWidget(new CcAlertsCard(d.ccDueReminders, d.ccMissingSubscriptions, d.onDismissCcMissingSub,
                                     [] { openCcChargesForAlert({}); }));
   }
   if (d.nudge && !d.nudgeLoading) {
-    col->addWidget(gap(bento::kGap));
+    col->addSpacing(bento::kGap);
     col->addWidget(new NudgeCard(*d.nudge, d.onDismissNudge));
   }
 }
@@ -396,6 +419,16 @@ void DashboardBentoLayout::keyPressEvent(QKeyEvent* e) {
 bool DashboardBentoLayout::pullToRefresh() {
   if (data_.editMode || refreshing_ || !data_.onRefresh) return false;
   refreshing_ = true;
+  if (!refreshRow_) {
+    refreshRow_ = new QWidget;
+    refreshRow_->setObjectName(QStringLiteral("refreshIndicator"));
+    auto* spinRow = new QHBoxLayout(refreshRow_);
+    spinRow->setContentsMargins(0, 4, 0, 8);
+    spinRow->addStretch(1);
+    spinRow->addWidget(new BusySpinner(22, appColors().primary));
+    spinRow->addStretch(1);
+    column_->insertWidget(0, refreshRow_);
+  }
   refreshRow_->show();
   QPointer<DashboardBentoLayout> self(this);
   data_.onRefresh([self] {

@@ -64,106 +64,47 @@ ElidedLabel* pinnedPlainName(const QString& text, TextRole role) {
 // Each part below joins its (placed) parent before its children are made:
 // a subtree moved under a new parent has every sheet in it styled again.
 
-// A rounded ground in `into` holding `inner`, which is filled after.
-QWidget* rounded(QBoxLayout* into, QWidget* inner, const QColor& fill, int radius, const char* name,
-                 std::function<void()> onTap = {}) {
-  auto* frame = new CardFrame;
-  frame->setObjectName(QLatin1String(name));
-  frame->setRadius(radius);
-  frame->setFill(fill);
-  frame->setOnTap(std::move(onTap));
-  into->addWidget(frame);
-  auto* h = new QHBoxLayout(frame);
-  h->setContentsMargins(8, 3, 8, 3);
-  h->addWidget(inner);
-  return frame;
+// The size a label of `text` asked for with a sheet's `padding`: it counts
+// the padding as a frame, asks for an "x" more and sets its text in by half
+// of it (`indent`).
+QSize paddedLabelSize(const PaintedText& text, const QMargins& padding, int* indent) {
+  const int x = QFontMetrics(text.face).horizontalAdvance(u'x');
+  if (indent) *indent = x / 2;
+  return text.labelSize(padding) + QSize(x, 0);
 }
 
-// The snapshot pill: icon and text on a coloured ground.
-void addStatusPill(QVBoxLayout* into, MaterialIcon icon, const QString& text, const QColor& fill, const QColor& ink,
-                   std::function<void()> onTap) {
-  auto* pill = new QWidget;
-  into->addWidget(pill);
-  auto* row = new QHBoxLayout(pill);
-  row->setContentsMargins(0, 0, 0, 0);
-  auto* inner = new QWidget;
-  rounded(row, inner, fill, 12, "snapshotPill", std::move(onTap));
-  row->addStretch(1);
-  auto* h = new QHBoxLayout(inner);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(6);
-  h->addWidget(new IconView(icon, 14, ink));
-  QLabel* label = styleUnder(makeLabel(text, TextRole::LabelMedium), inner, pinnedColorCss(ink));
-  label->setObjectName(QStringLiteral("snapshotPillText"));
-  label->setFont(pinnedFont(TextRole::LabelMedium, QFont::DemiBold));
-  h->addWidget(label);
+// A padded label's rounded ground and text, as its sheet drew them.
+void paintPaddedLabel(QPainter& p, const QRect& r, const PaintedText& text, const QColor& fill, int radius,
+                      const QMargins& padding, int indent) {
+  QPainterPath ground;
+  ground.addRoundedRect(QRectF(r), radius, radius);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.fillPath(ground, fill);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  text.paint(p, r.marginsRemoved(padding).adjusted(indent, 0, 0, 0), text.ink);
 }
 
-QLabel* pinnedChip(const QString& text, const QColor& color, QWidget* parent) {
-  QLabel* label = makeLabel(text, TextRole::LabelMedium);
-  label->setObjectName(QStringLiteral("tabChip"));
-  QColor fill = color;
-  fill.setAlpha(28);
-  styleUnder(label, parent,
-             QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 3px 8px;")
-                 .arg(cssColor(color), cssColor(fill)));
-  label->setFont(pinnedFont(TextRole::LabelMedium, QFont::DemiBold));
-  return label;
-}
+const QMargins kChipPadding(8, 3, 8, 3);
+constexpr int kChipRadius = 8;
 
-QLabel* tag(const pinned::PayTag& t, QWidget* parent) {
-  QColor fill, ink;
-  switch (t.tone) {
+// A tag's ground and ink by its tone.
+std::pair<QColor, QColor> tagColors(pinned::TagTone tone) {
+  switch (tone) {
     case pinned::TagTone::late:
-      fill = QColor(0xB7, 0x1C, 0x1C), ink = Qt::white;
-      break;
+      return {QColor(0xB7, 0x1C, 0x1C), Qt::white};
     case pinned::TagTone::today:
-      fill = kDriftAmber, ink = Qt::white;
-      break;
+      return {kDriftAmber, Qt::white};
     case pinned::TagTone::soon:
-      fill = kWarnFill, ink = kWarnInk;
-      break;
+      return {kWarnFill, kWarnInk};
     case pinned::TagTone::neutral:
-      fill = QColor(0xEE, 0xEE, 0xEE), ink = QColor(0x61, 0x61, 0x61);
       break;
   }
-  QLabel* label = makeLabel(t.text, TextRole::LabelSmall);
-  label->setObjectName(QStringLiteral("payTag"));
-  label->setFont(pinnedFont(TextRole::LabelSmall, QFont::Bold));
-  styleUnder(label, parent,
-             QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 1px 6px;")
-                 .arg(cssColor(ink), cssColor(fill)));
-  return label;
+  return {QColor(0xEE, 0xEE, 0xEE), QColor(0x61, 0x61, 0x61)};
 }
 
-QWidget* pinnedColumn(QVBoxLayout*& layout, int spacing) {
-  auto* w = new QWidget;
-  layout = new QVBoxLayout(w);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(spacing);
-  return w;
-}
-
-void addPayRow(QVBoxLayout* into, const HomeBillLine& line) {
-  QVBoxLayout* v = nullptr;
-  QWidget* row = pinnedColumn(v, 3);
-  row->setObjectName(QStringLiteral("payRow"));
-  into->addWidget(row);
-  // The name has the row's whole width; the amount ends the tags' line.
-  ElidedLabel* name = pinnedPlainName(line.label, TextRole::BodyMedium);
-  name->setObjectName(QStringLiteral("payRowLabel"));
-  v->addWidget(name);
-  auto* tags = new QHBoxLayout;
-  tags->setSpacing(4);
-  v->addLayout(tags);
-  for (const pinned::PayTag& t : pinned::payTags(line)) tags->addWidget(tag(t, row));
-  tags->addStretch(1);
-  // makeBoldLabel's sheet, set under the row.
-  QLabel* amount =
-      styleUnder(makeLabel(formatCurrency(line.amount), TextRole::BodyMedium), row, QStringLiteral("font-weight: bold;"));
-  amount->setObjectName(QStringLiteral("payRowAmount"));
-  tags->addWidget(amount);
-}
+// A tag's padding, as its sheet gave its label.
+const QMargins kTagPadding(6, 1, 6, 1);
+constexpr int kTagRadius = 6;
 
 // One row of the coming-up tile: the name, its day (the sub-text) and the
 // amount. Side by side the day keeps its whole width and ends where every
@@ -387,6 +328,127 @@ void BillBar::paintEvent(QPaintEvent*) {
   p.fillRect(QRectF(r.left() + redWidth, r.top(), r.width() - redWidth, r.height()), QColor(kSuccessGreen));
 }
 
+// PayRow -------------------------------------------------------------------
+
+PayRow::PayRow(const HomeBillLine& line, QWidget* parent)
+    : QWidget(parent),
+      name_(line.label, textFont(TextRole::BodyMedium)),
+      amount_(formatCurrency(line.amount), pinnedFont(TextRole::BodyMedium, QFont::Bold)) {
+  setObjectName(QStringLiteral("payRow"));
+  // Laid out as the labels were: the name with the row's whole width over
+  // the tags' line, which the amount ends.
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(3);
+  namePart_ = new PaintedPartItem(QSize(0, name_.labelSize().height()));
+  v->addItem(namePart_);
+  auto* line_ = new QHBoxLayout;
+  line_->setSpacing(4);
+  v->addLayout(line_);
+  const QFont tagFont = textFont(TextRole::LabelSmall);
+  for (const pinned::PayTag& t : pinned::payTags(line)) {
+    const auto [fill, ink] = tagColors(t.tone);
+    PaddedText tag{PaintedText(t.text, tagFont, ink), fill};
+    tag.part = new PaintedPartItem(paddedLabelSize(tag.text, kTagPadding, &tagIndent_));
+    line_->addItem(tag.part);
+    tags_.push_back(std::move(tag));
+  }
+  line_->addStretch(1);
+  amountPart_ = new PaintedPartItem(amount_.labelSize());
+  line_->addItem(amountPart_);
+  QStringList spoken{name_.value};
+  spoken << tags();
+  spoken << amount_.value;
+  setAccessibleName(spoken.join(QStringLiteral(", ")));
+}
+
+QStringList PayRow::tags() const {
+  QStringList out;
+  for (const PaddedText& t : tags_) out << t.text.value;
+  return out;
+}
+
+QString PayRow::shownLabel() const {
+  return QFontMetrics(name_.face).elidedText(name_.value, Qt::ElideRight, namePart_->geometry().width());
+}
+
+void PayRow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  // A cut name can be read whole on hover.
+  setToolTip(shownLabel() != name_.value ? name_.value : QString());
+}
+
+void PayRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor ink = palette().color(QPalette::WindowText);
+  name_.paint(p, namePart_->geometry(), ink, Qt::AlignLeft | Qt::AlignVCenter, true);
+  for (const PaddedText& t : tags_)
+    paintPaddedLabel(p, t.part->geometry(), t.text, t.fill, kTagRadius, kTagPadding, tagIndent_);
+  amount_.paint(p, amountPart_->geometry(), ink);
+}
+
+// SnapshotPill -------------------------------------------------------------
+
+SnapshotPill::SnapshotPill(MaterialIcon icon, const QString& text, const QColor& fill, const QColor& ink,
+                           std::function<void()> onTap, QWidget* parent)
+    : CardFrame(parent), icon_(icon), text_(text, textFont(TextRole::LabelMedium), ink) {
+  setObjectName(QStringLiteral("snapshotPill"));
+  setRadius(12);
+  setFill(fill);
+  setOnTap(std::move(onTap));
+  // The frame's padding round the icon (a fixed square centred in the line)
+  // and the text, 6 pixels apart.
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 3, 8, 3);
+  row->setSpacing(6);
+  iconPart_ = new PaintedPartItem(QSize(14, 14), Qt::AlignCenter);
+  row->addItem(iconPart_);
+  textPart_ = new PaintedPartItem(text_.labelSize());
+  row->addItem(textPart_);
+  setAccessibleName(text);
+}
+
+void SnapshotPill::paintEvent(QPaintEvent* e) {
+  CardFrame::paintEvent(e);
+  QPainter p(this);
+  const QRect icon = iconPart_->geometry();
+  p.drawPixmap(icon.topLeft(), materialPixmap(icon_, icon.width(), text_.ink, devicePixelRatioF()));
+  text_.paint(p, textPart_->geometry(), text_.ink);
+}
+
+// TabChips -----------------------------------------------------------------
+
+TabChips::TabChips(const std::vector<Chip>& chips, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("tabChips"));
+  // Laid out as the chips' labels were: side by side, 8 pixels apart.
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  QStringList spoken;
+  for (const Chip& c : chips) {
+    QColor fill = c.color;
+    fill.setAlpha(28);
+    PaddedText part{PaintedText(c.text, textFont(TextRole::LabelMedium), c.color), fill};
+    part.part = new PaintedPartItem(paddedLabelSize(part.text, kChipPadding, &indent_));
+    row->addItem(part.part);
+    chips_.push_back(std::move(part));
+    spoken << c.text;
+  }
+  row->addStretch(1);
+  setAccessibleName(spoken.join(QStringLiteral(", ")));
+}
+
+QStringList TabChips::texts() const {
+  QStringList out;
+  for (const PaddedText& c : chips_) out << c.text.value;
+  return out;
+}
+
+void TabChips::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  for (const PaddedText& c : chips_) paintPaddedLabel(p, c.part->geometry(), c.text, c.fill, kChipRadius, kChipPadding, indent_);
+}
+
 // BentoTabTile -------------------------------------------------------------
 
 BentoTabTile::BentoTabTile(HomeBentoProvider& provider, DashboardDao& dashboardDao, SnapshotInputs snapshot,
@@ -434,29 +496,24 @@ BentoCard* BentoTabTile::build(qint64 nowMs) {
   const std::optional<double> free = p.freeBeforePayday(nowMs);
 
   QVBoxLayout* v = nullptr;
-  QWidget* content = pinnedColumn(v, 10);
-  BentoCard* card = place(new BentoCard(content, [this] { openBreakdown(); }, c.primaryContainer));
+  BentoCard* card = place(new BentoCard(&v, 10, [this] { openBreakdown(); }, c.primaryContainer));
+  QWidget* content = card;
   v->addWidget(new TileLabel(MaterialIcon::AccountBalanceWallet, QStringLiteral("True available balance"), faded,
                              nullptr, content));
   v->addWidget(bigAmount(formatCurrency(tab), 40, snapshot_.hasAnyDrift ? kDriftAmber : ink, "tabAmount", content));
 
   const pinned::SnapshotPill pill = pinned::snapshotPill(snapshot_.hasAnyDrift, snapshot_.isSnapshotStale);
+  // As wide as its text, at the line's start.
   if (pill == pinned::SnapshotPill::matches)
-    addStatusPill(v, kIconVerified, pinned::snapshotPillText(pill), kOkFill, kOkInk, {});
+    v->addWidget(new SnapshotPill(kIconVerified, pinned::snapshotPillText(pill), kOkFill, kOkInk, {}), 0, Qt::AlignLeft);
   else
-    addStatusPill(v, MaterialIcon::Warning, pinned::snapshotPillText(pill), kWarnFill, kWarnInk,
-                  [this] { openSnapshot(); });
+    v->addWidget(new SnapshotPill(MaterialIcon::Warning, pinned::snapshotPillText(pill), kWarnFill, kWarnInk,
+                                  [this] { openSnapshot(); }),
+                 0, Qt::AlignLeft);
 
-  if (snapshot_.activeCcChargesTotal > 0) {
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(8);
-    v->addLayout(chips);
-    chips->addWidget(
-        pinnedChip(QStringLiteral("Bank ") + formatCurrency(tab + snapshot_.activeCcChargesTotal), ink, content));
-    chips->addWidget(
-        pinnedChip(QStringLiteral("CC charges -") + formatCurrency(snapshot_.activeCcChargesTotal), c.error, content));
-    chips->addStretch(1);
-  }
+  if (snapshot_.activeCcChargesTotal > 0)
+    v->addWidget(new TabChips({{QStringLiteral("Bank ") + formatCurrency(tab + snapshot_.activeCcChargesTotal), ink},
+                               {QStringLiteral("CC charges -") + formatCurrency(snapshot_.activeCcChargesTotal), c.error}}));
 
   if (free && pinned::showsFreeLine(tab, p.prediction())) {
     const HomeBills split = p.bills(nowMs);
@@ -506,16 +563,16 @@ QString PayNowTile::shownInputs(qint64 nowMs) const {
 BentoCard* PayNowTile::build(qint64 nowMs) {
   const std::vector<HomeBillLine> due = provider().bills(nowMs).dueNow;
   QVBoxLayout* v = nullptr;
-  QWidget* content = pinnedColumn(v, 8);
-  BentoCard* card = place(new BentoCard(content, [this] { goToShellTab(this, kPinnedScheduleTab); }, kPaleAmber,
+  BentoCard* card = place(new BentoCard(&v, 8, [this] { goToShellTab(this, kPinnedScheduleTab); }, kPaleAmber,
                                         QColor(kWarningAmber)));
+  QWidget* content = card;
   v->addWidget(new TileLabel(kIconPriorityHigh, QStringLiteral("Pay now"), kDarkAmber, nullptr, content));
   v->addWidget(bigAmount(formatCurrency(billsOnlyTotal(due)), 28, kDarkAmber, "payNowAmount", content));
   if (due.empty()) {
     v->addWidget(mutedLine(QStringLiteral("\u2713 Nothing due in the next 3 days"), "payNowEmpty"));
   } else {
     const int shown = std::min<int>(pinned::kPayRows, int(due.size()));
-    for (int i = 0; i < shown; ++i) addPayRow(v, due[i]);
+    for (int i = 0; i < shown; ++i) v->addWidget(new PayRow(due[i]));
     if (int(due.size()) > shown) v->addWidget(mutedLine(pinned::moreText(int(due.size()) - shown), "payNowMore"));
   }
   v->addStretch(1);
@@ -542,8 +599,8 @@ BentoCard* ComingUpTile::build(qint64 nowMs) {
   const std::optional<IncomePrediction>& prediction = provider().prediction();
   const bool payday = pinned::paydaySoon(prediction, nowMs);
   QVBoxLayout* v = nullptr;
-  QWidget* content = pinnedColumn(v, 8);
-  BentoCard* card = place(new BentoCard(content, [this] { goToShellTab(this, kPinnedScheduleTab); }));
+  BentoCard* card = place(new BentoCard(&v, 8, [this] { goToShellTab(this, kPinnedScheduleTab); }));
+  QWidget* content = card;
   v->addWidget(
       new TileLabel(MaterialIcon::CalendarToday, QStringLiteral("Coming up \u00B7 14 days"), std::nullopt, nullptr, content));
   if (later.empty() && !payday)

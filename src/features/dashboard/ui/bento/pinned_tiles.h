@@ -2,9 +2,13 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "features/dashboard/home_bento_provider.h"
 #include "features/dashboard/pinned_tiles_logic.h"
+#include "shared/widgets/card_frame.h"
+#include "shared/widgets/material_icons.h"
+#include "shared/widgets/painted_part.h"
 
 class QVBoxLayout;
 
@@ -62,6 +66,83 @@ class BillBar : public QWidget {
 
  private:
   pinned::BarWeights weights_;
+};
+
+// A text a painted tile part draws on a rounded ground, as a label with a
+// padding sheet drew it, and the room its layout keeps for it.
+struct PaddedText {
+  PaintedText text;
+  QColor fill;
+  PaintedPartItem* part = nullptr;  // owned by the layout
+};
+
+// One bill of the Pay now tile: its name (cut to fit, whole on hover) over
+// its tags and its amount. Painted whole where its labels stood: as labels
+// each row was four or five widgets, each styled by the sheet.
+class PayRow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PayRow(const HomeBillLine& line, QWidget* parent = nullptr);
+  QString label() const { return name_.value; }
+  QStringList tags() const;
+  QString amountText() const { return amount_.value; }
+  // The name as painted at the present width (cut with "…" when too long).
+  QString shownLabel() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  PaintedText name_;
+  PaintedText amount_;
+  std::vector<PaddedText> tags_;
+  int tagIndent_ = 0;
+  // Owned by the layout.
+  PaintedPartItem* namePart_ = nullptr;
+  PaintedPartItem* amountPart_ = nullptr;
+};
+
+// The balance tile's snapshot pill: an icon and a text on a coloured
+// ground, a tap target when it offers a new snapshot. Painted whole where
+// its frame, icon and label stood.
+class SnapshotPill : public CardFrame {
+  Q_OBJECT
+ public:
+  SnapshotPill(MaterialIcon icon, const QString& text, const QColor& fill, const QColor& ink,
+               std::function<void()> onTap, QWidget* parent = nullptr);
+  QString text() const { return text_.value; }
+  MaterialIcon icon() const { return icon_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  MaterialIcon icon_;
+  PaintedText text_;
+  // Owned by the layout.
+  PaintedPartItem* iconPart_ = nullptr;
+  PaintedPartItem* textPart_ = nullptr;
+};
+
+// The balance tile's bank and card-charges chips: each a text on a tinted
+// ground, painted where their labels stood.
+class TabChips : public QWidget {
+  Q_OBJECT
+ public:
+  struct Chip {
+    QString text;
+    QColor color;  // the text's; the ground is it, faint
+  };
+  explicit TabChips(const std::vector<Chip>& chips, QWidget* parent = nullptr);
+  QStringList texts() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  std::vector<PaddedText> chips_;
+  int indent_ = 0;
 };
 
 // The snapshot-health values the balance tile shows beside the view-model.
