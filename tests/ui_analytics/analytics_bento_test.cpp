@@ -15,7 +15,6 @@
 #include "features/analytics/ui/components/analytics_bento.h"
 #include "features/analytics/ui/components/analytics_charts.h"
 #include "features/analytics/ui/components/analytics_stat_tile.h"
-#include "features/analytics/ui/components/analytics_tile_label.h"
 #include "features/analytics/ui/components/category_row.h"
 #include "features/analytics/ui/components/category_tile.h"
 #include "features/analytics/ui/components/insight_tiles.h"
@@ -315,12 +314,12 @@ TEST(MonthlySpendingFiguresTest, TheRunningMonthStaysOutOfTheAverageUnlessAlone)
 TEST_F(AnalyticsBentoTest, MonthlySpendingHeadingAndBars) {
   std::vector<MonthlyExpenseTotal> months{{"Jan", 100, false}, {"Feb", 300, false}, {"Mar", 50, true}};
   MonthlySpendingTile tile(months);
-  const auto labels = tile.findChildren<PaintedTileLabel*>();
+  const auto labels = tile.findChildren<TileLabel*>();
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels[0]->text(), "MONTHLY SPENDING · LAST 3 MONTHS");
   EXPECT_EQ(tile.findChild<QLabel*>("monthlyAverage")->text(), "avg $200.00");
   MonthlySpendingTile empty({{"Jun", 0, true}});
-  EXPECT_EQ(empty.findChildren<PaintedTileLabel*>()[0]->text(), "MONTHLY SPENDING · LAST 1 MONTH");
+  EXPECT_EQ(empty.findChildren<TileLabel*>()[0]->text(), "MONTHLY SPENDING · LAST 1 MONTH");
   EXPECT_FALSE(empty.findChild<QLabel*>("monthlyAverage"));
 }
 
@@ -425,7 +424,7 @@ TEST_F(AnalyticsBentoTest, TagsTileShowsTheMonthThePeriodBeginsIn) {
   EXPECT_EQ(TagsTile::monthOf(AnalyticsPeriod::last90Days(now)), AnalyticsPeriod::month(periodDate(2025, 3, 17)));
   EXPECT_EQ(TagsTile::monthOf(AnalyticsPeriod::month(now)), AnalyticsPeriod::month(now));
   TagsTile tile(AnalyticsPeriod::year(2024));
-  EXPECT_EQ(tile.findChildren<PaintedTileLabel*>()[0]->text(),
+  EXPECT_EQ(tile.findChildren<TileLabel*>()[0]->text(),
             "TAGS · " + AnalyticsPeriod::month(periodDate(2024, 1)).shortLabel(now).toUpper());
 }
 
@@ -816,11 +815,14 @@ TEST_F(AnalyticsTagsTileTest, TheFirstViewPaintsItsFiguresHeadingsAndRows) {
     EXPECT_EQ(s->findChildren<PaintedStatTile*>().size(), 4);
     EXPECT_TRUE(s->findChildren<StatTile*>().isEmpty());
     // Every tile heading is painted, the category tile's with the month's total.
-    EXPECT_TRUE(s->findChildren<TileLabel*>().isEmpty());
+    const QList<TileLabel*> headings = s->findChildren<TileLabel*>();
+    EXPECT_FALSE(headings.isEmpty());
+    for (const TileLabel* h : headings)
+      EXPECT_LE(h->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1) << h->text().toStdString();
     auto* tile = s->findChild<CategoryTile*>(QStringLiteral("categoryTile"));
     ASSERT_TRUE(tile);
-    ASSERT_EQ(tile->findChildren<PaintedTileLabel*>().size(), 1);
-    EXPECT_EQ(tile->findChildren<PaintedTileLabel*>()[0]->text(), QStringLiteral("SPENDING BY CATEGORY · JUNE"));
+    ASSERT_EQ(tile->findChildren<TileLabel*>().size(), 1);
+    EXPECT_EQ(tile->findChildren<TileLabel*>()[0]->text(), QStringLiteral("SPENDING BY CATEGORY · JUNE"));
     EXPECT_EQ(tile->findChild<QLabel*>(QStringLiteral("categoryTileTotal"))->text(),
               formatCurrency(spent(june, july, nullptr)));
     // Its rows are painted cards: the chip and the menu button are their only widgets.

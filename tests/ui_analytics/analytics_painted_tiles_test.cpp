@@ -8,7 +8,6 @@
 
 #include "analytics_ui_fixture.h"
 #include "features/analytics/ui/components/analytics_stat_tile.h"
-#include "features/analytics/ui/components/analytics_tile_label.h"
 #include "features/analytics/ui/components/category_row.h"
 #include "../analytics/analytics_fake_source.h"
 #include "shared/widgets/bento_card.h"
@@ -67,51 +66,6 @@ TEST_F(PaintedStatTileTest, LooksAndMeasuresAsTheLabelTile) {
     // Its texts stay readable to assistive tools.
     EXPECT_TRUE(painted->accessibleName().contains(k.data.value));
     EXPECT_TRUE(painted->accessibleName().startsWith(k.data.label));
-    window.reset();
-  }
-}
-
-TEST_F(PaintedStatTileTest, TileHeadingLooksAndMeasuresAsTheLabelHeading) {
-  struct Case {
-    const char* what;
-    MaterialIcon icon;
-    QString label;
-    std::optional<QColor> color;
-    int trailing;  // 0 none, 1 a total's label, 2 a button
-    int width;
-  };
-  const Case cases[] = {
-      {"a total", MaterialIcon::BarChart, "Monthly spending · last 6 months", std::nullopt, 1, 520},
-      {"a button", MaterialIcon::AccountBalance, "Net worth", std::nullopt, 2, 300},
-      {"a colour of its own", MaterialIcon::AutoAwesome, "2026 so far", QColor(0x6A1B9A), 0, 240},
-      {"cut to fit", MaterialIcon::Payments, "Spending by category · December", std::nullopt, 1, 150},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    auto trailing = [&]() -> QWidget* {
-      if (k.trailing == 1) return new QLabel(QStringLiteral("$44,710.00"));
-      if (k.trailing == 2) {
-        auto* b = new QToolButton;
-        b->setIcon(materialIcon(MaterialIcon::Visibility, Qt::black));
-        return b;
-      }
-      return nullptr;
-    };
-    QWidget* win = shownWindow(2 * k.width + 40, 200);
-    auto* labels = new TileLabel(k.icon, k.label, k.color, trailing(), win);
-    auto* painted = new PaintedTileLabel(k.icon, k.label, k.color, trailing(), win);
-    labels->show();
-    painted->show();
-    test::settleScreen();
-    EXPECT_EQ(painted->sizeHint(), labels->sizeHint());
-    EXPECT_EQ(painted->minimumSizeHint(), labels->minimumSizeHint());
-    const int height = labels->sizeHint().height();
-    labels->setGeometry(0, 0, k.width, height);
-    painted->setGeometry(k.width + 20, 0, k.width, height);
-    test::settleScreen();
-    EXPECT_TRUE(test::renderedOnWhite(painted) == test::renderedOnWhite(labels));
-    EXPECT_EQ(painted->text(), labels->text());
-    EXPECT_EQ(painted->accessibleName(), k.label.toUpper());
     window.reset();
   }
 }

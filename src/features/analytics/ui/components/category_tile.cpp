@@ -1,4 +1,3 @@
-#include "features/analytics/ui/components/analytics_tile_label.h"
 #include "features/analytics/ui/components/category_tile.h"
 
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include "features/analytics/ui/components/category_row.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
+#include "shared/widgets/bento_card.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -97,7 +97,7 @@ QWidget* CategoryTile::buildBody() {
   const double total = g.spentTotal();
   QLabel* totalLabel = new QLabel(formatCurrency(total));
   totalLabel->setObjectName(QStringLiteral("categoryTileTotal"));
-  col->addWidget(new PaintedTileLabel(kIconDonut,
+  col->addWidget(new TileLabel(kIconDonut,
                                QStringLiteral("Spending by category · ") + provider_.period().shortLabel(clockNow()),
                                std::nullopt, totalLabel));
   col->addSpacing(12);

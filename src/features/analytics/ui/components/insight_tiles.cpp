@@ -1,4 +1,3 @@
-#include "features/analytics/ui/components/analytics_tile_label.h"
 #include "features/analytics/ui/components/insight_tiles.h"
 
 #include <QHBoxLayout>
@@ -20,6 +19,7 @@
 #include "features/analytics/ui/components/tag_spend_section.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/utils/provider_support.h"
+#include "shared/widgets/bento_card.h"
 #include "shared/widgets/stat_tile.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -78,7 +78,7 @@ QWidget* monthlyBody(const std::vector<MonthlyExpenseTotal>& months) {
     avg = new QLabel(QStringLiteral("avg ") + formatCurrencyCompact(f.average));
     avg->setObjectName(QStringLiteral("monthlyAverage"));
   }
-  col->addWidget(new PaintedTileLabel(MaterialIcon::BarChart,
+  col->addWidget(new TileLabel(MaterialIcon::BarChart,
                                QStringLiteral("Monthly spending · last ") + pluralCount(f.months, QStringLiteral("month")),
                                std::nullopt, avg));
   col->addSpacing(10);
@@ -102,13 +102,13 @@ QWidget* shapeHeading(QWidget* context) {
   info->setObjectName(QStringLiteral("radarInfoButton"));
   info->setIconSize(QSize(18, 18));
   QObject::connect(info, &QToolButton::clicked, context, [context] { RadarInfoSheet::show(context); });
-  return new PaintedTileLabel(kIconRadar, QStringLiteral("Spending shape"), std::nullopt, info);
+  return new TileLabel(kIconRadar, QStringLiteral("Spending shape"), std::nullopt, info);
 }
 
 QWidget* incomeBody(const IncomeAnalyticsSummary& s, double income, double savings) {
   auto* body = new QWidget;
   QVBoxLayout* col = insightColumn(body, 4);
-  col->addWidget(new PaintedTileLabel(MaterialIcon::Payments, QStringLiteral("Income")));
+  col->addWidget(new TileLabel(MaterialIcon::Payments, QStringLiteral("Income")));
   col->addSpacing(2);
   QLabel* big = insightBig(formatCurrency(income), green());
   big->setObjectName(QStringLiteral("incomeBig"));
@@ -134,7 +134,7 @@ QWidget* splitBody(const BudgetGroupTotals& t) {
   const ColorScheme& c = appColors();
   auto* body = new QWidget;
   QVBoxLayout* col = insightColumn(body);
-  col->addWidget(new PaintedTileLabel(kIconPie, QStringLiteral("50 / 30 / 20")));
+  col->addWidget(new TileLabel(kIconPie, QStringLiteral("50 / 30 / 20")));
   col->addSpacing(8);
   const double income = t.income;
   const QColor wants = c.tertiary.isValid() ? c.tertiary : c.secondary;
@@ -153,7 +153,7 @@ QWidget* debtBody(const LoanAnalyticsSummary& s, const QString& periodLabel) {
   const ColorScheme& c = appColors();
   auto* body = new QWidget;
   QVBoxLayout* col = insightColumn(body, 4);
-  col->addWidget(new PaintedTileLabel(kIconCreditScore, QStringLiteral("Debt")));
+  col->addWidget(new TileLabel(kIconCreditScore, QStringLiteral("Debt")));
   col->addSpacing(2);
   col->addWidget(insightBig(formatCurrency(s.totalBalance)));
   QLabel* count = note(QStringLiteral("remaining on ") + countOf(int(s.loans.size()), QStringLiteral("loan")));
@@ -178,7 +178,7 @@ QWidget* debtBody(const LoanAnalyticsSummary& s, const QString& periodLabel) {
 QWidget* investmentsBody(const InvestmentAnalyticsSummary& s, const QString& periodLabel) {
   auto* body = new QWidget;
   QVBoxLayout* col = insightColumn(body, 4);
-  col->addWidget(new PaintedTileLabel(MaterialIcon::TrendingUp, QStringLiteral("Investments")));
+  col->addWidget(new TileLabel(MaterialIcon::TrendingUp, QStringLiteral("Investments")));
   col->addSpacing(2);
   col->addWidget(insightBig(formatCurrency(s.totalBalance)));
   QLabel* count = note(QStringLiteral("across ") + countOf(s.accountCount, QStringLiteral("account")));
@@ -194,7 +194,7 @@ QWidget* investmentsBody(const InvestmentAnalyticsSummary& s, const QString& per
 QWidget* tagsBody(const AnalyticsPeriod& month) {
   auto* body = new QWidget;
   QVBoxLayout* col = insightColumn(body);
-  col->addWidget(new PaintedTileLabel(kIconTag, QStringLiteral("Tags · ") + month.shortLabel(clockNow())));
+  col->addWidget(new TileLabel(kIconTag, QStringLiteral("Tags · ") + month.shortLabel(clockNow())));
   col->addSpacing(4);
   col->addStretch(1);
   return body;
@@ -209,7 +209,7 @@ QWidget* yearBody(const YearSoFar& y) {
   const QColor ink = yearInk();
   auto* body = new QWidget;
   QVBoxLayout* col = insightColumn(body, 4);
-  col->addWidget(new PaintedTileLabel(MaterialIcon::AutoAwesome, QString::number(y.year) + QStringLiteral(" so far"), ink));
+  col->addWidget(new TileLabel(MaterialIcon::AutoAwesome, QString::number(y.year) + QStringLiteral(" so far"), ink));
   col->addSpacing(2);
   col->addWidget(insightBig(formatCurrency(y.total) + QStringLiteral(" spent"), ink));
   QString across = QStringLiteral("across ") + countOf(y.monthsWithSpending, QStringLiteral("month"));

@@ -1,4 +1,3 @@
-#include "features/analytics/ui/components/analytics_tile_label.h"
 #include "features/analytics/ui/components/net_worth_tile.h"
 
 #include <QHBoxLayout>
@@ -14,6 +13,7 @@
 #include "features/analytics/ui/components/analytics_colors.h"
 #include "features/analytics/ui/components/insight_tiles.h"
 #include "core/utils/currency_formatter.h"
+#include "shared/widgets/bento_card.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/theme.h"
@@ -72,7 +72,7 @@ QWidget* NetWorthTile::buildBody() {
   connect(eye, &QToolButton::clicked, this, [self] {
     if (self) self->setRevealed(!self->revealed_);
   });
-  col->addWidget(new PaintedTileLabel(MaterialIcon::AccountBalance, QStringLiteral("Net worth"), std::nullopt, eye));
+  col->addWidget(new TileLabel(MaterialIcon::AccountBalance, QStringLiteral("Net worth"), std::nullopt, eye));
 
   const auto open = onOpen_;
   auto addLink = [&] {
