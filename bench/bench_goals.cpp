@@ -108,7 +108,10 @@ void BM_GoalsPaceRun(benchmark::State& state) {
 }
 
 void BM_SavingsActivityFirstResults(benchmark::State& state) {
+  db();  // the seed is built once, before any timing
+  CountedInstructions counted(state, "BM_SavingsActivityFirstResults");
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     SavingsActivityProvider activity(db());
     pumpUntil([&] { return activity.loaded() && activity.items().size() >= 200 + 522; });
     benchmark::DoNotOptimize(activity.earlierEntries());
