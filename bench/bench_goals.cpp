@@ -30,7 +30,9 @@ void BM_GoalPageBoundReadsBank(benchmark::State& state) {
   const QString account = QString::fromLatin1(kBusiestAccount);
   static const char* names[] = {"goalsForAccount", "allAccountTransactions(200)", "transfersForAccount",
                                 "monthlyNetForAccount", "monthlyInterestForAccount", "snapshotHistory"};
+  CountedInstructions counted(state, "BM_GoalPageBoundReadsBank", 1);
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     switch (state.range(0)) {
       case 0: benchmark::DoNotOptimize(savingsDao(db()).goalsForAccount(account)); break;
       case 1: benchmark::DoNotOptimize(dashboardAccountTx(db()).allAccountTransactions(account, 200)); break;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <iterator>
+#include <optional>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/cursor_labels.h"
 #include "support/temp_dir.h"
 
 using namespace cw;
@@ -303,3 +306,48 @@ TEST_F(TablePatternTest, InsertsOfDifferentColumnsAndModesEachWriteTheirOwn) {
   EXPECT_EQ(rows, (QStringList{"a0|Account 0|-|Bank 0|0", "a1|Account 1|note 1|-|1", "a2|Account 2|-|-|2",
                                "a3|Replaced|-|Other|8", "a4|Account 4|-|-|4", "a5|Account 5|note 5|-|5"}));
 }
+
+namespace {
+
+// A read by label from the running statement gives what the same read of a
+// copied row gives, for each stored type and a missing label: the value, or
+// ConversionError from both.
+TEST_F(TablePatternTest, CursorReadsByLabelMatchCopiedRowReads) {
+  const QString sql = QStringLiteral(
+      "SELECT 7 AS i, 2.5 AS r, 'text' AS t, '  42 ' AS n, x'616263' AS b, NULL AS z, 'dup' AS d, 'second' AS d, "
+      "1e300 * 1e300 AS inf, 'é' AS u");
+  const QueryRows copied = db.customSelect(sql);
+  ASSERT_EQ(copied.size(), 1u);
+  const QueryRow& row = copied.front();
+  const char* const labels[] = {"i", "r", "t", "n", "b", "z", "d", "inf", "u", "missing"};
+  int rows = 0;
+  const int before = db.statementCount();
+  db.customSelectEach(sql, {}, [&](const RowCursor& c) {
+    ++rows;
+    const CursorLabels cols(c, {"i", "r", "t", "n", "b", "z", "d", "inf", "u", "missing"});
+    for (int k = 0; k < int(std::size(labels)); ++k) {
+      const QString label = QString::fromLatin1(labels[k]);
+      SCOPED_TRACE(labels[k]);
+      EXPECT_EQ(cols.has(k), row.has(label));
+      EXPECT_EQ(cols.isNull(c, k), row.value(label).isNull());
+      const auto same = [](auto mine, auto theirs) {
+        std::optional<decltype(mine())> a, b;
+        bool aThrew = false, bThrew = false;
+        try { a = mine(); } catch (const ConversionError&) { aThrew = true; }
+        try { b = theirs(); } catch (const ConversionError&) { bThrew = true; }
+        EXPECT_EQ(aThrew, bThrew);
+        EXPECT_EQ(a, b);
+      };
+      same([&] { return cols.text(c, k); }, [&] { return row.text(label); });
+      same([&] { return cols.textOrNull(c, k); }, [&] { return row.textOrNull(label); });
+      same([&] { return cols.integer(c, k); }, [&] { return row.integer(label); });
+      same([&] { return cols.integerOrNull(c, k); }, [&] { return row.integerOrNull(label); });
+      same([&] { return cols.real(c, k); }, [&] { return row.real(label); });
+      same([&] { return cols.realOrNull(c, k); }, [&] { return row.realOrNull(label); });
+    }
+  });
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(db.statementCount(), before + 1);
+}
+
+}  // namespace

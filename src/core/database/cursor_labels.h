@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "core/database/sqlcipher_connection.h"
+
+namespace cw {
+
+// The columns a read takes from a running statement, found by label once
+// per statement and read by their number (the k-th label given) row by row,
+// with QueryRow's conversions: a missing label reads as NULL, the plain reads
+// throw ConversionError on NULL. Spares each row a copy of every value and a
+// lookup per label.
+class CursorLabels {
+ public:
+  CursorLabels(const RowCursor& cursor, std::initializer_list<const char*> labels);
+
+  bool has(int k) const { return at_[static_cast<size_t>(k)] >= 0; }
+  bool isNull(const RowCursor& c, int k) const;
+  QString text(const RowCursor& c, int k) const;
+  std::optional<QString> textOrNull(const RowCursor& c, int k) const;
+  qint64 integer(const RowCursor& c, int k) const;
+  std::optional<qint64> integerOrNull(const RowCursor& c, int k) const;
+  double real(const RowCursor& c, int k) const;
+  std::optional<double> realOrNull(const RowCursor& c, int k) const;
+
+ private:
+  [[noreturn]] void throwNull(int k) const;
+  std::vector<const char*> labels_;
+  std::vector<int> at_;
+};
+
+}  // namespace cw
