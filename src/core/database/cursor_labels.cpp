@@ -1,5 +1,8 @@
 #include "core/database/cursor_labels.h"
 
+#include <QAnyStringView>
+#include <QUtf8StringView>
+
 #include "core/database/database_errors.h"
 #include "core/database/table_schema.h"
 
@@ -11,6 +14,7 @@ CursorLabels::CursorLabels(const RowCursor& cursor, std::initializer_list<const 
   names.reserve(n);
   for (int i = 0; i < n; ++i) names << cursor.columnName(i);
   at_.reserve(labels_.size());
+  lastText_.resize(labels_.size());
   for (const char* label : labels_) {
     // First label wins, as in QueryRow.
     at_.push_back(static_cast<int>(names.indexOf(QLatin1String(label))));
@@ -30,7 +34,11 @@ std::optional<QString> CursorLabels::textOrNull(const RowCursor& c, int k) const
   const int at = at_[static_cast<size_t>(k)];
   const int stored = at < 0 ? schema::kStoredNull : c.storedType(at);
   if (stored == schema::kStoredNull) return std::nullopt;
-  return schema::Field<QString>::fromCursor(c, at, stored);
+  if (stored != schema::kStoredText) return schema::Field<QString>::fromCursor(c, at, stored);
+  QString& last = lastText_[static_cast<size_t>(k)];
+  const QByteArrayView bytes = c.utf8(at);
+  if (!QAnyStringView::equal(last, QUtf8StringView(bytes.data(), bytes.size()))) last = QString::fromUtf8(bytes);
+  return last;
 }
 
 QString CursorLabels::text(const RowCursor& c, int k) const {

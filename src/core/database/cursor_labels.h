@@ -13,7 +13,8 @@ namespace cw {
 // per statement and read by their number (the k-th label given) row by row,
 // with QueryRow's conversions: a missing label reads as NULL, the plain reads
 // throw ConversionError on NULL. Spares each row a copy of every value and a
-// lookup per label.
+// lookup per label; a text equal to the column's text of the row before is
+// shared, not made again (a card's name on each of its charges).
 class CursorLabels {
  public:
   CursorLabels(const RowCursor& cursor, std::initializer_list<const char*> labels);
@@ -31,6 +32,7 @@ class CursorLabels {
   [[noreturn]] void throwNull(int k) const;
   std::vector<const char*> labels_;
   std::vector<int> at_;
+  mutable std::vector<QString> lastText_;
 };
 
 }  // namespace cw

@@ -96,45 +96,47 @@ QString accountTxSql(const std::function<QString(const QString&)>& range) {
 }
 
 // The columns accountTxSql selects, in its order.
-enum AccountTxColumn {
+namespace tx_col {
+enum AccountTxColumn : int {
   kKind, kId, kLabel, kAmount, kDateMs, kCategoryId, kCategoryName, kCategoryColor, kIsCcPayment,
   kIsSavingsTransfer, kIsLoanPayment, kIsInvestment, kCcCardColor, kCcPaymentId, kCcPaymentBatchId,
   kInvestmentAccountId, kLoanId, kIsInternalTransfer, kTransferToAccountId, kTransferToAccountName, kLoanColor,
   kNotes, kIsPending, kIsInterest, kLm, kHeldSnapshotMs
 };
+}  // namespace tx_col
 
 AccountTransaction readAccountTx(const CursorLabels& cols, const RowCursor& c) {
   AccountTransaction t;
-  const QString kind = cols.text(c, kKind);
+  const QString kind = cols.text(c, tx_col::kKind);
   t.txType = kind == QLatin1String("expense")  ? AccountTxType::expense
              : kind == QLatin1String("income") ? AccountTxType::income
                                                : AccountTxType::moneyReceived;
   auto flag = [&](int k) { return cols.integerOrNull(c, k) == 1; };
-  t.id = cols.text(c, kId);
-  t.label = cols.textOrNull(c, kLabel).value_or(QString());
-  t.amount = cols.real(c, kAmount);
-  t.dateMs = cols.integer(c, kDateMs);
-  t.categoryId = cols.textOrNull(c, kCategoryId);
-  t.categoryName = cols.textOrNull(c, kCategoryName);
-  t.categoryColor = cols.textOrNull(c, kCategoryColor);
-  t.isCcPayment = flag(kIsCcPayment);
-  t.isSavingsTransfer = flag(kIsSavingsTransfer);
-  t.isLoanPayment = flag(kIsLoanPayment);
-  t.isInvestment = flag(kIsInvestment);
-  t.ccCardColor = cols.textOrNull(c, kCcCardColor);
-  t.ccPaymentId = cols.textOrNull(c, kCcPaymentId);
-  t.ccPaymentBatchId = cols.textOrNull(c, kCcPaymentBatchId);
-  t.investmentAccountId = cols.textOrNull(c, kInvestmentAccountId);
-  t.loanId = cols.textOrNull(c, kLoanId);
-  t.isInternalTransfer = flag(kIsInternalTransfer);
-  t.transferToAccountId = cols.textOrNull(c, kTransferToAccountId);
-  t.transferToAccountName = cols.textOrNull(c, kTransferToAccountName);
-  t.loanColor = cols.textOrNull(c, kLoanColor);
-  t.notes = cols.textOrNull(c, kNotes);
-  t.isPending = flag(kIsPending);
-  if (t.isPending) t.heldBySnapshotMs = cols.integerOrNull(c, kHeldSnapshotMs);
-  t.isInterest = flag(kIsInterest);
-  t.lm = cols.integerOrNull(c, kLm).value_or(0);
+  t.id = cols.text(c, tx_col::kId);
+  t.label = cols.textOrNull(c, tx_col::kLabel).value_or(QString());
+  t.amount = cols.real(c, tx_col::kAmount);
+  t.dateMs = cols.integer(c, tx_col::kDateMs);
+  t.categoryId = cols.textOrNull(c, tx_col::kCategoryId);
+  t.categoryName = cols.textOrNull(c, tx_col::kCategoryName);
+  t.categoryColor = cols.textOrNull(c, tx_col::kCategoryColor);
+  t.isCcPayment = flag(tx_col::kIsCcPayment);
+  t.isSavingsTransfer = flag(tx_col::kIsSavingsTransfer);
+  t.isLoanPayment = flag(tx_col::kIsLoanPayment);
+  t.isInvestment = flag(tx_col::kIsInvestment);
+  t.ccCardColor = cols.textOrNull(c, tx_col::kCcCardColor);
+  t.ccPaymentId = cols.textOrNull(c, tx_col::kCcPaymentId);
+  t.ccPaymentBatchId = cols.textOrNull(c, tx_col::kCcPaymentBatchId);
+  t.investmentAccountId = cols.textOrNull(c, tx_col::kInvestmentAccountId);
+  t.loanId = cols.textOrNull(c, tx_col::kLoanId);
+  t.isInternalTransfer = flag(tx_col::kIsInternalTransfer);
+  t.transferToAccountId = cols.textOrNull(c, tx_col::kTransferToAccountId);
+  t.transferToAccountName = cols.textOrNull(c, tx_col::kTransferToAccountName);
+  t.loanColor = cols.textOrNull(c, tx_col::kLoanColor);
+  t.notes = cols.textOrNull(c, tx_col::kNotes);
+  t.isPending = flag(tx_col::kIsPending);
+  if (t.isPending) t.heldBySnapshotMs = cols.integerOrNull(c, tx_col::kHeldSnapshotMs);
+  t.isInterest = flag(tx_col::kIsInterest);
+  t.lm = cols.integerOrNull(c, tx_col::kLm).value_or(0);
   return t;
 }
 
