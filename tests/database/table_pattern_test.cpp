@@ -351,3 +351,41 @@ TEST_F(TablePatternTest, CursorReadsByLabelMatchCopiedRowReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text repeating row after row is shared, not made again: every row still
+// reads its own text (repeats, a NULL between, a longer or shorter text with
+// the same start, the empty text, non-ASCII), through the typed select and
+// the reads by label alike.
+TEST_F(TablePatternTest, RepeatedTextsReadAsEachRowsOwn) {
+  const std::vector<std::optional<QString>> notes = {
+      QStringLiteral("x"), QStringLiteral("x"), std::nullopt, QStringLiteral("x"), QStringLiteral("xy"),
+      QStringLiteral("x"), QString(), QString(), QStringLiteral("é"), QStringLiteral("é"), QStringLiteral("e"),
+      QStringLiteral("x")};
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    auto c = BankAccountsCompanion::insert(QStringLiteral("r%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Same"),
+                                           qint64(i));
+    c.notes = notes[i];
+    db.insert(c);
+  }
+  std::vector<std::optional<QString>> stored;
+  for (const QueryRow& r : db.customSelect(QStringLiteral("SELECT notes FROM bank_accounts ORDER BY id")))
+    stored.push_back(r.textOrNull(QStringLiteral("notes")));
+  ASSERT_EQ(stored, notes);
+  std::vector<std::optional<QString>> typed;
+  for (const BankAccount& a : db.select<BankAccount>(QStringLiteral("ORDER BY id"))) {
+    typed.push_back(a.notes);
+    EXPECT_EQ(a.name, QStringLiteral("Same"));
+  }
+  EXPECT_EQ(typed, stored);
+  std::vector<std::optional<QString>> labelled;
+  std::optional<CursorLabels> cols;
+  db.customSelectEach(QStringLiteral("SELECT notes FROM bank_accounts ORDER BY id"), {}, [&](const RowCursor& c) {
+    if (!cols) cols.emplace(c, std::initializer_list<const char*>{"notes"});
+    labelled.push_back(cols->textOrNull(c, 0));
+  });
+  EXPECT_EQ(labelled, stored);
+}
+
+}  // namespace

@@ -1,7 +1,5 @@
 #include "core/database/cursor_labels.h"
 
-#include <QAnyStringView>
-#include <QUtf8StringView>
 
 #include "core/database/database_errors.h"
 #include "core/database/table_schema.h"
@@ -35,10 +33,7 @@ std::optional<QString> CursorLabels::textOrNull(const RowCursor& c, int k) const
   const int stored = at < 0 ? schema::kStoredNull : c.storedType(at);
   if (stored == schema::kStoredNull) return std::nullopt;
   if (stored != schema::kStoredText) return schema::Field<QString>::fromCursor(c, at, stored);
-  QString& last = lastText_[static_cast<size_t>(k)];
-  const QByteArrayView bytes = c.utf8(at);
-  if (!QAnyStringView::equal(last, QUtf8StringView(bytes.data(), bytes.size()))) last = QString::fromUtf8(bytes);
-  return last;
+  return c.text(at, lastText_[static_cast<size_t>(k)]);
 }
 
 QString CursorLabels::text(const RowCursor& c, int k) const {
