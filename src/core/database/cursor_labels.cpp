@@ -1,6 +1,5 @@
 #include "core/database/cursor_labels.h"
 
-
 #include "core/database/database_errors.h"
 #include "core/database/table_schema.h"
 

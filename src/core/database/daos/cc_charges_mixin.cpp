@@ -70,7 +70,8 @@ CcChargeRow toCharge(const CursorLabels& cols, const RowCursor& r) {
   c.manualRewardPercent = cols.realOrNull(r, charge_col::kManualRewardPercent);
   c.paidAmount = cols.realOrNull(r, charge_col::kPaidAmount);
   c.chargeType = cols.textOrNull(r, charge_col::kChargeType);
-  if (cols.isNull(r, charge_col::kCurrency)) (void)cols.text(r, charge_col::kCurrency);  // required on every charge row: throws
+  // Required on every charge row: throws without one.
+  if (cols.isNull(r, charge_col::kCurrency)) (void)cols.text(r, charge_col::kCurrency);
   return c;
 }
 
