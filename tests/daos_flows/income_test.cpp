@@ -317,29 +317,43 @@ TEST_F(IncomeTest, PastSourcesMatchEachNamesLatestVisibleRowWorkedOutByHand) {
   const std::vector<Case> cases = {
       {"nothing named", {{"a", none, 10, 1, false, 1}, {"b", name(""), 20, 1, false, 2}}},
       {"the newest row hidden",
-       {{"a", name("Acme"), 10, 1, false, 1}, {"b", name("Acme"), 30, 1, true, 2}, {"c", name("Acme"), 20, 1, false, 3}}},
+       {{"a", name("Acme"), 10, 1, false, 1},
+        {"b", name("Acme"), 30, 1, true, 2},
+        {"c", name("Acme"), 20, 1, false, 3}}},
       {"a name with only hidden rows between two others",
-       {{"a", name("Alpha"), 10, 1, false, 1}, {"b", name("Beta"), 40, 1, true, 2}, {"c", name("Gamma"), 20, 1, false, 3}}},
+       {{"a", name("Alpha"), 10, 1, false, 1},
+        {"b", name("Beta"), 40, 1, true, 2},
+        {"c", name("Gamma"), 20, 1, false, 3}}},
       {"same day: the later edit wins",
-       {{"a", name("Acme"), 10, 5, false, 1}, {"b", name("Acme"), 10, 9, false, 2}, {"c", name("Acme"), 10, 7, false, 3}}},
+       {{"a", name("Acme"), 10, 5, false, 1},
+        {"b", name("Acme"), 10, 9, false, 2},
+        {"c", name("Acme"), 10, 7, false, 3}}},
       {"same day and edit: the later written row wins",
        {{"a", name("Acme"), 10, 5, false, 1}, {"b", name("Acme"), 10, 5, false, 2}}},
       {"ties between names",
-       {{"a", name("Zed"), 10, 5, false, 1}, {"b", name("Able"), 10, 5, false, 2}, {"c", name("Mid"), 10, 6, false, 3},
+       {{"a", name("Zed"), 10, 5, false, 1},
+        {"b", name("Able"), 10, 5, false, 2},
+        {"c", name("Mid"), 10, 6, false, 3},
         {"d", name("Old"), 5, 9, false, 4}}},
       {"names that share a start, case and a blank",
-       {{"a", name("Acme"), 10, 1, false, 1}, {"b", name("Acme Corp"), 20, 1, false, 2}, {"c", name("acme"), 30, 1, false, 3},
-        {"d", name(" "), 40, 1, false, 4}, {"e", name("Acme"), 50, 1, true, 5}, {"f", name("\u00c9cole"), 5, 1, false, 6}}},
+       {{"a", name("Acme"), 10, 1, false, 1},
+        {"b", name("Acme Corp"), 20, 1, false, 2},
+        {"c", name("acme"), 30, 1, false, 3},
+        {"d", name(" "), 40, 1, false, 4},
+        {"e", name("Acme"), 50, 1, true, 5},
+        {"f", name("\u00c9cole"), 5, 1, false, 6}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     db.customStatement("DELETE FROM income_periods");
     for (const Row& r : c.rows) {
-      auto p = IncomePeriodsCompanion::insert(QString::fromLatin1(r.id), r.net + 100, r.net, "salary", r.payDate, r.edited);
+      auto p =
+          IncomePeriodsCompanion::insert(QString::fromLatin1(r.id), r.net + 100, r.net, "salary", r.payDate, r.edited);
       p.incomeSource = r.source;
       p.bankAccountId = std::optional<QString>(QStringLiteral("acct-") + QString::fromLatin1(r.id));
       db.insert(p);
-      if (r.hidden) db.customStatement("UPDATE income_periods SET is_hidden = 1 WHERE id = ?", {QString::fromLatin1(r.id)});
+      if (r.hidden)
+        db.customStatement("UPDATE income_periods SET is_hidden = 1 WHERE id = ?", {QString::fromLatin1(r.id)});
     }
     struct Latest {
       QString source;
@@ -353,11 +367,10 @@ TEST_F(IncomeTest, PastSourcesMatchEachNamesLatestVisibleRowWorkedOutByHand) {
                          "FROM income_periods")) {
       const std::optional<QString> source = r.textOrNull("income_source");
       if (!source || source->isEmpty() || r.integer("is_hidden") != 0) continue;
-      const Latest l{*source, r.integer("pay_date"), r.integer("last_modified"), r.integer("rowid"),
-                     r.real("net"), r.real("gross"), r.text("bank_account_id")};
+      const Latest l{*source,       r.integer("pay_date"), r.integer("last_modified"), r.integer("rowid"),
+                     r.real("net"), r.real("gross"),       r.text("bank_account_id")};
       auto it = bySource.find(*source);
-      if (it == bySource.end() ||
-          std::tie(l.payDate, l.edited, l.rowid) > std::tie(it->payDate, it->edited, it->rowid))
+      if (it == bySource.end() || std::tie(l.payDate, l.edited, l.rowid) > std::tie(it->payDate, it->edited, it->rowid))
         bySource[*source] = l;
     }
     std::vector<Latest> expected(bySource.begin(), bySource.end());
@@ -380,7 +393,8 @@ TEST_F(IncomeTest, PastSourcesMatchEachNamesLatestVisibleRowWorkedOutByHand) {
     plan << r.text(QStringLiteral("detail"));
   const QString joined = plan.join(u'\n');
   EXPECT_TRUE(joined.contains(QLatin1String("idx_income_periods_source_latest"))) << joined.toStdString();
-  EXPECT_FALSE(joined.contains(QRegularExpression(QStringLiteral("SCAN (TABLE )?income_periods\\b")))) << joined.toStdString();
+  EXPECT_FALSE(joined.contains(QRegularExpression(QStringLiteral("SCAN (TABLE )?income_periods\\b"))))
+      << joined.toStdString();
 }
 
 }  // namespace

@@ -333,8 +333,16 @@ TEST_F(TablePatternTest, CursorReadsByLabelMatchCopiedRowReads) {
       const auto same = [](auto mine, auto theirs) {
         std::optional<decltype(mine())> a, b;
         bool aThrew = false, bThrew = false;
-        try { a = mine(); } catch (const ConversionError&) { aThrew = true; }
-        try { b = theirs(); } catch (const ConversionError&) { bThrew = true; }
+        try {
+          a = mine();
+        } catch (const ConversionError&) {
+          aThrew = true;
+        }
+        try {
+          b = theirs();
+        } catch (const ConversionError&) {
+          bThrew = true;
+        }
         EXPECT_EQ(aThrew, bThrew);
         EXPECT_EQ(a, b);
       };
@@ -360,12 +368,12 @@ namespace {
 // the reads by label alike.
 TEST_F(TablePatternTest, RepeatedTextsReadAsEachRowsOwn) {
   const std::vector<std::optional<QString>> notes = {
-      QStringLiteral("x"), QStringLiteral("x"), std::nullopt, QStringLiteral("x"), QStringLiteral("xy"),
-      QStringLiteral("x"), QString(), QString(), QStringLiteral("é"), QStringLiteral("é"), QStringLiteral("e"),
-      QStringLiteral("x")};
+      QStringLiteral("x"),  QStringLiteral("x"), std::nullopt,        QStringLiteral("x"),
+      QStringLiteral("xy"), QStringLiteral("x"), QString(),           QString(),
+      QStringLiteral("é"),  QStringLiteral("é"), QStringLiteral("e"), QStringLiteral("x")};
   for (std::size_t i = 0; i < notes.size(); ++i) {
-    auto c = BankAccountsCompanion::insert(QStringLiteral("r%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Same"),
-                                           qint64(i));
+    auto c = BankAccountsCompanion::insert(QStringLiteral("r%1").arg(i, 2, 10, QLatin1Char('0')),
+                                           QStringLiteral("Same"), qint64(i));
     c.notes = notes[i];
     db.insert(c);
   }

@@ -154,9 +154,11 @@ TEST(SavingsTotalsForYear, SkipsScheduledRowsAndOtherYears) {
 // local date.
 TEST(SavingsTotalsForYear, YearEdgesToTheMillisecond) {
   std::vector<GoalActivityItem> rows;
-  const qint64 edges[] = {localMs(2024, 1, 1) - 1, localMs(2024, 1, 1), localMs(2024, 1, 1) + 1,
-                          localMs(2024, 12, 31, 23, 59) + 59'999, localMs(2025, 1, 1), localMs(2025, 1, 1) - 1,
-                          localMs(2023, 12, 31, 23, 59), localMs(2024, 3, 31, 2, 30), localMs(2024, 10, 27, 2, 30)};
+  const qint64 edges[] = {localMs(2024, 1, 1) - 1,       localMs(2024, 1, 1),
+                          localMs(2024, 1, 1) + 1,       localMs(2024, 12, 31, 23, 59) + 59'999,
+                          localMs(2025, 1, 1),           localMs(2025, 1, 1) - 1,
+                          localMs(2023, 12, 31, 23, 59), localMs(2024, 3, 31, 2, 30),
+                          localMs(2024, 10, 27, 2, 30)};
   double amount = 1;
   for (const qint64 date : edges) {
     for (const double sign : {1.0, -1.0}) {
@@ -171,8 +173,10 @@ TEST(SavingsTotalsForYear, YearEdgesToTheMillisecond) {
   double saved = 0, withdrawn = 0;
   for (const GoalActivityItem& r : rows) {
     if (QDateTime::fromMSecsSinceEpoch(r.date).date().year() != 2024) continue;
-    if (r.amount >= 0) saved += r.amount;
-    else withdrawn -= r.amount;
+    if (r.amount >= 0)
+      saved += r.amount;
+    else
+      withdrawn -= r.amount;
   }
   const SavingsTotals totals = SavingsTotals::forYear(rows, 2024);
   EXPECT_EQ(totals.saved, saved);

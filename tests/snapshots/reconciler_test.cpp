@@ -1,5 +1,5 @@
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "core/snapshots/full_history_check.h"
 #include "core/snapshots/snapshot_reconciler.h"
@@ -295,17 +295,32 @@ TEST(FullHistoryCheck, MovementsNearSnapshotsAndCounting) {
 TEST(FullHistoryCheck, DetailsAreKeptExactlyWithinTheWindowOfASnapshot) {
   const qint64 w = FullHistoryAccumulator::kWindowMs;
   const std::vector<ReconSnapshot> snaps{{0, 100}, {10 * kDay, 100}, {10 * kDay + w / 2, 40}, {40 * kDay, 170}};
-  const std::vector<qint64> times{-w - 1, -w, -1, 0, 1, w, w + 1, 10 * kDay - w - 1, 10 * kDay - w, 10 * kDay,
-                                  10 * kDay + w / 4, 10 * kDay + w / 2 + w, 10 * kDay + w / 2 + w + 1, 25 * kDay,
-                                  40 * kDay - w, 40 * kDay - w - 1, 40 * kDay, 40 * kDay + w, 40 * kDay + w + 1};
+  const std::vector<qint64> times{-w - 1,
+                                  -w,
+                                  -1,
+                                  0,
+                                  1,
+                                  w,
+                                  w + 1,
+                                  10 * kDay - w - 1,
+                                  10 * kDay - w,
+                                  10 * kDay,
+                                  10 * kDay + w / 4,
+                                  10 * kDay + w / 2 + w,
+                                  10 * kDay + w / 2 + w + 1,
+                                  25 * kDay,
+                                  40 * kDay - w,
+                                  40 * kDay - w - 1,
+                                  40 * kDay,
+                                  40 * kDay + w,
+                                  40 * kDay + w + 1};
   EXPECT_FALSE(FullHistoryAccumulator({}).keepsDetails(0));
   FullHistoryAccumulator full(snaps), lean(snaps);
   int kept = 0;
   for (std::size_t i = 0; i < times.size(); ++i) {
     const qint64 t = times[i];
-    const bool near = std::any_of(snaps.begin(), snaps.end(), [&](const ReconSnapshot& s) {
-      return (t >= s.atMs ? t - s.atMs : s.atMs - t) <= w;
-    });
+    const bool near = std::any_of(snaps.begin(), snaps.end(),
+                                  [&](const ReconSnapshot& s) { return (t >= s.atMs ? t - s.atMs : s.atMs - t) <= w; });
     EXPECT_EQ(full.keepsDetails(t), near) << t;
     kept += near;
     const ReconTx tx{QStringLiteral("m%1").arg(i), t, -5.0 - double(i), QStringLiteral("Label %1").arg(i)};

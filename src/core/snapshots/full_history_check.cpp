@@ -31,7 +31,8 @@ bool FullHistoryAccumulator::keepsDetails(qint64 atMs) const {
   const int n = int(snapshots_.size());
   if (n == 0) return false;
   const int c = lastAtOrBefore(atMs);
-  return (c >= 0 && atMs - snapshots_[c].atMs <= kWindowMs) || (c + 1 < n && snapshots_[c + 1].atMs - atMs <= kWindowMs);
+  return (c >= 0 && atMs - snapshots_[c].atMs <= kWindowMs) ||
+         (c + 1 < n && snapshots_[c + 1].atMs - atMs <= kWindowMs);
 }
 
 void FullHistoryAccumulator::add(const ReconTx& t) {
