@@ -29,10 +29,16 @@ bool CursorLabels::isNull(const RowCursor& c, int k) const {
 
 std::optional<QString> CursorLabels::textOrNull(const RowCursor& c, int k) const {
   const int at = at_[static_cast<size_t>(k)];
-  const int stored = at < 0 ? schema::kStoredNull : c.storedType(at);
-  if (stored == schema::kStoredNull) return std::nullopt;
-  if (stored != schema::kStoredText) return schema::Field<QString>::fromCursor(c, at, stored);
-  return c.text(at, lastText_[static_cast<size_t>(k)]);
+  if (at >= 0 && c.storedType(at) == schema::kStoredText) return c.text(at, lastText_[static_cast<size_t>(k)]);
+  return cursorValueOrNull<QString>(c, at);
+}
+
+std::optional<qint64> CursorLabels::integerOrNull(const RowCursor& c, int k) const {
+  return cursorValueOrNull<qint64>(c, at_[static_cast<size_t>(k)]);
+}
+
+std::optional<double> CursorLabels::realOrNull(const RowCursor& c, int k) const {
+  return cursorValueOrNull<double>(c, at_[static_cast<size_t>(k)]);
 }
 
 QString CursorLabels::text(const RowCursor& c, int k) const {
@@ -41,24 +47,10 @@ QString CursorLabels::text(const RowCursor& c, int k) const {
   return std::move(*v);
 }
 
-std::optional<qint64> CursorLabels::integerOrNull(const RowCursor& c, int k) const {
-  const int at = at_[static_cast<size_t>(k)];
-  const int stored = at < 0 ? schema::kStoredNull : c.storedType(at);
-  if (stored == schema::kStoredNull) return std::nullopt;
-  return schema::Field<qint64>::fromCursor(c, at, stored);
-}
-
 qint64 CursorLabels::integer(const RowCursor& c, int k) const {
   const std::optional<qint64> v = integerOrNull(c, k);
   if (!v) throwNull(k);
   return *v;
-}
-
-std::optional<double> CursorLabels::realOrNull(const RowCursor& c, int k) const {
-  const int at = at_[static_cast<size_t>(k)];
-  const int stored = at < 0 ? schema::kStoredNull : c.storedType(at);
-  if (stored == schema::kStoredNull) return std::nullopt;
-  return schema::Field<double>::fromCursor(c, at, stored);
 }
 
 double CursorLabels::real(const RowCursor& c, int k) const {

@@ -6,8 +6,18 @@
 #include <vector>
 
 #include "core/database/sqlcipher_connection.h"
+#include "core/database/table_schema.h"
 
 namespace cw {
+
+// Column `at`'s value as a field of type T reads it (QueryRow's conversions),
+// none when NULL or missing (at < 0).
+template <class T>
+std::optional<T> cursorValueOrNull(const RowCursor& c, int at) {
+  const int stored = at < 0 ? schema::kStoredNull : c.storedType(at);
+  if (stored == schema::kStoredNull) return std::nullopt;
+  return schema::Field<T>::fromCursor(c, at, stored);
+}
 
 // The columns a read takes from a running statement, found by label once
 // per statement and read by their number (the k-th label given) row by row,

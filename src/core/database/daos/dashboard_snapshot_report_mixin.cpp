@@ -4,8 +4,8 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/full_history_check_run.h"
+#include "core/database/cursor_labels.h"
 #include "core/database/sqlcipher_connection.h"
-#include "core/database/table_schema.h"
 
 #include <QTimer>
 
@@ -84,11 +84,6 @@ SnapshotReportRow readSnapshotReportRow(const QueryRow& r) {
 // A cursor's column as its stored value converts (as value(i) would).
 qint64 cursorInteger(const RowCursor& c, int i) { return schema::Field<qint64>::fromCursor(c, i, c.storedType(i)); }
 double cursorReal(const RowCursor& c, int i) { return schema::Field<double>::fromCursor(c, i, c.storedType(i)); }
-std::optional<QString> cursorTextOrNull(const RowCursor& c, int i) {
-  const int stored = c.storedType(i);
-  if (stored == schema::kStoredNull) return std::nullopt;
-  return schema::Field<QString>::fromCursor(c, i, stored);
-}
 
 // The check's pages read at the cursor: no row copies. `kind` is the page's
 // source and the account is the one asked for. The id and the label are
@@ -100,9 +95,9 @@ void addPageRow(const RowCursor& c, const QString& kind, FullHistoryAccumulator&
   row.kind = kind;
   row.atMs = cursorInteger(c, kAtMs);
   row.amount = cursorReal(c, kAmount);
-  row.status = cursorTextOrNull(c, kStatus);
+  row.status = cursorValueOrNull<QString>(c, kStatus);
   row.cpLinked = isOne(kCpLinked);
-  if (row.cpLinked) row.cpStatus = cursorTextOrNull(c, kCpStatus);
+  if (row.cpLinked) row.cpStatus = cursorValueOrNull<QString>(c, kCpStatus);
   row.trPending = isOne(kTrPending);
   if (!row.countsAsPosted()) return;
   if (!acc.keepsDetails(row.atMs)) {
@@ -110,7 +105,7 @@ void addPageRow(const RowCursor& c, const QString& kind, FullHistoryAccumulator&
     return;
   }
   row.id = schema::Field<QString>::fromCursor(c, kId, c.storedType(kId));
-  row.label = cursorTextOrNull(c, kLabel).value_or(QString());
+  row.label = cursorValueOrNull<QString>(c, kLabel).value_or(QString());
   acc.add(row.toMovement());
 }
 
