@@ -29,8 +29,10 @@ bool CursorLabels::isNull(const RowCursor& c, int k) const {
 
 std::optional<QString> CursorLabels::textOrNull(const RowCursor& c, int k) const {
   const int at = at_[static_cast<size_t>(k)];
-  if (at >= 0 && c.storedType(at) == schema::kStoredText) return c.text(at, lastText_[static_cast<size_t>(k)]);
-  return cursorValueOrNull<QString>(c, at);
+  const int stored = at < 0 ? schema::kStoredNull : c.storedType(at);
+  if (stored == schema::kStoredNull) return std::nullopt;
+  if (stored == schema::kStoredText) return c.text(at, lastText_[static_cast<size_t>(k)]);
+  return schema::Field<QString>::fromCursor(c, at, stored);
 }
 
 std::optional<qint64> CursorLabels::integerOrNull(const RowCursor& c, int k) const {
