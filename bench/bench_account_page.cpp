@@ -28,9 +28,11 @@ bool firstResultsIn(const AccountPageProvider& p) {
   return p.cardStats() && !p.charges().empty();
 }
 
-void loadPage(benchmark::State& state, const QString& id, AccountPageKind kind) {
+void loadPage(benchmark::State& state, const char* family, const QString& id, AccountPageKind kind) {
   AppDatabase& db = *seeded().db;
+  CountedInstructions counted(state, family);
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     AccountPageProvider p(db, id, kind);
     while (!firstResultsIn(p)) QCoreApplication::processEvents(QEventLoop::AllEvents);
     benchmark::DoNotOptimize(p.charges().size());
@@ -38,11 +40,11 @@ void loadPage(benchmark::State& state, const QString& id, AccountPageKind kind) 
 }
 
 void BM_AccountPageBankFirstResults(benchmark::State& state) {
-  loadPage(state, QString::fromLatin1(kBusiestAccount), AccountPageKind::bank);
+  loadPage(state, "BM_AccountPageBankFirstResults", QString::fromLatin1(kBusiestAccount), AccountPageKind::bank);
 }
 
 void BM_AccountPageCardFirstResults(benchmark::State& state) {
-  loadPage(state, QStringLiteral("card0"), AccountPageKind::card);
+  loadPage(state, "BM_AccountPageCardFirstResults", QStringLiteral("card0"), AccountPageKind::card);
 }
 
 // The bank page's reads one by one, to see which one its first results wait on.
@@ -74,11 +76,15 @@ void BM_AccountPageBankRead(benchmark::State& state) {
 
 void BM_FullHistoryCheckPage(benchmark::State& state) {
   AppDatabase& db = *seeded().db;
+  CountedInstructions counted(state, "BM_FullHistoryCheckPage");
   for (auto _ : state) {
     state.PauseTiming();
     auto run = FullHistoryCheckRun::start(db, QString::fromLatin1(kBusiestAccount));
     state.ResumeTiming();
-    run->readPage();
+    {
+      CountedInstructions::Timed timed(counted);
+      run->readPage();
+    }
     benchmark::DoNotOptimize(run->done());
   }
 }

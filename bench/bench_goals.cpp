@@ -30,7 +30,9 @@ void BM_GoalPageBoundReadsBank(benchmark::State& state) {
   const QString account = QString::fromLatin1(kBusiestAccount);
   static const char* names[] = {"goalsForAccount", "allAccountTransactions(200)", "transfersForAccount",
                                 "monthlyNetForAccount", "monthlyInterestForAccount", "snapshotHistory"};
+  CountedInstructions counted(state, "BM_GoalPageBoundReadsBank", 1);
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     switch (state.range(0)) {
       case 0: benchmark::DoNotOptimize(savingsDao(db()).goalsForAccount(account)); break;
       case 1: benchmark::DoNotOptimize(dashboardAccountTx(db()).allAccountTransactions(account, 200)); break;
@@ -108,7 +110,10 @@ void BM_GoalsPaceRun(benchmark::State& state) {
 }
 
 void BM_SavingsActivityFirstResults(benchmark::State& state) {
+  db();  // the seed is built once, before any timing
+  CountedInstructions counted(state, "BM_SavingsActivityFirstResults");
   for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
     SavingsActivityProvider activity(db());
     pumpUntil([&] { return activity.loaded() && activity.items().size() >= 200 + 522; });
     benchmark::DoNotOptimize(activity.earlierEntries());

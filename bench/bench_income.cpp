@@ -46,7 +46,11 @@ AppDatabase& incomeSeeded() {
 
 void BM_PastIncomeSources(benchmark::State& state) {
   AppDatabase& db = incomeSeeded();
-  for (auto _ : state) benchmark::DoNotOptimize(incomeDao(db).getPastIncomeSources());
+  CountedInstructions counted(state, "BM_PastIncomeSources");
+  for (auto _ : state) {
+    CountedInstructions::Timed timed(counted);
+    benchmark::DoNotOptimize(incomeDao(db).getPastIncomeSources());
+  }
 }
 
 void BM_PaycheckBreakdown(benchmark::State& state) {

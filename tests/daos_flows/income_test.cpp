@@ -1,3 +1,8 @@
+#include <QMap>
+#include <QRegularExpression>
+#include <algorithm>
+#include <tuple>
+
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/schedule_source_reads.h"
 #include "daos_accounts/dao_fixture.h"
@@ -290,6 +295,106 @@ TEST_F(IncomeTest, PastSourcesTakeEachSourcesLatestPaycheckNewestFirst) {
   EXPECT_EQ(sources[0].incomeSource, QStringLiteral("Acme"));
   EXPECT_DOUBLE_EQ(sources[0].net, 1100);
   EXPECT_EQ(sources[1].incomeSource, QStringLiteral("Side gig"));
+}
+
+// Each named source's latest visible paycheck (by pay date, then edit, then
+// the later written row), the latest first: worked out here from every row.
+TEST_F(IncomeTest, PastSourcesMatchEachNamesLatestVisibleRowWorkedOutByHand) {
+  struct Row {
+    const char* id;
+    std::optional<QString> source;
+    qint64 payDate;
+    qint64 edited;
+    bool hidden;
+    double net;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;
+  };
+  const std::optional<QString> none;
+  const auto name = [](const char* n) { return std::optional<QString>(QString::fromUtf8(n)); };
+  const std::vector<Case> cases = {
+      {"nothing named", {{"a", none, 10, 1, false, 1}, {"b", name(""), 20, 1, false, 2}}},
+      {"the newest row hidden",
+       {{"a", name("Acme"), 10, 1, false, 1},
+        {"b", name("Acme"), 30, 1, true, 2},
+        {"c", name("Acme"), 20, 1, false, 3}}},
+      {"a name with only hidden rows between two others",
+       {{"a", name("Alpha"), 10, 1, false, 1},
+        {"b", name("Beta"), 40, 1, true, 2},
+        {"c", name("Gamma"), 20, 1, false, 3}}},
+      {"same day: the later edit wins",
+       {{"a", name("Acme"), 10, 5, false, 1},
+        {"b", name("Acme"), 10, 9, false, 2},
+        {"c", name("Acme"), 10, 7, false, 3}}},
+      {"same day and edit: the later written row wins",
+       {{"a", name("Acme"), 10, 5, false, 1}, {"b", name("Acme"), 10, 5, false, 2}}},
+      {"ties between names",
+       {{"a", name("Zed"), 10, 5, false, 1},
+        {"b", name("Able"), 10, 5, false, 2},
+        {"c", name("Mid"), 10, 6, false, 3},
+        {"d", name("Old"), 5, 9, false, 4}}},
+      {"names that share a start, case and a blank",
+       {{"a", name("Acme"), 10, 1, false, 1},
+        {"b", name("Acme Corp"), 20, 1, false, 2},
+        {"c", name("acme"), 30, 1, false, 3},
+        {"d", name(" "), 40, 1, false, 4},
+        {"e", name("Acme"), 50, 1, true, 5},
+        {"f", name("\u00c9cole"), 5, 1, false, 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db.customStatement("DELETE FROM income_periods");
+    for (const Row& r : c.rows) {
+      auto p =
+          IncomePeriodsCompanion::insert(QString::fromLatin1(r.id), r.net + 100, r.net, "salary", r.payDate, r.edited);
+      p.incomeSource = r.source;
+      p.bankAccountId = std::optional<QString>(QStringLiteral("acct-") + QString::fromLatin1(r.id));
+      db.insert(p);
+      if (r.hidden)
+        db.customStatement("UPDATE income_periods SET is_hidden = 1 WHERE id = ?", {QString::fromLatin1(r.id)});
+    }
+    struct Latest {
+      QString source;
+      qint64 payDate, edited, rowid;
+      double net, gross;
+      QString account;
+    };
+    QMap<QString, Latest> bySource;
+    for (const QueryRow& r :
+         db.customSelect("SELECT rowid, income_source, pay_date, last_modified, is_hidden, net, gross, bank_account_id "
+                         "FROM income_periods")) {
+      const std::optional<QString> source = r.textOrNull("income_source");
+      if (!source || source->isEmpty() || r.integer("is_hidden") != 0) continue;
+      const Latest l{*source,       r.integer("pay_date"), r.integer("last_modified"), r.integer("rowid"),
+                     r.real("net"), r.real("gross"),       r.text("bank_account_id")};
+      auto it = bySource.find(*source);
+      if (it == bySource.end() || std::tie(l.payDate, l.edited, l.rowid) > std::tie(it->payDate, it->edited, it->rowid))
+        bySource[*source] = l;
+    }
+    std::vector<Latest> expected(bySource.begin(), bySource.end());
+    std::sort(expected.begin(), expected.end(), [](const Latest& a, const Latest& b) {
+      return std::tie(a.payDate, a.edited, a.rowid) > std::tie(b.payDate, b.edited, b.rowid);
+    });
+    const std::vector<IncomePrefill> got = dao.getPastIncomeSources();
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].incomeSource, expected[i].source) << i;
+      EXPECT_EQ(got[i].net, expected[i].net) << i;
+      EXPECT_EQ(got[i].gross, expected[i].gross) << i;
+      EXPECT_EQ(got[i].incomeType, QStringLiteral("salary")) << i;
+      EXPECT_EQ(got[i].bankAccountId, std::optional<QString>(expected[i].account)) << i;
+    }
+  }
+  // Seeks through the index by source: no walk of every paycheck.
+  QStringList plan;
+  for (const QueryRow& r : db.customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + IncomeDao::pastIncomeSourcesSql()))
+    plan << r.text(QStringLiteral("detail"));
+  const QString joined = plan.join(u'\n');
+  EXPECT_TRUE(joined.contains(QLatin1String("idx_income_periods_source_latest"))) << joined.toStdString();
+  EXPECT_FALSE(joined.contains(QRegularExpression(QStringLiteral("SCAN (TABLE )?income_periods\\b"))))
+      << joined.toStdString();
 }
 
 }  // namespace

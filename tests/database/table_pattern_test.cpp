@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/cursor_labels.h"
 #include "support/temp_dir.h"
 
 using namespace cw;
@@ -464,3 +467,94 @@ TEST_F(TablePatternTest, ARefusedInsertIsRefusedEachTime) {
   EXPECT_EQ(db.customSelect("SELECT count(*) FROM bank_accounts WHERE id LIKE 'ok%'").front().at(0).toInteger(), 3);
   EXPECT_EQ(db.customSelect("SELECT count(*) FROM bank_accounts WHERE id = 'a1'").front().at(0).toInteger(), 0);
 }
+
+namespace {
+
+// A read by label from the running statement gives what the same read of a
+// copied row gives, for each stored type and a missing label: the value, or
+// ConversionError from both.
+TEST_F(TablePatternTest, CursorReadsByLabelMatchCopiedRowReads) {
+  const QString sql = QStringLiteral(
+      "SELECT 7 AS i, 2.5 AS r, 'text' AS t, '  42 ' AS n, x'616263' AS b, NULL AS z, 'dup' AS d, 'second' AS d, "
+      "1e300 * 1e300 AS inf, 'é' AS u");
+  const QueryRows copied = db.customSelect(sql);
+  ASSERT_EQ(copied.size(), 1u);
+  const QueryRow& row = copied.front();
+  const char* const labels[] = {"i", "r", "t", "n", "b", "z", "d", "inf", "u", "missing"};
+  int rows = 0;
+  const int before = db.statementCount();
+  db.customSelectEach(sql, {}, [&](const RowCursor& c) {
+    ++rows;
+    const CursorLabels cols(c, {"i", "r", "t", "n", "b", "z", "d", "inf", "u", "missing"});
+    for (int k = 0; k < int(std::size(labels)); ++k) {
+      const QString label = QString::fromLatin1(labels[k]);
+      SCOPED_TRACE(labels[k]);
+      EXPECT_EQ(cols.has(k), row.has(label));
+      EXPECT_EQ(cols.isNull(c, k), row.value(label).isNull());
+      const auto same = [](auto mine, auto theirs) {
+        std::optional<decltype(mine())> a, b;
+        bool aThrew = false, bThrew = false;
+        try {
+          a = mine();
+        } catch (const ConversionError&) {
+          aThrew = true;
+        }
+        try {
+          b = theirs();
+        } catch (const ConversionError&) {
+          bThrew = true;
+        }
+        EXPECT_EQ(aThrew, bThrew);
+        EXPECT_EQ(a, b);
+      };
+      same([&] { return cols.text(c, k); }, [&] { return row.text(label); });
+      same([&] { return cols.textOrNull(c, k); }, [&] { return row.textOrNull(label); });
+      same([&] { return cols.integer(c, k); }, [&] { return row.integer(label); });
+      same([&] { return cols.integerOrNull(c, k); }, [&] { return row.integerOrNull(label); });
+      same([&] { return cols.real(c, k); }, [&] { return row.real(label); });
+      same([&] { return cols.realOrNull(c, k); }, [&] { return row.realOrNull(label); });
+    }
+  });
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(db.statementCount(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A text repeating row after row is shared, not made again: every row still
+// reads its own text (repeats, a NULL between, a longer or shorter text with
+// the same start, the empty text, non-ASCII), through the typed select and
+// the reads by label alike.
+TEST_F(TablePatternTest, RepeatedTextsReadAsEachRowsOwn) {
+  const std::vector<std::optional<QString>> notes = {
+      QStringLiteral("x"),  QStringLiteral("x"), std::nullopt,        QStringLiteral("x"),
+      QStringLiteral("xy"), QStringLiteral("x"), QString(),           QString(),
+      QStringLiteral("é"),  QStringLiteral("é"), QStringLiteral("e"), QStringLiteral("x")};
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    auto c = BankAccountsCompanion::insert(QStringLiteral("r%1").arg(i, 2, 10, QLatin1Char('0')),
+                                           QStringLiteral("Same"), qint64(i));
+    c.notes = notes[i];
+    db.insert(c);
+  }
+  std::vector<std::optional<QString>> stored;
+  for (const QueryRow& r : db.customSelect(QStringLiteral("SELECT notes FROM bank_accounts ORDER BY id")))
+    stored.push_back(r.textOrNull(QStringLiteral("notes")));
+  ASSERT_EQ(stored, notes);
+  std::vector<std::optional<QString>> typed;
+  for (const BankAccount& a : db.select<BankAccount>(QStringLiteral("ORDER BY id"))) {
+    typed.push_back(a.notes);
+    EXPECT_EQ(a.name, QStringLiteral("Same"));
+  }
+  EXPECT_EQ(typed, stored);
+  std::vector<std::optional<QString>> labelled;
+  std::optional<CursorLabels> cols;
+  db.customSelectEach(QStringLiteral("SELECT notes FROM bank_accounts ORDER BY id"), {}, [&](const RowCursor& c) {
+    if (!cols) cols.emplace(c, std::initializer_list<const char*>{"notes"});
+    labelled.push_back(cols->textOrNull(c, 0));
+  });
+  EXPECT_EQ(labelled, stored);
+}
+
+}  // namespace

@@ -150,5 +150,39 @@ TEST(SavingsTotalsForYear, SkipsScheduledRowsAndOtherYears) {
   EXPECT_DOUBLE_EQ(totals.withdrawn, 40);
 }
 
+// The year's edges to the millisecond, the sums worked out from each row's
+// local date.
+TEST(SavingsTotalsForYear, YearEdgesToTheMillisecond) {
+  std::vector<GoalActivityItem> rows;
+  const qint64 edges[] = {localMs(2024, 1, 1) - 1,       localMs(2024, 1, 1),
+                          localMs(2024, 1, 1) + 1,       localMs(2024, 12, 31, 23, 59) + 59'999,
+                          localMs(2025, 1, 1),           localMs(2025, 1, 1) - 1,
+                          localMs(2023, 12, 31, 23, 59), localMs(2024, 3, 31, 2, 30),
+                          localMs(2024, 10, 27, 2, 30)};
+  double amount = 1;
+  for (const qint64 date : edges) {
+    for (const double sign : {1.0, -1.0}) {
+      GoalActivityItem r;
+      r.amount = sign * amount;
+      r.date = date;
+      r.kind = GoalActivityKind::deposit;
+      rows.push_back(r);
+      amount *= 2;
+    }
+  }
+  double saved = 0, withdrawn = 0;
+  for (const GoalActivityItem& r : rows) {
+    if (QDateTime::fromMSecsSinceEpoch(r.date).date().year() != 2024) continue;
+    if (r.amount >= 0)
+      saved += r.amount;
+    else
+      withdrawn -= r.amount;
+  }
+  const SavingsTotals totals = SavingsTotals::forYear(rows, 2024);
+  EXPECT_EQ(totals.saved, saved);
+  EXPECT_EQ(totals.withdrawn, withdrawn);
+  EXPECT_GT(saved, 0);
+}
+
 }  // namespace
 }  // namespace cw::test

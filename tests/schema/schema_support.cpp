@@ -262,6 +262,8 @@ QStringList expectedIndexesOfAnOpenedDatabase() {
                         "(bill_id,billing_month,is_hidden) unique=0 partial=0")
       << QStringLiteral("idx_income_periods_source_newest income_periods (<expr>,is_hidden,pay_date,id) unique=0 "
                         "partial=0")
+      << QStringLiteral("idx_income_periods_source_latest income_periods "
+                        "(income_source,is_hidden,pay_date,last_modified) unique=0 partial=0")
       << QStringLiteral("idx_expenses_subscription_linked expenses (subscription_id,is_hidden) unique=0 partial=1")
       << QStringLiteral("idx_cc_charges_subscription_linked cc_charges (subscription_id,is_hidden) unique=0 partial=1")
       << QStringLiteral("idx_expenses_subscription_linked_date expenses (date) unique=0 partial=1")

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "core/snapshots/full_history_check.h"
 #include "core/snapshots/snapshot_reconciler.h"
@@ -285,6 +286,60 @@ TEST(FullHistoryCheck, MovementsNearSnapshotsAndCounting) {
   ASSERT_FALSE(e.issues[0].moves.empty());
   EXPECT_EQ(e.issues[0].moves[0].movements[0].id, "fiveBefore");
   EXPECT_TRUE(e.issues[0].moves[0].postedAfter);
+}
+
+// The check reads a movement's id and label only where it keeps them: within
+// the window of some snapshot, worked out here from the snapshot times; and a
+// movement added without them where they are not kept leaves the result as
+// it was.
+TEST(FullHistoryCheck, DetailsAreKeptExactlyWithinTheWindowOfASnapshot) {
+  const qint64 w = FullHistoryAccumulator::kWindowMs;
+  const std::vector<ReconSnapshot> snaps{{0, 100}, {10 * kDay, 100}, {10 * kDay + w / 2, 40}, {40 * kDay, 170}};
+  const std::vector<qint64> times{-w - 1,
+                                  -w,
+                                  -1,
+                                  0,
+                                  1,
+                                  w,
+                                  w + 1,
+                                  10 * kDay - w - 1,
+                                  10 * kDay - w,
+                                  10 * kDay,
+                                  10 * kDay + w / 4,
+                                  10 * kDay + w / 2 + w,
+                                  10 * kDay + w / 2 + w + 1,
+                                  25 * kDay,
+                                  40 * kDay - w,
+                                  40 * kDay - w - 1,
+                                  40 * kDay,
+                                  40 * kDay + w,
+                                  40 * kDay + w + 1};
+  EXPECT_FALSE(FullHistoryAccumulator({}).keepsDetails(0));
+  FullHistoryAccumulator full(snaps), lean(snaps);
+  int kept = 0;
+  for (std::size_t i = 0; i < times.size(); ++i) {
+    const qint64 t = times[i];
+    const bool near = std::any_of(snaps.begin(), snaps.end(),
+                                  [&](const ReconSnapshot& s) { return (t >= s.atMs ? t - s.atMs : s.atMs - t) <= w; });
+    EXPECT_EQ(full.keepsDetails(t), near) << t;
+    kept += near;
+    const ReconTx tx{QStringLiteral("m%1").arg(i), t, -5.0 - double(i), QStringLiteral("Label %1").arg(i)};
+    full.add(tx);
+    lean.add(lean.keepsDetails(t) ? tx : ReconTx{QString(), t, tx.amount, QString()});
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, int(times.size()));
+  const FullHistoryResult a = full.result(), b = lean.result();
+  EXPECT_EQ(a.txCount, b.txCount);
+  ASSERT_EQ(a.issues.size(), b.issues.size());
+  for (std::size_t i = 0; i < a.issues.size(); ++i) {
+    ASSERT_EQ(a.issues[i].moves.size(), b.issues[i].moves.size());
+    for (std::size_t m = 0; m < a.issues[i].moves.size(); ++m)
+      EXPECT_EQ(a.issues[i].moves[m].movements, b.issues[i].moves[m].movements);
+    ASSERT_EQ(a.issues[i].pairs.size(), b.issues[i].pairs.size());
+    for (std::size_t p = 0; p < a.issues[i].pairs.size(); ++p)
+      EXPECT_EQ(a.issues[i].pairs[p].residual, b.issues[i].pairs[p].residual);
+  }
 }
 
 }  // namespace

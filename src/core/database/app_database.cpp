@@ -232,6 +232,13 @@ QueryRows AppDatabase::customSelect(const QString& sql, const SqlParams& params)
   return conn.query(sql, params);
 }
 
+void AppDatabase::customSelectEach(const QString& sql, const SqlParams& params,
+                                   const std::function<void(const RowCursor&)>& onRow) {
+  SqlCipherConnection& conn = connection();
+  ++statementCount_;
+  conn.forEachRow(sql, params, onRow);
+}
+
 int AppDatabase::customStatement(const QString& sql, const SqlParams& params, const QStringList& writesTo) {
   SqlCipherConnection& conn = connection();
   ++statementCount_;

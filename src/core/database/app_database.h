@@ -115,6 +115,9 @@ class AppDatabase {
 
   // Raw statements --------------------------------------------------------
   QueryRows customSelect(const QString& sql, const SqlParams& params = {});
+  // The same read row by row from the running statement, without copying the rows.
+  void customSelectEach(const QString& sql, const SqlParams& params,
+                        const std::function<void(const RowCursor&)>& onRow);
   // A raw write; announces `writesTo` (an undeclared statement announces nothing).
   int customStatement(const QString& sql, const SqlParams& params = {}, const QStringList& writesTo = {});
   // Several statements without parameters (schema scripts).

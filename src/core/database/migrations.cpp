@@ -141,6 +141,10 @@ constexpr const char* kQueryIndexes[] = {
     // The paycheck prediction finds each source's newest paycheck by a seek.
     "CREATE INDEX IF NOT EXISTS idx_income_periods_source_newest ON income_periods(COALESCE(NULLIF(income_source, "
     "''), income_type), is_hidden, pay_date, id)",
+    // The paycheck form's past sources: each name found by a seek, then its
+    // latest visible paycheck by another.
+    "CREATE INDEX IF NOT EXISTS idx_income_periods_source_latest ON income_periods(income_source, is_hidden, "
+    "pay_date, last_modified)",
     // The subscription charts read the few rows linked to a subscription,
     // by subscription or over a year. Not covering on purpose: the rows keep
     // the order (by row, or by date then row) their sums always had.

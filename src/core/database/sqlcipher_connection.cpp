@@ -1,5 +1,8 @@
 #include "core/database/sqlcipher_connection.h"
 
+#include <QAnyStringView>
+#include <QUtf8StringView>
+
 #include <atomic>
 
 #include <openssl/crypto.h>
@@ -469,6 +472,12 @@ double RowCursor::real(int i) const { return sqlite3_column_double(stmt_, i); }
 QString RowCursor::text(int i) const {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
   return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i));
+}
+QString RowCursor::text(int i, QString& previous) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+  const QUtf8StringView bytes(p, sqlite3_column_bytes(stmt_, i));
+  if (!QAnyStringView::equal(previous, bytes)) previous = QString::fromUtf8(bytes.data(), bytes.size());
+  return previous;
 }
 QByteArrayView RowCursor::utf8(int i) const {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));

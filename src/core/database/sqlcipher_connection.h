@@ -81,6 +81,9 @@ class RowCursor {
   qint64 integer(int i) const;
   double real(int i) const;
   QString text(int i) const;
+  // The same, sharing `previous` when equal to it (a column repeating its
+  // text row after row makes no new string); `previous` becomes the text.
+  QString text(int i, QString& previous) const;
   // The stored text's UTF-8 bytes, valid until the cursor moves; empty with
   // a null data pointer for NULL.
   QByteArrayView utf8(int i) const;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -331,18 +332,26 @@ class CursorReader {
         if (cursor.columnName(i) == name) at = i;
       index_.push_back(at);
     }
+    lastText_.resize(index_.size());
   }
   R read(const RowCursor& cursor) const {
     R out{};
     size_t i = 0;
     R::forEachField([&](const ColumnInfo& col, auto member) {
       using T = std::remove_cvref_t<decltype(out.*member)>;
-      const int at = index_[i++];
+      const size_t field = i++;
+      const int at = index_[field];
       const int stored = at < 0 ? kStoredNull : cursor.storedType(at);
       if (stored == kStoredNull) {
         if constexpr (!IsOptional<T>::value) throwNullColumn(R::tableInfo(), col);
         else out.*member = std::nullopt;
         return;
+      }
+      if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, std::optional<QString>>) {
+        if (stored == kStoredText) {
+          out.*member = cursor.text(at, lastText_[field]);
+          return;
+        }
       }
       out.*member = Field<T>::fromCursor(cursor, at, stored);
     });
@@ -351,6 +360,8 @@ class CursorReader {
 
  private:
   std::vector<int> index_;
+  // Each text column's text of the row before, shared when it repeats.
+  mutable std::vector<QString> lastText_;
 };
 
 template <class R>

@@ -27,6 +27,14 @@ int FullHistoryAccumulator::lastAtOrBefore(qint64 atMs) const {
   return int(it - snapshots_.begin()) - 1;
 }
 
+bool FullHistoryAccumulator::keepsDetails(qint64 atMs) const {
+  const int n = int(snapshots_.size());
+  if (n == 0) return false;
+  const int c = lastAtOrBefore(atMs);
+  return (c >= 0 && atMs - snapshots_[c].atMs <= kWindowMs) ||
+         (c + 1 < n && snapshots_[c + 1].atMs - atMs <= kWindowMs);
+}
+
 void FullHistoryAccumulator::add(const ReconTx& t) {
   ++count_;
   const int n = int(snapshots_.size());

@@ -36,6 +36,9 @@ class FullHistoryAccumulator {
   explicit FullHistoryAccumulator(std::vector<ReconSnapshot> snapshots);
   // Movements may come in any order.
   void add(const ReconTx& t);
+  // Whether add() keeps a movement at that time for its nearby snapshots
+  // (the only place its id and label are read).
+  bool keepsDetails(qint64 atMs) const;
   FullHistoryResult result() const;
   int count() const { return count_; }
 

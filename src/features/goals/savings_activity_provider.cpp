@@ -23,9 +23,12 @@ std::function<void(const std::exception&)> logSavingsActivityError(const char* w
 
 SavingsTotals SavingsTotals::forYear(const std::vector<GoalActivityItem>& rows, int year) {
   SavingsTotals t;
+  // The local year as a span of instants: one conversion, not one per row.
+  const qint64 from = localMidnight(QDate(year, 1, 1)).toMSecsSinceEpoch();
+  const qint64 to = localMidnight(QDate(year + 1, 1, 1)).toMSecsSinceEpoch();
   for (const GoalActivityItem& r : rows) {
     if (r.kind == GoalActivityKind::scheduled) continue;
-    if (QDateTime::fromMSecsSinceEpoch(r.date).date().year() != year) continue;
+    if (r.date < from || r.date >= to) continue;
     if (r.amount >= 0) t.saved += r.amount;
     else t.withdrawn -= r.amount;
   }

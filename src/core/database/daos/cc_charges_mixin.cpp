@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/cursor_labels.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/sql_fragments.h"
 #include "core/database/system_categories.h"
@@ -32,29 +33,45 @@ LEFT JOIN (SELECT card_id, MAX(reward_percent) AS pct FROM cc_reward_rates
            GROUP BY card_id) rr_base
   ON rr_base.card_id = ch.card_id)";
 
-CcChargeRow toCharge(const QueryRow& r) {
-  // Literal names: a name made from a C string was converted for every column of every row.
+// The columns chargeRows selects.
+namespace charge_col {
+enum ChargeColumn : int {
+  kId, kCardId, kCardName, kMerchant, kAmount, kCategoryId, kCategoryName, kCategoryColor, kCardColor, kChargeDate,
+  kStatus, kSubscriptionFlag, kNotes, kPaymentId, kPaymentBatchId, kRewardPercent, kManualRewardPercent, kPaidAmount,
+  kChargeType, kCurrency
+};
+}  // namespace charge_col
+
+CursorLabels chargeColumns(const RowCursor& c) {
+  return CursorLabels(c, {"id", "card_id", "card_name", "merchant", "amount", "category_id", "category_name",
+                          "category_color", "card_color", "charge_date", "status", "subscription_flag", "notes",
+                          "payment_id", "payment_batch_id", "reward_percent", "manual_reward_percent", "paid_amount",
+                          "charge_type", "currency"});
+}
+
+CcChargeRow toCharge(const CursorLabels& cols, const RowCursor& r) {
   CcChargeRow c;
-  c.id = r.text(QStringLiteral("id"));
-  c.cardId = r.text(QStringLiteral("card_id"));
-  c.cardName = r.text(QStringLiteral("card_name"));
-  c.merchant = r.text(QStringLiteral("merchant"));
-  c.amount = r.real(QStringLiteral("amount"));
-  c.categoryId = r.textOrNull(QStringLiteral("category_id"));
-  c.categoryName = r.textOrNull(QStringLiteral("category_name"));
-  c.categoryColor = r.textOrNull(QStringLiteral("category_color"));
-  c.cardColor = r.textOrNull(QStringLiteral("card_color"));
-  c.chargeDate = r.integer(QStringLiteral("charge_date"));
-  c.status = r.text(QStringLiteral("status"));
-  c.subscriptionFlag = r.textOrNull(QStringLiteral("subscription_flag"));
-  c.notes = r.textOrNull(QStringLiteral("notes"));
-  c.paymentId = r.textOrNull(QStringLiteral("payment_id"));
-  if (r.has(QStringLiteral("payment_batch_id"))) c.paymentBatchId = r.textOrNull(QStringLiteral("payment_batch_id"));
-  c.rewardPercent = r.realOrNull(QStringLiteral("reward_percent"));
-  c.manualRewardPercent = r.realOrNull(QStringLiteral("manual_reward_percent"));
-  c.paidAmount = r.realOrNull(QStringLiteral("paid_amount"));
-  c.chargeType = r.textOrNull(QStringLiteral("charge_type"));
-  (void)r.text(QStringLiteral("currency"));  // required on every charge row
+  c.id = cols.text(r, charge_col::kId);
+  c.cardId = cols.text(r, charge_col::kCardId);
+  c.cardName = cols.text(r, charge_col::kCardName);
+  c.merchant = cols.text(r, charge_col::kMerchant);
+  c.amount = cols.real(r, charge_col::kAmount);
+  c.categoryId = cols.textOrNull(r, charge_col::kCategoryId);
+  c.categoryName = cols.textOrNull(r, charge_col::kCategoryName);
+  c.categoryColor = cols.textOrNull(r, charge_col::kCategoryColor);
+  c.cardColor = cols.textOrNull(r, charge_col::kCardColor);
+  c.chargeDate = cols.integer(r, charge_col::kChargeDate);
+  c.status = cols.text(r, charge_col::kStatus);
+  c.subscriptionFlag = cols.textOrNull(r, charge_col::kSubscriptionFlag);
+  c.notes = cols.textOrNull(r, charge_col::kNotes);
+  c.paymentId = cols.textOrNull(r, charge_col::kPaymentId);
+  if (cols.has(charge_col::kPaymentBatchId)) c.paymentBatchId = cols.textOrNull(r, charge_col::kPaymentBatchId);
+  c.rewardPercent = cols.realOrNull(r, charge_col::kRewardPercent);
+  c.manualRewardPercent = cols.realOrNull(r, charge_col::kManualRewardPercent);
+  c.paidAmount = cols.realOrNull(r, charge_col::kPaidAmount);
+  c.chargeType = cols.textOrNull(r, charge_col::kChargeType);
+  // Required on every charge row: throws without one.
+  if (cols.isNull(r, charge_col::kCurrency)) (void)cols.text(r, charge_col::kCurrency);
   return c;
 }
 
@@ -110,7 +127,11 @@ std::vector<CcChargeRow> CreditCardsDao::chargeRows(const QString& where, const 
   if (withRewards) sql += rewardRateJoins();
   sql += QStringLiteral(" WHERE ch.is_hidden = 0 ") + where + QStringLiteral(" ORDER BY ") + orderBy;
   std::vector<CcChargeRow> out;
-  for (const QueryRow& r : db_.customSelect(sql, params)) out.push_back(toCharge(r));
+  std::optional<CursorLabels> cols;
+  db_.customSelectEach(sql, params, [&](const RowCursor& r) {
+    if (!cols) cols.emplace(chargeColumns(r));
+    out.push_back(toCharge(*cols, r));
+  });
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/balance_rule.h"
+#include "core/database/cursor_labels.h"
 #include "core/database/query_row.h"
 
 namespace cw {
@@ -94,10 +95,66 @@ QString accountTxSql(const std::function<QString(const QString&)>& range) {
          QStringLiteral("\n)\nORDER BY date(date_ms / 1000, 'unixepoch', 'localtime') DESC, lm DESC");
 }
 
-std::vector<AccountTransaction> mapRows(const QueryRows& rows) {
+// The columns accountTxSql selects, in its order.
+namespace tx_col {
+enum AccountTxColumn : int {
+  kKind, kId, kLabel, kAmount, kDateMs, kCategoryId, kCategoryName, kCategoryColor, kIsCcPayment,
+  kIsSavingsTransfer, kIsLoanPayment, kIsInvestment, kCcCardColor, kCcPaymentId, kCcPaymentBatchId,
+  kInvestmentAccountId, kLoanId, kIsInternalTransfer, kTransferToAccountId, kTransferToAccountName, kLoanColor,
+  kNotes, kIsPending, kIsInterest, kLm, kHeldSnapshotMs
+};
+}  // namespace tx_col
+
+AccountTransaction readAccountTx(const CursorLabels& cols, const RowCursor& c) {
+  AccountTransaction t;
+  const QString kind = cols.text(c, tx_col::kKind);
+  t.txType = kind == QLatin1String("expense")  ? AccountTxType::expense
+             : kind == QLatin1String("income") ? AccountTxType::income
+                                               : AccountTxType::moneyReceived;
+  auto flag = [&](int k) { return cols.integerOrNull(c, k) == 1; };
+  t.id = cols.text(c, tx_col::kId);
+  t.label = cols.textOrNull(c, tx_col::kLabel).value_or(QString());
+  t.amount = cols.real(c, tx_col::kAmount);
+  t.dateMs = cols.integer(c, tx_col::kDateMs);
+  t.categoryId = cols.textOrNull(c, tx_col::kCategoryId);
+  t.categoryName = cols.textOrNull(c, tx_col::kCategoryName);
+  t.categoryColor = cols.textOrNull(c, tx_col::kCategoryColor);
+  t.isCcPayment = flag(tx_col::kIsCcPayment);
+  t.isSavingsTransfer = flag(tx_col::kIsSavingsTransfer);
+  t.isLoanPayment = flag(tx_col::kIsLoanPayment);
+  t.isInvestment = flag(tx_col::kIsInvestment);
+  t.ccCardColor = cols.textOrNull(c, tx_col::kCcCardColor);
+  t.ccPaymentId = cols.textOrNull(c, tx_col::kCcPaymentId);
+  t.ccPaymentBatchId = cols.textOrNull(c, tx_col::kCcPaymentBatchId);
+  t.investmentAccountId = cols.textOrNull(c, tx_col::kInvestmentAccountId);
+  t.loanId = cols.textOrNull(c, tx_col::kLoanId);
+  t.isInternalTransfer = flag(tx_col::kIsInternalTransfer);
+  t.transferToAccountId = cols.textOrNull(c, tx_col::kTransferToAccountId);
+  t.transferToAccountName = cols.textOrNull(c, tx_col::kTransferToAccountName);
+  t.loanColor = cols.textOrNull(c, tx_col::kLoanColor);
+  t.notes = cols.textOrNull(c, tx_col::kNotes);
+  t.isPending = flag(tx_col::kIsPending);
+  if (t.isPending) t.heldBySnapshotMs = cols.integerOrNull(c, tx_col::kHeldSnapshotMs);
+  t.isInterest = flag(tx_col::kIsInterest);
+  t.lm = cols.integerOrNull(c, tx_col::kLm).value_or(0);
+  return t;
+}
+
+// The rows of accountTxSql, read straight from the statement.
+std::vector<AccountTransaction> accountTxRows(AppDatabase& db, const QString& sql, const SqlParams& params) {
   std::vector<AccountTransaction> out;
-  out.reserve(rows.size());
-  for (const QueryRow& r : rows) out.push_back(dashboardMapAccountTxRow(r));
+  std::optional<CursorLabels> cols;
+  db.customSelectEach(sql, params, [&](const RowCursor& c) {
+    if (!cols)
+      cols.emplace(c, std::initializer_list<const char*>{
+                          "kind", "id", "label", "amount", "date_ms", "category_id", "category_name",
+                          "category_color", "is_cc_payment", "is_savings_transfer", "is_loan_payment",
+                          "is_investment", "cc_card_color", "cc_payment_id", "cc_payment_batch_id",
+                          "investment_account_id", "loan_id", "is_internal_transfer", "transfer_to_account_id",
+                          "transfer_to_account_name", "loan_color", "notes", "is_pending", "is_interest", "lm",
+                          "held_snapshot_ms"});
+    out.push_back(readAccountTx(*cols, c));
+  });
   return out;
 }
 
@@ -114,41 +171,6 @@ QString postedExpenseSql() {
 }
 
 }  // namespace
-
-AccountTransaction dashboardMapAccountTxRow(const QueryRow& r) {
-  AccountTransaction t;
-  const QString kind = r.text("kind");
-  t.txType = kind == QLatin1String("expense")  ? AccountTxType::expense
-             : kind == QLatin1String("income") ? AccountTxType::income
-                                               : AccountTxType::moneyReceived;
-  auto flag = [&](const char* c) { return r.integerOrNull(QString::fromLatin1(c)) == 1; };
-  t.id = r.text("id");
-  t.label = r.textOrNull("label").value_or(QString());
-  t.amount = r.real("amount");
-  t.dateMs = r.integer("date_ms");
-  t.categoryId = r.textOrNull("category_id");
-  t.categoryName = r.textOrNull("category_name");
-  t.categoryColor = r.textOrNull("category_color");
-  t.isCcPayment = flag("is_cc_payment");
-  t.isSavingsTransfer = flag("is_savings_transfer");
-  t.isLoanPayment = flag("is_loan_payment");
-  t.isInvestment = flag("is_investment");
-  t.ccCardColor = r.textOrNull("cc_card_color");
-  t.ccPaymentId = r.textOrNull("cc_payment_id");
-  t.ccPaymentBatchId = r.textOrNull("cc_payment_batch_id");
-  t.investmentAccountId = r.textOrNull("investment_account_id");
-  t.loanId = r.textOrNull("loan_id");
-  t.isInternalTransfer = flag("is_internal_transfer");
-  t.transferToAccountId = r.textOrNull("transfer_to_account_id");
-  t.transferToAccountName = r.textOrNull("transfer_to_account_name");
-  t.loanColor = r.textOrNull("loan_color");
-  t.notes = r.textOrNull("notes");
-  t.isPending = flag("is_pending");
-  if (t.isPending) t.heldBySnapshotMs = r.integerOrNull("held_snapshot_ms");
-  t.isInterest = flag("is_interest");
-  t.lm = r.integerOrNull("lm").value_or(0);
-  return t;
-}
 
 const QStringList& DashboardAccountTxMixin::accountTransactionTables() {
   static const QStringList t{"expenses",   "income_periods", "money_received", "bank_accounts", "credit_cards",
@@ -178,21 +200,22 @@ std::vector<AccountTransaction> DashboardAccountTxMixin::allAccountTransactions(
   const std::optional<qint64> cutoff = cut.empty() ? std::nullopt : cut.front().integerOrNull("cutoff");
   // The limit is bound, not written into the text.
   if (!cutoff)
-    return mapRows(db_.customSelect(accountTxSql([](const QString&) { return QString(); }) + QStringLiteral(" LIMIT ?2"),
-                                    {accountId, qint64(limit)}));
-  return mapRows(db_.customSelect(
+    return accountTxRows(db_, accountTxSql([](const QString&) { return QString(); }) + QStringLiteral(" LIMIT ?2"),
+                         {accountId, qint64(limit)});
+  return accountTxRows(
+      db_,
       accountTxSql([](const QString& col) -> QString { return QStringLiteral(" AND ") + col + QStringLiteral(" >= ?3"); }) +
           QStringLiteral(" LIMIT ?2"),
-      {accountId, qint64(limit), *cutoff}));
+      {accountId, qint64(limit), *cutoff});
 }
 
 std::vector<AccountTransaction> DashboardAccountTxMixin::allAccountTransactionsForMonth(const QString& accountId,
                                                                                        qint64 start, qint64 end) {
-  return mapRows(db_.customSelect(accountTxSql([](const QString& col) -> QString {
-                                    return QStringLiteral(" AND ") + col + QStringLiteral(" >= ?2 AND ") + col +
-                                           QStringLiteral(" < ?3");
-                                  }),
-                                  {accountId, start, end}));
+  return accountTxRows(db_, accountTxSql([](const QString& col) -> QString {
+                         return QStringLiteral(" AND ") + col + QStringLiteral(" >= ?2 AND ") + col +
+                                QStringLiteral(" < ?3");
+                       }),
+                       {accountId, start, end});
 }
 
 AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& accountId) {

@@ -72,8 +72,6 @@ struct AccountSnapshotSummary {
   bool operator==(const AccountSnapshotSummary&) const = default;
 };
 
-AccountTransaction dashboardMapAccountTxRow(const QueryRow& row);
-
 // One bank account as a statement: its expenses, paychecks and money
 // received merged newest day first (entry order within a day), and its
 // position against the recorded snapshots.

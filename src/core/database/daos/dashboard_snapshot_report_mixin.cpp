@@ -4,6 +4,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/full_history_check_run.h"
+#include "core/database/cursor_labels.h"
 #include "core/database/sqlcipher_connection.h"
 
 #include <QTimer>
@@ -80,13 +81,32 @@ SnapshotReportRow readSnapshotReportRow(const QueryRow& r) {
   return row;
 }
 
+// A cursor's column as its stored value converts (as value(i) would).
+qint64 cursorInteger(const RowCursor& c, int i) { return schema::Field<qint64>::fromCursor(c, i, c.storedType(i)); }
+double cursorReal(const RowCursor& c, int i) { return schema::Field<double>::fromCursor(c, i, c.storedType(i)); }
+
 // The check's pages read at the cursor: no row copies. `kind` is the page's
-// source and the account is the one asked for.
-SnapshotReportRow readPageRow(const RowCursor& c, const QString& kind) {
+// source and the account is the one asked for. The id and the label are
+// read only where the check keeps them.
+void addPageRow(const RowCursor& c, const QString& kind, FullHistoryAccumulator& acc) {
+  enum Column { kId = 2, kAtMs, kAmount, kStatus, kLabel, kCpLinked, kCpStatus, kTrPending };
+  const auto isOne = [&c](int i) { return !c.isNull(i) && cursorInteger(c, i) == 1; };
   SnapshotReportRow row;
   row.kind = kind;
-  readReportColumns(c, row);
-  return row;
+  row.atMs = cursorInteger(c, kAtMs);
+  row.amount = cursorReal(c, kAmount);
+  row.status = cursorValueOrNull<QString>(c, kStatus);
+  row.cpLinked = isOne(kCpLinked);
+  if (row.cpLinked) row.cpStatus = cursorValueOrNull<QString>(c, kCpStatus);
+  row.trPending = isOne(kTrPending);
+  if (!row.countsAsPosted()) return;
+  if (!acc.keepsDetails(row.atMs)) {
+    acc.add({QString(), row.atMs, row.amount, QString()});
+    return;
+  }
+  row.id = schema::Field<QString>::fromCursor(c, kId, c.storedType(kId));
+  row.label = cursorValueOrNull<QString>(c, kLabel).value_or(QString());
+  acc.add(row.toMovement());
 }
 
 // Every visible snapshot of the account, in stored order.
@@ -203,9 +223,8 @@ void FullHistoryCheckRun::readPage() {
   int rows = 0;
   qint64 lastRowId = 0;
   db_.connection().forEachRow(sources[source_], {accountId_, lastRowId_, qint64(pageSize)}, [&](const RowCursor& c) {
-    const SnapshotReportRow row = readPageRow(c, kinds[source_]);
-    if (row.countsAsPosted()) acc_.add(row.toMovement());
-    lastRowId = c.value(kRowIdColumn).toInteger();
+    addPageRow(c, kinds[source_], acc_);
+    lastRowId = c.integer(kRowIdColumn);
     ++rows;
   });
   done_ += rows;

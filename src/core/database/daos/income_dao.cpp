@@ -240,22 +240,31 @@ Subscription IncomeDao::watchMoneyReceivedForInvestmentAccount(
       std::move(onData), std::move(onError));
 }
 
+// The names are walked one seek each through the index by source (a handful
+// of names over thousands of paychecks), and each name's latest visible
+// paycheck found by one more seek; the latest first. Ties on the date and the
+// edit go to the later written row.
+QString IncomeDao::pastIncomeSourcesSql() {
+  return QStringLiteral(
+      "WITH RECURSIVE names(name) AS ("
+      " SELECT (SELECT income_source FROM income_periods WHERE income_source > '' ORDER BY income_source LIMIT 1)"
+      " UNION ALL"
+      " SELECT (SELECT income_source FROM income_periods WHERE income_source > names.name"
+      " ORDER BY income_source LIMIT 1) FROM names WHERE names.name IS NOT NULL) "
+      "SELECT p.income_source, p.net, p.gross, p.income_type, p.bank_account_id FROM names "
+      "JOIN income_periods p ON p.rowid = (SELECT q.rowid FROM income_periods q WHERE q.income_source = names.name "
+      "AND q.is_hidden = 0 ORDER BY q.pay_date DESC, q.last_modified DESC, q.rowid DESC LIMIT 1) "
+      "ORDER BY p.pay_date DESC, p.last_modified DESC, p.rowid DESC");
+}
+
 std::vector<IncomePrefill> IncomeDao::getPastIncomeSources() {
-  // Newest first, so the first row of each source is its latest paycheck and
-  // the kept rows are already in pay-date order (one scan instead of a
-  // lookup per row).
-  const QueryRows rows = db_.customSelect(
-      "SELECT income_source, net, gross, income_type, bank_account_id FROM income_periods "
-      "WHERE is_hidden = 0 AND income_source IS NOT NULL AND income_source != '' "
-      "ORDER BY pay_date DESC, last_modified DESC");
+  const QueryRows rows = db_.customSelect(pastIncomeSourcesSql());
   std::vector<IncomePrefill> out;
-  QSet<QString> seen;
-  for (const QueryRow& r : rows) {
-    const QString source = r.text("income_source");
-    if (seen.contains(source)) continue;
-    seen.insert(source);
-    out.push_back({source, r.real("net"), r.real("gross"), r.text("income_type"), r.textOrNull("bank_account_id")});
-  }
+  out.reserve(rows.size());
+  for (const QueryRow& r : rows)
+    out.push_back({r.text(QStringLiteral("income_source")), r.real(QStringLiteral("net")),
+                   r.real(QStringLiteral("gross")), r.text(QStringLiteral("income_type")),
+                   r.textOrNull(QStringLiteral("bank_account_id"))});
   return out;
 }
 

@@ -113,6 +113,7 @@ class IncomeDao {
       const QString& investmentAccountId, dao::OnData<std::vector<MoneyReceivedWithTransfer>> onData,
       std::function<void(const std::exception&)> onError = {});
   std::vector<IncomePrefill> getPastIncomeSources();
+  static QString pastIncomeSourcesSql();
   // What one paycheck meets from its pay date until the next one, group by
   // group: card payments, then each time a bill or a planned transfer falls
   // due in the span (the occurrences safe to spend counts), then
