@@ -40,18 +40,24 @@ void FitLabel::paintEvent(QPaintEvent*) {
   p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-StatTile::StatTile(const StatTileData& tile, QWidget* parent) : CardFrame(parent), emphasized_(tile.emphasized) {
+QColor dressStatTileCard(CardFrame* card, bool emphasized) {
   const ColorScheme& c = appColors();
-  setRadius(14);
+  card->setRadius(14);
   QColor muted = c.onSurfaceVariant;
-  if (tile.emphasized) {
-    setFill(c.primaryContainer);
+  if (emphasized) {
+    card->setFill(c.primaryContainer);
     muted = c.onPrimaryContainer;
     muted.setAlphaF(0.8f);
   } else {
-    setFill(c.surfaceContainerLowest);
-    setBorder(c.outlineVariant, 1);
+    card->setFill(c.surfaceContainerLowest);
+    card->setBorder(c.outlineVariant, 1);
   }
+  return muted;
+}
+
+StatTile::StatTile(const StatTileData& tile, QWidget* parent) : CardFrame(parent), emphasized_(tile.emphasized) {
+  const ColorScheme& c = appColors();
+  const QColor muted = dressStatTileCard(this, tile.emphasized);
   const QString mutedCss = QStringLiteral("color: %1;").arg(cssColor(muted));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(14, 12, 14, 12);

@@ -32,6 +32,10 @@ struct StatTileData {
   bool emphasized = false;
 };
 
+// Gives `card` a stat tile's radius, fill and border; returns the tile's
+// muted text colour.
+QColor dressStatTileCard(CardFrame* card, bool emphasized);
+
 class StatTile : public CardFrame {
   Q_OBJECT
  public:

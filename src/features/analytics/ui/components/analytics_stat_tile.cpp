@@ -13,16 +13,7 @@ namespace cw {
 PaintedStatTile::PaintedStatTile(const StatTileData& tile, QWidget* parent)
     : CardFrame(parent), layout_(std::make_unique<QVBoxLayout>()) {
   const ColorScheme& c = appColors();
-  setRadius(14);
-  QColor muted = c.onSurfaceVariant;
-  if (tile.emphasized) {
-    setFill(c.primaryContainer);
-    muted = c.onPrimaryContainer;
-    muted.setAlphaF(0.8f);
-  } else {
-    setFill(c.surfaceContainerLowest);
-    setBorder(c.outlineVariant, 1);
-  }
+  const QColor muted = dressStatTileCard(this, tile.emphasized);
   layout_->setContentsMargins(14, 12, 14, 12);
   layout_->setSpacing(4);
   // A cut label's place: no width of its own, its line's height.
