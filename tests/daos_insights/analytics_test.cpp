@@ -1310,6 +1310,33 @@ TEST_F(PeriodWalkTest, EveryFigureOfThePeriodReadAgreesToTheBitWithItsRowsSummed
   }
 }
 
+// Rows that come out of date order (written newest first, read without the
+// date indexes) still count in their own months; the amounts are exact in
+// binary, so any order of adding gives the same sums.
+TEST_F(PeriodWalkTest, RowsOutOfDateOrderStillCountInTheirMonths) {
+  const qint64 jan = localMs(2024, 1, 10), feb = localMs(2024, 2, 10), mar = localMs(2024, 3, 10);
+  int n = 0;
+  for (const qint64 day : {mar, feb, jan, mar + 1, jan + 1}) {
+    expense(QString("e%1").arg(n), 1 << n, day, QString("food"));
+    charge(QString("c%1").arg(n), 0.5 * (1 << n), day, "paid", QString("food"));
+    ++n;
+  }
+  for (const QueryRow& r : db.customSelect("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                           "AND tbl_name IN ('expenses', 'cc_charges')"))
+    db.customStatement(QStringLiteral("DROP INDEX ") + r.text("name"));
+  const qint64 from = localMs(2024, 1, 1), to = localMs(2024, 4, 1);
+  const AnalyticsDao::PeriodFigures f = dao.getPeriodFigures(from, to, from, to, from, to);
+  EXPECT_EQ(f.summary.spending, spending(from, to));
+  const auto bounds = analyticsMonthBounds(from, to);
+  ASSERT_EQ(f.months.size(), bounds.size());
+  for (std::size_t m = 0; m < bounds.size(); ++m)
+    EXPECT_EQ(f.months[m].total, spending(bounds[m].from, bounds[m].to)) << bounds[m].key.toStdString();
+  // January: expenses 4 + 16, charges 2 + 8; February: 2 + 1; March: 1 + 8, 0.5 + 4.
+  EXPECT_EQ(f.months[0].total, 30);
+  EXPECT_EQ(f.months[1].total, 3);
+  EXPECT_EQ(f.months[2].total, 13.5);
+}
+
 // The walk seeks the spending indexes by date (no row tested, no table row
 // visited, no sort), and the card credits their own partial index.
 TEST_F(PeriodWalkTest, TheReadsSeekTheirIndexes) {

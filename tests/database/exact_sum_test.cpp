@@ -179,6 +179,22 @@ TEST(SqlSum, AddsTheRowsAsTheEnginesSumDoes) {
   int rows = 0;
   db.connection().feedRows("SELECT feed_rows(v) FROM t", {}, [&](const FedRow&) { ++rows; });
   EXPECT_EQ(rows, 2);
+  // A feed inside a row of another: each gets all its own rows, and an inner
+  // one's refusal reaches its caller without ending the outer feed.
+  int outer = 0, inner = 0, refusals = 0;
+  db.connection().feedRows("SELECT feed_rows(v) FROM t", {}, [&](const FedRow&) {
+    ++outer;
+    db.connection().feedRows("SELECT feed_rows(v, 1) FROM t", {}, [&](const FedRow&) { ++inner; });
+    try {
+      db.connection().feedRows("SELECT feed_rows(v, 2) FROM t", {},
+                               [](const FedRow&) { throw std::runtime_error("refused"); });
+    } catch (const std::runtime_error&) {
+      ++refusals;
+    }
+  });
+  EXPECT_EQ(outer, 2);
+  EXPECT_EQ(inner, 4);
+  EXPECT_EQ(refusals, 2);
 }
 
 }  // namespace

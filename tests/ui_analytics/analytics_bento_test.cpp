@@ -892,9 +892,8 @@ TEST_F(AnalyticsTagsTileTest, TilesInViewAreMadeBeforeTheFirstPaintAndTheRestWhe
     check(c.builtAtFirst);
     if (c.width == 1280) EXPECT_TRUE(s->findChild<DeferredBodyTile*>("monthlySpendingTile")->bodyBuilt());
     // The picture of the page shows what a paint on screen shows.
-    const QImage first = s->grab().toImage();
+    (void)s->grab();
     check(c.builtAtFirst);
-    first.save(QStringLiteral("/tmp/analytics-first-%1.png").arg(c.width));
     scrollToTheEnd(scroll);
     check(int(tiles.size()));
     QList<QWidget*> bodies;
@@ -913,7 +912,7 @@ TEST_F(AnalyticsTagsTileTest, TilesInViewAreMadeBeforeTheFirstPaintAndTheRestWhe
 TEST_F(AnalyticsTagsTileTest, APageRenderedUnshownMakesTheTilesInItsView) {
   AnalyticsScreen s;
   s.resize(1280, 900);
-  const QImage shot = s.grab().toImage();
+  (void)s.grab();
   auto* monthly = s.findChild<DeferredBodyTile*>("monthlySpendingTile");
   ASSERT_TRUE(monthly);
   EXPECT_TRUE(monthly->bodyBuilt());
@@ -923,7 +922,6 @@ TEST_F(AnalyticsTagsTileTest, APageRenderedUnshownMakesTheTilesInItsView) {
     const int top = t->mapTo(scroll->viewport(), QPoint(0, 0)).y();
     EXPECT_EQ(t->bodyBuilt(), top < scroll->viewport()->height()) << t->objectName().toStdString();
   }
-  shot.save(QStringLiteral("/tmp/analytics-unshown-1280.png"));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ TEST_F(PaintedStatTileTest, LooksAndMeasuresAsTheLabelTile) {
     bool badge = false;
     int width;
     int height = 0;  // 0: the tiles' own height
+    bool captionCut = false;
   };
   const ColorScheme& c = appColors();
   const Case cases[] = {
@@ -34,7 +35,7 @@ TEST_F(PaintedStatTileTest, LooksAndMeasuresAsTheLabelTile) {
       {"badge", {"Spent", "$44,710.00", QString(), nullptr, c.error}, true, 300},
       {"emphasized", {"Net", "$29,290.00", "40% of income kept", nullptr, std::nullopt, true}, false, 300},
       {"taller than its own height, as beside a badge", {"Saved", "$114.00", "0% of income"}, false, 300, 120},
-      {"a value shrunk to fit and a cut caption", {"Net", "$12,345,678.90", "1000% of income kept"}, false, 110},
+      {"a value shrunk to fit and a cut caption", {"Net", "$12,345,678.90", "1000% of income kept"}, false, 110, 0, true},
       {"no caption", {"Saved", "$0.00", QString()}, false, 200},
   };
   for (const Case& k : cases) {
@@ -66,6 +67,8 @@ TEST_F(PaintedStatTileTest, LooksAndMeasuresAsTheLabelTile) {
     // Its texts stay readable to assistive tools.
     EXPECT_TRUE(painted->accessibleName().contains(k.data.value));
     EXPECT_TRUE(painted->accessibleName().startsWith(k.data.label));
+    // A cut caption can be read whole on hover, as its label's could.
+    EXPECT_EQ(painted->toolTip(), k.captionCut ? k.data.caption : QString());
     window.reset();
   }
 }

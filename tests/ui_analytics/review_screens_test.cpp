@@ -623,6 +623,11 @@ TEST_F(ReviewScreensTest, YearInReviewCardsFromLoadedFigures) {
   EXPECT_DOUBLE_EQ(rows[0]->barRatio(), 0.5);
   EXPECT_EQ(rows[0]->accessibleName(), "#1 Cat 5, $600.00, 50%");
   EXPECT_EQ(rows[4]->name(), "Cat 1");
+  EXPECT_TRUE(rows[0]->toolTip().isEmpty());
+  // Too narrow for its name: cut with "…", readable whole on hover.
+  rows[0]->resize(90, rows[0]->height());
+  EXPECT_NE(rows[0]->shownName(), "Cat 5");
+  EXPECT_EQ(rows[0]->toolTip(), "Cat 5");
   // Painted whole: no label or bar of its own.
   EXPECT_TRUE(rows[0]->findChildren<QWidget*>().isEmpty());
   EXPECT_EQ(text(screen, "savingsMessage"), "No savings logged this year yet. Even a small amount per month adds up.");

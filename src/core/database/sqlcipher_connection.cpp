@@ -446,13 +446,14 @@ void SqlCipherConnection::feedRows(const QString& sql, const SqlParams& params,
   sqlite3_stmt* stmt = prepare(sql);
   StatementRun run(stmt);
   bindAll(run, params);
-  feed_ = &onRow;
-  feedError_ = nullptr;
+  // A feed inside a row of another gives the outer one back its own.
+  const auto* outerFeed = std::exchange(feed_, &onRow);
+  std::exception_ptr outerError = std::exchange(feedError_, nullptr);
   int rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
-  feed_ = nullptr;
-  if (std::exception_ptr error = std::exchange(feedError_, nullptr)) {
+  feed_ = outerFeed;
+  if (std::exception_ptr error = std::exchange(feedError_, outerError)) {
     sqlite3_reset(stmt);
     std::rethrow_exception(error);
   }

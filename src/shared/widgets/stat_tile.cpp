@@ -21,17 +21,17 @@ QSize FitLabel::sizeHint() const {
 
 QSize FitLabel::minimumSizeHint() const { return {16, QFontMetrics(font()).height()}; }
 
-QFont FitLabel::fittedFont() const {
-  QFont f = font();
-  const int avail = contentsRect().width();
+QFont fitFontToWidth(QFont f, const QString& text, int width) {
   int px = f.pixelSize() > 0 ? f.pixelSize() : 16;
   while (px > 8) {
     f.setPixelSize(px);
-    if (QFontMetrics(f).horizontalAdvance(text()) <= avail) break;
+    if (QFontMetrics(f).horizontalAdvance(text) <= width) break;
     --px;
   }
   return f;
 }
+
+QFont FitLabel::fittedFont() const { return fitFontToWidth(font(), text(), contentsRect().width()); }
 
 void FitLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);

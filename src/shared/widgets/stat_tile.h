@@ -9,6 +9,9 @@
 
 namespace cw {
 
+// `font` a pixel smaller at a time, down to 8, until `text` fits `width`.
+QFont fitFontToWidth(QFont font, const QString& text, int width);
+
 // A one-line label that shrinks its font until the text fits its width.
 class FitLabel : public QLabel {
   Q_OBJECT

@@ -202,9 +202,13 @@ SpendingWalk::Sums SpendingWalk::read(AppDatabase& db) const {
       const SqlSum::Number amount = SqlSum::numberOf(row, 1);
       if (day.in(period)) periodSum.add(amount);
       if (day.in(monthsRange)) {
-        // By date: the month only moves forward.
-        while (m + 1 < months.size() && !day.in(months[m].from, months[m].to)) ++m;
-        if (day.in(months[m].from, months[m].to)) monthSums[m].add(amount);
+        // Rows come by date through the spending index, so the month only
+        // moves forward; a row out of that order finds its month anew.
+        const auto inMonth = [&] { return day.in(months[m].from, months[m].to); };
+        while (m + 1 < months.size() && !inMonth()) ++m;
+        if (!inMonth())
+          for (m = 0; m + 1 < months.size() && !inMonth();) ++m;
+        if (inMonth()) monthSums[m].add(amount);
       }
       if (categories) {
         expenseCats.add(row, 2, amount, day.in(current), day.in(prior));
@@ -249,8 +253,14 @@ SpendingWalk::Sums SpendingWalk::read(AppDatabase& db) const {
       }
     });
   }
-  // They came by day (then category, then amount): only each day's few
-  // charges need their order as written.
+  // They came by day (then category, then amount) through the spending
+  // index: only each day's few charges need their order as written. Rows
+  // out of that order are put by day first.
+  const auto byDay = [](const AnalyticsDao::DatedAmount& a, const AnalyticsDao::DatedAmount& b) {
+    return a.day < b.day;
+  };
+  if (!std::is_sorted(out.charges.begin(), out.charges.end(), byDay))
+    std::stable_sort(out.charges.begin(), out.charges.end(), byDay);
   for (auto first = out.charges.begin(); first != out.charges.end();) {
     const auto last =
         std::find_if(first, out.charges.end(), [&](const AnalyticsDao::DatedAmount& c) { return c.day != first->day; });

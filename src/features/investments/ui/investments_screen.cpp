@@ -147,13 +147,14 @@ InvestmentsInlineBody::InvestmentsInlineBody(QWidget* parent) : QWidget(parent) 
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
   brokers_ = loadInvestmentBrokers();
+  // The body waits for its accounts: an empty state built first would be
+  // cleared and the list built in its place a turn later (also where the
+  // stored list style, loaded below, asks for a rebuild at once).
+  waiting_ = AppSession::current() != nullptr;
   AccountListStylePref& pref = AccountListStylePref::instance();
   connect(&pref, &AccountListStylePref::investmentStyleChanged, this, &InvestmentsInlineBody::rebuild);
   pref.load();
   if (AppSession* session = AppSession::current()) {
-    // The body waits for its accounts: an empty state built first would be
-    // cleared and the list built in its place a turn later.
-    waiting_ = true;
     sub_ = investmentsDao(session->database())
                .watchAccountsWithSnapshot(
                    [this](const std::vector<InvestmentAccountWithSnapshot>& list) {

@@ -49,16 +49,8 @@ QSize PaintedStatTile::sizeHint() const { return layout_->sizeHint(); }
 QSize PaintedStatTile::minimumSizeHint() const { return layout_->minimumSize(); }
 
 QFont PaintedStatTile::fittedValueFont() const {
-  // As the value's label fitted its font: a pixel smaller at a time, down to 8.
-  QFont f = value_.face;
-  const int avail = valueItem_->geometry().width();
-  int px = f.pixelSize() > 0 ? f.pixelSize() : 16;
-  while (px > 8) {
-    f.setPixelSize(px);
-    if (QFontMetrics(f).horizontalAdvance(value_.value) <= avail) break;
-    --px;
-  }
-  return f;
+  // As the value's label fitted its font.
+  return fitFontToWidth(value_.face, value_.value, valueItem_->geometry().width());
 }
 
 bool PaintedStatTile::event(QEvent* e) {
@@ -70,6 +62,11 @@ bool PaintedStatTile::event(QEvent* e) {
 void PaintedStatTile::resizeEvent(QResizeEvent* e) {
   CardFrame::resizeEvent(e);
   layout_->setGeometry(rect());
+  // A cut label or caption can be read whole on hover, as their labels could.
+  QStringList cut;
+  if (label_.elidedTo(labelItem_->geometry().width()) != label_.value) cut << label_.value;
+  if (caption_ && caption_->elidedTo(captionItem_->geometry().width()) != caption_->value) cut << caption_->value;
+  setToolTip(cut.join(u'\n'));
 }
 
 void PaintedStatTile::paintEvent(QPaintEvent* e) {

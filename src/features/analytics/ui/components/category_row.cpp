@@ -178,22 +178,7 @@ class CategoryRowCard : public CardFrame {
   void paintEvent(QPaintEvent* e) override {
     CardFrame::paintEvent(e);
     QPainter p(this);
-    if (bar) {
-      // As the share bar painted itself.
-      p.save();
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(Qt::NoPen);
-      const QRectF r = bar->geometry();
-      const double radius = r.height() / 2;
-      p.setBrush(barTrack);
-      p.drawRoundedRect(r, radius, radius);
-      if (barRatio > 0) {
-        p.setBrush(barFill);
-        p.drawRoundedRect(QRectF(r.left(), r.top(), std::max(r.height(), r.width() * barRatio), r.height()), radius,
-                          radius);
-      }
-      p.restore();
-    }
+    if (bar) RatioBar::paint(p, bar->geometry(), barRatio, barFill, barTrack);
     if (spark && sparkItem) {
       p.save();
       const QRect r = sparkItem->geometry();
@@ -259,8 +244,7 @@ void CategoryRow::buildPainted() {
   const QColor color = categoryColor(r);
   const bool hasSpending = r.thisTotal > 0;
 
-  card_ = new CategoryRowCard;
-  CategoryRowCard* card = card_;
+  auto* card = new CategoryRowCard;
   placeCard(card);
 
   QHBoxLayout* line = card->layout();

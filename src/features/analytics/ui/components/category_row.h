@@ -39,7 +39,6 @@ class DeltaChip : public MiniChip {
 };
 
 class CardFrame;
-class CategoryRowCard;
 
 // One category line: colour strip, name over its share bar, a sparkline or
 // the last-used text, the amount and share, a status chip and the options
@@ -87,7 +86,6 @@ class CategoryRow : public QWidget {
   void buildPainted();
 
   Options options_;
-  CategoryRowCard* card_ = nullptr;
   QToolButton* menuButton_ = nullptr;
 };
 

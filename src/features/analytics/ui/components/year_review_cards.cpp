@@ -327,6 +327,12 @@ QString YearReviewCategoryRow::shownName() const { return name_->shownText(); }
 QString YearReviewCategoryRow::amountText() const { return amount_->text(); }
 QString YearReviewCategoryRow::shareText() const { return share_->text(); }
 
+void YearReviewCategoryRow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  // A cut name can be read whole on hover, as its label's could.
+  setToolTip(shownName() != name() ? name() : QString());
+}
+
 void YearReviewCategoryRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QColor ink = palette().color(QPalette::WindowText);

@@ -135,6 +135,7 @@ class YearReviewCategoryRow : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   std::unique_ptr<YearReviewText> rank_;
