@@ -10,17 +10,17 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTabBar>
 #include <QTextEdit>
-#include <QSlider>
 #include <QToolButton>
 #include <QWheelEvent>
 
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/credit_cards_dao.h"
-#include "features/shell/shell_tabs.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/expense_form_fields.h"
+#include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
 #include "features/shell/ui/fab_menu.h"
 #include "shared/navigation/ui/screen_registry.h"
@@ -38,8 +38,9 @@ namespace {
 // app's own clickable parts (which set the pointing hand).
 bool isControl(const QWidget* w) {
   if (!w->isEnabled() || w->testAttribute(Qt::WA_TransparentForMouseEvents)) return false;
-  if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly() && !w->parentWidget()->inherits("QAbstractSpinBox") &&
-                                                          !w->parentWidget()->inherits("QComboBox");
+  if (auto* e = qobject_cast<const QLineEdit*>(w))
+    return !e->isReadOnly() && !w->parentWidget()->inherits("QAbstractSpinBox") &&
+           !w->parentWidget()->inherits("QComboBox");
   if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) return !p->isReadOnly();
   if (auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
   if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
@@ -162,7 +163,9 @@ class KeyboardPaths : public WiredAppTest {
       bool reached = false;
       for (QWidget* v : visited)
         if (v == w || w->isAncestorOf(v) || v->isAncestorOf(w)) reached = true;
-      if (!reached) out << describe(w) + u' ' + (qobject_cast<QAbstractButton*>(w) ? static_cast<QAbstractButton*>(w)->text() : w->accessibleName());
+      if (!reached)
+        out << describe(w) + u' ' +
+                   (qobject_cast<QAbstractButton*>(w) ? static_cast<QAbstractButton*>(w)->text() : w->accessibleName());
     }
     return out;
   }
@@ -181,7 +184,8 @@ class KeyboardPaths : public WiredAppTest {
     int stage = 0;
     for (QWidget* w : visited) {
       const int at = rail && rail->isAncestorOf(w) ? 2 : (inside(w, "AccountsSidebar") ? 1 : 0);
-      EXPECT_GE(at, stage) << screen.toStdString() << ": " << describe(w).toStdString() << " comes back after the navigation";
+      EXPECT_GE(at, stage) << screen.toStdString() << ": " << describe(w).toStdString()
+                           << " comes back after the navigation";
       stage = std::max(stage, at);
       (at == 2 ? railPart : at == 1 ? sidebar : page) << w;
     }
@@ -232,7 +236,7 @@ TEST_F(KeyboardPaths, ReturnPressesTheFocusedButtonAndTheDefaultOnlyFromAField) 
     const char* nameField;
     QString typed;
     const char* amountField;
-    QString stored;  // rows with what was typed
+    QString stored;      // rows with what was typed
     const char* toggle;  // a switch of the form, when it has one
   };
   const Case cases[] = {
@@ -291,8 +295,10 @@ TEST_F(KeyboardPaths, PickersAreReachedByTabAndOpenWithEnterOrSpace) {
     const char* picker;  // a field's name, or the label it shows
   };
   const Case cases[] = {
-      {"ExpenseForm", "Category"},       {"ExpenseForm", "Paid from account *"},
-      {"CcChargeForm", "categoryField"}, {"CcChargeForm", "cardField"},
+      {"ExpenseForm", "Category"},
+      {"ExpenseForm", "Paid from account *"},
+      {"CcChargeForm", "categoryField"},
+      {"CcChargeForm", "cardField"},
   };
   int round = 0;
   for (const Case& c : cases) {
@@ -466,8 +472,7 @@ TEST_F(KeyboardPaths, TheRailOpensWithEnterAndSpaceAndItsRingMovesNothing) {
     QStringList places;
     for (QWidget* w : nav->topPage()->findChildren<QWidget*>())
       if (w->isVisibleTo(nav.get()) && w->objectName() != QLatin1String("cwFocusRing"))
-        places << describe(w) + QStringLiteral("@") +
-                      QString::number(w->mapTo(nav.get(), QPoint(0, 0)).y()) + u',' +
+        places << describe(w) + QStringLiteral("@") + QString::number(w->mapTo(nav.get(), QPoint(0, 0)).y()) + u',' +
                       QString::number(w->mapTo(nav.get(), QPoint(0, 0)).x()) + u' ' + QString::number(w->width()) +
                       u'x' + QString::number(w->height());
     return places;

@@ -1,12 +1,12 @@
 #include "shared/widgets/account_picker.h"
 
 #include <QEvent>
-#include <cmath>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/form_dialog_helper.h"

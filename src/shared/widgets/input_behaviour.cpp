@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
@@ -222,8 +222,10 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::Polish: {
       // Tab leaves a text box for the next control; a box never takes a tab character.
-      if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) plain->setTabChangesFocus(true);
-      else if (auto* rich = qobject_cast<QTextEdit*>(w)) rich->setTabChangesFocus(true);
+      if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        plain->setTabChangesFocus(true);
+      else if (auto* rich = qobject_cast<QTextEdit*>(w))
+        rich->setTabChangesFocus(true);
       return false;
     }
     case QEvent::FocusIn: {
@@ -327,8 +329,10 @@ QList<QWidget*> orderedUnder(const QWidget* scope, const QList<QWidget*>& contro
   for (const QList<QWidget*>& part : {inReadingOrder(content), inReadingOrder(after)})
     for (QWidget* place : part) {
       const QList<QWidget*>& inside = members[place];
-      if (inside.size() == 1 && inside.front() == place) out << place;
-      else out << orderedUnder(place, inside);
+      if (inside.size() == 1 && inside.front() == place)
+        out << place;
+      else
+        out << orderedUnder(place, inside);
     }
   return out;
 }

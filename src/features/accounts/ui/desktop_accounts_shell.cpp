@@ -4,9 +4,9 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,11 +29,11 @@
 #include "shared/widgets/choice_sheet.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/screen_app_bar.h"
-#include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {

@@ -1,8 +1,8 @@
 #include "features/accounts/ui/components/accounts_sidebar.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
