@@ -41,12 +41,24 @@ void BM_EstimatedBalances(benchmark::State& state) {
 
 // A read right after a write: each iteration writes one expense through the
 // expenses DAO (a new one, then an edit of it, then its deletion, in turn, on
-// a different account each time), untimed, then times the read.
+// a different account each time), untimed, then times the read. With
+// `unchanged`, each write saves one expense again as it stands (a form
+// saved without an edit): a write that changes no figure.
 class WriteBeforeRead {
  public:
-  explicit WriteBeforeRead(AppDatabase& db) : db_(db) {}
+  explicit WriteBeforeRead(AppDatabase& db, bool unchanged = false) : db_(db), unchanged_(unchanged) {
+    if (!unchanged_) return;
+    same_ = {.amount = 17.5,
+             .bankAccountId = QStringLiteral("acct1"),
+             .categoryId = QStringLiteral("groceries"),
+             .date = seeded().end - 3 * kDay,
+             .merchant = QStringLiteral("Saved again")};
+    last_ = expensesDao(db_).insertExpense(same_.amount, *same_.bankAccountId, *same_.categoryId, same_.date,
+                                           same_.merchant);
+  }
   void write() {
     ExpensesDao& expenses = expensesDao(db_);
+    if (unchanged_) return expenses.updateExpense(last_, same_);
     const QString account = QStringLiteral("acct%1").arg(step_ / 3 % kAccounts);
     switch (step_++ % 3) {
       case 0:
@@ -68,14 +80,16 @@ class WriteBeforeRead {
 
  private:
   AppDatabase& db_;
+  const bool unchanged_;
+  ExpenseUpdate same_;
   int step_ = 0;
   QString last_;
 };
 
 template <class Read>
-void readAfterWrites(benchmark::State& state, Read read) {
+void readAfterWrites(benchmark::State& state, Read read, bool unchanged = false) {
   AppDatabase& db = variant(state);
-  WriteBeforeRead writes(db);
+  WriteBeforeRead writes(db, unchanged);
   for (auto _ : state) {
     state.PauseTiming();
     writes.write();
@@ -88,10 +102,70 @@ void BM_TrueAvailableBalanceAfterWrite(benchmark::State& state) {
   readAfterWrites(state, [](AppDatabase& db) { return balanceDao(db).trueAvailableBalance(); });
 }
 
-void BM_EstimatedBalancesAfterWrite(benchmark::State& state) {
-  readAfterWrites(state, [](AppDatabase& db) {
-    return balanceDao(db).computeEstimatedBalances(bankAccountsDao(db).accountsWithSnapshots());
-  });
+std::vector<AccountEstimatedBalance> estimatedBalances(AppDatabase& db) {
+  return balanceDao(db).computeEstimatedBalances(bankAccountsDao(db).accountsWithSnapshots());
+}
+
+void BM_EstimatedBalancesAfterWrite(benchmark::State& state) { readAfterWrites(state, estimatedBalances); }
+
+void BM_EstimatedBalancesAfterUnchangedWrite(benchmark::State& state) {
+  readAfterWrites(state, estimatedBalances, true);
+}
+
+// The estimated balances over `accounts` bank accounts with the same money
+// per account (a year of monthly snapshots, 400 expenses, 26 paychecks and
+// 12 card payments each, one card per account): `per_account` (seconds) stays flat
+// when one pass visits each account once.
+struct AccountsSeed {
+  QTemporaryDir dir;
+  std::unique_ptr<AppDatabase> db;
+  explicit AccountsSeed(int accounts) {
+    const qint64 end = seeded().end;
+    const qint64 start = end - 365 * kDay;
+    db = std::make_unique<AppDatabase>(openEncryptedDatabaseAtPath(QByteArray(32, 0x42), dir.filePath("n.db")));
+    db->ensureOpen();
+    db->transaction([&] {
+      for (int a = 0; a < accounts; ++a) {
+        const QString id = QStringLiteral("acct%1").arg(a);
+        const QString card = QStringLiteral("card%1").arg(a);
+        db->insert(BankAccountsCompanion::insert(id, QStringLiteral("Account %1").arg(a), end));
+        db->insert(CreditCardsCompanion::insert(card, QStringLiteral("Card %1").arg(a), end));
+        for (int m = 0; m < 12; ++m)
+          db->insert(BankSnapshotsCompanion::insert(QStringLiteral("%1-s%2").arg(id).arg(m), id, 1000 + m,
+                                                    start + m * 30 * kDay, end));
+        for (int i = 0; i < 400; ++i) {
+          auto e = ExpensesCompanion::insert(QStringLiteral("%1-e%2").arg(id).arg(i), QStringLiteral("Shop"),
+                                             5 + (i % 97), start + qint64(i) * (365 * kDay / 400), end);
+          e.bankAccountId = id;
+          db->insert(e);
+        }
+        for (int i = 0; i < 26; ++i) {
+          auto p = IncomePeriodsCompanion::insert(QStringLiteral("%1-i%2").arg(id).arg(i), 2500, 2000,
+                                                  QStringLiteral("salary"), start + qint64(i) * 14 * kDay, end);
+          p.bankAccountId = id;
+          db->insert(p);
+        }
+        for (int i = 0; i < 12; ++i) {
+          auto p = CcPaymentsCompanion::insert(QStringLiteral("%1-p%2").arg(id).arg(i), card, 150,
+                                               start + qint64(i) * 30 * kDay + 5 * kDay, end);
+          p.sourceBankAccountId = id;
+          db->insert(p);
+        }
+      }
+    });
+  }
+};
+
+void BM_EstimatedBalancesByAccountCount(benchmark::State& state) {
+  static std::map<int, std::unique_ptr<AccountsSeed>> seeds;
+  auto& seed = seeds[int(state.range(0))];
+  if (!seed) seed = std::make_unique<AccountsSeed>(int(state.range(0)));
+  AppDatabase& db = *seed->db;
+  benchmark::DoNotOptimize(estimatedBalances(db));  // the ledger's first read
+  for (auto _ : state) benchmark::DoNotOptimize(estimatedBalances(db));
+  // Seconds per account (shown as e.g. "1.5u").
+  state.counters["per_account"] =
+      benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The first balance read of a session, on a connection whose page cache is
@@ -247,6 +321,15 @@ CW_READ_BENCH(BM_EstimatedBalances);
 // Each iteration writes first (untimed, with its sync to disk): a fixed count keeps the run short.
 CW_READ_BENCH(BM_TrueAvailableBalanceAfterWrite)->Iterations(200);
 CW_READ_BENCH(BM_EstimatedBalancesAfterWrite)->Iterations(200);
+CW_READ_BENCH(BM_EstimatedBalancesAfterUnchangedWrite)->Iterations(200);
+BENCHMARK(BM_EstimatedBalancesByAccountCount)
+    ->ArgName("accounts")
+    ->Arg(5)
+    ->Arg(50)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 // A fresh connection each iteration: a few, repeated.
 #define CW_COLD_BENCH(b) b->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)
 CW_COLD_BENCH(BENCHMARK_CAPTURE(BM_ColdFirstTab, FromRowsOnTheWindowThread, &BalanceDao::trueAvailableBalanceFromRows));

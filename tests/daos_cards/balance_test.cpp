@@ -412,6 +412,83 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
   }
 }
 
+// The accounts list the estimates start from is kept between reads while
+// its tables stay unwritten: a read with nothing written runs no statement,
+// and after each kind of write the list and every estimate are what the
+// rows say (read through a second connection, which keeps nothing).
+TEST_F(BalanceTest, TheAccountsListKeptBetweenReadsFollowsEveryWriteAsTheRowsSay) {
+  const QString institution = institutionsDao(db).insertInstitution({.name = "First Bank", .primaryColor = "#112233"});
+  NewBankAccount linked;
+  linked.name = QStringLiteral("A");
+  linked.institutionId = institution;
+  const QString a = accounts.insertAccount(linked);
+  const QString b = account("B");
+  accounts.insertSnapshot(a, 1000.10, localMs(2024, 5, 1));
+  accounts.insertSnapshot(b, 250.25, localMs(2024, 5, 10));
+  spent(12.34, localMs(2024, 5, 2), a);
+  QString snapshot;
+  struct Undo {};
+  AppDatabase other(openEncryptedDatabaseAtPath(testKey(), dir.file("x.db")));
+  const struct {
+    const char* name;
+    std::function<void()> write;
+  } steps[] = {
+      {"nothing written yet", [] {}},
+      {"an expense saved", [&] { spent(40.4, localMs(2024, 5, 20), b); }},
+      {"a snapshot added", [&] { snapshot = accounts.insertSnapshot(a, 1100.5, localMs(2024, 5, 25)); }},
+      {"the snapshot edited", [&] { accounts.updateBankSnapshot(snapshot, localMs(2024, 5, 26), 1111.11); }},
+      {"the snapshot hidden", [&] { accounts.hideBankSnapshot(snapshot); }},
+      {"the first snapshot hidden by a raw statement",
+       [&] { db.customStatement("UPDATE bank_snapshots SET is_hidden = 1 WHERE account_id = ?", {b}); }},
+      {"an account renamed", [&] { set("bank_accounts", "name", QStringLiteral("A renamed"), a); }},
+      {"an account archived", [&] { accounts.archiveAccount(b); }},
+      {"its archiving undone", [&] { accounts.restoreAccount(b, true); }},
+      {"the institution renamed", [&] { set("financial_institutions", "name", QStringLiteral("Second Bank"), institution); }},
+      {"the institution hidden", [&] { set("financial_institutions", "is_hidden", qint64(1), institution); }},
+      {"a snapshot replaced on conflict",
+       [&] {
+         auto s = BankSnapshotsCompanion::insert(snapshot, a, 1222.22, localMs(2024, 5, 27), clock.now());
+         db.insert(s, InsertMode::InsertOrReplace);
+       }},
+      {"a snapshot added in a transaction that rolled back",
+       [&] {
+         try {
+           db.transaction([&] {
+             accounts.insertSnapshot(b, 5.0, localMs(2024, 4, 1));
+             EXPECT_EQ(accounts.accountsWithSnapshots(), bankAccountsDao(db).accountsWithSnapshots());
+             EXPECT_EQ(*accounts.accountsWithSnapshots()[1].anchorBalance, 5.0) << "read inside it";
+             throw Undo{};
+           });
+         } catch (const Undo&) {
+         }
+       }},
+      {"a snapshot written through another connection",
+       [&] { bankAccountsDao(other).insertSnapshot(b, 321.0, localMs(2024, 5, 30)); }},
+      {"an expense dated tomorrow", [&] { spent(3.03, clock.now() + 86'400'000, a); }},
+      {"the day passes", [&] { clock.advance(86'400'000); }},
+  };
+  const auto bits = [](std::optional<double> x) {
+    return x ? std::optional(std::bit_cast<quint64>(*x)) : std::nullopt;
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.write();
+    const auto rows = bankAccountsDao(other).accountsWithSnapshots();
+    EXPECT_EQ(accounts.accountsWithSnapshots(), rows);
+    const int statements = db.statementCount();
+    const auto kept = estimates();
+    EXPECT_EQ(db.statementCount(), statements) << "the kept list and the ledger answer without a statement";
+    const auto read = balance.computeEstimatedBalancesFromRows(rows);
+    ASSERT_EQ(kept.size(), read.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+      SCOPED_TRACE(read[i].account.name.toStdString());
+      EXPECT_EQ(kept[i].account, read[i].account);
+      EXPECT_EQ(bits(kept[i].estimatedBalance), bits(read[i].estimatedBalance));
+      EXPECT_EQ(bits(kept[i].recordedBalance), bits(read[i].recordedBalance));
+    }
+  }
+}
+
 // Rows read ahead on another connection (the unlock's worker) are taken only
 // for the file as they read it, by a database whose connection has not opened
 // yet; either way the figures are the rows'.

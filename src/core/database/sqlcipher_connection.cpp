@@ -3,6 +3,7 @@
 #include <QAnyStringView>
 #include <QUtf8StringView>
 
+#include <algorithm>
 #include <atomic>
 
 #include <openssl/crypto.h>
@@ -152,6 +153,8 @@ void SqlCipherConnection::trackRowChanges(const QStringList& tables) {
   for (const QString& t : tables) trackedNames_.push_back(t.toUtf8());
   changes_ = RowChanges{};
   changes_.rows.resize(trackedNames_.size());
+  noted_.assign(trackedNames_.size(), 0);
+  ++tracking_;
   trackedSinceOpen_ = !ranStatement_;
   sqlite3_update_hook(db_, &SqlCipherConnection::noteRowChange, this);
   sqlite3_set_authorizer(db_, &SqlCipherConnection::authorize, this);
@@ -164,6 +167,21 @@ void SqlCipherConnection::dropCachedStatements() {
   cache_.clear();
   lru_.clear();
   cacheEpoch_ = nextCacheEpoch();
+}
+
+void SqlCipherConnection::noteUnreported() {
+  changes_.unreported = true;
+  ++unreported_;
+}
+
+std::optional<SqlCipherConnection::ChangeCount> SqlCipherConnection::changesTo(const QStringList& tables) const {
+  ChangeCount count{serial_, tracking_, unreported_};
+  for (const QString& table : tables) {
+    const auto at = std::find(tracked_.begin(), tracked_.end(), table);
+    if (at == tracked_.end()) return std::nullopt;
+    count.changes += noted_[static_cast<size_t>(at - tracked_.begin())];
+  }
+  return count;
 }
 
 SqlCipherConnection::RowChanges SqlCipherConnection::takeRowChanges() {
@@ -191,10 +209,11 @@ void SqlCipherConnection::noteRowChange(void* self, int, const char* database, c
   if (qstrcmp(database, "main") != 0) return;
   const int i = conn->trackedIndex(table);
   if (i < 0) return;
+  ++conn->noted_[static_cast<size_t>(i)];
   try {
     conn->changes_.rows[static_cast<size_t>(i)].insert(rowid);
   } catch (const std::bad_alloc&) {
-    conn->changes_.unreported = true;
+    conn->noteUnreported();
   }
 }
 
@@ -212,10 +231,10 @@ int SqlCipherConnection::authorize(void* self, int action, const char* a, const 
       if ((!database || qstrcmp(database, "main") == 0) && conn->trackedIndex(a) >= 0) return SQLITE_IGNORE;
       break;
     case SQLITE_DROP_TABLE:
-      if ((!database || qstrcmp(database, "main") == 0) && conn->trackedIndex(a) >= 0) conn->changes_.unreported = true;
+      if ((!database || qstrcmp(database, "main") == 0) && conn->trackedIndex(a) >= 0) conn->noteUnreported();
       break;
     case SQLITE_ALTER_TABLE:
-      if ((!a || qstrcmp(a, "main") == 0) && conn->trackedIndex(b) >= 0) conn->changes_.unreported = true;
+      if ((!a || qstrcmp(a, "main") == 0) && conn->trackedIndex(b) >= 0) conn->noteUnreported();
       break;
     default:
       break;
@@ -223,9 +242,26 @@ int SqlCipherConnection::authorize(void* self, int action, const char* a, const 
   return SQLITE_OK;
 }
 
+qint64 SqlCipherConnection::dataVersion() {
+  if (!db_) throw DatabaseClosedError();
+  ranStatement_ = true;
+  // Asked before nearly every balance: kept prepared, apart from the cache.
+  if (!dataVersion_) {
+    const int rc = sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &dataVersion_, nullptr);
+    if (rc != SQLITE_OK) fail(QStringLiteral("PRAGMA data_version"), rc);
+  }
+  const int rc = sqlite3_step(dataVersion_);
+  const qint64 version = rc == SQLITE_ROW ? sqlite3_column_int64(dataVersion_, 0) : 0;
+  sqlite3_reset(dataVersion_);
+  if (rc != SQLITE_ROW) fail(QStringLiteral("PRAGMA data_version"), rc);
+  return version;
+}
+
 void SqlCipherConnection::close() {
   if (!db_) return;
   dropCachedStatements();
+  sqlite3_finalize(dataVersion_);
+  dataVersion_ = nullptr;
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -268,7 +304,7 @@ sqlite3_stmt* SqlCipherConnection::prepare(const QString& sql, StatementSlot* sl
     hit = &it->second;
   }
   if (hit) {
-    if (hit->unreportedWrites) changes_.unreported = true;
+    if (hit->unreportedWrites) noteUnreported();
     lru_.splice(lru_.begin(), lru_, hit->lru);
     // Every run resets its statement at its end (StatementRun); one still
     // running here is an outer run of the same text.
@@ -295,7 +331,7 @@ sqlite3_stmt* SqlCipherConnection::prepare(const QString& sql, StatementSlot* sl
   }
   lru_.push_front(sql);
   const bool unreported = !trackedNames_.empty() && mayChangeUnreported(sql);
-  if (unreported) changes_.unreported = true;
+  if (unreported) noteUnreported();
   auto added = cache_.emplace(sql, CachedStatement{stmt, lru_.begin(), unreported}).first;
   if (slot) *slot = {&added->second, cacheEpoch_};
   return stmt;
@@ -578,7 +614,7 @@ void SqlCipherConnection::executeScript(const QString& sql) {
   const QByteArray utf8 = sql.toUtf8();
   writesTracked_ = false;
   int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &err);
-  if (!trackedNames_.empty() && mayChangeUnreported(sql)) changes_.unreported = true;
+  if (!trackedNames_.empty() && mayChangeUnreported(sql)) noteUnreported();
   if (rc != SQLITE_OK) {
     QString msg = QString::fromUtf8(err ? err : sqlite3_errstr(rc));
     sqlite3_free(err);

@@ -195,6 +195,21 @@ class SqlCipherConnection {
   bool trackedSinceOpen() const { return trackedSinceOpen_; }
   // The rows noted since the last call, cleared.
   RowChanges takeRowChanges();
+  // How far the writes to some of the tracked tables have come: the count
+  // moves with every row of them noted and every statement that may have
+  // changed rows unnoted, and reading it clears nothing. A figure read from
+  // those tables holds while the count stays the same (and no other
+  // connection committed: PRAGMA data_version). None when one of `tables`
+  // is not tracked.
+  struct ChangeCount {
+    quint64 connection = 0;
+    quint64 tracking = 0;
+    quint64 changes = 0;
+    bool operator==(const ChangeCount&) const = default;
+  };
+  std::optional<ChangeCount> changesTo(const QStringList& tables) const;
+  // PRAGMA data_version: moves when another connection committed to the file.
+  qint64 dataVersion();
   sqlite3* handle() const { return db_; }
   void close();
 
@@ -208,6 +223,7 @@ class SqlCipherConnection {
   static void noteRowChange(void* self, int op, const char* database, const char* table, long long rowid);
   static int authorize(void* self, int action, const char* a, const char* b, const char* database, const char* trigger);
   int trackedIndex(const char* table) const;
+  void noteUnreported();
   bool mayChangeUnreported(const QString& sql) const;
   void bindAll(StatementRun& run, SqlParamRange params);
   void dropCachedStatements();
@@ -226,9 +242,15 @@ class SqlCipherConnection {
   QStringList tracked_;
   std::vector<QByteArray> trackedNames_;
   RowChanges changes_;
+  // Never cleared: rows noted per tracked table, statements that may have
+  // changed rows unnoted, and the lists tracked so far.
+  std::vector<quint64> noted_;
+  quint64 unreported_ = 0;
+  quint64 tracking_ = 0;
   bool trackedSinceOpen_ = false;
   bool ranStatement_ = false;
   bool writesTracked_ = false;  // the statement being prepared writes a tracked table
+  sqlite3_stmt* dataVersion_ = nullptr;
   // Where feed_rows hands the rows of the running feedRows call.
   const std::function<void(const FedRow&)>* feed_ = nullptr;
   std::exception_ptr feedError_;

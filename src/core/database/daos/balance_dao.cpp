@@ -110,10 +110,10 @@ struct LedgerSums {
   double outflow(const QString& a, qint64 from, qint64 to) { return ledger.transferOutflow(a, from, to); }
 };
 
-// One account's estimate from its sums, whichever holds them.
+// One account's estimate from its sums, whichever holds them, counting up
+// to `now` (countedUntil, worked out once for all the accounts).
 template <class Sums>
-AccountEstimatedBalance estimateWith(const BankAccountWithSnapshot& account, Sums&& sums) {
-  const qint64 now = BalanceDao::countedUntil(nowMs());
+AccountEstimatedBalance estimateWith(const BankAccountWithSnapshot& account, qint64 now, Sums&& sums) {
   const qint64 from = account.anchorSnapshotDate.value_or(0);
   if (!account.anchorBalance) return {account, account.lastBalance.value_or(0.0), std::nullopt, false};
 
@@ -288,8 +288,8 @@ Subscription BalanceDao::watchBankOnlyTAB(dao::OnData<double> onData, ErrorHandl
 
 // Estimated balances ------------------------------------------------------------
 
-AccountEstimatedBalance BalanceDao::estimateFor(const BankAccountWithSnapshot& account) {
-  return estimateWith(account, RowSums{db_});
+AccountEstimatedBalance BalanceDao::estimateFor(const BankAccountWithSnapshot& account, qint64 until) {
+  return estimateWith(account, until, RowSums{db_});
 }
 
 std::optional<AccountBalanceTerms> BalanceDao::balanceTerms(const BankAccountWithSnapshot& account) {
@@ -322,9 +322,10 @@ std::vector<AccountEstimatedBalance> BalanceDao::estimatedBalancesOf(
   std::vector<AccountEstimatedBalance> out;
   out.reserve(accounts.size());
   BalanceLedger* ledger = syncedLedger(db_);
+  const qint64 until = countedUntil(nowMs());
   for (const BankAccountWithSnapshot& a : accounts) {
     if (!wanted(a)) continue;
-    out.push_back(ledger ? estimateWith(a, LedgerSums{*ledger}) : estimateFor(a));
+    out.push_back(ledger ? estimateWith(a, until, LedgerSums{*ledger}) : estimateFor(a, until));
   }
   return out;
 }
@@ -333,7 +334,8 @@ std::vector<AccountEstimatedBalance> BalanceDao::computeEstimatedBalancesFromRow
     const std::vector<BankAccountWithSnapshot>& accounts) {
   std::vector<AccountEstimatedBalance> out;
   out.reserve(accounts.size());
-  for (const BankAccountWithSnapshot& a : accounts) out.push_back(estimateFor(a));
+  const qint64 until = countedUntil(nowMs());
+  for (const BankAccountWithSnapshot& a : accounts) out.push_back(estimateFor(a, until));
   return out;
 }
 

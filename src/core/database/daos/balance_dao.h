@@ -141,7 +141,7 @@ class BalanceDao {
 
  private:
   friend class AccountEstimatedBalancesStream;
-  AccountEstimatedBalance estimateFor(const BankAccountWithSnapshot& account);
+  AccountEstimatedBalance estimateFor(const BankAccountWithSnapshot& account, qint64 until);
 
   AppDatabase& db_;
 };

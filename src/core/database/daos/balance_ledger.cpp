@@ -216,7 +216,9 @@ void Rows::place(Table t, const Entry& e, int sign) {
   const bool pending = e.flags & kPending;
   for (const quint8 set : {kFirst, kSecond}) {
     if (!(e.flags & set)) continue;
-    Series& s = (set == kFirst ? rows.first : rows.second)[seriesKey(e.account, e.card)];
+    auto [at, made] = (set == kFirst ? rows.first : rows.second).try_emplace(seriesKey(e.account, e.card));
+    if (made && set == kFirst && e.card >= 0) rows.cardsOf[e.account].push_back(e.card);
+    Series& s = at->second;
     if (t == charges) {
       if (sign > 0)
         s.always.add(e.amount);
@@ -327,8 +329,13 @@ void Rows::loadTable(SqlCipherConnection& conn, Table t) {
 }
 
 void Rows::reread(SqlCipherConnection& conn, Table t, qint64 rowid) {
+  static const std::array<QString, tableCount> oneRow = [] {
+    std::array<QString, tableCount> sql;
+    for (int i = 0; i < tableCount; ++i) sql[size_t(i)] = selectSql(Table(i), QStringLiteral(" AND rowid = ?1"));
+    return sql;
+  }();
   std::optional<Entry> now;
-  conn.forEachRow(selectSql(t, QStringLiteral(" AND rowid = ?1")), {rowid},
+  conn.forEachRow(oneRow[t], {rowid},
                   [&](const RowCursor& c) { now = entryOf(*this, c); });
   std::vector<Entry>& entries = tables[t].entries;
   auto it =
@@ -382,8 +389,9 @@ const char* const kStartedAtSql =
 }  // namespace
 
 const QStringList& BalanceLedger::trackedTables() {
-  static const QStringList t{"expenses",   "income_periods", "money_received", "cc_payments",
-                             "cc_charges", "bank_accounts",  "bank_snapshots", "credit_cards"};
+  // The institutions are the accounts list's (BankAccountsDao keeps it while they stay).
+  static const QStringList t{"expenses",      "income_periods", "money_received", "cc_payments",           "cc_charges",
+                             "bank_accounts", "bank_snapshots", "credit_cards",   "financial_institutions"};
   return t;
 }
 
@@ -434,7 +442,7 @@ bool BalanceLedger::sync() {
     accountsLoaded_ = false;
   }
   // Commits of other connections to the file are not noted row by row.
-  const qint64 version = conn.query(QStringLiteral("PRAGMA data_version")).front().at(0).toInteger();
+  const qint64 version = conn.dataVersion();
   SqlCipherConnection::RowChanges changes = conn.takeRowChanges();
   const bool everything = changes.unreported || (dataVersion_ >= 0 && version != dataVersion_);
   dataVersion_ = version;
@@ -476,6 +484,7 @@ bool BalanceLedger::sync() {
 
 void BalanceLedger::loadAccountsAndCards() {
   anchors_.clear();
+  anchorOf_.clear();
   firsts_.clear();
   visibleCards_.clear();
   countedCards_.clear();
@@ -492,6 +501,9 @@ void BalanceLedger::loadAccountsAndCards() {
     if (r.integerOrNull(QStringLiteral("visible")).value_or(0) != 0) visibleCards_.push_back(k);
     if (r.integerOrNull(QStringLiteral("counted")).value_or(0) != 0) countedCards_.push_back(k);
   }
+  std::sort(visibleCards_.begin(), visibleCards_.end());
+  std::sort(countedCards_.begin(), countedCards_.end());
+  for (size_t i = 0; i < anchors_.size(); ++i) anchorOf_.try_emplace(anchors_[i].account, i);
   accountsLoaded_ = true;
 }
 
@@ -539,7 +551,7 @@ BalanceLedger::TabTerms BalanceLedger::tabTerms() const {
   terms.expenses = countedSum(ledger::expenses, false).value();
   // Without a source on a counted card, or from a counted account on a visible one.
   ExactSum payments;
-  const auto has = [](const std::vector<int>& v, int k) { return std::find(v.begin(), v.end(), k) != v.end(); };
+  const auto has = [](const std::vector<int>& v, int k) { return std::binary_search(v.begin(), v.end(), k); };
   for (const auto& [key, series] : rows_->tables[ledger::payments].first) {
     const int account = ledger::accountOf(key);
     const int card = ledger::cardOf(key);
@@ -547,10 +559,11 @@ BalanceLedger::TabTerms BalanceLedger::tabTerms() const {
       if (has(countedCards_, card)) payments.add(series.window(start, std::nullopt, startRecorded));
       continue;
     }
-    const auto anchor =
-        std::find_if(anchors_.begin(), anchors_.end(), [&](const Anchor& a) { return a.account == account; });
-    if (anchor != anchors_.end() && has(visibleCards_, card))
-      payments.add(series.window(anchor->date, std::nullopt, anchor->recorded));
+    const auto anchor = anchorOf_.find(account);
+    if (anchor != anchorOf_.end() && has(visibleCards_, card)) {
+      const Anchor& a = anchors_[anchor->second];
+      payments.add(series.window(a.date, std::nullopt, a.recorded));
+    }
   }
   terms.payments = payments.value();
   return terms;
@@ -604,12 +617,14 @@ double BalanceLedger::income(const QString& account, qint64 from, qint64 to) {
 double BalanceLedger::cardPayments(const QString& account, qint64 from, qint64 to) {
   const int k = rows_->find(account);
   if (k < 0) return 0.0;
+  const ledger::TableRows& payments = rows_->tables[ledger::payments];
+  const auto cards = payments.cardsOf.find(k);
+  if (cards == payments.cardsOf.end()) return 0.0;
   ExactSum sum;
-  const auto& series = rows_->tables[ledger::payments].first;
   const std::optional<qint64> started = startedAt(k, account, from);
-  for (int card : visibleCards_)
-    if (const auto it = series.find(ledger::seriesKey(k, card)); it != series.end())
-      sum.add(it->second.window(from, to, started));
+  for (int card : cards->second)
+    if (std::binary_search(visibleCards_.begin(), visibleCards_.end(), card))
+      sum.add(payments.first.at(ledger::seriesKey(k, card)).window(from, to, started));
   return sum.value();
 }
 

@@ -83,6 +83,9 @@ struct TableRows {
   // (expenses and money received with a transfer id).
   std::unordered_map<quint64, Series> first;
   std::unordered_map<quint64, Series> second;
+  // The cards of each account's series in `first`, so an account's sum over
+  // its cards visits only those.
+  std::unordered_map<int, std::vector<int>> cardsOf;
   int irregular = 0;  // counted rows whose date is not an integer
   int secondOnly = 0;  // rows in the transfer series but not the first
   bool loaded = false;
@@ -215,6 +218,9 @@ class BalanceLedger {
   std::vector<Anchor> anchors_;
   // Every account's first snapshot date, with when its window starts.
   std::unordered_map<int, std::pair<qint64, std::optional<qint64>>> firsts_;
+  // Where each counted account stands in anchors_.
+  std::unordered_map<int, size_t> anchorOf_;
+  // Sorted.
   std::vector<int> visibleCards_;
   std::vector<int> countedCards_;
 };

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/sqlcipher_connection.h"
 #include "core/schedule/schedule_dates.h"
 
 namespace cw {
@@ -84,10 +85,42 @@ const QStringList& BankAccountsDao::lastActivityTables() {
   return t;
 }
 
+namespace {
+
+// The list as last read, kept for as long as no row of the tables it comes
+// from was written: each estimate of the balances starts from it.
+struct KeptAccountsWithSnapshots {
+  explicit KeptAccountsWithSnapshots(AppDatabase&) {}
+  std::optional<SqlCipherConnection::ChangeCount> at;
+  qint64 dataVersion = -1;
+  std::vector<BankAccountWithSnapshot> accounts;
+};
+
+}  // namespace
+
 std::vector<BankAccountWithSnapshot> BankAccountsDao::accountsWithSnapshots() {
+  SqlCipherConnection& conn = db_.connection();
+  KeptAccountsWithSnapshots& kept = db_.dao<KeptAccountsWithSnapshots>();
+  // Only where the connection notes the writes to those tables (the
+  // balances' ledger has it note them).
+  const std::optional<SqlCipherConnection::ChangeCount> now = conn.changesTo(accountsWithSnapshotsTables());
+  qint64 version = -1;
+  if (now) {
+    // Before the rows: a commit of another connection after this moves it.
+    version = conn.dataVersion();
+    if (kept.at == now && kept.dataVersion == version) return kept.accounts;
+  }
   std::vector<BankAccountWithSnapshot> out;
   for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kAccountsWithSnapshotsSql)))
     out.push_back(toAccountWithSnapshot(r));
+  // Rows read inside a transaction may still roll back.
+  if (now && !db_.inTransaction() && !conn.inTransaction()) {
+    kept.at = now;
+    kept.dataVersion = version;
+    kept.accounts = out;
+  } else {
+    kept.at.reset();
+  }
   return out;
 }
 
