@@ -44,6 +44,7 @@
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/credit_cards_dao.h"
 #include "core/database/db_location_boot.h"
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
@@ -432,6 +433,48 @@ void judge(const Seen& seen, const std::vector<Outcome>& allowed, const QStringL
   }
 }
 
+// Card money the start must keep: each card's owed figure as the fixture
+// wrote it ("card-figures.txt", one "id owed" a line, when the fixture has
+// cards), and every paid amount and paid status explained by the payments'
+// placements, each once.
+QString cardFiguresPath(const QString& root) { return root + QStringLiteral("/card-figures.txt"); }
+
+QString cardFigures(AppDatabase& db) {
+  QStringList lines;
+  for (const CreditCardWithStats& c : CreditCardsDao(db).cardsWithStats())
+    lines << c.id + QLatin1Char(' ') + QString::number(c.pendingBilledTotal, 'f', 2);
+  lines.sort();
+  return lines.join(QLatin1Char('\n'));
+}
+
+void judgeCards(const QString& root, AppDatabase& db, const QString& where, Verdict& v) {
+  QFile expected(cardFiguresPath(root));
+  if (expected.open(QIODevice::ReadOnly)) {
+    const QString want = QString::fromUtf8(expected.readAll());
+    const QString seen = cardFigures(db);
+    if (seen != want) {
+      ++v.corrupt;
+      v.notes << where + QStringLiteral(": card figures changed: ") + seen + QStringLiteral(" (was ") + want + u')';
+    }
+  }
+  if (db.customSelect(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'cc_payment_placements'")).empty())
+    return;
+  const qint64 unexplained =
+      db.customSelect(
+            QStringLiteral("SELECT COUNT(*) FROM cc_charges ch WHERE ch.is_hidden = 0 AND ABS(CASE WHEN ch.status = "
+                           "'paid' THEN ch.amount ELSE COALESCE(ch.paid_amount, 0) END - (COALESCE((SELECT SUM(amount) "
+                           "FROM cc_payment_placements p WHERE p.charge_id = ch.id AND p.kind = 'charge' AND "
+                           "p.is_hidden = 0), 0) - COALESCE((SELECT SUM(amount) FROM cc_payment_placements p WHERE "
+                           "p.source_charge_id = ch.id AND p.is_hidden = 0), 0))) > 0.001"))
+          .front()
+          .at(0)
+          .toInteger();
+  if (unexplained != 0) {
+    ++v.corrupt;
+    v.notes << where + QStringLiteral(": %1 charges' paid amounts are not their placements").arg(unexplained);
+  }
+}
+
 // Starts the real app code on `root` and judges what it opened. With
 // `previousKey` a file still under the key the operation replaced counts as
 // whole; `lockAfter` ends the session with the app's lock (checkpoint, then
@@ -454,6 +497,7 @@ void checkStart(const QString& root, const std::vector<Outcome>& allowed, const 
   }
   try {
     judge(readSeen(sessionDb()), allowed, expectedTables, where, v);
+    judgeCards(root, sessionDb(), where, v);
   } catch (const std::exception& e) {
     ++v.losses;
     v.notes << where + QStringLiteral(": reading failed: ") + QString::fromUtf8(e.what());
@@ -525,11 +569,12 @@ struct Operation {
 
 QStringList gReferenceTables;
 
-void liveAccount(const QString& root, int batches, bool lockAfter) {
+void liveAccount(const QString& root, int batches, bool lockAfter, const std::function<void(AppDatabase&)>& more = {}) {
   QDir().mkpath(root);
   Env env(root);
   if (const auto failed = env.provider.initializeAccount()) throw Error(QStringLiteral("account: ") + *failed);
   for (int b = 1; b <= batches; ++b) writeBatch(sessionDb(), kLive, b);
+  if (more) more(sessionDb());
   (void)env.provider.keeper().checkpoint();
   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
   if (gReferenceTables.isEmpty()) gReferenceTables = readSeen(sessionDb()).tables;
@@ -545,6 +590,48 @@ void childUnlock(Env& env) {
     throw Error(QStringLiteral("child checkpoint did not finish") +
                 (notice ? QStringLiteral(": ") + *notice : QStringLiteral(" (no failure)")));
   }
+}
+
+// Two cards paid as the payment screens and the statement import pay them.
+void writeCardPayments(AppDatabase& db) {
+  CreditCardsDao cards(db);
+  const qint64 day = 24LL * 3600 * 1000;
+  const qint64 start = nowMs() - 40 * day;
+  const auto charge = [&](const QString& cardId, double amount, qint64 date) {
+    NewCcCharge c;
+    c.cardId = cardId;
+    c.merchant = QStringLiteral("Shop");
+    c.amount = amount;
+    c.chargeDate = date;
+    c.status = QStringLiteral("billed");
+    cards.insertCharge(c);
+  };
+  const auto statement = [&](const QString& cardId, double amount, qint64 date) {
+    NewCcPayment p;
+    p.cardId = cardId;
+    p.amount = amount;
+    p.paymentDate = date;
+    const QString id = cards.insertPayment(p);
+    cards.linkPaymentToCharges(id, cardId, amount, date);
+    return id;
+  };
+  NewCreditCard travel;
+  travel.name = QStringLiteral("Travel");
+  const QString a = cards.insertCard(travel);
+  charge(a, 50, start);
+  charge(a, 100, start + day);
+  cards.confirmPayment(a, false, start + 2 * day, 80);
+  statement(a, 100, start + 3 * day);
+  charge(a, 40, start + 4 * day);
+  statement(a, 10, start + 5 * day);
+  NewCreditCard everyday;
+  everyday.name = QStringLiteral("Everyday");
+  const QString b = cards.insertCard(everyday);
+  charge(b, 100, start);
+  cards.confirmPayment(b, false, start + day, 30);
+  const QString undone = statement(b, 30, start + 2 * day);
+  statement(b, 25, start + 3 * day);
+  cards.revertBankPayment(undone);
 }
 
 // Three starts: from the bundle alone as the kill left it (`bundleOnly`),
@@ -1556,15 +1643,24 @@ std::vector<Operation> operations() {
 
   ops.push_back({QStringLiteral("schema upgrade"),
                  [](const QString& root) {
-                   liveAccount(root, kFixtureBatches, false);
+                   // Cards paid in parts by batches and statement payments,
+                   // one undone, one left with a credit: the upgrade carries
+                   // what they paid over without changing a figure.
+                   liveAccount(root, kFixtureBatches, false, [&root](AppDatabase& db) {
+                     writeCardPayments(db);
+                     QFile figures(cardFiguresPath(root));
+                     if (!figures.open(QIODevice::WriteOnly) || figures.write(cardFigures(db).toUtf8()) < 0)
+                       throw Error(QStringLiteral("card figures not written"));
+                   });
                    // Back to the first schema version: the later tables, columns
                    // and indexes go, in both the working file and the bundle.
                    changeFixtureFiles(root, [](SqlCipherConnection& conn) {
                      for (const QueryRow& r : conn.query(QStringLiteral(
                               "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")))
                        conn.execute(QStringLiteral("DROP INDEX \"%1\"").arg(r.at(0).toText()));
-                     for (const char* t : {"smart_notifications", "subscription_charges", "document_blobs",
-                                           "transaction_document_links", "schedule_skips", "goal_allocations"})
+                     for (const char* t :
+                          {"smart_notifications", "subscription_charges", "document_blobs",
+                           "transaction_document_links", "schedule_skips", "goal_allocations", "cc_payment_placements"})
                        conn.execute(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(t));
                      for (const char* c : {"income_periods.created_ts", "money_received.created_ts",
                                            "loan_payments.created_ts", "credit_cards.fee_month", "credit_cards.fee_day",
