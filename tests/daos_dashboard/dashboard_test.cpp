@@ -440,7 +440,7 @@ TEST_F(DashboardTest, TabBreakdownRows) {
 
   // The transfer's incoming side has no outgoing side the balance counts:
   // it moves the balance, on a line of its own.
-  const std::vector<TabBreakdownEntry> four{{TabEntryType::anchor, "First Snapshot", 1000},
+  const std::vector<TabBreakdownEntry> four{{TabEntryType::anchor, "Latest Snapshot", 1000},
                                             {TabEntryType::income, "Income", 800},
                                             {TabEntryType::expense, "Expenses", 42},
                                             {TabEntryType::transferIn, "Transfers In", 111}};

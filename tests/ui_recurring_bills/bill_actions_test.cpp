@@ -27,21 +27,30 @@ BankAccountWithSnapshot account(const char* name, std::optional<QString> linked,
   return a;
 }
 
+// The account with its current figure: the snapshot's and then some.
+AccountEstimatedBalance estimated(const char* name, std::optional<QString> linked, std::optional<QString> own,
+                                  std::optional<double> balance) {
+  AccountEstimatedBalance e;
+  e.account = account(name, std::move(linked), std::move(own), balance ? std::optional<double>(*balance - 1) : std::nullopt);
+  e.estimatedBalance = balance.value_or(0.0);
+  return e;
+}
+
 TEST(BillActionLabels, BankLabelsJoinWhatIsPresent) {
-  EXPECT_EQ(bankPayerLabel(account("Everyday Checking", QString("First Bank"), QString("own"), 1204.17)),
+  EXPECT_EQ(bankPayerLabel(estimated("Everyday Checking", QString("First Bank"), QString("own"), 1204.17)),
             "Everyday Checking - First Bank - $1,204.17");
-  EXPECT_EQ(bankPayerLabel(account("Everyday Checking", std::nullopt, QString("Credit Union"), 1204.17)),
+  EXPECT_EQ(bankPayerLabel(estimated("Everyday Checking", std::nullopt, QString("Credit Union"), 1204.17)),
             "Everyday Checking - Credit Union - $1,204.17");
-  EXPECT_EQ(bankPayerLabel(account("Everyday Checking", std::nullopt, std::nullopt, 1204.17)),
+  EXPECT_EQ(bankPayerLabel(estimated("Everyday Checking", std::nullopt, std::nullopt, 1204.17)),
             "Everyday Checking - $1,204.17");
-  EXPECT_EQ(bankPayerLabel(account("Everyday Checking", QString("First Bank"), std::nullopt, std::nullopt)),
+  EXPECT_EQ(bankPayerLabel(estimated("Everyday Checking", QString("First Bank"), std::nullopt, std::nullopt)),
             "Everyday Checking - First Bank");
-  EXPECT_EQ(bankPayerLabel(account("Savings", std::nullopt, QString(""), std::nullopt)), "Savings");
+  EXPECT_EQ(bankPayerLabel(estimated("Savings", std::nullopt, QString(""), std::nullopt)), "Savings");
   CreditCardWithStats card;
   card.id = "c";
   card.name = "Travel Card";
   card.lastFour = "4821";
-  const auto options = billActionsPayerOptions({account("Checking", std::nullopt, std::nullopt, 10)}, {card});
+  const auto options = billActionsPayerOptions({estimated("Checking", std::nullopt, std::nullopt, 10)}, {card});
   ASSERT_EQ(options.size(), 2u);
   EXPECT_EQ(options[0].label, "Checking - $10.00");
   EXPECT_EQ(options[1].label, "Travel Card ....4821");

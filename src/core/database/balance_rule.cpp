@@ -48,13 +48,14 @@ QString balanceHeldSql(BalanceRow row, const QString& p, const BalanceWindow& w)
          QStringLiteral(" AND ") + balanceRecordedSql(row, p) + QStringLiteral(" < ") + w.recorded + u')';
 }
 
-BalanceWindow accountFirstSnapshotWindow() {
-  const QString first =
-      QStringLiteral("(SELECT MIN(snapshot_date) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0)");
-  return {first, {},
+BalanceWindow accountLatestSnapshotWindow() {
+  const QString latest = QStringLiteral(
+      "(SELECT snapshot_date FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
+      "ORDER BY snapshot_date DESC, last_modified DESC LIMIT 1)");
+  return {latest, {},
           QStringLiteral("(SELECT MAX(last_modified) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
                          "AND snapshot_date = ") +
-              first + u')'};
+              latest + u')'};
 }
 
 BalanceWindow accountBalanceWindow() {
@@ -64,20 +65,20 @@ BalanceWindow accountBalanceWindow() {
 }
 
 QString countedAnchorsSql() {
-  return QStringLiteral(R"(firsts AS (
+  return QStringLiteral(R"(latests AS (
   SELECT a.id AS id,
     (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
-       ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS balance,
+       ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1) AS balance,
     (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
-       ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS snapshot_date
+       ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1) AS snapshot_date
   FROM bank_accounts a
   WHERE a.is_hidden = 0 AND a.include_in_tab = 1
     AND EXISTS (SELECT 1 FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0)),
 anchor AS (
   SELECT id, balance, snapshot_date,
-    (SELECT MAX(s.last_modified) FROM bank_snapshots s WHERE s.account_id = firsts.id AND s.is_hidden = 0
-       AND s.snapshot_date = firsts.snapshot_date) AS recorded
-  FROM firsts),
+    (SELECT MAX(s.last_modified) FROM bank_snapshots s WHERE s.account_id = latests.id AND s.is_hidden = 0
+       AND s.snapshot_date = latests.snapshot_date) AS recorded
+  FROM latests),
 start AS (
   SELECT MIN(snapshot_date) AS s,
     (SELECT MAX(recorded) FROM anchor WHERE snapshot_date = (SELECT MIN(snapshot_date) FROM anchor)) AS recorded
@@ -92,16 +93,24 @@ QString balanceRowsSql(BalanceRow row, const QString& from, const QString& p, co
   QString dated = head + date + QStringLiteral(" >= ") + w.lo;
   if (!w.hi.isEmpty()) dated += QStringLiteral(" AND ") + date + QStringLiteral(" <= ") + w.hi;
   if (const QString status = balanceDatedSql(row, p); status != u"1") dated += QStringLiteral(" AND ") + status;
+  // Posted rows dated before the window's start but no earlier than its
+  // snapshot was recorded: a check-in, stamped late in its day, holds what
+  // happened before the moment it was taken, not what came after.
   const QString pending = balancePendingSql(row, p);
-  if (pending == u"0") return dated;
+  const QString recorded = balanceRecordedSql(row, p);
+  QString early = head + date + QStringLiteral(" >= ") + w.recorded + QStringLiteral(" AND ") + date +
+                  QStringLiteral(" < ") + w.lo;
+  if (const QString status = balanceDatedSql(row, p); status != u"1") early += QStringLiteral(" AND ") + status;
+  if (pending != u"0") early += QStringLiteral(" AND (") + pending + QStringLiteral(") IS NOT 1");
+  if (pending == u"0") return dated + QStringLiteral(" UNION ALL ") + early;
   // A window without a start (no snapshot yet) takes no row at all.
   // A unary plus keeps the planner off the date indexes.
   const QString outsideDate = w.late ? u'+' + date : date;
   QString outside = outsideDate + QStringLiteral(" < ") + w.lo;
   if (!w.hi.isEmpty())
     outside = u'(' + outside + QStringLiteral(" OR ") + outsideDate + QStringLiteral(" > ") + w.hi + u')';
-  return dated + QStringLiteral(" UNION ALL ") + head + pending + QStringLiteral(" AND ") + outside +
-         QStringLiteral(" AND ") + balanceRecordedSql(row, p) + QStringLiteral(" >= ") + w.recorded;
+  return dated + QStringLiteral(" UNION ALL ") + early + QStringLiteral(" UNION ALL ") + head + pending +
+         QStringLiteral(" AND ") + outside + QStringLiteral(" AND ") + recorded + QStringLiteral(" >= ") + w.recorded;
 }
 
 // Exact, so the sum read from the rows equals the one kept in memory.

@@ -25,17 +25,20 @@ std::vector<PaidFromOption> checklistPayerOptions(const std::vector<BankAccountW
   return out;
 }
 
-QString bankPayerLabel(const BankAccountWithSnapshot& a) {
+QString bankPayerLabel(const AccountEstimatedBalance& e) {
+  const BankAccountWithSnapshot& a = e.account;
   QStringList parts{a.name};
   const std::optional<QString> institution = a.institutionName ? a.institutionName : a.institution;
   if (institution && !institution->trimmed().isEmpty()) parts << *institution;
-  if (a.lastBalance) parts << formatCurrency(*a.lastBalance);
+  if (a.lastBalance) parts << formatCurrency(e.estimatedBalance);
   return parts.join(QStringLiteral(" - "));
 }
 
-std::vector<PaidFromOption> billActionsPayerOptions(const std::vector<BankAccountWithSnapshot>& accounts,
+std::vector<PaidFromOption> billActionsPayerOptions(const std::vector<AccountEstimatedBalance>& accounts,
                                                     const std::vector<CreditCardWithStats>& cards) {
-  std::vector<PaidFromOption> out = checklistPayerOptions(accounts, cards);
+  std::vector<BankAccountWithSnapshot> banks;
+  for (const AccountEstimatedBalance& e : accounts) banks.push_back(e.account);
+  std::vector<PaidFromOption> out = checklistPayerOptions(banks, cards);
   for (size_t i = 0; i < accounts.size(); ++i) out[i].label = bankPayerLabel(accounts[i]);
   return out;
 }
