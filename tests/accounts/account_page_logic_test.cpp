@@ -160,10 +160,10 @@ TEST(BalanceMath, DriftingSnapshotShowsTheDifference) {
 
 TEST(BalanceMath, TheTermsAreTheEstimatesOwnAndAddUpToTheHeadline) {
   AccountPageData d = bankData(1005, summaryAt(atMs(2025, 3, 4, 23), 1000));
-  // The first snapshot of Mar 1, not the latest; money out pending or not.
+  // The estimate's own snapshot of Mar 1, not the summary's; money out pending or not.
   AccountBalanceTerms t;
-  t.anchorBalance = 900;
-  t.anchorDateMs = atMs(2025, 3, 1);
+  t.snapshotBalance = 900;
+  t.snapshotDateMs = atMs(2025, 3, 1);
   t.income = 200;
   t.spentPosted = 75;
   t.pendingOut = 20;

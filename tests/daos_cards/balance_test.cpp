@@ -189,7 +189,7 @@ TEST_F(BalanceTest, RowsNotYetPostedCountWhateverTheirDateAndMoneyInOnlyOncePost
         EXPECT_NEAR(after.tab - before.tab, k.tab, 1e-9);
         EXPECT_NEAR(after.pendingOut - before.pendingOut, k.pendingOut, 1e-9);
         const auto terms = balance.balanceTerms(a);
-        EXPECT_NEAR(terms->anchorBalance + terms->income - terms->spentPosted - terms->pendingOut, after.estimate,
+        EXPECT_NEAR(terms->snapshotBalance + terms->income - terms->spentPosted - terms->pendingOut, after.estimate,
                     1e-9);
         // A transfer explains the difference to the snapshot it moves.
         if (std::string_view(k.name).find("transfer") != std::string_view::npos) EXPECT_FALSE(after.mismatch);

@@ -86,7 +86,7 @@ TEST_F(WalkTest, PendingRowsFollowOneRuleOnTheAccountPagesTheTransactionsRowsThe
       }
       const auto terms = balanceDao(db()).balanceTerms(id);
       ASSERT_TRUE(terms);
-      EXPECT_NEAR(terms->anchorBalance + terms->income - terms->spentPosted - terms->pendingOut, expected, kCents);
+      EXPECT_NEAR(terms->snapshotBalance + terms->income - terms->spentPosted - terms->pendingOut, expected, kCents);
       EXPECT_NEAR(terms->estimate, expected, kCents);
     }
   };

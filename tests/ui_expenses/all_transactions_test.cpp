@@ -372,8 +372,8 @@ TEST_F(AllTxTest, OneAccountFilterBarHasOnlyTheKind) {
 
 TEST_F(AllTxTest, BreakdownAndMonthFigures) {
   AccountBalanceTerms sum;
-  sum.anchorBalance = 1000;
-  sum.anchorDateMs = localMs(2024, 6, 1);
+  sum.snapshotBalance = 1000;
+  sum.snapshotDateMs = localMs(2024, 6, 1);
   sum.income = 200;
   sum.spentPosted = 300;
   sum.pendingOut = 50;

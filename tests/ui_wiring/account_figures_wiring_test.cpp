@@ -83,18 +83,33 @@ class AccountFiguresWiring : public BalanceScreensWiring {
     return {text, m.hasMatch() ? std::optional<double>(moneyIn(m.captured(1))) : std::nullopt};
   }
   double homeTab() { return moneyIn(openHome().first); }
-  // Home's balance by hand: every counted account's balance, less the open
-  // charges of counted cards (the fixtures keep no row outside an account).
+  // Rows of no account, counted from the earliest of the counted accounts'
+  // latest snapshots on.
+  double byHandUnassigned() {
+    const SqlParams start{sqlTotal(QStringLiteral(
+        "SELECT MIN((SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0 "
+        "ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1)) FROM bank_accounts a "
+        "WHERE a.is_hidden = 0 AND a.include_in_tab = 1"))};
+    return sqlTotal(QStringLiteral("SELECT SUM(net) FROM income_periods WHERE is_hidden = 0 AND bank_account_id IS NULL "
+                                   "AND (status IS NULL OR status = 'posted') AND pay_date >= ?1"),
+                    start) +
+           sqlTotal(QStringLiteral("SELECT SUM(amount) FROM money_received WHERE is_hidden = 0 AND bank_account_id IS "
+                                   "NULL AND (status IS NULL OR status = 'posted' OR transfer_id IS NOT NULL) "
+                                   "AND received_date >= ?1"),
+                    start) -
+           sqlTotal(QStringLiteral("SELECT SUM(amount) FROM expenses WHERE is_hidden = 0 AND bank_account_id IS NULL "
+                                   "AND cc_payment_id IS NULL AND date >= ?1"),
+                    start) -
+           sqlTotal(QStringLiteral("SELECT SUM(p.amount) FROM cc_payments p JOIN credit_cards c ON c.id = p.card_id "
+                                   "WHERE p.is_hidden = 0 AND c.is_hidden = 0 AND c.include_in_tab = 1 "
+                                   "AND p.source_bank_account_id IS NULL AND p.bank_payment_status != 'reverted' "
+                                   "AND p.payment_date >= ?1"),
+                    start);
+  }
+  // Home's balance by hand: every counted account's balance and the rows of
+  // no account, less the open charges of counted cards.
   double byHandTab() {
-    EXPECT_EQ(sqlTotal(QStringLiteral("SELECT COUNT(*) FROM expenses WHERE is_hidden = 0 AND bank_account_id IS NULL")) +
-                  sqlTotal(QStringLiteral(
-                      "SELECT COUNT(*) FROM money_received WHERE is_hidden = 0 AND bank_account_id IS NULL")) +
-                  sqlTotal(QStringLiteral(
-                      "SELECT COUNT(*) FROM income_periods WHERE is_hidden = 0 AND bank_account_id IS NULL")) +
-                  sqlTotal(QStringLiteral(
-                      "SELECT COUNT(*) FROM cc_payments WHERE is_hidden = 0 AND source_bank_account_id IS NULL")),
-              0);
-    double tab = 0;
+    double tab = byHandUnassigned();
     for (const QueryRow& r : db().customSelect(
              QStringLiteral("SELECT id FROM bank_accounts WHERE is_hidden = 0 AND include_in_tab = 1")))
       tab += byHandBalance(r.text("id"));
@@ -162,13 +177,16 @@ TEST_F(AccountFiguresWiring, TheLatestSnapshotIsTheBalanceAndEveryScreenStatesOn
   for (const Row& r : {before, after}) {
     SCOPED_TRACE(r.moment.toStdString());
     EXPECT_NEAR(r.header, r.byHand, 0.005) << "the headline is the balance from the latest snapshot";
-    EXPECT_NEAR(r.dialogExpected, r.byHand, 0.005) << "the dialog expects what the page shows";
+    // Before: what the page shows. After: today's figure is what a new one
+    // replaces, so the dialog counts from the snapshot before it.
+    EXPECT_NEAR(r.dialogExpected, r.moment == u"before" ? r.byHand : r.byHand + r.difference.value_or(0), 0.005)
+        << "the dialog expects what the transactions say";
     EXPECT_NEAR(r.tab - r.tabByHand, sqlTotal(QStringLiteral(
                                          "SELECT SUM(ch.amount - COALESCE(ch.paid_amount, 0)) FROM cc_charges ch JOIN "
                                          "credit_cards c ON c.id = ch.card_id WHERE ch.is_hidden = 0 AND ch.status IN "
                                          "('pending', 'billed') AND c.is_hidden = 0 AND c.include_in_tab = 1")),
                 0.005)
-        << "Bank TAB: the counted accounts' balances";
+        << "Bank TAB: the counted accounts' balances and the rows of no account";
     EXPECT_NEAR(r.home, r.tabByHand, 0.005) << "Home counts the latest snapshot";
     ASSERT_TRUE(r.difference.has_value());
     ASSERT_TRUE(r.headerDifference.has_value()) << "the header states the difference";
