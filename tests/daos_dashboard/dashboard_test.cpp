@@ -426,7 +426,8 @@ TEST_F(DashboardTest, TabBreakdownRows) {
   EXPECT_TRUE(dash.getTabBreakdown().empty());  // no snapshot yet
   const qint64 start = localMs(2024, 3, 1);
   db.insert(BankSnapshotsCompanion::insert("first", "acc", 1000, start, created));
-  db.insert(BankSnapshotsCompanion::insert("later", "acc", 5000, localMs(2024, 4, 1), created));
+  // An older figure counts no more: the latest is the balance.
+  db.insert(BankSnapshotsCompanion::insert("older", "acc", 5000, localMs(2024, 2, 1), created));
   db.insert(BankSnapshotsCompanion::insert("out", "outside", 99, start, created));
   addExpense("before", 1, start - 1, QStringLiteral("acc"));
   addExpense("spent", 40, start + 1, QStringLiteral("acc"));

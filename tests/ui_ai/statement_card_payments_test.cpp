@@ -266,12 +266,15 @@ TEST_F(PlanRowAccountsTest, EachRowOfTheReviewNamesItsAccount) {
   const struct {
     int action;
     const char* lands;
-  } rows[] = {{0, "Account: Main Checking"}, {1, "Account: Rainy Day"}, {2, "Card: Everyday Visa"},
+  } rows[] = {{0, "Account: Main Checking"},
+              {1, "Account: Rainy Day"},
+              {2, "Card: Everyday Visa"},
               {3, "Paid from Main Checking"}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.action);
     ASSERT_TRUE(s->actions()[size_t(r.action)]->resolvedAccountId || s->actions()[size_t(r.action)]->resolvedCardId);
-    EXPECT_TRUE(subtitleOf(s, r.action).endsWith(QString::fromLatin1(r.lands))) << subtitleOf(s, r.action).toStdString();
+    EXPECT_TRUE(subtitleOf(s, r.action).endsWith(QString::fromLatin1(r.lands)))
+        << subtitleOf(s, r.action).toStdString();
   }
 }
 

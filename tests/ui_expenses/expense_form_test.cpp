@@ -105,7 +105,8 @@ TEST_F(ExpenseFormTest, TimeLandsTenMinutesAfterTheDaysLatestExpenseOrNowForToda
   EXPECT_EQ(autoTimeForDay(day, localMs(2024, 6, 10, 23, 55), later), QDateTime(day, QTime(23, 59)));
   // Today, whatever was entered before: the moment it is entered.
   const QDateTime now(day, QTime(3, 51, 7));
-  for (const std::optional<qint64> latest : {std::optional<qint64>(), std::optional<qint64>(localMs(2024, 6, 10, 2, 0))})
+  for (const std::optional<qint64> latest :
+       {std::optional<qint64>(), std::optional<qint64>(localMs(2024, 6, 10, 2, 0))})
     EXPECT_EQ(autoTimeForDay(day, latest, now), now);
 }
 

@@ -31,7 +31,8 @@ BankAccountWithSnapshot account(const char* name, std::optional<QString> linked,
 AccountEstimatedBalance estimated(const char* name, std::optional<QString> linked, std::optional<QString> own,
                                   std::optional<double> balance) {
   AccountEstimatedBalance e;
-  e.account = account(name, std::move(linked), std::move(own), balance ? std::optional<double>(*balance - 1) : std::nullopt);
+  e.account =
+      account(name, std::move(linked), std::move(own), balance ? std::optional<double>(*balance - 1) : std::nullopt);
   e.estimatedBalance = balance.value_or(0.0);
   return e;
 }
@@ -390,7 +391,9 @@ TEST_F(BillActionsTest, LogPaymentReopensTheDialogForTheSameMonth) {
   EXPECT_TRUE(d->config().offerStatus);
 }
 
-TEST_F(BillActionsTest, OverduePendingRowBlocksAndTheFailedSecondInsertLeavesNoOrphan) {
+// The overdue pass's row logs no money: the payment takes its place, and a
+// second one for the month is refused; a failed insert leaves no orphan.
+TEST_F(BillActionsTest, OverduePendingRowGivesWayToThePaymentAndTheFailedInsertLeavesNoOrphan) {
   addAccount("acc", "Checking");
   const QString id = addBill("Power", 2, 45);
   (void)OverdueAutoPending(db()).createPendingForOverdueItems(clock->now());
@@ -402,12 +405,17 @@ TEST_F(BillActionsTest, OverduePendingRowBlocksAndTheFailedSecondInsertLeavesNoO
   r.payer = PaidFromOption{"acc", "Checking", "bank_account", std::nullopt};
   r.datePaid = clock->now();
   r.status = "pending";
+  EXPECT_EQ(recordBillPayment(db(), r), BillPaymentOutcome::Recorded);
+  EXPECT_EQ(visibleExpenses(), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM recurring_bill_payments WHERE is_hidden = 0 AND linked_expense_id IS NULL"), 0);
   EXPECT_EQ(recordBillPayment(db(), r), BillPaymentOutcome::AlreadyPaid);
-  EXPECT_EQ(visibleExpenses(), 0);
-  db().customStatement("UPDATE recurring_bill_payments SET status = 'skipped'", {}, {"recurring_bill_payments"});
+  EXPECT_EQ(visibleExpenses(), 1);
+  const QString water = addBill("Water", 3, 20);
+  r.billId = water;
+  r.billName = "Water";
   failInserts("recurring_bill_payments");
   EXPECT_THROW((void)recordBillPayment(db(), r), std::exception);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM expenses"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM expenses WHERE merchant = 'Water'"), 0);
 }
 
 }  // namespace

@@ -27,10 +27,11 @@ class AccountFiguresWiring : public BalanceScreensWiring {
            sqlTotal(QStringLiteral("SELECT SUM(net) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 "
                                    "AND (status IS NULL OR status = 'posted') AND pay_date BETWEEN ?2 AND ?3"),
                     args) +
-           sqlTotal(QStringLiteral("SELECT SUM(amount) FROM money_received WHERE is_hidden = 0 AND bank_account_id = ?1 "
-                                   "AND (status IS NULL OR status = 'posted' OR transfer_id IS NOT NULL) "
-                                   "AND received_date BETWEEN ?2 AND ?3"),
-                    args) -
+           sqlTotal(
+               QStringLiteral("SELECT SUM(amount) FROM money_received WHERE is_hidden = 0 AND bank_account_id = ?1 "
+                              "AND (status IS NULL OR status = 'posted' OR transfer_id IS NOT NULL) "
+                              "AND received_date BETWEEN ?2 AND ?3"),
+               args) -
            sqlTotal(QStringLiteral("SELECT SUM(amount) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1 "
                                    "AND cc_payment_id IS NULL AND date BETWEEN ?2 AND ?3"),
                     args) -
@@ -90,9 +91,10 @@ class AccountFiguresWiring : public BalanceScreensWiring {
         "SELECT MIN((SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0 "
         "ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1)) FROM bank_accounts a "
         "WHERE a.is_hidden = 0 AND a.include_in_tab = 1"))};
-    return sqlTotal(QStringLiteral("SELECT SUM(net) FROM income_periods WHERE is_hidden = 0 AND bank_account_id IS NULL "
-                                   "AND (status IS NULL OR status = 'posted') AND pay_date >= ?1"),
-                    start) +
+    return sqlTotal(
+               QStringLiteral("SELECT SUM(net) FROM income_periods WHERE is_hidden = 0 AND bank_account_id IS NULL "
+                              "AND (status IS NULL OR status = 'posted') AND pay_date >= ?1"),
+               start) +
            sqlTotal(QStringLiteral("SELECT SUM(amount) FROM money_received WHERE is_hidden = 0 AND bank_account_id IS "
                                    "NULL AND (status IS NULL OR status = 'posted' OR transfer_id IS NOT NULL) "
                                    "AND received_date >= ?1"),
@@ -110,8 +112,8 @@ class AccountFiguresWiring : public BalanceScreensWiring {
   // no account, less the open charges of counted cards.
   double byHandTab() {
     double tab = byHandUnassigned();
-    for (const QueryRow& r : db().customSelect(
-             QStringLiteral("SELECT id FROM bank_accounts WHERE is_hidden = 0 AND include_in_tab = 1")))
+    for (const QueryRow& r :
+         db().customSelect(QStringLiteral("SELECT id FROM bank_accounts WHERE is_hidden = 0 AND include_in_tab = 1")))
       tab += byHandBalance(r.text("id"));
     return tab - sqlTotal(QStringLiteral(
                      "SELECT SUM(ch.amount - COALESCE(ch.paid_amount, 0)) FROM cc_charges ch JOIN credit_cards c "
@@ -129,7 +131,9 @@ TEST_F(AccountFiguresWiring, TheLatestSnapshotIsTheBalanceAndEveryScreenStatesOn
   for (SeedSection s : allSeedSections()) SeedDataService::generateSection(db(), s);
   SeedDataService::linkSeedLoanExpenses(db());
   const QString main =
-      db().customSelect(QStringLiteral("SELECT id FROM bank_accounts WHERE name = 'Capital One Checking'")).front().text("id");
+      db().customSelect(QStringLiteral("SELECT id FROM bank_accounts WHERE name = 'Capital One Checking'"))
+          .front()
+          .text("id");
   ASSERT_EQ(sqlTotal(QStringLiteral("SELECT COUNT(*) FROM expenses WHERE bank_status = 'pending'")) +
                 sqlTotal(QStringLiteral("SELECT COUNT(*) FROM cc_payments WHERE bank_payment_status = 'pending'")) +
                 sqlTotal(QStringLiteral("SELECT COUNT(*) FROM income_periods WHERE status = 'pending'")) +
@@ -181,10 +185,10 @@ TEST_F(AccountFiguresWiring, TheLatestSnapshotIsTheBalanceAndEveryScreenStatesOn
     // replaces, so the dialog counts from the snapshot before it.
     EXPECT_NEAR(r.dialogExpected, r.moment == u"before" ? r.byHand : r.byHand + r.difference.value_or(0), 0.005)
         << "the dialog expects what the transactions say";
-    EXPECT_NEAR(r.tab - r.tabByHand, sqlTotal(QStringLiteral(
-                                         "SELECT SUM(ch.amount - COALESCE(ch.paid_amount, 0)) FROM cc_charges ch JOIN "
-                                         "credit_cards c ON c.id = ch.card_id WHERE ch.is_hidden = 0 AND ch.status IN "
-                                         "('pending', 'billed') AND c.is_hidden = 0 AND c.include_in_tab = 1")),
+    EXPECT_NEAR(r.tab - r.tabByHand,
+                sqlTotal(QStringLiteral("SELECT SUM(ch.amount - COALESCE(ch.paid_amount, 0)) FROM cc_charges ch JOIN "
+                                        "credit_cards c ON c.id = ch.card_id WHERE ch.is_hidden = 0 AND ch.status IN "
+                                        "('pending', 'billed') AND c.is_hidden = 0 AND c.include_in_tab = 1")),
                 0.005)
         << "Bank TAB: the counted accounts' balances and the rows of no account";
     EXPECT_NEAR(r.home, r.tabByHand, 0.005) << "Home counts the latest snapshot";

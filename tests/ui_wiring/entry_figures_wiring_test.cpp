@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include "balance_screens_fixture.h"
 #include "core/utils/currency_formatter.h"
 #include "features/analytics/ui/components/analytics_stat_tile.h"
@@ -14,12 +16,10 @@
 #include "features/goals/ui/components/goal_account_fields.h"
 #include "features/recurring_bills/bill_payment_writer.h"
 #include "features/recurring_bills/ui/bill_actions.h"
-#include "shared/widgets/tx_ledger_list.h"
-#include "shared/widgets/tx_ledger_row.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/chip_option_picker.h"
-#include <QScrollArea>
-#include <QScrollBar>
+#include "shared/widgets/tx_ledger_list.h"
+#include "shared/widgets/tx_ledger_row.h"
 
 namespace cw::test {
 namespace {
@@ -87,7 +87,8 @@ TEST_F(EntryFiguresWiring, AnExpenseOfTodayKeepsTheTimeItWasEnteredAndCountsAfte
 
   // By hand: the check-in's figure less the expense entered after it.
   const double expected =
-      sqlTotal(QStringLiteral("SELECT balance FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0"), {checking}) -
+      sqlTotal(QStringLiteral("SELECT balance FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0"),
+               {checking}) -
       sqlTotal(QStringLiteral("SELECT SUM(e.amount) FROM expenses e WHERE e.bank_account_id = ?1 AND e.date >= "
                               "(SELECT last_modified FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0)"),
                {checking});
@@ -173,11 +174,11 @@ TEST_F(EntryFiguresWiring, AccountPickersShowTheFigureTheAccountsPageShows) {
   b.dueDayOfMonth = 9;
   b.fromAccountId = checking;
   const QString bill = recurringBillsDao(db()).insertBill(b);
-  const MarkPaidDialogConfig config =
-      bill_actions::markPaidConfig(db(), billNamed(bill), walkMs(2026, 12, 1));
+  const MarkPaidDialogConfig config = bill_actions::markPaidConfig(db(), billNamed(bill), walkMs(2026, 12, 1));
   QStringList labels;
   for (const bills::PaidFromOption& o : config.options) labels << o.label;
-  EXPECT_TRUE(labels.contains(QStringLiteral("Everyday Checking - ") + page.headline)) << labels.join(u'|').toStdString();
+  EXPECT_TRUE(labels.contains(QStringLiteral("Everyday Checking - ") + page.headline))
+      << labels.join(u'|').toStdString();
 }
 
 // A bill due today, listed under Pay now, marked paid as the dialog
@@ -200,12 +201,12 @@ TEST_F(EntryFiguresWiring, PayNowDropsABillMarkedPaidAtOnceAndComingUpSaysNothin
     const QList<QLabel*> l = shownIn<QLabel>(nav.get(), QString::fromLatin1(name));
     return l.isEmpty() ? QString() : l.front()->text();
   };
-  ASSERT_TRUE(waitFor([&] { return text("payNowAmount") == formatCurrency(900); })) << text("payNowAmount").toStdString();
+  ASSERT_TRUE(waitFor([&] { return text("payNowAmount") == formatCurrency(900); }))
+      << text("payNowAmount").toStdString();
   EXPECT_NE(text("comingUpEmpty"), QStringLiteral("Nothing scheduled in the next two weeks"))
       << "the rent is due within the two weeks";
 
-  MarkPaidDialogConfig config =
-      bill_actions::markPaidConfig(db(), billNamed(bill), walkMs(2026, 12, 1));
+  MarkPaidDialogConfig config = bill_actions::markPaidConfig(db(), billNamed(bill), walkMs(2026, 12, 1));
   bills::BillPaymentRequest request;
   request.billId = bill;
   request.billName = QStringLiteral("Rent");

@@ -44,15 +44,17 @@ QString balanceRecordedSql(BalanceRow row, const QString& p) {
 QString balanceHeldSql(BalanceRow row, const QString& p, const BalanceWindow& w) {
   const QString pending = balancePendingSql(row, p);
   if (pending == u"0") return pending;
-  return u'(' + pending + QStringLiteral(" AND ") + p + balanceDateColumn(row) + QStringLiteral(" < ") + w.lo +
-         QStringLiteral(" AND ") + balanceRecordedSql(row, p) + QStringLiteral(" < ") + w.recorded + u')';
+  return u'(' + pending + QStringLiteral(" AND ") + balanceRecordedSql(row, p) + QStringLiteral(" < ") + w.recorded +
+         QStringLiteral(" AND NOT (") + p + balanceDateColumn(row) + QStringLiteral(" >= ") + w.lo +
+         QStringLiteral(" AND ") + w.recorded + QStringLiteral(" > ") + w.lo + QStringLiteral("))");
 }
 
 BalanceWindow accountLatestSnapshotWindow() {
   const QString latest = QStringLiteral(
       "(SELECT snapshot_date FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
       "ORDER BY snapshot_date DESC, last_modified DESC LIMIT 1)");
-  return {latest, {},
+  return {latest,
+          {},
           QStringLiteral("(SELECT MAX(last_modified) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
                          "AND snapshot_date = ") +
               latest + u')'};
@@ -90,27 +92,32 @@ QString balanceRowsSql(BalanceRow row, const QString& from, const QString& p, co
   const QString date = p + balanceDateColumn(row);
   const QString head = QStringLiteral("SELECT ") + amount + QStringLiteral(" AS amount FROM ") + from +
                        QStringLiteral(" WHERE ") + where + QStringLiteral(" AND ");
-  QString dated = head + date + QStringLiteral(" >= ") + w.lo;
-  if (!w.hi.isEmpty()) dated += QStringLiteral(" AND ") + date + QStringLiteral(" <= ") + w.hi;
-  if (const QString status = balanceDatedSql(row, p); status != u"1") dated += QStringLiteral(" AND ") + status;
-  // Posted rows dated before the window's start but no earlier than its
-  // snapshot was recorded: a check-in, stamped late in its day, holds what
-  // happened before the moment it was taken, not what came after.
+  const QString status = balanceDatedSql(row, p);
   const QString pending = balancePendingSql(row, p);
-  const QString recorded = balanceRecordedSql(row, p);
-  QString early = head + date + QStringLiteral(" >= ") + w.recorded + QStringLiteral(" AND ") + date +
-                  QStringLiteral(" < ") + w.lo;
-  if (const QString status = balanceDatedSql(row, p); status != u"1") early += QStringLiteral(" AND ") + status;
-  if (pending != u"0") early += QStringLiteral(" AND (") + pending + QStringLiteral(") IS NOT 1");
-  if (pending == u"0") return dated + QStringLiteral(" UNION ALL ") + early;
-  // A window without a start (no snapshot yet) takes no row at all.
-  // A unary plus keeps the planner off the date indexes.
+  // Posted rows by their date, from the window's start, or from when its
+  // snapshot was recorded if that came within the day before: a check-in,
+  // stamped late in its day, holds what happened before it was taken, not
+  // what came after.
+  QString dated = head + date + QStringLiteral(" >= CASE WHEN ") + w.recorded + QStringLiteral(" < ") + w.lo +
+                  QStringLiteral(" AND ") + w.recorded + QStringLiteral(" >= ") + w.lo +
+                  QStringLiteral(" - 86400000 THEN ") + w.recorded + QStringLiteral(" ELSE ") + w.lo +
+                  QStringLiteral(" END");
+  if (!w.hi.isEmpty()) dated += QStringLiteral(" AND ") + date + QStringLiteral(" <= ") + w.hi;
+  if (status != u"1") dated += QStringLiteral(" AND ") + status;
+  if (pending == u"0") return dated;
+  dated += QStringLiteral(" AND (") + pending + QStringLiteral(") IS NOT 1");
+  // Not yet posted, whatever the date: recorded no earlier than the
+  // snapshot (which cannot hold it), or dated from the start of a snapshot
+  // recorded after its own date (a statement's, which could not know it). A
+  // window without a start (no snapshot yet) takes no row at all. A unary
+  // plus keeps the planner off the date indexes.
   const QString outsideDate = w.late ? u'+' + date : date;
-  QString outside = outsideDate + QStringLiteral(" < ") + w.lo;
-  if (!w.hi.isEmpty())
-    outside = u'(' + outside + QStringLiteral(" OR ") + outsideDate + QStringLiteral(" > ") + w.hi + u')';
-  return dated + QStringLiteral(" UNION ALL ") + early + QStringLiteral(" UNION ALL ") + head + pending +
-         QStringLiteral(" AND ") + outside + QStringLiteral(" AND ") + recorded + QStringLiteral(" >= ") + w.recorded;
+  QString byDate = outsideDate + QStringLiteral(" >= ") + w.lo + QStringLiteral(" AND ") + w.recorded +
+                   QStringLiteral(" > ") + w.lo;
+  if (status != u"1") byDate += QStringLiteral(" AND ") + status;
+  return dated + QStringLiteral(" UNION ALL ") + head + pending + QStringLiteral(" AND (") +
+         balanceRecordedSql(row, p) + QStringLiteral(" >= ") + w.recorded + QStringLiteral(" OR (") + byDate +
+         QStringLiteral("))");
 }
 
 // Exact, so the sum read from the rows equals the one kept in memory.

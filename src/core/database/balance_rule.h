@@ -9,16 +9,17 @@
 // and pending figures and the available-balance breakdown.
 //
 // - Posted rows count by their date, inside the balance's window, which for
-//   them opens when its snapshot was recorded if that came before the
-//   snapshot's own date (a check-in, stamped late in its day, holds what
-//   happened before it was taken, not what was entered after it).
+//   them opens when its snapshot was recorded if that came within the day
+//   before the snapshot's own date (a check-in, stamped late in its day,
+//   holds what happened before it was taken, not what was entered after it).
 // - Money out not yet posted at the bank (an expense whose bank status is
 //   "pending", a card payment whose bank payment status is "pending") counts
 //   at once and whatever its date, as a card's pending charges do, when it
 //   was recorded no earlier than the snapshot the balance starts from: that
 //   snapshot cannot hold it, and it is gone from what can be spent. One
 //   recorded before is held by the snapshot (a check-in at the balance
-//   shown) unless dated in the balance's window.
+//   shown), unless the snapshot was recorded after its own date (a
+//   statement's) and the row is dated from that date on.
 // - Each account's balance starts from its own latest snapshot, in the True
 //   Available Balance too; rows of no account start from the earliest one.
 // - Money in not yet posted (a paycheck or money received in status
@@ -51,8 +52,8 @@ QString balancePendingSql(BalanceRow row, const QString& prefix = {});
 QString balanceRecordedSql(BalanceRow row, const QString& prefix = {});
 
 // A row of the kind, not yet posted, that a balance over the window leaves
-// to the snapshot starting it: dated before the window and recorded before
-// that snapshot was. "0" for a kind that never counts before it posts.
+// to the snapshot starting it: recorded before that snapshot was, and not
+// counted by its date. "0" for a kind that never counts before it posts.
 QString balanceHeldSql(BalanceRow row, const QString& prefix, const BalanceWindow& window);
 
 // The window of bank account ?1 from its latest snapshot on, with no upper

@@ -439,16 +439,17 @@ std::vector<HistoryLine> fullHistoryResultLines(const FullHistoryResult& r) {
     lines.push_back({QStringLiteral("Needs at least two snapshots to check."), {}, {}, false});
     return lines;
   }
-  const QString span = (r.pairCount == 1 ? QStringLiteral(" snapshot period from ")
-                                          : QStringLiteral(" snapshot periods from ")) +
-                       formatDate(r.first ? r.first->atMs : 0) + QStringLiteral(" to ") +
-                       formatDate(r.last ? r.last->atMs : 0);
+  const QString span =
+      (r.pairCount == 1 ? QStringLiteral(" snapshot period from ") : QStringLiteral(" snapshot periods from ")) +
+      formatDate(r.first ? r.first->atMs : 0) + QStringLiteral(" to ") + formatDate(r.last ? r.last->atMs : 0);
   // Snapshots with no transaction between them that agree test nothing.
   if (r.allMatch() && r.txCount == 0) {
     lines.push_back({QStringLiteral("Nothing to check yet: no transactions were recorded between the snapshots from ") +
                          formatDate(r.first ? r.first->atMs : 0) + QStringLiteral(" to ") +
                          formatDate(r.last ? r.last->atMs : 0) + u'.',
-                     {}, {}, false});
+                     {},
+                     {},
+                     false});
     return lines;
   }
   if (r.allMatch()) {

@@ -31,7 +31,9 @@ std::vector<GoalAccountChoice> goalAccountChoices(const std::vector<BankAccountW
   // Savings kinds under their heading; an account of no savings kind (no
   // type, "other") under a heading of its own, never called savings; a
   // checking account, however its type is written, is left out.
-  const auto typeOf = [](const BankAccountWithSnapshot& b) { return b.accountType.value_or(QString()).trimmed().toLower(); };
+  const auto typeOf = [](const BankAccountWithSnapshot& b) {
+    return b.accountType.value_or(QString()).trimmed().toLower();
+  };
   const auto savingsKind = [](const QString& t) {
     return t == u"savings" || t == u"money_market" || t == u"hysa" || t == u"cd";
   };
@@ -42,8 +44,8 @@ std::vector<GoalAccountChoice> goalAccountChoices(const std::vector<BankAccountW
       if (b.id == QLatin1String(kAllGoalAccounts)) continue;
       QString label = b.name;
       if (b.institutionName && !b.institutionName->isEmpty()) label += QStringLiteral(" - ") + *b.institutionName;
-      out.push_back({b.id, QStringLiteral("bank"), label, savings ? kSavingsGroup : kOtherBanksGroup,
-                     b.institutionPrimaryColor});
+      out.push_back(
+          {b.id, QStringLiteral("bank"), label, savings ? kSavingsGroup : kOtherBanksGroup, b.institutionPrimaryColor});
     }
   for (const InvestmentAccount& a : investments)
     if (a.accountType && *a.accountType == u"hsa")

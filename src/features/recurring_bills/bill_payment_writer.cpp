@@ -3,8 +3,8 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "shared/utils/amount_parser.h"
 #include "core/utils/currency_formatter.h"
+#include "shared/utils/amount_parser.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -55,7 +55,8 @@ std::vector<QVariant> ChipOptionPicker::shownOptions() const {
   const bool selectedIsQuick =
       std::any_of(quick_.begin(), quick_.end(), [this](const ChipOption& o) { return o.value == selected_; });
   if (selected_.isValid() && !selectedIsQuick) {
-    const auto it = std::find_if(all_.begin(), all_.end(), [this](const ChipOption& o) { return o.value == selected_; });
+    const auto it =
+        std::find_if(all_.begin(), all_.end(), [this](const ChipOption& o) { return o.value == selected_; });
     if (it != all_.end()) shown.push_back(it->value);
   }
   for (const ChipOption& o : quick_) shown.push_back(o.value);

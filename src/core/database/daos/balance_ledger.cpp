@@ -166,12 +166,14 @@ bool Pending::operator==(const Pending& o) const {
 
 ExactSum Series::window(qint64 lo, std::optional<qint64> hi, std::optional<qint64> recorded) const {
   ExactSum sum = always;
-  // Posted rows from when the snapshot was recorded, when that came first.
-  if (!inside.empty()) sum.add(inside.within(recorded ? std::min(lo, *recorded) : lo, hi));
-  for (const Pending& p : pending) {
-    const bool in = p.date >= lo && (!hi || p.date <= *hi);
-    if (in ? p.dated : recorded && p.recorded >= *recorded) sum.add(p.amount);
-  }
+  // Posted rows from when the snapshot was recorded, when that came within
+  // the day before (balance_rule).
+  const bool early = recorded && *recorded < lo && *recorded >= lo - 86'400'000;
+  if (!inside.empty()) sum.add(inside.within(early ? *recorded : lo, hi));
+  // Not yet posted, whatever the date: recorded no earlier than the
+  // snapshot, or dated from the start of one recorded after its own date.
+  for (const Pending& p : pending)
+    if (recorded && (p.recorded >= *recorded || (p.dated && p.date >= lo && *recorded > lo))) sum.add(p.amount);
   return sum;
 }
 

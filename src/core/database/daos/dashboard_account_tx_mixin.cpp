@@ -28,8 +28,8 @@ QString expenseHeldSql() {
 }
 
 QString receivedHeldSql() {
-  return heldColumn(sql::balanceHeldSql(sql::BalanceRow::moneyReceived, QStringLiteral("mr."),
-                                        sql::accountLatestSnapshotWindow()));
+  return heldColumn(
+      sql::balanceHeldSql(sql::BalanceRow::moneyReceived, QStringLiteral("mr."), sql::accountLatestSnapshotWindow()));
 }
 
 // ?1 is the account; `range` restricts each select by its own date column.
@@ -256,21 +256,23 @@ AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& a
                          account, latest);
   const QString q =
       QStringLiteral("SELECT s.latest_date, s.latest_balance, s.prior_balance, s.prior_date,\n  ") + incomeSince +
-      QStringLiteral(" AS income_since,\n  ") + expenses(since) +
-      QStringLiteral(" AS expenses_since,\n  ") + sql::accountPendingExpensesSql(latest) +
-      QStringLiteral(" AS pending_expenses,\n  ") + sql::accountPendingCardPaymentsSql(latest) +
+      QStringLiteral(" AS income_since,\n  ") + expenses(since) + QStringLiteral(" AS expenses_since,\n  ") +
+      sql::accountPendingExpensesSql(latest) + QStringLiteral(" AS pending_expenses,\n  ") +
+      sql::accountPendingCardPaymentsSql(latest) +
       QStringLiteral(
           " AS pending_cc,\n"
           "  (SELECT COALESCE(SUM(net), 0.0) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 "
           "AND status = 'pending') + (SELECT COALESCE(SUM(amount), 0.0) FROM money_received WHERE is_hidden = 0 "
           "AND bank_account_id = ?1 AND status = 'pending') AS pending_income,\n"
-          "  (SELECT COUNT(*) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 AND pay_date >= s.latest_date)\n"
+          "  (SELECT COUNT(*) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 AND pay_date >= "
+          "s.latest_date)\n"
           "  + (SELECT COUNT(*) FROM money_received WHERE is_hidden = 0 AND bank_account_id = ?1 "
           "AND received_date >= s.latest_date)\n"
           "  + (SELECT COUNT(*) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1 AND date >= s.latest_date) "
           "AS tx_count,\n"
           "  CASE WHEN s.prior_date IS NULL THEN 0 ELSE\n"
-          "  (SELECT COUNT(*) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 AND pay_date >= s.prior_date"
+          "  (SELECT COUNT(*) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 AND pay_date >= "
+          "s.prior_date"
           " AND pay_date < s.latest_date)\n"
           "  + (SELECT COUNT(*) FROM money_received WHERE is_hidden = 0 AND bank_account_id = ?1 "
           "AND received_date >= s.prior_date AND received_date < s.latest_date)\n"
@@ -281,10 +283,11 @@ AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& a
       income(prior) + QStringLiteral(" AS income_prior,\n  ") + expenses(prior) +
       QStringLiteral(" AS expenses_prior,\n  ") + income(fromFirst) + QStringLiteral(" AS income_first,\n  ") +
       expenses(fromFirst) +
-      QStringLiteral(" AS expenses_first, s.first_date, s.first_balance\nFROM (SELECT\n"
-                     "  COALESCE((SELECT MAX(snapshot_date) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0), 0)"
-                     " AS latest_date,\n"
-                     "  (SELECT balance FROM (") +
+      QStringLiteral(
+          " AS expenses_first, s.first_date, s.first_balance\nFROM (SELECT\n"
+          "  COALESCE((SELECT MAX(snapshot_date) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0), 0)"
+          " AS latest_date,\n"
+          "  (SELECT balance FROM (") +
       snaps + QStringLiteral(") LIMIT 1) AS latest_balance,\n  (SELECT last_modified FROM (") + snaps +
       QStringLiteral(") LIMIT 1) AS latest_recorded,\n  (SELECT balance FROM (") + snaps +
       QStringLiteral(") LIMIT 1 OFFSET 1) AS prior_balance,\n  (SELECT snapshot_date FROM (") + snaps +

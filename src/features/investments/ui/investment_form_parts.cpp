@@ -121,7 +121,8 @@ QHash<QString, double> readCurrentBankFigures(const std::vector<BankAccountWithS
   QHash<QString, double> out;
   if (!AppSession::isUnlocked()) return out;
   try {
-    for (const AccountEstimatedBalance& e : balanceDao(AppSession::current()->database()).computeEstimatedBalances(accounts))
+    for (const AccountEstimatedBalance& e :
+         balanceDao(AppSession::current()->database()).computeEstimatedBalances(accounts))
       if (e.account.lastBalance) out.insert(e.account.id, e.estimatedBalance);
   } catch (const std::exception& e) {
     AppErrorLogger::log(QString::fromLatin1(logContext), e);

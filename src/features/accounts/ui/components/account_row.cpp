@@ -265,8 +265,8 @@ AccountRow::AccountRow(const BankAccountWithSnapshot& account, std::optional<Acc
     sh->setSpacing(8);
     const bool up = fig.driftAmount > 0;
     sh->addWidget(new IconView(up ? MaterialIcon::TrendingUp : MaterialIcon::TrendingDown, 16, c.onTertiaryContainer));
-    QLabel* text = makeLabel((up ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(std::abs(fig.driftAmount)) +
-                                 QStringLiteral(" difference to check"),
+    QLabel* text = makeLabel((up ? QStringLiteral("+") : QStringLiteral("-")) +
+                                 formatCurrency(std::abs(fig.driftAmount)) + QStringLiteral(" difference to check"),
                              TextRole::BodySmall);
     text->setObjectName(QStringLiteral("driftText"));
     text->setWordWrap(true);
