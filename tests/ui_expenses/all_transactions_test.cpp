@@ -435,8 +435,9 @@ TEST_F(AllTxTest, YesterdaysAgreeingSnapshotNeedsAnUpdate) {
   EXPECT_TRUE(line->isVisibleTo(wide));
   // Nothing was recorded between the two: nothing was checked.
   EXPECT_EQ(line->line().kind, CheckLineKind::nothingYet);
-  EXPECT_TRUE(line->text().startsWith("Snapshot check: nothing to check yet. No transactions were recorded between "
-                                      "the 6/13 and 6/14 snapshots."));
+  EXPECT_TRUE(
+      line->text().startsWith("Snapshot check: nothing to check yet. No transactions were recorded between "
+                              "the 6/13 and 6/14 snapshots."));
   EXPECT_EQ(line->reconciliations(), 1);
 }
 

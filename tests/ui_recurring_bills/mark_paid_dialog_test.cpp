@@ -155,10 +155,10 @@ TEST_F(MarkPaidTest, AlreadyPaidIsRefusedButTheOverduePassesRowAndASkipDoNotBloc
     EXPECT_EQ(db().select<RecurringBillPayment>("WHERE bill_id = ? AND is_hidden = 0", {bill}).size(),
               bill == skipped ? 2u : 1u);
   }
-  EXPECT_EQ(db().select<RecurringBillPayment>("WHERE bill_id = ? AND is_hidden = 0 AND linked_expense_id IS NULL",
-                                              {overdue})
-                .size(),
-            0u)
+  EXPECT_EQ(
+      db().select<RecurringBillPayment>("WHERE bill_id = ? AND is_hidden = 0 AND linked_expense_id IS NULL", {overdue})
+          .size(),
+      0u)
       << "the pass's row gave way to the payment";
 }
 

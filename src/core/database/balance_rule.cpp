@@ -112,8 +112,8 @@ QString balanceRowsSql(BalanceRow row, const QString& from, const QString& p, co
   // window without a start (no snapshot yet) takes no row at all. A unary
   // plus keeps the planner off the date indexes.
   const QString outsideDate = w.late ? u'+' + date : date;
-  QString byDate = outsideDate + QStringLiteral(" >= ") + w.lo + QStringLiteral(" AND ") + w.recorded +
-                   QStringLiteral(" > ") + w.lo;
+  QString byDate =
+      outsideDate + QStringLiteral(" >= ") + w.lo + QStringLiteral(" AND ") + w.recorded + QStringLiteral(" > ") + w.lo;
   if (status != u"1") byDate += QStringLiteral(" AND ") + status;
   return dated + QStringLiteral(" UNION ALL ") + head + pending + QStringLiteral(" AND (") +
          balanceRecordedSql(row, p) + QStringLiteral(" >= ") + w.recorded + QStringLiteral(" OR (") + byDate +
