@@ -16,8 +16,10 @@
 #include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/dashboard_dao.h"
 #include "core/database/daos/expenses_dao.h"
+#include "core/database/database_snapshot.h"
 #include "core/database/fidb_bundle.h"
 #include "core/security/key_manager.h"
+#include "core/security/secure_bytes.h"
 #include "insights_seed.h"
 #include "platform/secure_storage.h"
 
@@ -286,6 +288,16 @@ void BM_CheckpointIntoBundle(benchmark::State& state) {
   state.counters["bundle_MiB"] = double(QFileInfo(bundle).size()) / (1 << 20);
 }
 
+// The proof every checkpoint's copy passes before it may replace the
+// bundle (the copy written out, opened under its key, every page checked):
+// the part of the checkpoint beside the packing above.
+void BM_CheckpointProof(benchmark::State& state) {
+  Seeded& s = seeded();
+  const QByteArray bytes = FileSystemPort::local().readAll(s.path());
+  const SecureBytes key(QByteArray(32, 0x42));
+  for (auto _ : state) DatabaseSnapshot::proveOpens(bytes, key, s.dir.path());
+}
+
 // Keeps the medians and prints the encrypted/plain ratio of each read.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -345,6 +357,7 @@ CW_READ_BENCH(BM_AccountLedgerFirstPage);
 CW_READ_BENCH(BM_SnapshotSummary);
 CW_READ_BENCH(BM_ReconcileAccount);
 BENCHMARK(BM_CheckpointIntoBundle)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CheckpointProof)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
 
 int main(int argc, char** argv) {
   RatioReporter reporter;

@@ -478,6 +478,94 @@ void BM_StallSaveBurst(benchmark::State& state) {
   }
 }
 
+// The process's CPU time in milliseconds (every thread: the checkpoint's
+// workers included).
+double processCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Turns the event loop until `done` holds, asleep between events (a loop
+// that spins would add its own CPU time to the checkpoint's).
+template <class D>
+void sleepUntil(D done) {
+  QEventLoop loop;
+  QTimer check;
+  check.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    if (done()) loop.quit();
+  });
+  check.start(1);
+  if (!done()) loop.exec();
+}
+
+// One expense on `account`, saved now.
+void saveExpense(AppDatabase& db, const QString& id, const char* account) {
+  auto x = ExpensesCompanion::insert(id, QStringLiteral("Saved"), 3.5, nowMs(), nowMs());
+  x.bankAccountId = QString::fromLatin1(account);
+  db.insert(x);
+}
+
+// The keeper's checkpoint after one saved expense, from its start to the
+// bundle in place (copy, proof of the copy, packing): its time is wall
+// time, `cpu_ms` the process's CPU time over it.
+void BM_CheckpointWall(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  e.waitCheckpointIdle();
+  static int n = 0;  // the runs share the data folder
+  double cpuTotal = 0;
+  for (auto _ : state) {
+    saveExpense(e.db(), QStringLiteral("wall-%1").arg(n++), "acct0");
+    const double cpu = processCpuMs();
+    QElapsedTimer t;
+    t.start();
+    (void)e.provider->keeper().checkpoint();
+    sleepUntil([&] { return !e.provider->keeper().isCheckpointRunning(); });
+    state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    cpuTotal += processCpuMs() - cpu;
+    if (!e.provider->keeper().bundleHoldsWorkingFile()) state.SkipWithError("the bundle does not hold the save");
+  }
+  state.counters["cpu_ms"] = benchmark::Counter(cpuTotal, benchmark::Counter::kAvgIterations);
+}
+
+// Saves landing while a checkpoint copies and packs: an expense every 5 ms
+// on the window's thread from the checkpoint's start to its end (a copy
+// taken while they land is taken again, so the last copies run beside the
+// pack). `longest_save_ms` is the longest of them (wall), `saves` how many.
+void BM_SavesDuringCheckpoint(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  e.waitCheckpointIdle();
+  static int n = 0;  // the runs share the data folder
+  double longest = 0;
+  int saves = 0;
+  for (auto _ : state) {
+    // Something for the checkpoint to take.
+    saveExpense(e.db(), QStringLiteral("during-%1").arg(n++), "acct1");
+    (void)e.provider->keeper().checkpoint();
+    QTimer pace;
+    pace.setTimerType(Qt::PreciseTimer);
+    pace.setInterval(5);
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+      QElapsedTimer t;
+      t.start();
+      saveExpense(e.db(), QStringLiteral("during-%1").arg(n++), "acct1");
+      longest = std::max(longest, double(t.nsecsElapsed()) / 1e6);
+      ++saves;
+    });
+    pace.start();
+    sleepUntil([&] { return !e.provider->keeper().isCheckpointRunning(); });
+    pace.stop();
+  }
+  state.counters["longest_save_ms"] = longest;
+  state.counters["saves"] = saves;
+  // What the saves left for the next checkpoint.
+  (void)e.provider->keeper().checkpoint();
+  e.waitCheckpointIdle();
+}
+
 // An expense saved with the checkpoint packed on the window's thread, as
 // before the packing moved to a worker (the comparison in the same run).
 void BM_StallSaveWithCheckpointOnTheWindowThread(benchmark::State& state) {
@@ -1033,6 +1121,8 @@ BENCHMARK(BM_StallAutoBackupOnTheWindowThread)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_StallOpenEachTab)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallSaveWithCheckpoint)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StallSaveWithCheckpointOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CheckpointWall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SavesDuringCheckpoint)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StallSaveBurst)->ArgName("deferred")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallManualBackup)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallRestore)->Unit(benchmark::kMillisecond)->Iterations(1);

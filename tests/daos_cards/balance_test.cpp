@@ -482,14 +482,17 @@ TEST_F(BalanceTest, TheAccountsListKeptBetweenReadsFollowsEveryWriteAsTheRowsSay
   const auto bits = [](std::optional<double> x) {
     return x ? std::optional(std::bit_cast<quint64>(*x)) : std::nullopt;
   };
+  // From the ledger's first read on, the connection notes the writes.
+  (void)estimates();
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     step.write();
     const auto rows = bankAccountsDao(other).accountsWithSnapshots();
     EXPECT_EQ(accounts.accountsWithSnapshots(), rows);
-    const int statements = db.statementCount();
     const auto kept = estimates();
-    EXPECT_EQ(db.statementCount(), statements) << "the kept list and the ledger answer without a statement";
+    const int statements = db.statementCount();
+    EXPECT_EQ(estimates(), kept);
+    EXPECT_EQ(db.statementCount(), statements) << "read again, the kept list and the ledger answer without a statement";
     const auto read = balance.computeEstimatedBalancesFromRows(rows);
     ASSERT_EQ(kept.size(), read.size());
     for (size_t i = 0; i < kept.size(); ++i) {
@@ -497,8 +500,89 @@ TEST_F(BalanceTest, TheAccountsListKeptBetweenReadsFollowsEveryWriteAsTheRowsSay
       EXPECT_EQ(kept[i].account, read[i].account);
       EXPECT_EQ(bits(kept[i].estimatedBalance), bits(read[i].estimatedBalance));
       EXPECT_EQ(bits(kept[i].recordedBalance), bits(read[i].recordedBalance));
+      EXPECT_EQ(kept[i].hasMismatch, read[i].hasMismatch);
+      EXPECT_EQ(bits(kept[i].predictedBalance), bits(read[i].predictedBalance));
     }
   }
+}
+
+// The ledger holds the rows from the snapshots the balances start at (each
+// account's latest and the one before it) on: a first read costs those rows,
+// not the history. A snapshot further back has it read the rows between by
+// their date (no table read whole), and a balance from before what it holds
+// sums the rows; every figure is the rows' throughout.
+TEST_F(BalanceTest, TheLedgerHoldsTheRowsFromTheSnapshotsOnAndReachesBackWhenOneMovesBack) {
+  const QString a = account("A");
+  const QString b = account("B");
+  const QString counted = card("Counted");
+  QStringList old;
+  for (int week = 0; week < 52; ++week) {
+    const qint64 day = localMs(2023, 6, 1) + qint64(week) * 7 * 86'400'000;
+    const QString e = spent(10.25 + week, day, week % 2 ? a : b);
+    if (week < 20) old << e;
+    income(100.5 + week, day + 86'400'000, a);
+    received(3.5, day, b);
+    payment(counted, 7.75, day, a, QStringLiteral("confirmed"));
+  }
+  accounts.insertSnapshot(a, 1000.1, localMs(2024, 1, 1));
+  const QString march = accounts.insertSnapshot(a, 1100.2, localMs(2024, 3, 1));
+  const QString may = accounts.insertSnapshot(a, 1200.3, localMs(2024, 5, 1));
+  accounts.insertSnapshot(b, 500.5, localMs(2024, 4, 1));
+  // Not yet posted, dated long before: held whatever its date.
+  set("expenses", "bank_status", QStringLiteral("pending"), spent(66.6, localMs(2023, 2, 1), a));
+
+  // A new connection's first read: the ledger as a new process has it.
+  AppDatabase fresh(openEncryptedDatabaseAtPath(testKey(), dir.file("x.db")));
+  BalanceDao& balances = balanceDao(fresh);
+  BankAccountsDao& list = bankAccountsDao(fresh);
+  const BalanceLedger& ledger = fresh.dao<BalanceLedger>();
+  const auto bits = [](std::optional<double> x) {
+    return x ? std::optional(std::bit_cast<quint64>(*x)) : std::nullopt;
+  };
+  const auto agree = [&] {
+    const auto accountsNow = list.accountsWithSnapshots();
+    const auto kept = balances.computeEstimatedBalances(accountsNow);
+    const auto read = balances.computeEstimatedBalancesFromRows(accountsNow);
+    ASSERT_EQ(kept.size(), read.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+      SCOPED_TRACE(kept[i].account.name.toStdString());
+      EXPECT_EQ(bits(kept[i].estimatedBalance), bits(read[i].estimatedBalance));
+      EXPECT_EQ(bits(kept[i].predictedBalance), bits(read[i].predictedBalance));
+      EXPECT_EQ(kept[i].hasMismatch, read[i].hasMismatch);
+      // From a date before everything the ledger holds: summed from the rows.
+      const double early = balances.balanceFrom(kept[i].account, 10.0, localMs(2023, 7, 1));
+      EXPECT_EQ(bits(early), bits(fresh.transaction([&] { return balances.balanceFrom(kept[i].account, 10.0, localMs(2023, 7, 1)); })));
+    }
+    EXPECT_EQ(bits(balances.trueAvailableBalance()), bits(balances.trueAvailableBalanceFromRows()));
+  };
+  agree();
+  const int loads = ledger.tableLoads();
+  EXPECT_TRUE(ledger.covers(localMs(2024, 3, 1)));
+  EXPECT_FALSE(ledger.covers(localMs(2023, 7, 1))) << "the rows of a year before the snapshots are not read";
+
+  // Written through the same connection, as the app writes: followed row by row.
+  BankAccountsDao& writes = bankAccountsDao(fresh);
+  {
+    SCOPED_TRACE("the two latest snapshots hidden: the first one starts the window");
+    writes.hideBankSnapshot(may);
+    writes.hideBankSnapshot(march);
+    agree();
+    EXPECT_TRUE(ledger.covers(localMs(2024, 1, 1)));
+  }
+  {
+    SCOPED_TRACE("rows before what it holds edited, one moved into it");
+    expensesDao(fresh).updateExpense(old[0], {.amount = 1.5, .bankAccountId = b, .date = localMs(2023, 6, 2), .merchant = "Shop"});
+    expensesDao(fresh).updateExpense(old[1], {.amount = 2.5, .bankAccountId = a, .date = localMs(2024, 2, 2), .merchant = "Shop"});
+    agree();
+  }
+  {
+    SCOPED_TRACE("a snapshot a year back");
+    writes.insertSnapshot(b, 400.4, localMs(2023, 5, 1));
+    writes.insertSnapshot(b, 450.4, localMs(2023, 6, 15));
+    agree();
+    EXPECT_TRUE(ledger.covers(localMs(2023, 6, 15)));
+  }
+  EXPECT_EQ(ledger.tableLoads(), loads) << "each move back read the rows between, no table whole";
 }
 
 // Rows read ahead on another connection (the unlock's worker) are taken only

@@ -158,6 +158,8 @@ TEST_F(DataKeeperTest, ACheckpointWhoseCopyIsDamagedLeavesTheBundleAndTheWorking
   damage(workingPath(), {0.5});
   wait(provider.keeper().checkpoint());
   EXPECT_EQ(bytesOf(bundlePath()), goodBundle);
+  // The copy is packed while it is checked: the packed file goes with it.
+  EXPECT_FALSE(QFile::exists(FidbBundle::newFilePath(bundlePath())));
   EXPECT_FALSE(provider.keeper().bundleHoldsWorkingFile());
   ASSERT_TRUE(provider.keeper().checkpointNotice().has_value());
   wait(provider.keeper().closeSession());

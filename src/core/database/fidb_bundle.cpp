@@ -319,12 +319,15 @@ QByteArray FidbBundle::checkpointMeta(const KeyManager& keys) const {
 
 QByteArray FidbBundle::metaFor(const QByteArray& recoverySalt) { return buildMeta(recoverySalt); }
 
-void FidbBundle::writeBundle(const QByteArray& data, const QByteArray& meta, const QString& bundlePath) const {
+void FidbBundle::writeBundle(const QByteArray& data, const QByteArray& meta, const QString& bundlePath,
+                             const std::function<void()>& beforePlacing) const {
   const QString newPath = newFilePath(bundlePath);
   try {
     auto out = fs_->openWrite(newPath);
     writeArchive(*out, data, meta);
     out->finish();
+    out.reset();
+    if (beforePlacing) beforePlacing();
   } catch (...) {
     fs_->removeQuietly(newPath);  // never leave a partial bundle behind
     throw;

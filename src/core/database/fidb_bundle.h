@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/database/file_system_port.h"
@@ -46,7 +47,10 @@ class FidbBundle {
   [[nodiscard]] QByteArray checkpointMeta(const KeyManager& keys) const;
   // "meta.json" for `recoverySalt`, written now.
   [[nodiscard]] static QByteArray metaFor(const QByteArray& recoverySalt);
-  void writeBundle(const QByteArray& data, const QByteArray& meta, const QString& bundlePath) const;
+  // `beforePlacing` runs once the new bundle is written in full, before it
+  // replaces the old one; when it throws, the new one is removed.
+  void writeBundle(const QByteArray& data, const QByteArray& meta, const QString& bundlePath,
+                   const std::function<void()>& beforePlacing = {}) const;
 
   // A file exists at `path` and begins with 50 4B 03 04.
   bool isZipBundle(const QString& path) const;

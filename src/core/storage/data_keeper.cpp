@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
+#include <future>
 
 #include "base/errors.h"
 #include "core/app_session.h"
@@ -761,9 +762,21 @@ void DataKeeper::packCheckpoint(QByteArray data, QByteArray meta, KeyBytes prove
                fs = &services_.fileSystem, landed]() -> std::exception_ptr {
     try {
       // A copy that does not open under its key, or reads back damaged,
-      // never replaces the bundle.
-      if (proveUnder) DatabaseSnapshot::proveOpens(data, *proveUnder, tempRoot);
-      bundle.writeBundle(data, meta, bundlePath);
+      // never replaces the bundle. The proof runs beside the packing (both
+      // read the same bytes), and the new bundle is placed only once it holds.
+      std::future<void> proof;
+      if (proveUnder)
+        proof = std::async(std::launch::async,
+                           [&data, &proveUnder, &tempRoot] { DatabaseSnapshot::proveOpens(data, *proveUnder, tempRoot); });
+      try {
+        bundle.writeBundle(data, meta, bundlePath, [&proof] {
+          if (proof.valid()) proof.get();
+        });
+      } catch (...) {
+        // The proof reads `data`: it ends before the bytes go.
+        if (proof.valid()) proof.wait();
+        throw;
+      }
       try {
         landed->bundleBytes = fs->fileSize(bundlePath);
         landed->bundleModifiedMs = fs->lastModifiedMs(bundlePath);

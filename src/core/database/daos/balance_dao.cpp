@@ -169,6 +169,14 @@ BalanceLedger* syncedLedger(AppDatabase& db) {
   return ledger.sync() ? &ledger : nullptr;
 }
 
+// The ledger when it holds every row that windows started at `froms` take.
+BalanceLedger* holding(BalanceLedger* ledger, std::initializer_list<std::optional<qint64>> froms) {
+  if (!ledger) return nullptr;
+  for (const std::optional<qint64>& from : froms)
+    if (from && !ledger->covers(*from)) return nullptr;
+  return ledger;
+}
+
 double tabOf(const BalanceLedger::TabTerms& t, bool withCharges) {
   // As the statement reads: left to right.
   const double bank = t.anchors + t.paychecks + t.received - t.expenses - t.payments;
@@ -293,7 +301,7 @@ AccountEstimatedBalance BalanceDao::estimateFor(const BankAccountWithSnapshot& a
 
 double BalanceDao::balanceFrom(const BankAccountWithSnapshot& account, double balance, qint64 fromMs) {
   const qint64 now = countedUntil(nowMs());
-  if (BalanceLedger* ledger = syncedLedger(db_)) {
+  if (BalanceLedger* ledger = holding(syncedLedger(db_), {fromMs})) {
     LedgerSums sums{*ledger};
     return countedFrom(account, balance, fromMs, now, sums);
   }
@@ -302,7 +310,8 @@ double BalanceDao::balanceFrom(const BankAccountWithSnapshot& account, double ba
 }
 
 std::optional<AccountBalanceTerms> BalanceDao::balanceTerms(const BankAccountWithSnapshot& account) {
-  if (BalanceLedger* ledger = syncedLedger(db_)) return termsWith(db_, account, LedgerSums{*ledger});
+  if (BalanceLedger* ledger = holding(syncedLedger(db_), {account.lastSnapshotDate}))
+    return termsWith(db_, account, LedgerSums{*ledger});
   return termsWith(db_, account, RowSums{db_});
 }
 
@@ -334,7 +343,8 @@ std::vector<AccountEstimatedBalance> BalanceDao::estimatedBalancesOf(
   const qint64 until = countedUntil(nowMs());
   for (const BankAccountWithSnapshot& a : accounts) {
     if (!wanted(a)) continue;
-    out.push_back(ledger ? estimateWith(a, until, LedgerSums{*ledger}) : estimateFor(a, until));
+    BalanceLedger* holds = holding(ledger, {a.lastSnapshotDate, a.priorSnapshotDate});
+    out.push_back(holds ? estimateWith(a, until, LedgerSums{*holds}) : estimateFor(a, until));
   }
   return out;
 }

@@ -44,9 +44,14 @@ struct Source {
   const char* table;
   QString columns;
   QString where;
-  // Statements that read the whole table (their rows' flags are merged by
-  // row), when its one statement would visit every page of the table.
-  QStringList parts;
+  // The column the windows are dated by; none for rows that count whatever
+  // their date.
+  const char* date = nullptr;
+  // The columns of the posted rows' read, when cheaper than `columns`.
+  QString postedColumns;
+  // Whether some of its rows count before they post (those are held
+  // whatever their date).
+  bool pending = true;
 };
 
 // The flags in one column: reading a column costs more than adding them.
@@ -71,39 +76,32 @@ const Source& sourceOf(Table t) {
       {"expenses",
        columnsSql("bank_account_id", "NULL", "date", "amount", QStringLiteral("cc_payment_id IS NULL"),
                   QStringLiteral("transfer_id IS NOT NULL"), BalanceRow::expense),
-       QStringLiteral("is_hidden = 0 AND (cc_payment_id IS NULL OR transfer_id IS NOT NULL)"),
-       // The longest table is read in two parts that an account's index can
-       // answer alone (where it exists): every visible row, and the few not
-       // yet posted. "+is_hidden" keeps the planner off the index on
-       // is_hidden, which visits every row in the table.
-       {QStringLiteral("SELECT ") +
-            columnsSql("bank_account_id", "NULL", "date", "amount", QStringLiteral("cc_payment_id IS NULL"),
-                       QStringLiteral("transfer_id IS NOT NULL"), sql::balanceDatedSql(BalanceRow::expense),
-                       QStringLiteral("0"), QStringLiteral("0")) +
-            QStringLiteral(" FROM expenses WHERE +is_hidden = 0"),
-        QStringLiteral("SELECT rowid, NULL, NULL, 0, 0, %1, ").arg(int(kPending)) +
-            sql::balanceRecordedSql(BalanceRow::expense) + QStringLiteral(" FROM expenses WHERE +is_hidden = 0 AND ") +
-            sql::balancePendingSql(BalanceRow::expense)}},
-      // No paycheck counts before it posts, so none needs its recorded time,
-      // and an account's index answers alone.
+       QStringLiteral("+is_hidden = 0"), "date",
+       // The posted rows' read takes no pending flag nor recorded time.
+       // "+is_hidden" keeps the planner off the index on is_hidden, which
+       // visits every row in the table.
+       columnsSql("bank_account_id", "NULL", "date", "amount", QStringLiteral("cc_payment_id IS NULL"),
+                  QStringLiteral("transfer_id IS NOT NULL"), sql::balanceDatedSql(BalanceRow::expense),
+                  QStringLiteral("0"), QStringLiteral("0"))},
+      // No paycheck counts before it posts, so none needs its recorded time.
       {"income_periods",
        columnsSql("bank_account_id", "NULL", "pay_date", "net", QStringLiteral("1"), QStringLiteral("0"),
                   sql::balanceDatedSql(BalanceRow::paycheck), sql::balancePendingSql(BalanceRow::paycheck),
                   QStringLiteral("0")),
-       QStringLiteral("+is_hidden = 0")},
+       QStringLiteral("+is_hidden = 0"), "pay_date", {}, false},
       {"money_received",
        columnsSql("bank_account_id", "NULL", "received_date", "amount", QStringLiteral("1"),
                   QStringLiteral("transfer_id IS NOT NULL"), BalanceRow::moneyReceived),
-       QStringLiteral("is_hidden = 0")},
+       QStringLiteral("is_hidden = 0"), "received_date"},
       {"cc_payments",
        columnsSql("source_bank_account_id", "card_id", "payment_date", "amount", QStringLiteral("1"),
                   QStringLiteral("0"), BalanceRow::cardPayment),
-       QStringLiteral("is_hidden = 0")},
+       QStringLiteral("is_hidden = 0"), "payment_date"},
       // Open charges count whatever their date, each for what is still open on it.
       {"cc_charges",
        QStringLiteral("rowid, NULL, card_id, 0, amount - COALESCE(paid_amount, 0.0), %1, 0")
            .arg(kFirst | kDated | kRegular),
-       QStringLiteral("is_hidden = 0 AND status IN ('pending', 'billed')")},
+       QStringLiteral("is_hidden = 0 AND status IN ('pending', 'billed')"), nullptr, {}, false},
   }};
   return sources[t];
 }
@@ -283,52 +281,103 @@ QString selectSql(Table t, const QString& extra = {}) {
          QStringLiteral(" WHERE ") + s.where + extra;
 }
 
+QString pendingCondition(Table t) {
+  switch (t) {
+    case expenses: return sql::balancePendingSql(sql::BalanceRow::expense);
+    case received: return sql::balancePendingSql(sql::BalanceRow::moneyReceived);
+    case payments: return sql::balancePendingSql(sql::BalanceRow::cardPayment);
+    default: return QStringLiteral("0");
+  }
+}
+
 }  // namespace
 
-void Rows::loadTable(SqlCipherConnection& conn, Table t) {
+// The rows of `t` that count somewhere, by rowid: those dated in [from,
+// until) (every date from kAllDates, none bounded above without `until`),
+// and with `pending` every row not yet posted whatever its date. A row read
+// by both statements has its flags together, its values from either (they
+// read the same values).
+std::vector<Entry> Rows::read(SqlCipherConnection& conn, Table t, qint64 from, std::optional<qint64> until,
+                              bool pending) {
   const Source& source = sourceOf(t);
-  std::vector<Entry> entries;
-  if (source.parts.isEmpty()) {
-    conn.forEachRow(selectSql(t), {}, [&](const RowCursor& c) {
-      Entry e = entryOf(*this, c);
-      if (e.flags) entries.push_back(e);
+  std::vector<Entry> read;
+  const auto take = [&](const QString& sql, const SqlParams& params) {
+    conn.forEachRow(sql, params, [&](const RowCursor& c) {
+      Entry e = readEntry(*this, c);
+      if (e.flags & ~kRegular) read.push_back(e);
     });
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.rowid < b.rowid; });
+  };
+  const QString table = QLatin1String(source.table);
+  if (!source.date) {
+    take(selectSql(t), {});
   } else {
-    std::vector<Entry> read;
-    for (const QString& part : source.parts)
-      conn.forEachRow(part, {}, [&](const RowCursor& c) {
-        Entry e = readEntry(*this, c);
-        if (e.flags & ~kRegular) read.push_back(e);
-      });
-    // A row of several parts: its flags together, its values from a part
-    // that read them (the parts read the same values). Merged in place: a
-    // second array of the longest table's rows would raise the peak memory.
-    std::sort(read.begin(), read.end(), [](const Entry& a, const Entry& b) { return a.rowid < b.rowid; });
-    size_t kept = 0;
-    for (size_t i = 0; i < read.size();) {
-      Entry e = read[i];
-      quint8 flags = 0;
-      qint64 recorded = 0;
-      for (; i < read.size() && read[i].rowid == e.rowid; ++i) {
-        flags |= read[i].flags;
-        recorded = std::max(recorded, read[i].recorded);  // only the part of rows not yet posted reads it
-        if (read[i].flags & (kFirst | kSecond)) e = read[i];
-      }
-      e.flags = keptFlags(flags);
-      e.recorded = recorded;
-      if (e.flags) read[kept++] = e;
+    const QString date = QLatin1String(source.date);
+    QString posted = QStringLiteral("SELECT ") + (source.postedColumns.isEmpty() ? source.columns : source.postedColumns) +
+                     QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + source.where;
+    SqlParams params;
+    if (from != kAllDates) {
+      posted += QStringLiteral(" AND ") + date + QStringLiteral(" >= ?1");
+      params.push_back(from);
     }
-    read.resize(kept);
-    entries = std::move(read);
+    if (until) {
+      posted += QStringLiteral(" AND ") + date + QStringLiteral(" < ?") + QString::number(params.size() + 1);
+      params.push_back(*until);
+    }
+    take(posted, params);
+    if (pending && source.pending)
+      take(selectSql(t, QStringLiteral(" AND (") + pendingCondition(t) + u')'), {});
   }
+  // Merged in place: a second array of the longest table's rows would raise
+  // the peak memory.
+  std::sort(read.begin(), read.end(), [](const Entry& a, const Entry& b) { return a.rowid < b.rowid; });
+  size_t kept = 0;
+  for (size_t i = 0; i < read.size();) {
+    Entry e = read[i];
+    quint8 flags = 0;
+    qint64 recorded = 0;
+    for (; i < read.size() && read[i].rowid == e.rowid; ++i) {
+      flags |= read[i].flags;
+      recorded = std::max(recorded, read[i].recorded);  // only the read of rows not yet posted takes it
+      if (read[i].flags & (kFirst | kSecond)) e = read[i];
+    }
+    e.flags = keptFlags(flags);
+    e.recorded = recorded;
+    if (e.flags) read[kept++] = e;
+  }
+  read.resize(kept);
+  return read;
+}
+
+void Rows::loadTable(SqlCipherConnection& conn, Table t, qint64 from) {
+  std::vector<Entry> entries = read(conn, t, from, std::nullopt, true);
   // Kept for the session: without the room the array grew into.
   entries.shrink_to_fit();
   TableRows fresh;
   tables[t] = std::move(fresh);
   for (const Entry& e : entries) place(t, e, 1);
   tables[t].entries = std::move(entries);
+  tables[t].from = sourceOf(t).date ? from : kAllDates;
   tables[t].loaded = true;
+}
+
+void Rows::extend(SqlCipherConnection& conn, Table t, qint64 from) {
+  TableRows& rows = tables[t];
+  if (!sourceOf(t).date || from >= rows.from) return;
+  // The rows not yet posted are held already, and so is every row a write
+  // touched (read again as it stands).
+  std::vector<Entry> more =
+      read(conn, t, from, rows.from == kNoDates ? std::nullopt : std::optional(rows.from), false);
+  const auto held = [&](qint64 rowid) {
+    const auto it = std::lower_bound(rows.entries.begin(), rows.entries.end(), rowid,
+                                     [](const Entry& e, qint64 r) { return e.rowid < r; });
+    return it != rows.entries.end() && it->rowid == rowid;
+  };
+  std::erase_if(more, [&](const Entry& e) { return held(e.rowid); });
+  for (const Entry& e : more) place(t, e, 1);
+  const auto middle = rows.entries.insert(rows.entries.end(), more.begin(), more.end());
+  std::inplace_merge(rows.entries.begin(), middle, rows.entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.rowid < b.rowid; });
+  rows.from = from;
 }
 
 void Rows::reread(SqlCipherConnection& conn, Table t, qint64 rowid) {
@@ -384,6 +433,20 @@ SELECT a.id,
      AND s.snapshot_date = (SELECT MAX(t.snapshot_date) FROM bank_snapshots t
                             WHERE t.account_id = a.id AND t.is_hidden = 0)) AS recorded
 FROM bank_accounts a)";
+
+// Where the windows the balances ask for start: each visible account's
+// snapshot before the latest, or its latest when it has one only.
+const char* const kHorizonSql = R"(
+SELECT MIN(d) AS start, COUNT(*) - COUNT(CASE WHEN typeof(d) = 'integer' THEN 1 END) AS odd FROM (
+  SELECT COALESCE(
+    (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+       ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1 OFFSET 1),
+    (SELECT MAX(s.snapshot_date) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0)) AS d
+  FROM bank_accounts a WHERE a.is_hidden = 0) WHERE d IS NOT NULL)";
+
+// A window started at `lo` may take rows from the day before (a check-in
+// stamped late in its day).
+constexpr qint64 kDayBefore = 86'400'000;
 
 const char* const kStartedAtSql =
     "SELECT MAX(last_modified) AS recorded FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
@@ -455,22 +518,25 @@ bool BalanceLedger::sync() {
   };
   if (everything) startAfresh();
   try {
+    // The accounts first: their snapshots say from when the rows are needed.
+    for (size_t i = ledger::tableCount; i < changes.rows.size(); ++i)
+      if (!changes.rows[i].empty()) accountsLoaded_ = false;
+    if (!accountsLoaded_) loadAccountsAndCards();
     for (Table t : kTables) {
       ledger::TableRows& rows = rows_->tables[t];
       const auto& changed =
           changes.rows.size() > static_cast<size_t>(t) ? changes.rows[t] : std::unordered_set<qint64>{};
       if (!rows.loaded || changed.size() > rereadLimit(rows)) {
-        rows_->loadTable(conn, t);
+        rows_->loadTable(conn, t, horizon_);
         ++tableLoads_;
         continue;
       }
       std::vector<qint64> ids(changed.begin(), changed.end());
       std::sort(ids.begin(), ids.end());
       for (qint64 id : ids) rows_->reread(conn, t, id);
+      // A snapshot further back: the rows between, read by their date.
+      rows_->extend(conn, t, horizon_);
     }
-    for (size_t i = ledger::tableCount; i < changes.rows.size(); ++i)
-      if (!changes.rows[i].empty()) accountsLoaded_ = false;
-    if (!accountsLoaded_) loadAccountsAndCards();
   } catch (const ledger::OutOfStep&) {
     // Out of step: everything is read again on the next read.
     startAfresh();
@@ -489,6 +555,7 @@ void BalanceLedger::loadAccountsAndCards() {
   anchors_.clear();
   anchorOf_.clear();
   starts_.clear();
+  otherStarts_.clear();
   visibleCards_.clear();
   countedCards_.clear();
   static const QString anchors = anchorsSql();
@@ -507,14 +574,34 @@ void BalanceLedger::loadAccountsAndCards() {
   std::sort(visibleCards_.begin(), visibleCards_.end());
   std::sort(countedCards_.begin(), countedCards_.end());
   for (size_t i = 0; i < anchors_.size(); ++i) anchorOf_.try_emplace(anchors_[i].account, i);
+  const QueryRow horizon = db_.customSelect(QString::fromLatin1(kHorizonSql)).front();
+  const std::optional<qint64> start = horizon.integerOrNull(QStringLiteral("start"));
+  if (horizon.integerOrNull(QStringLiteral("odd")).value_or(0) != 0)
+    horizon_ = ledger::kAllDates;  // a date that is not an integer: every row
+  else if (!start)
+    horizon_ = ledger::kNoDates;  // no snapshot: no window
+  else
+    horizon_ = *start > ledger::kAllDates + kDayBefore ? *start - kDayBefore : ledger::kAllDates;
   accountsLoaded_ = true;
+}
+
+bool BalanceLedger::covers(qint64 from) const {
+  qint64 held = ledger::kAllDates;
+  for (Table t : kTables)
+    if (rows_->tables[t].loaded) held = std::max(held, rows_->tables[t].from);
+  return held == ledger::kAllDates || (from > ledger::kAllDates + kDayBefore && from - kDayBefore >= held);
 }
 
 std::optional<qint64> BalanceLedger::startedAt(int key, const QString& account, qint64 from) {
   if (const auto it = starts_.find(key); it != starts_.end() && it->second.first == from) return it->second.second;
-  return db_.customSelect(QString::fromLatin1(kStartedAtSql), {account, from})
-      .front()
-      .integerOrNull(QStringLiteral("recorded"));
+  if (const auto it = otherStarts_.find({key, from}); it != otherStarts_.end()) return it->second;
+  const std::optional<qint64> recorded = db_.customSelect(QString::fromLatin1(kStartedAtSql), {account, from})
+                                             .front()
+                                             .integerOrNull(QStringLiteral("recorded"));
+  // Bounded: a screen may ask from any date.
+  if (otherStarts_.size() >= 4096) otherStarts_.clear();
+  otherStarts_.emplace(std::pair{key, from}, recorded);
+  return recorded;
 }
 
 std::pair<qint64, std::optional<qint64>> BalanceLedger::earliestStart() const {

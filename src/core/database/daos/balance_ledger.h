@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -74,6 +76,10 @@ struct Entry {
   quint8 flags = 0;
 };
 
+// A table's dated rows held from this date on: all of them, or none.
+constexpr qint64 kAllDates = std::numeric_limits<qint64>::min();
+constexpr qint64 kNoDates = std::numeric_limits<qint64>::max();
+
 // The five money tables the balances sum.
 enum Table { expenses, paychecks, received, payments, charges, tableCount };
 
@@ -86,6 +92,10 @@ struct TableRows {
   // The cards of each account's series in `first`, so an account's sum over
   // its cards visits only those.
   std::unordered_map<int, std::vector<int>> cardsOf;
+  // The rows dated before this are held only where a write touched them
+  // (a balance from before it sums the rows); rows not yet posted are held
+  // whatever their date.
+  qint64 from = kAllDates;
   int irregular = 0;  // counted rows whose date is not an integer
   int secondOnly = 0;  // rows in the transfer series but not the first
   bool loaded = false;
@@ -111,10 +121,15 @@ struct Rows {
   // -1 for NULL.
   int key(QByteArrayView utf8);
   int find(const QString& id) const;
-  void loadTable(SqlCipherConnection& conn, Table t);
+  // Reads the table's rows, those dated before `from` left out.
+  void loadTable(SqlCipherConnection& conn, Table t, qint64 from = kAllDates);
+  // Adds the rows dated from `from` that it does not hold yet.
+  void extend(SqlCipherConnection& conn, Table t, qint64 from);
   void reread(SqlCipherConnection& conn, Table t, qint64 rowid);
 
  private:
+  std::vector<Entry> read(SqlCipherConnection& conn, Table t, qint64 from, std::optional<qint64> until,
+                          bool pending);
   void place(Table t, const Entry& e, int sign);
 };
 
@@ -182,6 +197,11 @@ class BalanceLedger {
   double transferInflow(const QString& account, qint64 from, qint64 to);
   double transferOutflow(const QString& account, qint64 from, qint64 to);
 
+  // Whether, after sync(), it holds every row a window started at `from`
+  // takes: the rows dated well before the snapshots are read only when a
+  // balance asks from there.
+  bool covers(qint64 from) const;
+
   // The tables it follows.
   static const QStringList& trackedTables();
 
@@ -215,12 +235,17 @@ class BalanceLedger {
   quint64 connection_ = 0;
   qint64 dataVersion_ = -1;
   bool accountsLoaded_ = false;
+  // From when the balances' windows need the rows.
+  qint64 horizon_ = ledger::kAllDates;
   // The counted accounts (visible, include_in_tab = 1) that have a snapshot.
   std::vector<Anchor> anchors_;
   // Every account's latest snapshot date, with when its window starts.
   std::unordered_map<int, std::pair<qint64, std::optional<qint64>>> starts_;
   // Where each counted account stands in anchors_.
   std::unordered_map<int, size_t> anchorOf_;
+  // The other window starts read (an estimate's prior snapshot): they come
+  // from the snapshots, so they go when the accounts are read again.
+  std::map<std::pair<int, qint64>, std::optional<qint64>> otherStarts_;
   // Sorted.
   std::vector<int> visibleCards_;
   std::vector<int> countedCards_;
