@@ -27,6 +27,7 @@
 #include "shared/finance/card_groups_logic.h"
 #include "support/new_york_time.h"
 #include "ui_controls/ui_test_helpers.h"
+#include "home_after_unlock.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -88,16 +89,7 @@ class CardMoneyWiring : public WiredAppTest {
       EXPECT_TRUE(waitFor(provider().keeper().closeSession()));
     }
     showNavigator(QStringLiteral("/pin-entry"));
-    DashboardScreen* home = nullptr;
-    EXPECT_TRUE(waitFor(
-        [&] {
-          auto* shell = qobject_cast<AppShell*>(nav->topPage());
-          home = shell ? qobject_cast<DashboardScreen*>(shell->tabPage(kTabHome)) : nullptr;
-          return home && home->configLoaded();
-        },
-        20000));
-    pumpEvents();
-    return home;
+    return homeAfterUnlock(*nav);
   }
 
   ReconcileDiffSection* diffCard(QWidget* s) { return s->findChild<ReconcileDiffSection*>(); }

@@ -9,6 +9,7 @@
 #include "core/utils/date_formatter.h"
 #include "core/utils/reward_rate_format.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/schedule/schedule_dates.h"
 #include "features/accounts/account_lists_logic.h"
 #include "shared/finance/card_groups_logic.h"
 #include "shared/utils/color_parser.h"
@@ -48,7 +49,6 @@ PanelItem textItem(PanelItem::Kind kind, const QString& text) {
   return i;
 }
 PanelColor fixed(quint32 argb) { return {argb, false}; }
-QDateTime localMidnightOf(const QDate& day) { return QDateTime(day, QTime(0, 0)); }
 PanelColor errorColor() { return {0, true}; }
 
 QString moneyOrNotSet(const std::optional<double>& v) { return v ? formatCurrency(*v) : kNotSet; }
@@ -147,12 +147,12 @@ std::vector<PanelSection> cardSections(const AccountPageData& p, const CreditCar
     if (s->late())
       dates.items.push_back(panelRow(QStringLiteral("Late"), formatCurrency(s->lateAmount()) +
                                                                  QStringLiteral(" since ") +
-                                                                 formatDayMonth(localMidnightOf(s->dues.front().date)) +
+                                                                 formatDayMonth(localMidnight(s->dues.front().date)) +
                                                                  QStringLiteral(" (") + days(s->daysLate()) + u')'));
     const std::optional<schedule::CardDuePart> next = s->comingDue();
     dates.items.push_back(panelRow(QStringLiteral("Due next"),
                                    next ? formatCurrency(next->amount) + QStringLiteral(" on ") +
-                                              formatDayMonth(localMidnightOf(next->date))
+                                              formatDayMonth(localMidnight(next->date))
                                         : QStringLiteral("Nothing due")));
   }
   dates.items.push_back(
@@ -356,11 +356,11 @@ std::optional<ChipSpec> cardDueChip(const AccountPageData& p, const QDateTime& n
   const std::optional<schedule::CardStanding> s = p.cardStanding(now.date());
   if (!s) return std::nullopt;
   if (s->late())
-    return ChipSpec{QStringLiteral("Late since ") + formatDayMonth(localMidnightOf(s->dues.front().date)) +
+    return ChipSpec{QStringLiteral("Late since ") + formatDayMonth(localMidnight(s->dues.front().date)) +
                         QStringLiteral(" · ") + formatCurrency(s->lateAmount()),
                     ChipTone::warn};
   if (const auto next = s->comingDue())
-    return ChipSpec{QStringLiteral("Due ") + formatDayMonth(localMidnightOf(next->date)) + QStringLiteral(" · ") +
+    return ChipSpec{QStringLiteral("Due ") + formatDayMonth(localMidnight(next->date)) + QStringLiteral(" · ") +
                         formatCurrency(next->amount),
                     ChipTone::mute};
   return std::nullopt;
