@@ -46,6 +46,15 @@ class CardDueWiring : public WiredAppTest {
   ScopedClockOverride clock{nyAt(2025, 12, 28, 11)};
   QHash<QString, QString> ids;
 
+  void SetUp() override {
+    WiredAppTest::SetUp();
+    NewBankAccount a;
+    a.name = QStringLiteral("Main Checking");
+    a.accountTier = QStringLiteral("primary");
+    a.includeInTab = true;
+    bankAccountsDao(db()).insertSnapshot(bankAccountsDao(db()).insertAccount(a), 2500, nyAt(2025, 12, 1, 9));
+  }
+
   QString addCard(const CardCase& k) {
     NewCreditCard c;
     c.name = k.name;
@@ -187,13 +196,18 @@ TEST_F(CardDueWiring, EveryScreenShowsWhatTheCardsStandingAnswers) {
   // Each card's page, from its registered screen: the chip and the Info panel.
   for (const CardCase& k : cards) {
     SCOPED_TRACE(k.name.toStdString());
-    nav->push(ScreenRegistry::buildScreen(QStringLiteral("AccountPage"),
-                                          QVariantMap{{"kind", "card"}, {"accountId", ids.value(k.name)}}));
+    auto* page = qobject_cast<AccountPage*>(ScreenRegistry::buildScreen(
+        QStringLiteral("AccountPage"), QVariantMap{{"kind", "card"}, {"accountId", ids.value(k.name)}}));
+    ASSERT_TRUE(page);
+    nav->push(page);
+    pumpEvents();
+    ModalOverlay* infoSheet = page->openInfoSheet();
     QStringList chips;
     QHash<QString, QString> info;
     ASSERT_TRUE(waitFor([&] {
       info.clear();
-      for (InfoRow* r : nav->topPage()->findChildren<InfoRow*>()) info.insert(r->label(), r->value());
+      for (QWidget* w : QApplication::allWidgets())
+        if (auto* r = qobject_cast<InfoRow*>(w)) info.insert(r->label(), r->value());
       return info.contains(QStringLiteral("Payment due"));
     }));
     for (QLabel* l : nav->topPage()->findChildren<QLabel*>())
@@ -207,6 +221,7 @@ TEST_F(CardDueWiring, EveryScreenShowsWhatTheCardsStandingAnswers) {
               next ? formatCurrency(next->amount) + " on " + formatDayMonth(localMidnight(next->date))
                    : QStringLiteral("Nothing due"));
     EXPECT_EQ(info.contains(QStringLiteral("Late")), s.late());
+    if (infoSheet) infoSheet->finish();
     nav->pop();
     pumpEvents();
   }
@@ -342,11 +357,17 @@ TEST_F(CardDueWiring, TheClosingTableOfOneCardOnEveryScreen) {
     pumpEvents();
   }
 
-  nav->push(ScreenRegistry::buildScreen(QStringLiteral("AccountPage"), QVariantMap{{"kind", "card"}, {"accountId", card}}));
+  auto* page = qobject_cast<AccountPage*>(
+      ScreenRegistry::buildScreen(QStringLiteral("AccountPage"), QVariantMap{{"kind", "card"}, {"accountId", card}}));
+  ASSERT_TRUE(page);
+  nav->push(page);
+  pumpEvents();
+  ModalOverlay* infoSheet = page->openInfoSheet();
   QHash<QString, QString> info;
   ASSERT_TRUE(waitFor([&] {
     info.clear();
-    for (InfoRow* r : nav->topPage()->findChildren<InfoRow*>()) info.insert(r->label(), r->value());
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* r = qobject_cast<InfoRow*>(w)) info.insert(r->label(), r->value());
     return info.contains(QStringLiteral("Due next"));
   }));
   QString headline, chip;
@@ -361,6 +382,7 @@ TEST_F(CardDueWiring, TheClosingTableOfOneCardOnEveryScreen) {
   EXPECT_EQ(chip, QStringLiteral("Late since Dec 20 · $60.00"));
   EXPECT_EQ(info.value("Late"), QStringLiteral("$60.00 since Dec 20 (8 days)"));
   EXPECT_EQ(info.value("Due next"), QStringLiteral("$380.00 on Jan 20"));
+  if (infoSheet) infoSheet->finish();
   nav->pop();
   pumpEvents();
 
