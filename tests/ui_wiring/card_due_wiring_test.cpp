@@ -80,6 +80,35 @@ class CardDueWiring : public WiredAppTest {
     return homeAfterUnlock(*nav);
   }
 
+  // The card's page from its registered screen, with its Info sheet open:
+  // the page, the sheet, and the Info rows by label.
+  struct CardPageView {
+    AccountPage* page = nullptr;
+    ModalOverlay* infoSheet = nullptr;
+    QHash<QString, QString> info;
+  };
+  CardPageView openCardPage(const QString& cardId) {
+    CardPageView v;
+    v.page = qobject_cast<AccountPage*>(ScreenRegistry::buildScreen(
+        QStringLiteral("AccountPage"), QVariantMap{{"kind", "card"}, {"accountId", cardId}}));
+    if (!v.page) return v;
+    nav->push(v.page);
+    pumpEvents();
+    v.infoSheet = v.page->openInfoSheet();
+    EXPECT_TRUE(waitFor([&] {
+      v.info.clear();
+      for (QWidget* w : QApplication::allWidgets())
+        if (auto* r = qobject_cast<InfoRow*>(w)) v.info.insert(r->label(), r->value());
+      return v.info.contains(QStringLiteral("Payment due"));
+    }));
+    return v;
+  }
+  void closeCardPage(const CardPageView& v) {
+    if (v.infoSheet) v.infoSheet->finish();
+    nav->pop();
+    pumpEvents();
+  }
+
   // The function's answer for the card today.
   schedule::CardStanding standingOf(const QString& name) {
     for (const schedule::CardDueInput& in : readCardDueInputs(db()))
@@ -153,14 +182,7 @@ TEST_F(CardDueWiring, EveryScreenShowsWhatTheCardsStandingAnswers) {
       if (row->isVisible()) out << row->label() + ' ' + row->amountText() + ' ' + row->tags().value(0);
     return out;
   };
-  const auto comingUp = [&] {
-    QStringList out;
-    for (QWidget* row : nav->findChildren<QWidget*>(QStringLiteral("comingUpRow")))
-      if (row->isVisible())
-        out << row->findChild<QLabel*>(QStringLiteral("lineLabel"))->text() + ' ' +
-                   row->findChild<QLabel*>(QStringLiteral("lineAmount"))->text();
-    return out;
-  };
+  const auto comingUp = [&] { return comingUpRows(*nav); };
   QStringList wantPayNow, wantComingUp;
   for (const CardCase& k : cards) {
     if (!k.payNow.isEmpty()) wantPayNow << k.payNow;
@@ -196,21 +218,12 @@ TEST_F(CardDueWiring, EveryScreenShowsWhatTheCardsStandingAnswers) {
   // Each card's page, from its registered screen: the chip and the Info panel.
   for (const CardCase& k : cards) {
     SCOPED_TRACE(k.name.toStdString());
-    auto* page = qobject_cast<AccountPage*>(ScreenRegistry::buildScreen(
-        QStringLiteral("AccountPage"), QVariantMap{{"kind", "card"}, {"accountId", ids.value(k.name)}}));
-    ASSERT_TRUE(page);
-    nav->push(page);
-    pumpEvents();
-    ModalOverlay* infoSheet = page->openInfoSheet();
+    const CardPageView view = openCardPage(ids.value(k.name));
+    ASSERT_TRUE(view.page);
+    AccountPage* page = view.page;
+    const QHash<QString, QString>& info = view.info;
     QStringList chips;
-    QHash<QString, QString> info;
-    ASSERT_TRUE(waitFor([&] {
-      info.clear();
-      for (QWidget* w : QApplication::allWidgets())
-        if (auto* r = qobject_cast<InfoRow*>(w)) info.insert(r->label(), r->value());
-      return info.contains(QStringLiteral("Payment due"));
-    }));
-    for (QLabel* l : nav->topPage()->findChildren<QLabel*>())
+    for (QLabel* l : page->findChildren<QLabel*>())
       if ((l->text().startsWith(QStringLiteral("Due ")) && !l->text().startsWith(QStringLiteral("Due the "))) ||
           l->text().startsWith(QStringLiteral("Late since ")))
         chips << l->text();
@@ -221,9 +234,7 @@ TEST_F(CardDueWiring, EveryScreenShowsWhatTheCardsStandingAnswers) {
               next ? formatCurrency(next->amount) + " on " + formatDayMonth(localMidnight(next->date))
                    : QStringLiteral("Nothing due"));
     EXPECT_EQ(info.contains(QStringLiteral("Late")), s.late());
-    if (infoSheet) infoSheet->finish();
-    nav->pop();
-    pumpEvents();
+    closeCardPage(view);
   }
 
   // The paycheck breakdown of a paycheck today until 11 January: each card
@@ -357,23 +368,13 @@ TEST_F(CardDueWiring, TheClosingTableOfOneCardOnEveryScreen) {
     pumpEvents();
   }
 
-  auto* page = qobject_cast<AccountPage*>(
-      ScreenRegistry::buildScreen(QStringLiteral("AccountPage"), QVariantMap{{"kind", "card"}, {"accountId", card}}));
-  ASSERT_TRUE(page);
-  nav->push(page);
-  pumpEvents();
-  ModalOverlay* infoSheet = page->openInfoSheet();
-  QHash<QString, QString> info;
-  ASSERT_TRUE(waitFor([&] {
-    info.clear();
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* r = qobject_cast<InfoRow*>(w)) info.insert(r->label(), r->value());
-    return info.contains(QStringLiteral("Due next"));
-  }));
+  const CardPageView view = openCardPage(card);
+  ASSERT_TRUE(view.page);
+  const QHash<QString, QString>& info = view.info;
   QString headline, chip;
-  for (QLabel* l : nav->topPage()->findChildren<QLabel*>(QStringLiteral("headlineAmount")))
-    if (l->isVisibleTo(nav->topPage())) headline = l->text();
-  for (QLabel* l : nav->topPage()->findChildren<QLabel*>())
+  for (QLabel* l : view.page->findChildren<QLabel*>(QStringLiteral("headlineAmount")))
+    if (l->isVisibleTo(view.page)) headline = l->text();
+  for (QLabel* l : view.page->findChildren<QLabel*>())
     if (l->text().startsWith(QStringLiteral("Late since "))) chip = l->text();
   table.push_back({"Card page: header", headline + " · " + chip, "$485.00 · Late since Dec 20 · $60.00"});
   table.push_back({"Card page: Info", info.value("Late") + " / " + info.value("Due next"),
@@ -382,9 +383,7 @@ TEST_F(CardDueWiring, TheClosingTableOfOneCardOnEveryScreen) {
   EXPECT_EQ(chip, QStringLiteral("Late since Dec 20 · $60.00"));
   EXPECT_EQ(info.value("Late"), QStringLiteral("$60.00 since Dec 20 (8 days)"));
   EXPECT_EQ(info.value("Due next"), QStringLiteral("$380.00 on Jan 20"));
-  if (infoSheet) infoSheet->finish();
-  nav->pop();
-  pumpEvents();
+  closeCardPage(view);
 
   // A paycheck today until 23 January.
   QStringList breakdown;

@@ -291,14 +291,7 @@ TEST_F(CardMoneyWiring, TheCardPageAndHomeAgreeWhetherTheCardIsOverdue) {
       if (l->isVisible()) out << l->text();
     return out;
   };
-  const auto comingUp = [&] {
-    QStringList out;
-    for (QWidget* row : nav->findChildren<QWidget*>(QStringLiteral("comingUpRow")))
-      if (row->isVisible())
-        out << row->findChild<QLabel*>(QStringLiteral("lineLabel"))->text() + ' ' +
-                   row->findChild<QLabel*>(QStringLiteral("lineAmount"))->text();
-    return out;
-  };
+  const auto comingUp = [&] { return comingUpRows(*nav); };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     db().customStatement(QStringLiteral("DELETE FROM cc_charges"), {}, {QStringLiteral("cc_charges")});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLabel>
+
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/shell/ui/app_shell.h"
 #include "ui_controls/ui_test_helpers.h"
@@ -19,6 +21,16 @@ inline DashboardScreen* homeAfterUnlock(AppNavigator& nav) {
       20000));
   pumpEvents();
   return home;
+}
+
+// Home's "Coming up" rows as shown: "<label> <amount>".
+inline QStringList comingUpRows(const QWidget& root) {
+  QStringList out;
+  for (QWidget* row : root.findChildren<QWidget*>(QStringLiteral("comingUpRow")))
+    if (row->isVisible())
+      out << row->findChild<QLabel*>(QStringLiteral("lineLabel"))->text() + ' ' +
+                 row->findChild<QLabel*>(QStringLiteral("lineAmount"))->text();
+  return out;
 }
 
 }  // namespace cw::test
