@@ -6,21 +6,21 @@
 #include <QLabel>
 
 #include "balance_screens_fixture.h"
-#include "home_after_unlock.h"
-#include "core/utils/currency_formatter.h"
-#include "core/utils/date_formatter.h"
 #include "core/database/daos/income_dao.h"
 #include "core/database/daos/schedule_source_reads.h"
 #include "core/schedule/pay_span.h"
 #include "core/schedule/schedule_dates.h"
-#include "features/bills/bills_overview_provider.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "features/accounts/ui/account_page/account_page.h"
 #include "features/accounts/ui/account_page/components/info_panel_parts.h"
-#include "features/bills/ui/overview/components/schedule_row.h"
+#include "features/bills/bills_overview_provider.h"
 #include "features/bills/ui/bills_screen.h"
+#include "features/bills/ui/overview/components/schedule_row.h"
 #include "features/bills/ui/overview/core.h"
 #include "features/income/ui/paycheck_breakdown_screen.h"
 #include "features/settings/export/export_data_loader.h"
+#include "home_after_unlock.h"
 #include "support/new_york_time.h"
 
 namespace cw::test {
@@ -64,7 +64,8 @@ class CardDueWiring : public WiredAppTest {
     ids.insert(k.name, id);
     return id;
   }
-  QString charge(const QString& card, const QString& merchant, double amount, qint64 date, const char* status = "billed") {
+  QString charge(const QString& card, const QString& merchant, double amount, qint64 date,
+                 const char* status = "billed") {
     NewCcCharge c;
     c.cardId = ids.value(card);
     c.merchant = merchant;
@@ -260,10 +261,11 @@ TEST_F(CardDueWiring, EveryScreenShowsWhatTheCardsStandingAnswers) {
   QStringList wantRows;
   for (const QString& name : ids.keys())
     for (const schedule::CardDuePart& p : standingOf(name).dues)
-      if (p.date < span.end && !p.late) wantRows << name + ' ' + formatDate(localMidnight(p.date).toMSecsSinceEpoch()) +
-                                                      ' ' + formatCurrency(p.amount);
-      else if (p.late) wantRows << name + ' ' + formatDate(localMidnight(p.date).toMSecsSinceEpoch()) + ' ' +
-                                      formatCurrency(standingOf(name).lateAmount());
+      if (p.date < span.end && !p.late)
+        wantRows << name + ' ' + formatDate(localMidnight(p.date).toMSecsSinceEpoch()) + ' ' + formatCurrency(p.amount);
+      else if (p.late)
+        wantRows << name + ' ' + formatDate(localMidnight(p.date).toMSecsSinceEpoch()) + ' ' +
+                        formatCurrency(standingOf(name).lateAmount());
   wantRows.sort();
   EXPECT_EQ(cardRows, wantRows);
   sheet->finish();
@@ -288,8 +290,8 @@ TEST_F(CardDueWiring, TheClosingTableOfOneCardOnEveryScreen) {
     dao.linkPaymentToCharges(id, card, amount, at);
     return id;
   };
-  charge("Travel Card", "Hotel", 50, nyAt(2025, 10, 10, 9));  // due 20 November
-  pay(60, nyAt(2025, 10, 30, 9));                              // 10 over: a credit
+  charge("Travel Card", "Hotel", 50, nyAt(2025, 10, 10, 9));     // due 20 November
+  pay(60, nyAt(2025, 10, 30, 9));                                // 10 over: a credit
   charge("Travel Card", "Airline", 100, nyAt(2025, 11, 20, 9));  // closes 25 November: due 20 December
   pay(30, nyAt(2025, 12, 1, 9));
   const QString undone = pay(20, nyAt(2025, 12, 5, 9));
@@ -360,8 +362,11 @@ TEST_F(CardDueWiring, TheClosingTableOfOneCardOnEveryScreen) {
     QStringList rows;
     for (const schedule::ScheduleRow* row : panel->findChildren<schedule::ScheduleRow*>())
       if (row->name() == QStringLiteral("Travel Card") || row->name() == QStringLiteral("StreamBox"))
-        rows << row->name() + ' ' + row->amountLabel()->value + (row->statusTag() ? ' ' + row->statusTag()->text() : QString());
-    const QString want = month == 12 ? "Travel Card $60.00 …" : month == 1 ? "Travel Card $380.00 …" : "Travel Card $45.00 …";
+        rows << row->name() + ' ' + row->amountLabel()->value +
+                    (row->statusTag() ? ' ' + row->statusTag()->text() : QString());
+    const QString want = month == 12  ? "Travel Card $60.00 …"
+                         : month == 1 ? "Travel Card $380.00 …"
+                                      : "Travel Card $45.00 …";
     table.push_back({QStringLiteral("Schedule, month %1").arg(month), rows.join(", "), want});
     EXPECT_TRUE(rows.join(", ").contains(want.chopped(2))) << rows.join(", ").toStdString();
     nav->pop();

@@ -20,8 +20,7 @@ QDate cardDueDateOnOrAfter(int dueDay, const QDate& day) {
 
 QDate cardDueDateAfter(int dueDay, const QDate& day) { return cardDueDateOnOrAfter(dueDay, day.addDays(1)); }
 
-QDate cardDueDateOfCharge(int dueDay, const std::optional<int>& statementDay, const QDate& chargeDay,
-                          bool balance) {
+QDate cardDueDateOfCharge(int dueDay, const std::optional<int>& statementDay, const QDate& chargeDay, bool balance) {
   if (balance) return cardDueDateAfter(dueDay, chargeDay);
   // A closing day repeats monthly as a due day does, by the same rule.
   const QDate closing = cardDueDateOnOrAfter(statementDay.value_or(dueDay), chargeDay);
@@ -64,15 +63,16 @@ CardStanding cardStanding(const CardDueInput& card, const QDate& today) {
   s.balanceAtMs = card.balanceAtMs;
   double credit = 0;
   std::map<QDate, double> byDueDate;
-  const std::optional<int> dueDay =
-      card.dueDay ? std::optional<int>(std::clamp(*card.dueDay, 1, 31)) : std::nullopt;
+  const std::optional<int> dueDay = card.dueDay ? std::optional<int>(std::clamp(*card.dueDay, 1, 31)) : std::nullopt;
   const std::optional<int> statementDay =
       card.statementDay ? std::optional<int>(std::clamp(*card.statementDay, 1, 31)) : std::nullopt;
   for (const CardOpenCharge& c : card.charges) {
     s.owed += c.open;
     if (!c.pending) s.billed += c.open;
-    if (c.open < 0) credit -= c.open;
-    else if (!c.pending && dueDay) byDueDate[cardDueDateOfCharge(*dueDay, statementDay, c.date, c.balance)] += c.open;
+    if (c.open < 0)
+      credit -= c.open;
+    else if (!c.pending && dueDay)
+      byDueDate[cardDueDateOfCharge(*dueDay, statementDay, c.date, c.balance)] += c.open;
   }
   s.pending = s.owed - s.billed;
   if (!dueDay) return s;

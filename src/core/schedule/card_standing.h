@@ -12,8 +12,8 @@ namespace cw::schedule {
 
 // One open charge of a card (status pending or billed), as the card holds it.
 struct CardOpenCharge {
-  QDate date;          // the local day of its charge date
-  double open = 0;     // its amount less what payments placed on it; a credit below zero
+  QDate date;       // the local day of its charge date
+  double open = 0;  // its amount less what payments placed on it; a credit below zero
   bool pending = false;
   // A balance owed when the card was set up, or a statement's balance: owed
   // as of its day, so due on the first due date after it.
@@ -78,8 +78,7 @@ QDate cardDueDateAfter(int dueDay, const QDate& day);
 // first due date after its day; for other charges, the first due date after
 // the statement that takes the charge (its closing day on or after the
 // charge; without a closing day, the cycle closes on the due day itself).
-QDate cardDueDateOfCharge(int dueDay, const std::optional<int>& statementDay, const QDate& chargeDay,
-                          bool balance);
+QDate cardDueDateOfCharge(int dueDay, const std::optional<int>& statementDay, const QDate& chargeDay, bool balance);
 
 // A subscription's billing on the day is already in the card's balance
 // owed: a balance read during a day holds the days before it (the day's own
