@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/credit_cards_dao.h"
@@ -205,6 +206,11 @@ class SessionWriter {
       if (a.apr) card.apr = *a.apr / 100.0;
       if (a.dueDay) card.dueDay = qint64(*a.dueDay);
       if (a.statementDay) card.statementDay = qint64(*a.statementDay);
+      // The balance a statement gives is owed as of its closing date: that
+      // day is the card's statement day unless one was set.
+      const std::optional<QDateTime> closing =
+          a.currentBalance && a.snapshotAsOfDate ? parseActionDate(*a.snapshotAsOfDate) : std::nullopt;
+      if (!card.statementDay && closing) card.statementDay = qint64(closing->date().day());
       CreditCardsDao& dao = db_.dao<CreditCardsDao>();
       const QString id = dao.insertCard(card);
       ++created_;
@@ -350,7 +356,12 @@ bool FinanceBuilderProvider::applySession() {
         toSaveFlags.push_back(saveFlags[i]);
       }
       // Everything the attempt created, not only what the save step wrote.
-      return writer.createdCount() + saveActionPlan(toSave, toSaveFlags, database_);
+      const int saved = writer.createdCount() + saveActionPlan(toSave, toSaveFlags, database_);
+      // What the next start would add for days already gone by (a card's
+      // subscription charged after its statement closed) is added now, so the
+      // figures shown next are the ones a restart shows.
+      (void)overdueAutoPending(database_).createPendingForOverdueItems(nowMs());
+      return saved;
     });
   } catch (...) {
     writer.forgetIds();
