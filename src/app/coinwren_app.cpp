@@ -102,6 +102,7 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
 
   lockTimer_.setSingleShot(true);
   connect(&lockTimer_, &QTimer::timeout, this, &CoinwrenApp::lockIfDue);
+
   // The idle time counts from the moment a session opens, not from the first press.
   openHook_ = addSessionOpenHook([self = QPointer<CoinwrenApp>(this)] {
     if (!self) return;
@@ -151,6 +152,15 @@ bool CoinwrenApp::eventFilter(QObject* watched, QEvent* event) {
   // Presses, keys and the wheel count as activity; only the idle timer moves
   // (an armed auto-lock of a window left alone stays).
   const QEvent::Type type = event->type();
+  // Focus gone from one of our own dialogs (the file picker) to another
+  // program: covered and counted as leaving, as from the window itself.
+  if (type == QEvent::ActivationChange && watched != this && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->isWindow() && QApplication::activeWindow() == nullptr && !closing_ &&
+      lifecycle_ == AppLifecycle::inactive && AppSession::isUnlocked() && !portalBrowserOpen &&
+      !services_.provider.restoreRunning()) {
+    setPrivacy(true);
+    leaveApp();
+  }
   if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::Wheel) &&
       timerKind_ != TimerKind::autoLock && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this)
@@ -250,10 +260,14 @@ void CoinwrenApp::didChangeAppLifecycleState(AppLifecycle state) {
   if (services_.provider.restoreRunning() && state != AppLifecycle::detached) return;
   switch (state) {
     case AppLifecycle::inactive:
-      if (AppSession::isUnlocked() && !portalBrowserOpen) setPrivacy(true);
-      // Focus gone to another program (not to one of our own dialogs): a
-      // desktop window left alone locks like a paused app.
-      if (AppSession::isUnlocked() && !portalBrowserOpen && QApplication::activeWindow() == nullptr) leaveApp();
+      // Focus gone to another program (not to one of our own dialogs, such
+      // as the file picker, which the window stays visible behind): covered,
+      // and a desktop window left alone locks like a paused app.
+      if (AppSession::isUnlocked() && !portalBrowserOpen) {
+        const QWidget* active = QApplication::activeWindow();
+        if (!active || active == this) setPrivacy(true);
+        if (!active) leaveApp();
+      }
       break;
     case AppLifecycle::paused:
       // The checkpoint runs on; the lock and the detach wait for it.

@@ -405,16 +405,22 @@ TEST_F(AppLocks, DesktopWindowLeftInactiveLocksAfterTheAutoLockTime) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   ASSERT_TRUE(activate());
 
-  // Our own dialog taking the focus is no leaving: the cover only.
+  // Our own dialog (the file picker) taking the focus is no leaving, and
+  // the window stays visible behind it; from there to another program is.
   AppSession::autoLockSeconds = 0;
   {
     QDialog dialog(app.get());
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     ASSERT_TRUE(waitFor([&] { return app->lifecycle() == AppLifecycle::inactive; }));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(AppSession::isUnlocked());
+    EXPECT_FALSE(app->privacyShown()) << "the window behind our own dialog is not covered";
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_TRUE(waitFor([] { return !AppSession::isUnlocked(); })) << "left from the dialog: locked at once";
     EXPECT_TRUE(app->privacyShown());
   }
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
   ASSERT_TRUE(activate());
 
   // 30 s chosen: 29 s in another program needs no PIN, 40 s does.
