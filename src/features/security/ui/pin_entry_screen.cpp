@@ -24,6 +24,7 @@ namespace cw {
 
 const QString PinEntryScreen::kNoPinText = QStringLiteral("No PIN set - use your recovery key to unlock.");
 const QString PinEntryScreen::kUnexpectedError = QStringLiteral("Could not unlock. Please try again.");
+const QString PinEntryScreen::kMoreOptionsText = QStringLiteral("Restore or Reset");
 
 namespace {
 
@@ -129,6 +130,12 @@ PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
   };
   problemLine_ = messageLine(QString(), QStringLiteral("pinEntryProblem"), false, true);
   problemLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Every folder message ends in "then try again": the button does it.
+  tryAgain_ = makeButton(QStringLiteral("Try again"), ButtonVariant::Filled);
+  tryAgain_->setObjectName(QStringLiteral("pinEntryTryAgain"));
+  tryAgain_->setAccessibleName(QStringLiteral("Try again"));
+  connect(tryAgain_, &QPushButton::clicked, this, &PinEntryScreen::tryAgain);
+  column->addWidget(tryAgain_, 0, Qt::AlignHCenter);
   noPin_ = messageLine(kNoPinText, QStringLiteral("pinEntryNoPin"), true, false);
 
   // Existing PINs are 6 to 9 digits: the pad completes by itself only at 9
@@ -184,7 +191,9 @@ void PinEntryScreen::render() {
   problemLine_->setText(problem_);
   problemLine_->setVisible(!problem_.isEmpty());
   const bool locked = lockoutSeconds_ >= 1;
-  noPin_->setVisible(pinMissing_);
+  tryAgain_->setVisible(!problem_.isEmpty());
+  // Pointed to a recovery key only when one was ever shown.
+  noPin_->setVisible(pinMissing_ && !rawKeyStored_);
   pad_->setVisible(!pinMissing_ && !locked);
   lockout_->setVisible(!pinMissing_ && locked);
   lockout_->setText(locked ? lockoutLabel(lockoutSeconds_) : QString());
@@ -192,8 +201,12 @@ void PinEntryScreen::render() {
   pad_->setIdentity(padIdentity_);
   biometricGap_->setVisible(biometricEnrolled_);
   biometricButton_->setVisible(biometricEnrolled_);
-  recoveryButton_->setText(pinMissing_ ? QStringLiteral("Unlock with Recovery Key") : QStringLiteral("Forgot PIN?"));
+  recoveryButton_->setText(rawKeyStored_ && pinMissing_ ? kMoreOptionsText
+                           : pinMissing_                ? QStringLiteral("Unlock with Recovery Key")
+                                                        : QStringLiteral("Forgot PIN?"));
   if (!busy_ && pad_->isVisibleTo(this)) pad_->setFocus(Qt::OtherFocusReason);
+  else if (!busy_ && tryAgain_->isVisibleTo(this))
+    tryAgain_->setFocus(Qt::OtherFocusReason);
 }
 
 void PinEntryScreen::setBusy(bool busy) {
@@ -215,7 +228,16 @@ void PinEntryScreen::init() {
                      [this](bool hasRawKey) { afterRawKeyAnswer(hasRawKey); });
 }
 
+void PinEntryScreen::tryAgain() {
+  if (busy_) return;
+  problem_.clear();
+  error_.clear();
+  render();
+  init();
+}
+
 void PinEntryScreen::afterRawKeyAnswer(bool hasRawKey) {
+  rawKeyStored_ = hasRawKey;
   if (!hasRawKey) return askLockoutAndKeys();
   setBusy(true);
   // The spinner shows before the open starts.

@@ -63,6 +63,9 @@ class PinEntryScreen : public QWidget {
  public:
   static const QString kNoPinText;
   static const QString kUnexpectedError;
+  // The recovery button of an account whose key is kept on this computer
+  // (no PIN, no recovery key ever shown): its restore and reset.
+  static const QString kMoreOptionsText;
   static constexpr int kMinPinLength = 4;
   static constexpr int kMaxPinLength = 9;
 
@@ -90,6 +93,8 @@ class PinEntryScreen : public QWidget {
 
  private:
   void init();
+  // The folder's problem gone (the user says so): the start's unlock again.
+  void tryAgain();
   void afterRawKeyAnswer(bool hasRawKey);
   void askLockoutAndKeys();
   void startLockoutTimer();
@@ -111,10 +116,13 @@ class PinEntryScreen : public QWidget {
   QString error_;
   QString problem_;
   QLabel* problemLine_ = nullptr;
+  QPushButton* tryAgain_ = nullptr;
   int padIdentity_ = 0;
   int lockoutSeconds_ = 0;
   bool biometricEnrolled_ = false;
   bool pinMissing_ = false;
+  // The key is kept on this computer: the account was never shown a recovery key.
+  bool rawKeyStored_ = false;
   QTimer countdown_;
 
   QStackedLayout* stack_ = nullptr;
