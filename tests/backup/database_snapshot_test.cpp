@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <functional>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <sys/resource.h>
 
 #include "backup/backup_fixture.h"
@@ -173,7 +173,10 @@ TEST_F(BackupTest, ACopyCutShortSaysTheFolderAndTheSystemsCause) {
          DatabaseSnapshot::proveOpens(padded, SecureBytes(testKey(0x11)), temporary);
        },
        QDir::toNativeSeparators(temporary)},
-      {"a streamed copy", [&] { FileSystemPort::local().copyFile(dir.file(QStringLiteral("big.bin")), dir.file(QStringLiteral("copy.bin"))); },
+      {"a streamed copy",
+       [&] {
+         FileSystemPort::local().copyFile(dir.file(QStringLiteral("big.bin")), dir.file(QStringLiteral("copy.bin")));
+       },
        dir.file(QStringLiteral("copy.bin"))},
   };
   for (const Case& c : cases) {
