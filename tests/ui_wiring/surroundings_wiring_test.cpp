@@ -136,14 +136,25 @@ TEST_F(SurroundingsWiring, TheFolderMessageOffersTryAgainAndNeverARecoveryKeyNev
   ASSERT_NE(tryAgain, nullptr);
   EXPECT_TRUE(tryAgain->isVisible());
   EXPECT_EQ(tryAgain->text(), QStringLiteral("Try again"));
-  for (QWidget* w : lockScreen->findChildren<QWidget*>()) {
-    if (!w->isVisible()) continue;
-    QString text;
-    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
-    EXPECT_FALSE(text.contains(QStringLiteral("recovery key"), Qt::CaseInsensitive)) << text.toStdString();
-  }
+  const auto neverARecoveryKey = [](QWidget* root) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+      if (!w->isVisible()) continue;
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+      EXPECT_FALSE(text.contains(QStringLiteral("recovery key"), Qt::CaseInsensitive)) << text.toStdString();
+    }
+  };
+  neverARecoveryKey(lockScreen);
   nav->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/lock_screen_try_again.png"));
+  // Its other ways (the sheet the wiring opens): a restore from a file and the reset only.
+  tap(lockScreen->findChild<QPushButton*>(QStringLiteral("pinEntryRecovery")));
+  QWidget* sheet = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (sheet = shown(QStringLiteral("pinRecoverySheet"))) != nullptr; }));
+  neverARecoveryKey(sheet);
+  EXPECT_TRUE(shown<QPushButton>(QStringLiteral("recoveryRestoreFile")));
+  tap(shown<QPushButton>(QStringLiteral("recoveryCancel")));
+  ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("pinRecoverySheet")) == nullptr; }));
 
   refusing.refusal = RefusingFileSystem::Refusal::none;
   tryAgain->click();

@@ -75,6 +75,8 @@ class PinEntryScreen : public QWidget {
   int lockoutSecondsLeft() const { return lockoutSeconds_; }
   bool pinMissing() const { return pinMissing_; }
   bool biometricEnrolled() const { return biometricEnrolled_; }
+  // The account's key is kept on this computer (no PIN): it was never shown a recovery key.
+  bool keyKeptHereOnly() const { return rawKeyStored_ && pinMissing_; }
   QString errorText() const { return error_; }
   // What the data folder met at the last unlock (a full disk, a read-only or
   // missing folder, a file another program holds), shown over the ways in.
