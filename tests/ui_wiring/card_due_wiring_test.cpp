@@ -405,6 +405,7 @@ TEST_F(CardDueWiring, TheClosingTableOfOneCardOnEveryScreen) {
       loadExportData(db(), {QStringLiteral("CC Charges")}, QDate(2025, 10, 1), QDate(2025, 12, 28));
   table.push_back({"Export: Total CC Charges", formatCurrency(exported.summary.totalCcCharges),
                    "$275.00 (charges 50 + 100 + 80 + 45; the balance owed is no spending)"});
+  EXPECT_NEAR(exported.summary.totalCcCharges, 275, 1e-9) << "a payment's credit is no charge";
 
   EXPECT_NEAR(s.owed, 485, 1e-9);
   ASSERT_EQ(s.dues.size(), 3);

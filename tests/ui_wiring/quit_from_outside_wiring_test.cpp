@@ -42,16 +42,21 @@ class QuitFromOutside : public WiredAppTest {
         << "unlocked " << AppSession::isUnlocked() << " on "
         << (window->navigator()->topPage() ? window->navigator()->topPage()->metaObject()->className() : "nothing");
   }
-  AddEditExpenseScreen* expenseForm() {
+  AddEditExpenseScreen* expenseForm(bool asPage = false) {
     AddEditExpenseScreen* found = nullptr;
     for (AddEditExpenseScreen* f : window->findChildren<AddEditExpenseScreen*>())
-      if (f->isVisible() && FormRoute::of(f) && !FormRoute::of(f)->isClosed()) found = f;
+      if (f->isVisible() && (asPage ? f == window->navigator()->topPage()
+                                    : FormRoute::of(f) && !FormRoute::of(f)->isClosed()))
+        found = f;
     return found;
   }
-  AddEditExpenseScreen* openExpenseForm() {
-    EXPECT_TRUE(ScreenRegistry::open(QStringLiteral("ExpenseForm"), window->navigator()->topPage()));
+  // The expense form as its opener shows it (a dialog in this wide window),
+  // or as the add menu's route pushes it: a page.
+  AddEditExpenseScreen* openExpenseForm(bool asPage = false) {
+    if (asPage) window->navigator()->pushNamed(QStringLiteral("/expenses/add"));
+    else EXPECT_TRUE(ScreenRegistry::open(QStringLiteral("ExpenseForm"), window->navigator()->topPage()));
     AddEditExpenseScreen* form = nullptr;
-    waitFor([&] { return (form = expenseForm()) != nullptr; });
+    waitFor([&] { return (form = expenseForm(asPage)) != nullptr; });
     return form;
   }
   static void typeInto(QLineEdit* edit, const QString& text) {
@@ -81,11 +86,13 @@ TEST_F(QuitFromOutside, SigtermWithAHalfFilledFormEndsTheProgramAndKeepsItsInput
   struct Case {
     const char* name;
     bool questionAlreadyUp;  // the user had closed the window; nobody answered before the log-out
+    bool asPage = false;
   };
-  for (const Case c : {Case{"the form open", false}, Case{"its question up", true}}) {
+  for (const Case c : {Case{"the form open", false}, Case{"its question up", true},
+                       Case{"the form page open", false, true}, Case{"the form page's question up", true, true}}) {
     SCOPED_TRACE(c.name);
     openWindow();
-    AddEditExpenseScreen* form = openExpenseForm();
+    AddEditExpenseScreen* form = openExpenseForm(c.asPage);
     ASSERT_NE(form, nullptr);
     // Half filled: a merchant, no amount (the form would not save).
     typeInto(form->fields()->merchantEdit(), QStringLiteral("Half Cafe"));
@@ -118,7 +125,7 @@ TEST_F(QuitFromOutside, SigtermWithAHalfFilledFormEndsTheProgramAndKeepsItsInput
 
     // The next start: the same form gets the input back, once.
     openWindow();
-    AddEditExpenseScreen* again = openExpenseForm();
+    AddEditExpenseScreen* again = openExpenseForm(c.asPage);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(waitFor([&] { return again->fields()->merchantEdit()->text() == QLatin1String("Half Cafe"); }));
     EXPECT_TRUE(hasUnsavedInput(again)) << "put back, still unsaved: a close asks about it";
