@@ -9,6 +9,7 @@
 #include "core/utils/date_formatter.h"
 #include "core/utils/reward_rate_format.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/schedule/schedule_dates.h"
 #include "features/accounts/account_lists_logic.h"
 #include "shared/finance/card_groups_logic.h"
 #include "shared/utils/color_parser.h"
@@ -55,6 +56,7 @@ QString yesNo(bool v) { return v ? QStringLiteral("Yes") : QStringLiteral("No");
 QString days(qint64 n) { return QString::number(n) + (n == 1 ? QStringLiteral(" day") : QStringLiteral(" days")); }
 QString percentText(double ratio) { return QString::number(roundedPercent(ratio)) + u'%'; }
 QString theOrdinal(qint64 day) { return QStringLiteral("the ") + ordinalDay(int(day)); }
+QString interestEarnedInLabel(int year) { return QStringLiteral("Interest earned in ") + QString::number(year); }
 
 // "$1,500.00 of $5,000.00 · 30%".
 QString ofWithPercent(double part, double whole) {
@@ -141,6 +143,19 @@ std::vector<PanelSection> cardSections(const AccountPageData& p, const CreditCar
           (n == 0 ? QStringLiteral("today") : days(n)) + u')';
   }
   dates.items.push_back(panelRow(QStringLiteral("Payment due"), due));
+  // What the due dates ask for: what is late, then what comes due next.
+  if (const std::optional<schedule::CardStanding> s = p.cardStanding(now.date()); s && c.dueDay) {
+    if (s->late())
+      dates.items.push_back(panelRow(QStringLiteral("Late"), formatCurrency(s->lateAmount()) +
+                                                                 QStringLiteral(" since ") +
+                                                                 formatDayMonth(localMidnight(s->dues.front().date)) +
+                                                                 QStringLiteral(" (") + days(s->daysLate()) + u')'));
+    const std::optional<schedule::CardDuePart> next = s->comingDue();
+    dates.items.push_back(panelRow(QStringLiteral("Due next"),
+                                   next ? formatCurrency(next->amount) + QStringLiteral(" on ") +
+                                              formatDayMonth(localMidnight(next->date))
+                                        : QStringLiteral("Nothing due")));
+  }
   dates.items.push_back(
       panelRow(QStringLiteral("Statement closes"), c.statementDay ? theOrdinal(*c.statementDay) : kNotSet));
   dates.items.push_back(panelRow(QStringLiteral("Autopay"), autoPayRowText(c)));
@@ -237,6 +252,8 @@ std::vector<PanelSection> bankSections(const AccountPageData& p, const AccountEs
   interest.items.push_back(panelRow(QStringLiteral("APY"), a.apy ? QString::number(*a.apy, 'f', 2) + u'%' : kNotSet));
   interest.items.push_back(panelRow(QStringLiteral("Interest credited"),
                                     a.statementDay ? theOrdinal(*a.statementDay) : QStringLiteral("-")));
+  for (auto y = p.yearInterest.rbegin(); y != p.yearInterest.rend(); ++y)
+    interest.items.push_back(panelRow(interestEarnedInLabel(y->year), formatCurrency(y->amount)));
   interest.items.push_back(panelRow(QStringLiteral("Goal account"), yesNo(a.isGoalAccount)));
   out.push_back(std::move(interest));
 
@@ -327,6 +344,13 @@ std::vector<ChipSpec> accountChips(const AccountPageData& p) {
     else chips.push_back({QStringLiteral("✓ Snapshot ") + formatShortDate(*last), ChipTone::ok});
     chips.push_back({e->account.includeInTab ? QStringLiteral("Counts toward TAB") : QStringLiteral("Not in TAB"),
                      ChipTone::mute});
+    // The latest year with interest: this year's, else last year's.
+    for (auto y = p.yearInterest.rbegin(); y != p.yearInterest.rend(); ++y) {
+      if (y->amount == 0) continue;
+      chips.push_back(
+          {interestEarnedInLabel(y->year) + QStringLiteral(": ") + formatCurrency(y->amount), ChipTone::ok});
+      break;
+    }
     return chips;
   }
   const auto& c = p.cardStats;
@@ -335,6 +359,21 @@ std::vector<ChipSpec> accountChips(const AccountPageData& p) {
     chips.push_back({QStringLiteral("Due the ") + ordinalDay(int(*c->dueDay)), ChipTone::mute});
   chips.push_back({autoPayChipText(c->autoPayType), ChipTone::mute});
   return chips;
+}
+
+std::optional<ChipSpec> cardDueChip(const AccountPageData& p, const QDateTime& now) {
+  if (p.kind != AccountPageKind::card) return std::nullopt;
+  const std::optional<schedule::CardStanding> s = p.cardStanding(now.date());
+  if (!s) return std::nullopt;
+  if (s->late())
+    return ChipSpec{QStringLiteral("Late since ") + formatDayMonth(localMidnight(s->dues.front().date)) +
+                        QStringLiteral(" · ") + formatCurrency(s->lateAmount()),
+                    ChipTone::warn};
+  if (const auto next = s->comingDue())
+    return ChipSpec{QStringLiteral("Due ") + formatDayMonth(localMidnight(next->date)) + QStringLiteral(" · ") +
+                        formatCurrency(next->amount),
+                    ChipTone::mute};
+  return std::nullopt;
 }
 
 UtilizationView utilizationView(double owed, double limit) {

@@ -1,9 +1,11 @@
 #include "features/accounts/account_page_provider.h"
 
+#include "core/clock.h"
 #include "core/error_logger.h"
 
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/daos/schedule_source_reads.h"
 #include "shared/utils/provider_support.h"
 
 namespace cw {
@@ -50,6 +52,15 @@ void AccountPageProvider::subscribeBank() {
         notify();
       },
       logAccountPageError("account row")));
+  // The interest credited this year and last, for the header and the panel.
+  const int year = QDateTime::fromMSecsSinceEpoch(nowMs()).date().year();
+  subscriptions_.push_back(incomeDao(db_).watchInterestByYear(
+      year - 1, year, data_.accountId,
+      [this](const std::vector<YearInterest>& years) {
+        data_.yearInterest = years;
+        notify();
+      },
+      logAccountPageError("interest")));
   subscriptions_.push_back(dashboardAccountTx(db_).watchAllAccountTransactions(
       data_.accountId, kRecentLimit,
       [this](const std::vector<AccountTransaction>& list) {
@@ -116,6 +127,11 @@ void AccountPageProvider::dispose() {
 
 void AccountPageProvider::notify() {
   if (!disposed_) Q_EMIT changed();
+}
+
+std::optional<schedule::CardStanding> AccountPageData::cardStanding(const QDate& today) const {
+  if (!cardStats) return std::nullopt;
+  return schedule::cardStanding(cardDueInputOf(*cardStats, charges), today);
 }
 
 double AccountPageData::cardBilled() const { return sumWithStatus(charges, QLatin1String("billed")); }

@@ -12,6 +12,8 @@
 #include "core/database/daos/cc_models.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/dashboard_account_tx_mixin.h"
+#include "core/database/daos/income_dao.h"
+#include "core/schedule/card_standing.h"
 
 namespace cw {
 
@@ -31,19 +33,22 @@ struct AccountPageData {
   std::optional<AccountBalanceTerms> balanceTerms;  // the estimate's own terms, with each estimate
   std::optional<BankAccount> bankAccount;  // absent until delivered and while hidden
   std::vector<AccountTransaction> recentTransactions;
+  std::vector<YearInterest> yearInterest;  // last year's, then this year's
   // Card.
   std::optional<CreditCardWithStats> cardStats;
   std::vector<CcChargeRow> charges;  // newest charge date first
   std::vector<CcRewardRateRow> rewardRates;
   std::vector<CcPaymentBatche> paymentBatches;  // newest payment first
 
+  // What the card owes, is due when and is late on the day (schedule::cardStanding).
+  std::optional<schedule::CardStanding> cardStanding(const QDate& today) const;
   double cardBilled() const;   // sum of the "billed" charges
   double cardPending() const;  // sum of the "pending" charges
   std::vector<CcChargeRow> recentCharges() const;  // the first eight charges
 };
 
 // The view-model of one bank account's or card's page. It subscribes to
-// four streams chosen by the kind when made, keeps the latest value of each
+// the streams chosen by the kind when made, keeps the latest value of each
 // and emits `changed` after every event (no de-duplication). `loaded` turns
 // true with the first list of the primary stream (estimates for a bank
 // account, cards for a card), also when the account is not in it. The
