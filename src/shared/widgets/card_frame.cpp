@@ -186,6 +186,12 @@ void CardFrame::leaveEvent(QEvent* e) {
   QWidget::leaveEvent(e);
 }
 
+void CardFrame::spokenPress() {
+  if (!onTap_) return;
+  auto tap = onTap_;  // the tap may rebuild the card's owner
+  tap();
+}
+
 void CardFrame::keyPressEvent(QKeyEvent* e) {
   if (onTap_ && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
     onTap_();

@@ -1,12 +1,14 @@
 #include "shared/widgets/input_behaviour.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -17,6 +19,8 @@
 #include <algorithm>
 
 #include "platform/gui/clipboard.h"
+#include "shared/widgets/accessible_parts.h"
+#include "shared/widgets/drawn_texts.h"
 #include "shared/widgets/form_guard.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_services.h"
@@ -77,6 +81,89 @@ void copyText(const QString& text) {
   else if (QClipboard* system = QGuiApplication::clipboard()) system->setText(text);
 }
 
+// A figure a double click picked in a widget that paints its own texts,
+// shown selected over it as a label shows its selection; Ctrl+C copies it,
+// and it goes when the focus leaves it.
+class PickedFigure : public QWidget {
+ public:
+  PickedFigure(QWidget* on, QString text, const QRectF& box, QFont font)
+      : QWidget(on), text_(std::move(text)), font_(std::move(font)) {
+    setObjectName(QStringLiteral("pickedFigure"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(text_);
+    setGeometry(box.toAlignedRect());
+    ascent_ = box.height() - QFontMetricsF(font_).descent();
+    show();
+    setFocus(Qt::MouseFocusReason);
+  }
+  const QString& text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Highlight));
+    p.setFont(font_);
+    p.setPen(palette().color(QPalette::HighlightedText));
+    p.drawText(QPointF(0, ascent_), text_);
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QWidget::focusOutEvent(e);
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
+    hide();
+    deleteLater();
+  }
+
+ private:
+  QString text_;
+  QFont font_;
+  qreal ascent_ = 0;
+};
+
+// Neighbouring runs on one line (a sign drawn apart from its digits) as one.
+QList<DrawnText> drawnLines(QList<DrawnText> runs) {
+  QList<DrawnText> lines;
+  for (DrawnText& run : runs) {
+    if (!lines.isEmpty()) {
+      DrawnText& last = lines.last();
+      if (std::abs(last.rect.top() - run.rect.top()) < 1 && std::abs(run.rect.left() - last.rect.right()) < 1.5) {
+        last.text += run.text;
+        last.rect = last.rect.united(run.rect);
+        continue;
+      }
+    }
+    lines << std::move(run);
+  }
+  return lines;
+}
+
+// A widget that shows its texts rather than taking input: no control that
+// takes a click's focus (the picked figure itself among them), no scroll
+// area's surface (an editor's, a list's).
+bool paintsShownTexts(const QWidget* w) {
+  if (w->focusPolicy() & Qt::ClickFocus) return false;
+  if (auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w)
+    return false;
+  return true;
+}
+
+// The money figure drawn under `at`, picked and shown selected.
+bool pickPaintedFigure(QWidget* w, const QPoint& at) {
+  if (!paintsShownTexts(w)) return false;
+  for (PickedFigure* old : w->findChildren<PickedFigure*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
+  for (const DrawnText& line : drawnLines(drawnTexts(w))) {
+    if (!line.rect.adjusted(-2, -2, 2, 2).contains(at)) continue;
+    const TextSpan figure = moneyFigureIn(line.text);
+    if (figure.start < 0) continue;
+    const QFontMetricsF fm(line.font);
+    const QString shown = line.text.mid(figure.start, figure.length);
+    const qreal left = line.rect.left() + fm.horizontalAdvance(line.text.left(figure.start));
+    new PickedFigure(w, shown, QRectF(left, line.rect.top(), fm.horizontalAdvance(shown), line.rect.height()), line.font);
+    return true;
+  }
+  return false;
+}
+
 // A press on the track puts the handle there; the press then goes on and
 // finds the handle under it, so a drag follows as from the handle.
 void jumpSlider(QSlider* slider, const QPoint& at) {
@@ -121,6 +208,7 @@ InputBehaviour* InputBehaviour::install(QApplication& app) {
   if (g_installed) return g_installed;
   g_installed = new InputBehaviour(&app);
   app.installEventFilter(g_installed);
+  installAccessibleParts();
   return g_installed;
 }
 
@@ -157,8 +245,11 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonDblClick: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton) return false;
       auto* label = qobject_cast<QLabel*>(w);
-      if (!label || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+      // A figure the widget paints itself is picked as a label's is.
+      if (!label) return pickPaintedFigure(w, mouse->position().toPoint());
       if (label->textInteractionFlags() & Qt::TextSelectableByMouse && !label->property(kPickedFigure).isValid())
         return false;  // a selectable label selects as it always does
       return pickFigure(label);
@@ -167,6 +258,10 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (auto* label = qobject_cast<QLabel*>(w); label && key->matches(QKeySequence::Copy) && label->hasSelectedText()) {
         copyText(label->selectedText());
+        return true;
+      }
+      if (auto* picked = dynamic_cast<PickedFigure*>(w); picked && key->matches(QKeySequence::Copy)) {
+        copyText(picked->text());
         return true;
       }
       noteFormInput(w);

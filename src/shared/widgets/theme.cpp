@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shared/utils/color_parser.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/material_icons.h"
@@ -382,6 +383,9 @@ QFont textFont(TextRole role) {
 
 void setTextRole(QWidget* w, TextRole role) {
   w->setProperty("textRole", QString::fromLatin1(roleName(role)));
+  // A title's face: a heading to a reader (unless it shows a figure).
+  if (role == TextRole::DisplaySmall || role == TextRole::HeadlineSmall || role == TextRole::TitleLarge)
+    markHeadingFace(w);
   // Painted controls read the font directly; labels get it from the sheet.
   w->setFont(textFont(role));
   repolish(w);

@@ -1,6 +1,7 @@
 #include "features/accounts/ui/components/accounts_sidebar.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -51,6 +52,7 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
       square_(color) {
   setObjectName(QStringLiteral("sidebarItem"));
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
   const ColorScheme& c = appColors();
   setAttribute(Qt::WA_StyledBackground);
   if (selected) {
@@ -108,6 +110,14 @@ void SidebarItem::paintEvent(QPaintEvent* e) {
   // The selected item's rounded background comes from its sheet.
   QWidget::paintEvent(e);
   QPainter p(this);
+  if (keyFocus_ && hasFocus()) {
+    // Inside the item's own box: the ring moves nothing.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(appColors().primary, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    p.setRenderHint(QPainter::Antialiasing, false);
+  }
   if (square_) {
     paintColorSquare(p, QRectF(squareRect()), *square_);
   } else if (icon_ && lead_) {
@@ -146,6 +156,36 @@ void SidebarItem::paintEvent(QPaintEvent* e) {
     p.setPen(appColors().onSurfaceVariant);
     p.drawStaticText(QPointF(r.x(), r.y() + (r.height() - fm.height()) / 2), detailText_);
   }
+}
+
+QString SidebarItem::spokenName() const {
+  if (!detail_) return label_;
+  // The count's arrow ("3 ›") is drawn, not read.
+  QString detail = *detail_;
+  detail.remove(QStringLiteral(" ›"));
+  return label_ + QStringLiteral(", ") + detail;
+}
+
+void SidebarItem::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+    e->accept();
+    tap();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void SidebarItem::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  const Qt::FocusReason r = e->reason();
+  keyFocus_ = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+  update();
+}
+
+void SidebarItem::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  keyFocus_ = false;
+  update();
 }
 
 void SidebarItem::tap() {

@@ -132,6 +132,7 @@ DashboardBentoLayout::DashboardBentoLayout(HomeBentoProvider& provider, Dashboar
     : QWidget(parent), provider_(provider), providerAlive_(provider.lifetime()), data_(std::move(data)) {
   setObjectName(QStringLiteral("dashboardBentoLayout"));
   setFocusPolicy(Qt::ClickFocus);  // F5 after a click; Tab goes on to the tiles
+  setAccessibleName(QStringLiteral("Home"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
