@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/gui/clipboard.h"
@@ -57,6 +58,17 @@ bool isPlainLabel(const QLabel* label) {
   return label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text());
 }
 
+const char* const kDeferredTap = "cwDeferredTap";
+
+// A pick drops the tap its first click put off on a card around it.
+void dropDeferredTaps(QWidget* from) {
+  for (QWidget* up = from; up; up = up->parentWidget())
+    for (QTimer* t : up->findChildren<QTimer*>(QLatin1String(kDeferredTap), Qt::FindDirectChildrenOnly)) {
+      t->stop();
+      t->deleteLater();
+    }
+}
+
 bool pickFigure(QLabel* label) {
   if (!isPlainLabel(label)) return false;
   const TextSpan figure = moneyFigureIn(label->text());
@@ -66,6 +78,7 @@ bool pickFigure(QLabel* label) {
   label->setTextInteractionFlags(label->textInteractionFlags() | Qt::TextSelectableByMouse);
   label->setSelection(int(figure.start), int(figure.length));
   label->setFocus(Qt::MouseFocusReason);
+  dropDeferredTaps(label);
   return true;
 }
 
@@ -147,21 +160,32 @@ bool paintsShownTexts(const QWidget* w) {
   return true;
 }
 
-// The money figure drawn under `at`, picked and shown selected.
-bool pickPaintedFigure(QWidget* w, const QPoint& at) {
-  if (!paintsShownTexts(w)) return false;
-  for (PickedFigure* old : w->findChildren<PickedFigure*>(QString(), Qt::FindDirectChildrenOnly)) delete old;
+// The drawn line of `w` under `at` holding a money figure, and the figure's span.
+std::optional<std::pair<DrawnText, TextSpan>> paintedFigureAt(QWidget* w, const QPoint& at) {
+  if (!paintsShownTexts(w)) return std::nullopt;
   for (const DrawnText& line : drawnLines(drawnTexts(w))) {
     if (!line.rect.adjusted(-2, -2, 2, 2).contains(at)) continue;
     const TextSpan figure = moneyFigureIn(line.text);
-    if (figure.start < 0) continue;
-    const QFontMetricsF fm(line.font);
-    const QString shown = line.text.mid(figure.start, figure.length);
-    const qreal left = line.rect.left() + fm.horizontalAdvance(line.text.left(figure.start));
-    new PickedFigure(w, shown, QRectF(left, line.rect.top(), fm.horizontalAdvance(shown), line.rect.height()), line.font);
-    return true;
+    if (figure.start >= 0) return std::pair{line, figure};
   }
-  return false;
+  return std::nullopt;
+}
+
+// The money figure drawn under `at`, picked and shown selected.
+bool pickPaintedFigure(QWidget* w, const QPoint& at) {
+  if (!paintsShownTexts(w)) return false;
+  // Found by name: the class has no meta-object of its own.
+  for (QWidget* old : w->findChildren<QWidget*>(QStringLiteral("pickedFigure"), Qt::FindDirectChildrenOnly))
+    if (dynamic_cast<PickedFigure*>(old)) delete old;
+  const auto found = paintedFigureAt(w, at);
+  if (!found) return false;
+  const auto& [line, figure] = *found;
+  const QFontMetricsF fm(line.font);
+  const QString shown = line.text.mid(figure.start, figure.length);
+  const qreal left = line.rect.left() + fm.horizontalAdvance(line.text.left(figure.start));
+  new PickedFigure(w, shown, QRectF(left, line.rect.top(), fm.horizontalAdvance(shown), line.rect.height()), line.font);
+  dropDeferredTaps(w);
+  return true;
 }
 
 // A press on the track puts the handle there; the press then goes on and
@@ -280,6 +304,26 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
   }
 }
 
+bool deferTapOnFigure(QWidget* card, const QPoint& at, std::function<void()> tap) {
+  QWidget* under = card->childAt(at);
+  if (!under) under = card;
+  const QPoint inside = under->mapFrom(card, at);
+  bool onFigure = false;
+  if (auto* label = qobject_cast<QLabel*>(under)) onFigure = isPlainLabel(label) && moneyFigureIn(label->text()).start >= 0;
+  else onFigure = paintedFigureAt(under, inside).has_value();
+  if (!onFigure) return false;
+  for (QTimer* t : card->findChildren<QTimer*>(QLatin1String(kDeferredTap), Qt::FindDirectChildrenOnly)) delete t;
+  auto* wait = new QTimer(card);
+  wait->setObjectName(QLatin1String(kDeferredTap));
+  wait->setSingleShot(true);
+  QObject::connect(wait, &QTimer::timeout, card, [wait, tap = std::move(tap)] {
+    wait->deleteLater();
+    tap();
+  });
+  wait->start(QApplication::doubleClickInterval());
+  return true;
+}
+
 QList<QWidget*> inReadingOrder(QList<QWidget*> widgets) {
   if (widgets.size() < 2) return widgets;
   struct Placed {
@@ -322,7 +366,8 @@ bool moveFocusInReadingOrder(QWidget* scope, bool next) {
 }
 
 TextSpan moneyFigureIn(const QString& text) {
-  static const QRegularExpression figure(QStringLiteral("[-+\u2212]?\\s?\\$\\s?\\d[\\d,]*(?:\\.\\d+)?[kKM]?"));
+  // A sign and its space belong to the figure; a space alone before it does not.
+  static const QRegularExpression figure(QStringLiteral("(?:[-+\u2212]\\s?)?\\$\\s?\\d[\\d,]*(?:\\.\\d+)?[kKM]?"));
   const QRegularExpressionMatch m = figure.match(text);
   if (!m.hasMatch()) return {};
   return {m.capturedStart(), m.capturedLength()};

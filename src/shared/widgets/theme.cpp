@@ -218,6 +218,9 @@ QToolButton { background: transparent; border: none; border-radius: 20px; paddin
 QToolButton:hover { background: {onSurfaceVeil8}; }
 QToolButton:pressed { background: {onSurfaceVeil12}; }
 QToolButton[compact="true"] { border-radius: 14px; padding: 4px; }
+QCalendarWidget QWidget#qt_calendar_navigationbar { background: {surfaceContainerHighest}; }
+QCalendarWidget QToolButton { color: {onSurface}; border-radius: 8px; padding: 4px 8px; }
+QCalendarWidget QToolButton:hover { background: {onSurfaceVeil8}; }
 
 QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {
   background: {surface}; color: {onSurface}; border: 1px solid {outline}; border-radius: 8px;
