@@ -22,12 +22,14 @@
 #include "features/accounts/ui/components/accounts_sidebar.h"
 #include "features/analytics/ui/components/analytics_charts.h"
 #include "features/goals/ui/components/goals_list_views.h"
+#include "features/onboarding/ui/shared/onboarding_buttons.h"
 #include "features/settings/seed_data_service.h"
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/chart_rules.h"
 #include "shared/widgets/drawn_texts.h"
+#include "shared/widgets/overview_rows.h"
 #include "shared/widgets/segmented_button.h"
 #include "wiring_fixture.h"
 
@@ -397,6 +399,16 @@ TEST_F(AccessibleTree, ControlsReadWithTheRolesAReaderExpects) {
     EXPECT_FALSE(nameOf(b).isEmpty()) << name;
   }
 
+  // The Transactions tab's "+" of each account says whose it is.
+  shell->selectTab(kTabTransactions);
+  OverviewAccountRow* withAdd = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    for (OverviewAccountRow* r : shell->findChildren<OverviewAccountRow*>())
+      if (r->isVisible() && r->addMenu()) withAdd = r;
+    return withAdd != nullptr;
+  }));
+  EXPECT_EQ(nameOf(withAdd->addMenu()), QStringLiteral("Add to ") + withAdd->name());
+
   // A segmented choice: radio buttons, the chosen one checked.
   QWidget* form = showScreen(QStringLiteral("AddEditCreditCardScreen"), {});
   ASSERT_NE(form, nullptr);
@@ -459,6 +471,26 @@ TEST_F(AccessibleTree, ControlsReadWithTheRolesAReaderExpects) {
   auto* tab = open.back()->findChild<QCheckBox*>(QStringLiteral("includeInTab"));
   ASSERT_NE(tab, nullptr);
   EXPECT_EQ(nameOf(tab), QStringLiteral("Include in True Available Balance"));
+}
+
+// The onboarding's choice cards read as the choices they are: radio buttons
+// named by their title and line, the chosen one checked.
+TEST_F(AccessibleTree, OnboardingChoiceCardsReadAsRadioButtons) {
+  showHome();
+  QWidget* step = showScreen(QStringLiteral("Step4FinancialSituationScreen"), {});
+  ASSERT_NE(step, nullptr);
+  const QList<OnboardingOptionCard*> cards = step->findChildren<OnboardingOptionCard*>();
+  ASSERT_GE(cards.size(), 2);
+  for (OnboardingOptionCard* card : cards) {
+    QAccessibleInterface* read = readOf(card);
+    EXPECT_EQ(read->role(), QAccessible::RadioButton);
+    EXPECT_TRUE(read->text(QAccessible::Name).startsWith(card->title())) << read->text(QAccessible::Name).toStdString();
+    EXPECT_EQ(read->state().checked, card->isSelected());
+  }
+  readOf(cards.back())->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  pumpEvents();
+  EXPECT_TRUE(cards.back()->isSelected()) << "pressed through the reader, it is chosen";
+  EXPECT_TRUE(readOf(cards.back())->state().checked);
 }
 
 // A chart reads as a chart: a name that says what it shows and its values

@@ -135,6 +135,10 @@ class PartAccessible : public QAccessibleWidget {
       s.selectable = true;
       s.selected = true;
     }
+    if (const std::optional<bool> checked = spoken_ ? spoken_->spokenChecked() : std::nullopt) {
+      s.checkable = true;
+      s.checked = *checked;
+    }
     if (role() == QAccessible::Dialog) s.modal = true;
     if (widget()->property(kDecorative).toBool()) s.invisible = true;
     return s;
@@ -368,6 +372,14 @@ void spokenTextChanged(QWidget* widget) {
   if (!QAccessible::isActive()) return;
   QAccessibleEvent named(widget, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&named);
+}
+
+void spokenCheckChanged(QWidget* widget) {
+  if (!QAccessible::isActive()) return;
+  QAccessible::State changed;
+  changed.checked = true;
+  QAccessibleStateChangeEvent checked(widget, changed);
+  QAccessible::updateAccessibility(&checked);
 }
 
 void setAccessibleRole(QWidget* widget, QAccessible::Role role) {

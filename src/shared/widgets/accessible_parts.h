@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QListView;
@@ -22,6 +23,8 @@ class SpokenWidget {
   virtual QAccessible::Role spokenRole() const { return QAccessible::StaticText; }
   // The current entry of a list (the open page of a sidebar).
   virtual bool spokenSelected() const { return false; }
+  // A choice's state (checked or not); none: no choice.
+  virtual std::optional<bool> spokenChecked() const { return std::nullopt; }
   // Whether the reader may press it, and the press.
   virtual bool spokenPressable() const { return false; }
   virtual void spokenPress() {}
@@ -48,6 +51,8 @@ class PressableSpoken : public SpokenWidget {
 // Tells a listening reader that what `widget` says changed (nothing to do
 // while no reader listens).
 void spokenTextChanged(QWidget* widget);
+// The same for a choice checked or cleared.
+void spokenCheckChanged(QWidget* widget);
 
 // Gives `widget` the role a reader expects where Qt's differs: a checkable
 // button of a rail reads as a tab (`PageTab`, checked as selected), of a

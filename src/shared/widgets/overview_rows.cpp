@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/drawn_texts.h"
 #include "shared/widgets/widget_helpers.h"
@@ -356,6 +357,10 @@ QWidget* OverviewAccountRow::addMenu() {
   addSpace_ = nullptr;
   addMenu_ = makeAddMenu_();
   addMenu_->setParent(this);
+  // Every row has one: it says whose it is ("Add to Main Checking").
+  if (addMenu_->accessibleName().isEmpty())
+    addMenu_->setAccessibleName((addMenu_->toolTip().isEmpty() ? QStringLiteral("Add") : addMenu_->toolTip()) +
+                                QStringLiteral(" to ") + name_.value);
   row_->insertWidget(at, addMenu_);
   row_->activate();
   addMenu_->show();
