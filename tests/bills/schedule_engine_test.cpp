@@ -5,6 +5,8 @@
 
 #include "core/schedule/bills_overview_logic.h"
 #include "core/schedule/schedule_dates.h"
+#include "core/schedule/semi_monthly_pay.h"
+#include "core/utils/income_prediction_service.h"
 
 using namespace cw;
 using namespace cw::schedule;
@@ -317,6 +319,131 @@ TEST(ScheduleEngine, ProjectsPayDates) {
     QList<QDateTime> want;
     for (const QDate& d : c.want) want.append(localMidnight(d));
     EXPECT_EQ(projectPayDates(c.last, c.frequency, c.month, c.year), want);
+  }
+}
+
+// Semi-monthly pay on the two days it is paid on, worked out on the calendar:
+// a day the month lacks is its last day, in leap Februaries too.
+TEST(ScheduleEngine, SemiMonthlyPayFallsOnItsTwoDays) {
+  const SemiMonthlyDays firstAnd15{1, 15}, fifteenthAndLast{15, 31}, fifteenthAnd30{15, 30};
+  struct PairCase {
+    const char* name;
+    SemiMonthlyDays days;
+    QDateTime last;
+    int year;
+    int month;
+    std::vector<QDate> want;
+  };
+  const PairCase cases[] = {
+      {"1st & 15th after the 15th of March",
+       firstAnd15,
+       engineAt(2026, 3, 15),
+       2026,
+       4,
+       {D(2026, 4, 1), D(2026, 4, 15)}},
+      {"1st & 15th, the month of the last date", firstAnd15, engineAt(2028, 3, 1), 2028, 3, {D(2028, 3, 15)}},
+      {"15th & last after 28 February",
+       fifteenthAndLast,
+       engineAt(2026, 2, 28),
+       2026,
+       3,
+       {D(2026, 3, 15), D(2026, 3, 31)}},
+      {"15th & last in a 30-day month",
+       fifteenthAndLast,
+       engineAt(2026, 3, 31),
+       2026,
+       4,
+       {D(2026, 4, 15), D(2026, 4, 30)}},
+      {"15th & last in a leap February",
+       fifteenthAndLast,
+       engineAt(2028, 1, 31),
+       2028,
+       2,
+       {D(2028, 2, 15), D(2028, 2, 29)}},
+      {"15th & 30th in a leap February",
+       fifteenthAnd30,
+       engineAt(2028, 1, 30),
+       2028,
+       2,
+       {D(2028, 2, 15), D(2028, 2, 29)}},
+      {"15th & 30th in February", fifteenthAnd30, engineAt(2027, 1, 30), 2027, 2, {D(2027, 2, 15), D(2027, 2, 28)}},
+      {"15th & 30th keeps the 30th in a long month",
+       fifteenthAnd30,
+       engineAt(2027, 2, 28),
+       2027,
+       3,
+       {D(2027, 3, 15), D(2027, 3, 30)}},
+  };
+  for (const PairCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<QDateTime> want;
+    for (const QDate& d : c.want) want.append(localMidnight(d));
+    EXPECT_EQ(projectPayDates(c.last, "semimonthly", c.month, c.year, c.days), want);
+  }
+  EXPECT_EQ(nextPayDate(engineAt(2028, 3, 1), "semimonthly", engineAt(2028, 3, 2), firstAnd15),
+            localMidnight(D(2028, 3, 15)));
+  EXPECT_EQ(nextPayDate(engineAt(2028, 2, 15), "semimonthly", engineAt(2028, 2, 16), fifteenthAndLast),
+            localMidnight(D(2028, 2, 29)));
+
+  // The pair a preset is projected on: the chosen one while the last paycheck
+  // fell on it, else the one its paychecks take turns on.
+  const std::vector<QDate> paidFirstAnd15{D(2026, 2, 1), D(2026, 2, 15), D(2026, 3, 1), D(2026, 3, 15)};
+  const std::vector<QDate> paid15AndLast{D(2028, 1, 15), D(2028, 1, 31), D(2028, 2, 15), D(2028, 2, 29)};
+  EXPECT_EQ(semiMonthlyDaysFor(std::nullopt, paidFirstAnd15), firstAnd15);
+  EXPECT_EQ(semiMonthlyDaysFor(std::nullopt, paid15AndLast), fifteenthAndLast);
+  EXPECT_EQ(semiMonthlyDaysFor(fifteenthAndLast, {D(2026, 3, 15)}), fifteenthAndLast) << "one paycheck, on the pair";
+  EXPECT_EQ(semiMonthlyDaysFor(firstAnd15, paidFirstAnd15), firstAnd15);
+  EXPECT_EQ(semiMonthlyDaysFor(fifteenthAndLast, paidFirstAnd15), firstAnd15)
+      << "the paychecks on the 1st are not on the chosen pair: theirs holds";
+  EXPECT_EQ(semiMonthlyDaysFor(fifteenthAndLast, {D(2026, 3, 1)}), (SemiMonthlyDays{1, 16}))
+      << "one paycheck on the 1st, off the chosen pair: the day 15 on";
+  EXPECT_EQ(semiMonthlyDaysFor(std::nullopt, {D(2026, 3, 15)}), fifteenthAnd30) << "nothing else to go by";
+  // The stored set-up choice.
+  EXPECT_EQ(semiMonthlyDaysOfSchedule(
+                R"({"type":"semi_monthly","weekday":"friday","semiMonthlyPair":"15_last","monthDay":1})"),
+            fifteenthAndLast);
+  EXPECT_EQ(
+      semiMonthlyDaysOfSchedule(R"({"type":"bi_weekly","weekday":"friday","semiMonthlyPair":"15_last","monthDay":1})"),
+      std::nullopt);
+  for (const auto& [pair, want] :
+       std::vector<std::pair<QString, std::optional<SemiMonthlyDays>>>{{"1_15", firstAnd15},
+                                                                       {"1_16", SemiMonthlyDays{1, 16}},
+                                                                       {"15_last", fifteenthAndLast},
+                                                                       {"15_30", fifteenthAnd30},
+                                                                       {"10_25", SemiMonthlyDays{10, 25}},
+                                                                       {"5_20", SemiMonthlyDays{5, 20}},
+                                                                       {"15_1", std::nullopt},
+                                                                       {"0_15", std::nullopt},
+                                                                       {"15_32", std::nullopt},
+                                                                       {"", std::nullopt},
+                                                                       {"x_15", std::nullopt}}) {
+    SCOPED_TRACE(pair.toStdString());
+    EXPECT_EQ(semiMonthlyDaysOfPair(pair), want);
+  }
+}
+
+// The schedule expects semi-monthly pay where the income prediction does,
+// from the same paychecks (the prediction, not told the frequency, takes
+// gaps of exactly 14 days for pay every other week).
+TEST(ScheduleEngine, SemiMonthlyPayIsExpectedWhereThePredictionExpectsIt) {
+  const std::vector<std::vector<QDate>> histories = {
+      {D(2026, 1, 15), D(2026, 2, 1), D(2026, 2, 15), D(2026, 3, 1), D(2026, 3, 15)},
+      {D(2028, 1, 15), D(2028, 1, 31), D(2028, 2, 15), D(2028, 2, 29)},
+      {D(2027, 1, 15), D(2027, 1, 31), D(2027, 2, 15), D(2027, 2, 28)},
+      {D(2026, 4, 15), D(2026, 4, 30), D(2026, 5, 15)},
+      {D(2028, 1, 30), D(2028, 2, 15), D(2028, 2, 29), D(2028, 3, 15)},
+      {D(2026, 10, 20), D(2026, 11, 5), D(2026, 11, 20), D(2026, 12, 5)},
+  };
+  for (const std::vector<QDate>& paid : histories) {
+    SCOPED_TRACE(paid.back().toString(Qt::ISODate).toStdString());
+    QList<QDateTime> dates;
+    for (const QDate& d : paid) dates.append(engineAt(d.year(), d.month(), d.day(), 9));
+    const std::optional<QDateTime> predicted = IncomePredictionService::predictNextSalaryDate(dates);
+    ASSERT_TRUE(predicted);
+    const auto next =
+        nextPayDate(dates.back(), "semimonthly", dates.back().addSecs(3600), semiMonthlyDaysFor(std::nullopt, paid));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->date(), predicted->date());
   }
 }
 

@@ -426,7 +426,8 @@ TEST_F(DashboardTest, TabBreakdownRows) {
   EXPECT_TRUE(dash.getTabBreakdown().empty());  // no snapshot yet
   const qint64 start = localMs(2024, 3, 1);
   db.insert(BankSnapshotsCompanion::insert("first", "acc", 1000, start, created));
-  db.insert(BankSnapshotsCompanion::insert("later", "acc", 5000, localMs(2024, 4, 1), created));
+  // An older figure counts no more: the latest is the balance.
+  db.insert(BankSnapshotsCompanion::insert("older", "acc", 5000, localMs(2024, 2, 1), created));
   db.insert(BankSnapshotsCompanion::insert("out", "outside", 99, start, created));
   addExpense("before", 1, start - 1, QStringLiteral("acc"));
   addExpense("spent", 40, start + 1, QStringLiteral("acc"));
@@ -440,7 +441,7 @@ TEST_F(DashboardTest, TabBreakdownRows) {
 
   // The transfer's incoming side has no outgoing side the balance counts:
   // it moves the balance, on a line of its own.
-  const std::vector<TabBreakdownEntry> four{{TabEntryType::anchor, "First Snapshot", 1000},
+  const std::vector<TabBreakdownEntry> four{{TabEntryType::anchor, "Latest Snapshot", 1000},
                                             {TabEntryType::income, "Income", 800},
                                             {TabEntryType::expense, "Expenses", 42},
                                             {TabEntryType::transferIn, "Transfers In", 111}};

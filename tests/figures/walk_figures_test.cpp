@@ -86,16 +86,23 @@ TEST_F(WalkTest, PendingRowsFollowOneRuleOnTheAccountPagesTheTransactionsRowsThe
       }
       const auto terms = balanceDao(db()).balanceTerms(id);
       ASSERT_TRUE(terms);
-      EXPECT_NEAR(terms->anchorBalance + terms->income - terms->spentPosted - terms->pendingOut, expected, kCents);
+      EXPECT_NEAR(terms->snapshotBalance + terms->income - terms->spentPosted - terms->pendingOut, expected, kCents);
       EXPECT_NEAR(terms->estimate, expected, kCents);
     }
   };
   pagesAgree("after the entries");
+  const auto beforeTerms = balanceDao(db()).balanceTerms(checking);
+  EXPECT_NEAR(beforeTerms->pendingOut, kExpense + kTransfer + kCardPayment, kCents);
+  EXPECT_NEAR(beforeTerms->income, kPaycheck, kCents);
+  // A minute later the person checks in at that figure: the balance counts
+  // from it, which holds every row entered before it.
+  clock.advance(60'000);
   bankAccountsDao(db()).insertSnapshot(checking, checkingNow, nowMs());
   pagesAgree("after a check-in");
   const auto checkingTerms = balanceDao(db()).balanceTerms(checking);
-  EXPECT_NEAR(checkingTerms->pendingOut, kExpense + kTransfer + kCardPayment, kCents);
-  EXPECT_NEAR(checkingTerms->income, kPaycheck, kCents);
+  EXPECT_NEAR(checkingTerms->snapshotBalance, checkingNow, kCents);
+  EXPECT_NEAR(checkingTerms->pendingOut, 0, kCents);
+  EXPECT_NEAR(checkingTerms->income, 0, kCents);
 
   // The home TAB: the bank figure less what the card owes.
   EXPECT_NEAR(balanceDao(db()).trueAvailableBalance(), checkingNow + savingsNow - (kOwed + kSub + kCharge), kCents);
@@ -172,17 +179,28 @@ TEST_F(WalkTest, TheMonthMarkIsDoneOnlyWhenTheBalancesAgreeWithTheSnapshots) {
   const qint64 now = nowMs();
   const qint64 monthStart = walkMs(2026, 12, 1);
   DashboardDao& dash = dashboardDao(db());
-  // Every expense has a category, but checking's balance has moved since its
-  // snapshot: home says "Unverified", so the mark is not green.
+  const auto drifts = [&] {
+    return SnapshotHealthSummary::fromBalances(
+               balanceDao(db()).computeEstimatedBalances(bankAccountsDao(db()).accountsWithSnapshots()))
+        .hasAnyDrift();
+  };
+  // Every expense has a category, and checking's entries since its one
+  // snapshot are no difference: the mark is green.
   ASSERT_EQ(dash.reconciliationStatus(monthStart, now), 2);
-  ASSERT_TRUE(SnapshotHealthSummary::fromBalances(
-                  balanceDao(db()).computeEstimatedBalances(bankAccountsDao(db()).accountsWithSnapshots()))
-                  .hasAnyDrift());
-  EXPECT_EQ(dash.monthMarkStatus(monthStart, now), 1);
-  // A check-in snapshot at today's figures settles both.
-  for (const QString& id : {checking, savings})
-    bankAccountsDao(db()).insertSnapshot(id, balanceOf(db(), id), now);
+  EXPECT_FALSE(drifts());
   EXPECT_EQ(dash.monthMarkStatus(monthStart, now), 2);
+  // A bank figure $50 short of what the entries say: home says
+  // "Unverified", so the mark is not green.
+  const double shown = balanceOf(db(), checking);
+  clock.advance(60'000);
+  bankAccountsDao(db()).insertSnapshot(checking, shown - 50, nowMs());
+  EXPECT_TRUE(drifts());
+  EXPECT_EQ(dash.monthMarkStatus(monthStart, nowMs()), 1);
+  // The next figure agrees with the one before: settled.
+  clock.advance(60'000);
+  bankAccountsDao(db()).insertSnapshot(checking, shown - 50, nowMs());
+  EXPECT_FALSE(drifts());
+  EXPECT_EQ(dash.monthMarkStatus(monthStart, nowMs()), 2);
 }
 
 TEST_F(WalkTest, TheNoActivityNudgeWaitsForAnEntryAndGoesWithTheNextOne) {

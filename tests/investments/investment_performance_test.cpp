@@ -35,10 +35,15 @@ TEST(InvestmentPerformance, APeriodsReturnIsNetOfItsFlows) {
     std::vector<InvestmentFlow> flows;
     double pct;
   } cases[] = {
-      {"50 in on 15 Jan, invested 17 of 31 days", {{50, localMs(2025, 1, 15, 12)}}, dietzPct(1000, 1100, {{50, 17.0 / 31}})},
+      {"50 in on 15 Jan, invested 17 of 31 days",
+       {{50, localMs(2025, 1, 15, 12)}},
+       dietzPct(1000, 1100, {{50, 17.0 / 31}})},
       {"50 in on the closing check-in's day", {{50, feb1}}, 5},
-      {"50 in on the opening check-in's day belongs to the period before", {{50, jan1}}, 10},
-      {"a pending withdrawal of 100 on 20 Jan", {{-100, localMs(2025, 1, 20, 12)}},
+      {"50 in at the opening check-in's instant, invested the whole period",
+       {{50, jan1}},
+       dietzPct(1000, 1100, {{50, 1.0}})},
+      {"a pending withdrawal of 100 on 20 Jan",
+       {{-100, localMs(2025, 1, 20, 12)}},
        dietzPct(1000, 1100, {{-100, 12.0 / 31}})},
       {"money after the last check-in", {{50, localMs(2025, 2, 2, 12)}}, 10},
   };
@@ -107,6 +112,27 @@ TEST(InvestmentPerformance, AFlowEarnsForThePartOfThePeriodItWasInvested) {
   EXPECT_NEAR(d.monthly[1].pct, r2 * 100, 1e-9);
   ASSERT_TRUE(d.annualized);
   EXPECT_NEAR(*d.annualized, std::pow((1 + r1) * (1 + r2), 365.25 / (double(c - a) / kDayMs)) - 1, 1e-12);
+}
+
+// Every flow from the first check-in on belongs to exactly one period: one at
+// the opening instant to the first, invested all of it; one at a later
+// check-in's instant to the period that closes there.
+TEST(InvestmentPerformance, AFlowAtACheckInsInstantBelongsToOnePeriod) {
+  const qint64 jan1 = localMs(2025, 1, 1, 12), feb1 = localMs(2025, 2, 1, 12), mar1 = localMs(2025, 3, 1, 12);
+  // 1,000 -> 11,100 with 10,000 put in at the opening instant: 100 on 11,000.
+  auto d = compute({checkin("a", 1000, jan1), checkin("b", 11100, feb1)}, {{10000, jan1}});
+  ASSERT_EQ(d.monthly.size(), 1u);
+  EXPECT_NEAR(d.monthly[0].pct, 100.0 / 11000 * 100, 1e-9);
+  EXPECT_NEAR(d.monthly[0].pct, 0.91, 0.005);
+  // Two check-ins at the opening instant: the flow there still counts once.
+  d = compute({checkin("a", 1000, jan1), checkin("a2", 1000, jan1), checkin("b", 11100, feb1)}, {{10000, jan1}});
+  ASSERT_EQ(d.monthly.size(), 2u);
+  EXPECT_NEAR(d.monthly[1].pct, 100.0 / 11000 * 100, 1e-9);
+  // 500 at February's check-in: in January's period (weight 0), not March's.
+  d = compute({checkin("a", 1000, jan1), checkin("b", 1600, feb1), checkin("c", 1760, mar1)}, {{500, feb1}});
+  ASSERT_EQ(d.monthly.size(), 2u);
+  EXPECT_NEAR(d.monthly[0].pct, 10, 1e-9);
+  EXPECT_NEAR(d.monthly[1].pct, 10, 1e-9);
 }
 
 TEST(InvestmentPerformance, AnEmptyStartingBalanceAddsAPeriodButNoGrowth) {

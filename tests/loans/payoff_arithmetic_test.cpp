@@ -30,6 +30,7 @@ const std::vector<PayoffCase>& payoffCases() {
   static const std::vector<PayoffCase> cases = {
       {"ordinary", 10000, 0.06, 200},
       {"0 %", 1000, 0.0, 300},
+      {"a last payment under a cent", 1000.008, 0.0, 250},
       {"one payment left", 150, 0.12, 200},
       {"payment equal to the interest", 12000, 0.10, 100, PayoffCase::neverCovered},
       {"payment below the interest", 12000, 0.10, 80, PayoffCase::neverCovered},
@@ -88,6 +89,21 @@ TEST(PayoffArithmetic, ScheduleProjectionAndCountAgreeWithTheClosedForm) {
       ASSERT_EQ(QDateTime::fromMSecsSinceEpoch(projection.points[i].date).date(),
                 calendarMonthsAfter(now.date(), int(i) + 1));
   }
+}
+
+// What is left below half a cent is paid off, for the tab, the chart and the
+// debt-free day alike: 1,000.004 at 250 a month is four payments.
+TEST(PayoffArithmetic, LessThanHalfACentLeftIsPaidOffEverywhere) {
+  const QDateTime now(QDate(2025, 1, 31), QTime(9, 0));
+  const Loan loan = loanOf(1000.004, 0.0, 250);
+  const PayoffSchedule schedule = payoffSchedule(loan, 0);
+  const PayoffProjection projection = buildPayoffProjection(loan, {}, now.toMSecsSinceEpoch());
+  EXPECT_EQ(schedule.rows.size(), 4u);
+  EXPECT_EQ(projection.points.size(), 4u);
+  EXPECT_EQ(monthsToPayoff(1000.004, 0.0, 250), 4);
+  EXPECT_EQ(schedule.rows.back().balance, 0);
+  EXPECT_EQ(projection.points.back().balance, 0);
+  EXPECT_EQ(debtFreeDate(int(schedule.rows.size()), now), QDateTime(QDate(2025, 5, 31), QTime(9, 0)));
 }
 
 TEST(PayoffArithmetic, TheIssuesFiguresForThreeHundredThousandAtSevenPercent) {

@@ -116,9 +116,19 @@ TEST(WithdrawalTax, FiftyNineAndAHalfAndSixtyFiveByTheCalendar) {
       {"the day of 59½", local(1966, 1, 1), local(2025, 7, 1, 0, 5), kTraditional, 0},
       {"the day of 59½, a Roth", local(1966, 1, 1), local(2025, 7, 1), kRoth, 0},
       {"the day before, a Roth", local(1966, 1, 1), local(2025, 6, 30), kRoth, 1000},
-      // Born 31 August 1965: "31 February 2025" runs over into 3 March.
-      {"born on the 31st, 2 March", local(1965, 8, 31), local(2025, 3, 2), kTraditional, 1000},
-      {"born on the 31st, 3 March", local(1965, 8, 31), local(2025, 3, 3), kTraditional, 0},
+      // Born 31 August 1965: 714 months on is February 2025, which ends on the 28th.
+      {"born on the 31st, 27 February", local(1965, 8, 31), local(2025, 2, 27, 23), kTraditional, 1000},
+      {"born on the 31st, 28 February", local(1965, 8, 31), local(2025, 2, 28), kTraditional, 0},
+      {"born on the 31st, 2 March", local(1965, 8, 31), local(2025, 3, 2), kTraditional, 0},
+      // Born 31 December 1965: June 2025 ends on the 30th.
+      {"born 31 December, 29 June", local(1965, 12, 31), local(2025, 6, 29), kTraditional, 1000},
+      {"born 31 December, 30 June", local(1965, 12, 31), local(2025, 6, 30), kTraditional, 0},
+      // Born 30 August 1965, a Roth: 59½ on 28 February 2025.
+      {"born on the 30th, a Roth, 28 February", local(1965, 8, 30), local(2025, 2, 28), kRoth, 0},
+      {"born on the 30th, a Roth, 27 February", local(1965, 8, 30), local(2025, 2, 27), kRoth, 1000},
+      // Born 29 February 1960: 65 on 1 March 2025, 2025 having no 29 February.
+      {"born on a leap day, 28 February at 65", local(1960, 2, 29), local(2025, 2, 28, 12), kHsa, 2000},
+      {"born on a leap day, 1 March at 65", local(1960, 2, 29), local(2025, 3, 1), kHsa, 0},
       // Born 29 February 1964: 59½ on 29 August 2023.
       {"born on a leap day, 28 August", local(1964, 2, 29), local(2023, 8, 28), kTraditional, 1000},
       {"born on a leap day, 29 August", local(1964, 2, 29), local(2023, 8, 29), kTraditional, 0},

@@ -43,7 +43,7 @@ bool startsOver(const QString& screen) {
   return false;
 }
 
-QString describe(QAccessibleInterface* iface) {
+QString describeRead(QAccessibleInterface* iface) {
   QObject* o = iface->object();
   QString d = o ? QString::fromLatin1(o->metaObject()->className()) : QStringLiteral("(row)");
   if (o && !o->objectName().isEmpty()) d += QLatin1Char('#') + o->objectName();
@@ -75,7 +75,7 @@ void findUnnamed(QAccessibleInterface* iface, const QString& path, QStringList& 
   const bool surface = area && area->viewport() == w;
   const QString drawn = w ? drawnBy(w) : QString();
   const bool control = state.focusable && !(w && w->inherits("QScrollArea"));
-  const QString here = path + QLatin1Char('/') + describe(iface);
+  const QString here = path + QLatin1Char('/') + describeRead(iface);
   if (iface->text(QAccessible::Name).trimmed().isEmpty() && !surface && (control || !drawn.isEmpty()))
     out << here + (control ? QStringLiteral(" [takes the focus]") : QString()) + QStringLiteral(" draws: ") + drawn.left(80);
   const int n = std::min(iface->childCount(), 80);

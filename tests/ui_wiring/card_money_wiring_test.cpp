@@ -112,7 +112,7 @@ TEST_F(CardMoneyWiring, PayingPartOfTheBilledChargesFromTheCardPageLeavesTheRest
   const std::vector<Case> cases = {
       {"a partial payment", 100, 60, 40, QStringLiteral("Payment recorded. Travel Card still owes $120.00.")},
       {"less than two charges", 60, 60, 100, QStringLiteral("Payment recorded. Travel Card still owes $20.00.")},
-      {"more than is owed", 60, 60, 150, QStringLiteral("Payment reconciled. Travel Card balance cleared.")},
+      {"more than is owed", 60, 60, 150, QStringLiteral("Payment recorded. Travel Card has a credit of $30.00.")},
   };
   DashboardScreen* home = start();
   ASSERT_TRUE(home);

@@ -1,7 +1,6 @@
 #include "core/schedule/bills_overview_logic.h"
 
 #include <algorithm>
-#include <array>
 
 #include "core/schedule/schedule_dates.h"
 
@@ -174,7 +173,8 @@ void appendPaychecks(QList<ScheduleItem>& out, const QList<ReceivedPaycheckInput
   }
   for (const PaycheckPresetInput& p : presets) {
     if (!p.lastPayDate) continue;
-    for (const QDateTime& d : projectPayDates(*p.lastPayDate, p.payFrequency, first.month(), first.year())) {
+    for (const QDateTime& d :
+         projectPayDates(*p.lastPayDate, p.payFrequency, first.month(), first.year(), p.semiMonthlyDays)) {
       ScheduleItem item = makeScheduleItem(p.id, ScheduleKind::paycheck, p.name, d, p.amount);
       item.status = skipKeys.contains(skipKey(p.id, d.date())) ? ScheduleStatus::skipped : ScheduleStatus::expected;
       item.presetId = p.id;
@@ -252,7 +252,8 @@ std::optional<ExpectedPaycheck> nextExpectedPaycheck(const QList<PaycheckPresetI
   };
   for (const PaycheckPresetInput& p : presets) {
     if (!p.lastPayDate) continue;
-    if (const auto next = nextPayDate(*p.lastPayDate, p.payFrequency, now)) consider(p.name, p.amount, *next);
+    if (const auto next = nextPayDate(*p.lastPayDate, p.payFrequency, now, p.semiMonthlyDays))
+      consider(p.name, p.amount, *next);
   }
   for (const PredictedPaycheckInput& p : predicted) {
     const QDate day = localDateOfMoment(p.nextDate);
@@ -261,7 +262,8 @@ std::optional<ExpectedPaycheck> nextExpectedPaycheck(const QList<PaycheckPresetI
   return best;
 }
 
-QList<QDateTime> projectPayDates(const QDateTime& lastPayDate, const QString& payFrequency, int month, int year) {
+QList<QDateTime> projectPayDates(const QDateTime& lastPayDate, const QString& payFrequency, int month, int year,
+                                 const std::optional<SemiMonthlyDays>& semiMonthlyDays) {
   const QDate first = firstOfMonth(year, month);
   const QDate monthEnd = lastOfMonth(first);
   const QDate last = localDateOfMoment(lastPayDate);
@@ -278,14 +280,9 @@ QList<QDateTime> projectPayDates(const QDateTime& lastPayDate, const QString& pa
     return out;
   }
   if (payFrequency == u"semimonthly") {
-    const int d = last.day();
-    QList<QDate> days;
-    for (int day : d > 15 ? std::array<int, 2>{d - 15, d} : std::array<int, 2>{d, d + 15}) {
-      const QDate clamped = clampedDay(first.year(), first.month(), day).date();
-      if (clamped > last && !days.contains(clamped)) days.append(clamped);
-    }
-    std::sort(days.begin(), days.end());
-    for (const QDate& day : days) out.append(localMidnight(day));
+    for (const QDate& day :
+         semiMonthlyDatesIn(semiMonthlyDays.value_or(semiMonthlyDaysAround(last)), first.year(), first.month()))
+      if (day > last) out.append(localMidnight(day));
     return out;
   }
   if (payFrequency == u"monthly") {
@@ -295,11 +292,12 @@ QList<QDateTime> projectPayDates(const QDateTime& lastPayDate, const QString& pa
   return out;
 }
 
-std::optional<QDateTime> nextPayDate(const QDateTime& lastPayDate, const QString& payFrequency, const QDateTime& now) {
+std::optional<QDateTime> nextPayDate(const QDateTime& lastPayDate, const QString& payFrequency, const QDateTime& now,
+                                     const std::optional<SemiMonthlyDays>& semiMonthlyDays) {
   const QDate today = localDateOfMoment(now);
   for (int i = 0; i < 13; ++i) {
     const QDate first = firstOfMonth(today.year(), today.month() + i);
-    for (const QDateTime& d : projectPayDates(lastPayDate, payFrequency, first.month(), first.year()))
+    for (const QDateTime& d : projectPayDates(lastPayDate, payFrequency, first.month(), first.year(), semiMonthlyDays))
       if (d.date() >= today) return d;
   }
   return std::nullopt;

@@ -75,11 +75,14 @@ std::optional<ExpectedPaycheck> nextExpectedPaycheck(const QList<PaycheckPresetI
 
 // Pay dates after the last one that fall in the month, ascending; "weekly",
 // "biweekly", "semimonthly" and "monthly" are projected, anything else
-// ("irregular") gives none.
-QList<QDateTime> projectPayDates(const QDateTime& lastPayDate, const QString& payFrequency, int month, int year);
+// ("irregular") gives none. Semi-monthly pay falls on the pair given, else on
+// the pair the last pay date implies.
+QList<QDateTime> projectPayDates(const QDateTime& lastPayDate, const QString& payFrequency, int month, int year,
+                                 const std::optional<SemiMonthlyDays>& semiMonthlyDays = std::nullopt);
 
 // The first projected pay date on or after today, looking 13 months ahead.
-std::optional<QDateTime> nextPayDate(const QDateTime& lastPayDate, const QString& payFrequency, const QDateTime& now);
+std::optional<QDateTime> nextPayDate(const QDateTime& lastPayDate, const QString& payFrequency, const QDateTime& now,
+                                     const std::optional<SemiMonthlyDays>& semiMonthlyDays = std::nullopt);
 
 // The subscription's billing dates in the month, ascending.
 QList<QDateTime> subscriptionDatesInMonth(const SubscriptionInput& subscription, int year, int month);

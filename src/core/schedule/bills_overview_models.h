@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/schedule/semi_monthly_pay.h"
+
 // The records and enums of the month schedule: bills, subscriptions,
 // scheduled transfers and paychecks as dated items with a status. The DAOs
 // own the names BillInput, SubscriptionInput and PaycheckPresetInput for
@@ -100,6 +102,9 @@ struct PaycheckPresetInput {
   double amount = 0;  // typical take-home
   QString payFrequency;
   std::optional<QDateTime> lastPayDate;
+  // Semi-monthly pay's two days (semiMonthlyDaysFor); none: the last pay
+  // date's own pair.
+  std::optional<SemiMonthlyDays> semiMonthlyDays;
 };
 
 // Below half a cent a card owes nothing.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/schedule/semi_monthly_pay.h"
 #include "core/utils/day_ms.h"
 
 namespace cw {
@@ -79,7 +80,6 @@ qint64 plusCalendarDays(qint64 ms, qint64 days) {
 qint64 plusRoundedDays(qint64 ms, double days) { return plusCalendarDays(ms, static_cast<qint64>(std::round(days))); }
 
 int monthIndex(const QDate& d) { return d.year() * 12 + d.month() - 1; }
-bool lastDayOfMonth(const QDate& d) { return d.day() == d.daysInMonth(); }
 
 // Day `day` of the month, or its last day when it is shorter.
 QDate clampedDayIn(int year, int month, int day) {
@@ -87,61 +87,23 @@ QDate clampedDayIn(int year, int month, int day) {
   return QDate(year, month, std::min(day, first.daysInMonth()));
 }
 
-// The day of the month a set of dates keeps: 31 (the last day) when every one
-// is its month's last day, else the latest day seen; each date must then be on
-// that day, or on its month's last day when the month is shorter.
-std::optional<int> keptDay(const std::vector<QDate>& dates) {
-  if (dates.empty()) return std::nullopt;
-  bool monthEnds = true;
-  int day = 0;
-  for (const QDate& d : dates) {
-    monthEnds = monthEnds && lastDayOfMonth(d);
-    day = std::max(day, d.day());
-  }
-  if (monthEnds) day = 31;
-  for (const QDate& d : dates)
-    if (d.day() != std::min(day, d.daysInMonth())) return std::nullopt;
-  return day;
-}
-
 // Paid once a month on a fixed day (or the last day): every date in the month
 // after the one before, on the same day.
 std::optional<QDate> monthlyNext(const std::vector<QDate>& dates) {
   for (size_t i = 1; i < dates.size(); ++i)
     if (monthIndex(dates[i]) != monthIndex(dates[i - 1]) + 1) return std::nullopt;
-  const std::optional<int> day = keptDay(dates);
+  const std::optional<int> day = keptMonthDay(dates);
   if (!day) return std::nullopt;
   const QDate next = QDate(dates.back().year(), dates.back().month(), 1).addMonths(1);
   return clampedDayIn(next.year(), next.month(), *day);
 }
 
 // Paid on two days of every month (the 1st and 15th, the 15th and the last
-// day): the dates take turns between the earlier day and the later one, the
-// later one moving to the next month's earlier day. Three dates at least, so
-// that a month's turn has been seen.
+// day): the schedule's own rule for such pay.
 std::optional<QDate> twiceMonthlyNext(const std::vector<QDate>& dates) {
-  if (dates.size() < 3) return std::nullopt;
-  int first = 31;
-  for (const QDate& d : dates) first = std::min(first, d.day());
-  std::vector<QDate> later;
-  for (const QDate& d : dates)
-    if (d.day() != first) later.push_back(d);
-  const std::optional<int> second = keptDay(later);
-  if (!second) return std::nullopt;
-  const auto onFirst = [&](const QDate& d) { return d.day() == first; };
-  const auto secondIn = [&](const QDate& d) { return clampedDayIn(d.year(), d.month(), *second); };
-  const auto after = [&](const QDate& d) -> std::optional<QDate> {
-    if (!onFirst(d)) {
-      const QDate next = QDate(d.year(), d.month(), 1).addMonths(1);
-      if (first >= secondIn(next).day()) return std::nullopt;
-      return QDate(next.year(), next.month(), first);
-    }
-    if (first >= secondIn(d).day()) return std::nullopt;
-    return secondIn(d);
-  };
-  for (size_t i = 1; i < dates.size(); ++i)
-    if (after(dates[i - 1]) != dates[i]) return std::nullopt;
-  return after(dates.back());
+  const std::optional<SemiMonthlyDays> days = semiMonthlyDaysOf(dates);
+  if (!days) return std::nullopt;
+  return semiMonthlyDateAfter(*days, dates.back());
 }
 
 std::optional<qint64> salaryMs(const std::vector<qint64>& ascending) {
@@ -186,7 +148,7 @@ std::optional<qint64> seasonalMs(const std::vector<qint64>& ascending) {
 // day), a day the month lacks falling on its last day; else two neighbouring
 // days (a deposit shifted over a weekend), which keep the earlier one.
 std::optional<int> depositDay(const std::vector<QDate>& dates) {
-  if (const std::optional<int> day = keptDay(dates)) return day;
+  if (const std::optional<int> day = keptMonthDay(dates)) return day;
   const auto onOrAfter = [&](int day) {
     return std::all_of(dates.begin(), dates.end(), [&](const QDate& d) {
       const int due = std::min(day, d.daysInMonth());

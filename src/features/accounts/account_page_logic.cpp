@@ -362,23 +362,22 @@ BalanceMathView balanceMathView(const AccountPageData& p) {
     return v;
   }
   const double available = bankAvailable(p);
-  const QString date = formatShortDate(s->snapshotDateMs);
   const auto& e = p.estimate;
-  if (e && e->hasMismatch) {
-    const double bank = e->recordedBalance.value_or(s->snapshotBalance);
-    v.items = {term(bank, QStringLiteral("bank said ") + date), op(QStringLiteral("vs")),
-               term(available, QStringLiteral("from your transactions")), op(QStringLiteral("=")),
-               term(available - bank, QStringLiteral("difference to check"), true)};
-    return v;
+  if (e && e->differenceToCheck()) {
+    const double bank = *e->recordedBalance;
+    const QString date = formatShortDate(e->account.lastSnapshotDate.value_or(s->snapshotDateMs));
+    v.difference = {term(bank, QStringLiteral("bank said ") + date), op(QStringLiteral("vs")),
+                    term(*e->predictedBalance, QStringLiteral("from your transactions")), op(QStringLiteral("=")),
+                    term(*e->differenceToCheck(), QStringLiteral("difference to check"), true)};
   }
-  // The terms are the estimate's own (from its first snapshot, by its rule
+  // The terms are the estimate's own (from its latest snapshot, by its rule
   // for pending rows), so they add up to the headline.
   const auto& t = p.balanceTerms;
   if (!t) {
     v.items = {term(available, QStringLiteral("available"), true)};
     return v;
   }
-  v.items = {term(t->anchorBalance, QStringLiteral("snapshot ") + formatShortDate(t->anchorDateMs)),
+  v.items = {term(t->snapshotBalance, QStringLiteral("snapshot ") + formatShortDate(t->snapshotDateMs)),
              op(QStringLiteral("+")),
              term(t->income, QStringLiteral("income since")),
              op(minus()),
@@ -440,8 +439,19 @@ std::vector<HistoryLine> fullHistoryResultLines(const FullHistoryResult& r) {
     lines.push_back({QStringLiteral("Needs at least two snapshots to check."), {}, {}, false});
     return lines;
   }
-  const QString span = QStringLiteral(" snapshot periods from ") + formatDate(r.first ? r.first->atMs : 0) +
-                       QStringLiteral(" to ") + formatDate(r.last ? r.last->atMs : 0);
+  const QString span =
+      (r.pairCount == 1 ? QStringLiteral(" snapshot period from ") : QStringLiteral(" snapshot periods from ")) +
+      formatDate(r.first ? r.first->atMs : 0) + QStringLiteral(" to ") + formatDate(r.last ? r.last->atMs : 0);
+  // Snapshots with no transaction between them that agree test nothing.
+  if (r.allMatch() && r.txCount == 0) {
+    lines.push_back({QStringLiteral("Nothing to check yet: no transactions were recorded between the snapshots from ") +
+                         formatDate(r.first ? r.first->atMs : 0) + QStringLiteral(" to ") +
+                         formatDate(r.last ? r.last->atMs : 0) + u'.',
+                     {},
+                     {},
+                     false});
+    return lines;
+  }
   if (r.allMatch()) {
     lines.push_back({QStringLiteral("All ") + formatCount(r.pairCount) + span + QStringLiteral(" add up (") +
                          formatCount(r.txCount) + QStringLiteral(" transactions)."),

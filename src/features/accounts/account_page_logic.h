@@ -72,6 +72,9 @@ struct UtilizationView {
 struct BalanceMathView {
   std::optional<QString> message;  // shown instead of terms
   std::vector<MathItem> items;
+  // While the latest snapshot and the transactions disagree, under the sum:
+  // what the bank said vs what the transactions predicted for that day.
+  std::vector<MathItem> difference;
   std::optional<UtilizationView> utilization;
 };
 inline constexpr char kNoSnapshotMathText[] = "Add a bank snapshot to see how this balance is calculated.";

@@ -81,6 +81,9 @@ BillsOverviewProvider::BillsOverviewProvider(AppDatabase& db, Options options) :
   sourceSubscriptions_.push_back(incomeDao(db_).watchLastPayDateByPreset(
       [this](const QHash<QString, qint64>& dates) { set([&] { lastPayDates_ = dates; }); },
       onError("last pay dates")));
+  sourceSubscriptions_.push_back(watchSemiMonthlyPayDays(
+      db_, [this](const QHash<QString, SemiMonthlyDays>& days) { set([&] { semiMonthlyDays_ = days; }); },
+      onError("semi-monthly pay days")));
   sourceSubscriptions_.push_back(watchPredictedPaychecks(
       db_, [this](const QList<schedule::PredictedPaycheckInput>& rows) { set([&] { predicted_ = rows; }); },
       onError("predicted paychecks")));
@@ -253,6 +256,7 @@ QList<schedule::PaycheckPresetInput> BillsOverviewProvider::presetInputs() const
     in.amount = p.typicalNet;
     in.payFrequency = p.payFrequency;
     in.lastPayDate = lastPayDateFor(p.id);
+    in.semiMonthlyDays = semiMonthlyDaysFor(p.id);
     out.append(std::move(in));
   }
   return out;
@@ -328,6 +332,12 @@ std::vector<BankTransfer> BillsOverviewProvider::linksFor(const QString& schedul
   for (const BankTransfer& t : scheduleLinks_)
     if (t.sourceRecurringBillId == scheduleId) out.push_back(t);
   return out;
+}
+
+std::optional<SemiMonthlyDays> BillsOverviewProvider::semiMonthlyDaysFor(const QString& presetId) const {
+  const auto it = semiMonthlyDays_.constFind(presetId);
+  if (it == semiMonthlyDays_.constEnd()) return std::nullopt;
+  return *it;
 }
 
 std::optional<QDateTime> BillsOverviewProvider::lastPayDateFor(const QString& presetId) const {

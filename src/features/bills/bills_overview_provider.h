@@ -72,6 +72,8 @@ class BillsOverviewProvider {
   std::optional<RecurringBillPayment> paymentFor(const QString& billId) const;
   std::vector<BankTransfer> linksFor(const QString& scheduleId) const;
   std::optional<QDateTime> lastPayDateFor(const QString& presetId) const;
+  // A semi-monthly preset's two pay days; none for other presets.
+  std::optional<SemiMonthlyDays> semiMonthlyDaysFor(const QString& presetId) const;
   // Active subscriptions and scheduled transfers with no item this month;
   // empty for bills and paychecks.
   QList<schedule::ScheduleSource> notThisMonth(schedule::ScheduleKind kind);
@@ -120,6 +122,7 @@ class BillsOverviewProvider {
   std::vector<SubscriptionRow> subscriptions_;
   std::vector<PaycheckPreset> presets_;
   QHash<QString, qint64> lastPayDates_;
+  QHash<QString, SemiMonthlyDays> semiMonthlyDays_;
   QList<schedule::PredictedPaycheckInput> predicted_;
   QList<schedule::CardPaymentInput> cardsOwing_;
   std::vector<RecurringBillPayment> monthPayments_;

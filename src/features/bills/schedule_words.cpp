@@ -191,10 +191,10 @@ GroupSums groupSums(const QList<ScheduleItem>& items) {
 QString payFrequencyLabel(const QString& payFrequency) { return presetFrequencyLabel(payFrequency); }
 
 QString presetNextPayText(const QString& payFrequency, const std::optional<QDateTime>& lastPayDate,
-                          const QDateTime& now) {
+                          const QDateTime& now, const std::optional<SemiMonthlyDays>& semiMonthlyDays) {
   if (payFrequency == QLatin1String("irregular")) return QStringLiteral("Irregular pay -- no projection");
   if (!lastPayDate) return QStringLiteral("Log one paycheck to see upcoming pay dates");
-  const std::optional<QDateTime> next = nextPayDate(*lastPayDate, payFrequency, now);
+  const std::optional<QDateTime> next = nextPayDate(*lastPayDate, payFrequency, now, semiMonthlyDays);
   if (!next) return QStringLiteral("No upcoming pay date");
   return QStringLiteral("Next: ") + formatDayMonth(*next);
 }

@@ -88,6 +88,6 @@ GroupSums groupSums(const QList<ScheduleItem>& items);
 QString payFrequencyLabel(const QString& payFrequency);
 // The next-pay text of a preset row: "Next: Jan 17", or why there is none.
 QString presetNextPayText(const QString& payFrequency, const std::optional<QDateTime>& lastPayDate,
-                          const QDateTime& now);
+                          const QDateTime& now, const std::optional<SemiMonthlyDays>& semiMonthlyDays = std::nullopt);
 
 }  // namespace cw::schedule

@@ -34,6 +34,10 @@ InvestmentPerformanceData InvestmentPerformanceData::compute(const std::vector<E
     return std::upper_bound(byDate.begin(), byDate.end(), ms,
                             [](qint64 v, const InvestmentFlow& f) { return v < f.dateMs; });
   };
+  const auto from = [&](qint64 ms) {
+    return std::lower_bound(byDate.begin(), byDate.end(), ms,
+                            [](const InvestmentFlow& f, qint64 v) { return f.dateMs < v; });
+  };
 
   double factor = 1.0;
   bool validPeriod = false;
@@ -45,8 +49,14 @@ InvestmentPerformanceData InvestmentPerformanceData::compute(const std::vector<E
     double netFlow = 0.0;
     double weightedFlow = 0.0;
     const double span = double(cur.snapshotDate - prev.snapshotDate);
+    // A period holds the flows after its opening check-in up to its closing
+    // one; the first also holds those at its opening instant, which no
+    // earlier period holds, invested for the whole period.
     if (cur.snapshotDate > prev.snapshotDate)
-      for (auto it = after(prev.snapshotDate), end = after(cur.snapshotDate); it != end; ++it) {
+      for (auto it = prev.snapshotDate == sorted.front().snapshotDate ? from(prev.snapshotDate)
+                                                                      : after(prev.snapshotDate),
+                end = after(cur.snapshotDate);
+           it != end; ++it) {
         netFlow += it->amount;
         weightedFlow += it->amount * double(cur.snapshotDate - it->dateMs) / span;
       }

@@ -8,11 +8,6 @@
 
 namespace cw {
 
-namespace {
-// The chart's own stop threshold.
-constexpr double kProjectionPaidOff = 0.01;
-}  // namespace
-
 PayoffProjection buildPayoffProjection(const Loan& loan, const std::vector<LoanPayment>& newestFirst, qint64 nowMs) {
   PayoffProjection out;
   std::vector<AmortPoint>& points = out.points;
@@ -29,17 +24,13 @@ PayoffProjection buildPayoffProjection(const Loan& loan, const std::vector<LoanP
   const double r = *loan.apr / 12;
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs);
   const size_t actual = points.size();
-  double b = loan.currentBalance;
-  for (int month = 1; month <= kPayoffMonthLimit && b > kProjectionPaidOff; ++month) {
-    const double interest = r * b;
-    const double payment = std::min(*loan.minPayment, b + interest);
-    const double principal = payment - interest;
-    // A month that pays no principal is followed only by such months.
-    if (!(principal > 0)) break;
-    b = std::max(0.0, b - principal);
-    points.push_back({calendarMonthsAhead(now, month).toMSecsSinceEpoch(), b, principal, interest, payment, true});
-  }
-  if (b > kProjectionPaidOff) {
+  // The payoff tab's own run, so both end on the same month.
+  const PayoffRun run =
+      runPayoff(loan.currentBalance, r, *loan.minPayment, kPayoffMonthLimit, [&](const PayoffMonth& m) {
+        points.push_back({calendarMonthsAhead(now, m.month).toMSecsSinceEpoch(), m.balance, m.principal, m.interest,
+                          m.payment, true});
+      });
+  if (!run.paidOff) {
     points.resize(actual);
     out.neverPaysOff = true;
   }

@@ -26,7 +26,8 @@ struct AmortPoint {
 
 // The recorded payments oldest first, then (with an APR, a minimum above 0
 // and a balance above 0) one point a calendar month at the minimum from the
-// current balance while it is above 0.01. A minimum that does not pay the
+// current balance until it is paid off (kPaidOffBalance, as the payoff tab
+// counts). A minimum that does not pay the
 // loan off within the payoff limit projects nothing and says so: such a loan
 // has no payoff date and no finite interest to come.
 struct PayoffProjection {

@@ -19,6 +19,7 @@
 #include "core/security/key_manager.h"
 #include "core/security/pin_lockout.h"
 #include "core/storage/data_keeper.h"
+#include "core/storage/storage_problem.h"
 
 namespace cw {
 
@@ -161,6 +162,16 @@ class OnboardingProvider {
   void moveDataFolderTo(const QString& folder);
   // The hand-off's choice: a folder that already holds the bundle to open.
   void useDataFolder(const QString& folder);
+  // The chosen data folder while it cannot be used, looked at now: what it
+  // met (naming it), and whether a working file a crash left is kept here to
+  // work on meanwhile (the close keeps it until a checkpoint reaches the
+  // folder). None while it can be used (the start's notice of the folder
+  // then ends) or when no folder was chosen.
+  struct DataFolderAway {
+    StorageProblem problem;
+    bool workingFileKept = false;
+  };
+  std::optional<DataFolderAway> dataFolderAway();
   // Why a folder cannot be taken over as the data folder: no bundle in it,
   // or a file of that name that is not one (or cannot be read). None when it can.
   enum class DataFolderProblem { noBundle, notABundle };

@@ -8,9 +8,13 @@ namespace {
 constexpr double kRetirementAge = 59.5;
 constexpr double kHsaPenaltyFreeAge = 65;
 
-// (year, month, day) with a month past December running into the next year
-// and a day past the month's end into the next month.
-QDate normalizedDate(int year, int month, int day) { return firstOfMonth(year, month).addDays(day - 1); }
+// The birth date `months` calendar months on, a day the month lacks being its
+// last day; a 29 February birthday in a year without one falls on 1 March.
+QDate monthsAfterBirth(const QDate& birth, int months) {
+  const QDate d = calendarMonthsAhead(birth, months);
+  if (birth.month() == 2 && birth.day() == 29 && d.month() == 2 && d.day() == 28) return d.addDays(1);
+  return d;
+}
 
 }  // namespace
 
@@ -51,9 +55,8 @@ std::optional<double> ageOn(const std::optional<QDateTime>& birth, const QDateTi
   if (!birth) return std::nullopt;
   const QDate b = birth->toLocalTime().date();
   const QDate at = on.toLocalTime().date();
-  const auto monthsOn = [&](int months) { return normalizedDate(b.year(), b.month() + months, b.day()); };
-  // The latest monthly anniversary on or before the day; a day running over
-  // into the next month can put this month's after it.
+  const auto monthsOn = [&](int months) { return monthsAfterBirth(b, months); };
+  // The latest monthly anniversary on or before the day.
   int months = (at.year() - b.year()) * 12 + (at.month() - b.month());
   while (monthsOn(months) > at) --months;
   const QDate last = monthsOn(months);

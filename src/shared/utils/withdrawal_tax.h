@@ -25,8 +25,9 @@ WithdrawalTaxEstimate estimateWithdrawalTax(std::optional<double> age, bool qual
 // Age in years by the calendar: the whole months since birth plus the part of
 // the month under way (in local calendar days), over 12. So it reaches 59.5 on
 // the day six calendar months after the 59th birthday and 65 on the 65th
-// birthday. A day a month lacks runs into the next month: a 29 February
-// birthday falls on 1 March in other years. Nullopt without a birth date.
+// birthday. A day a month lacks is its last day (born 31 August, 59½ is
+// reached on 28 February), except that a 29 February birthday falls on
+// 1 March in other years. Nullopt without a birth date.
 std::optional<double> ageOn(const std::optional<QDateTime>& birth, const QDateTime& on);
 
 }  // namespace cw

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -52,6 +53,15 @@ QStringList formState(const QWidget* form) {
     }
   }
   return out;
+}
+
+// Where a value is typed or chosen (a spin box's or drop-down's own line
+// edit counts as its control).
+bool isFormField(const QWidget* w) {
+  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+      qobject_cast<const QComboBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w))
+    return true;
+  return qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w);
 }
 
 bool opensToInput(const QKeyEvent* key) {
@@ -119,6 +129,11 @@ bool answersEnterItself(const QWidget* focus) {
 }
 
 enum class Answer { save, discard, cancel };
+
+// "Save" in the question: the form's own default button, wherever the focus is.
+void clickDefaultButton(QWidget* form) {
+  if (QPushButton* button = defaultButtonOf(form)) button->click();
+}
 
 void askAboutUnsaved(QWidget* form, std::function<void(Answer)> onAnswer) {
   AlertSpec spec;
@@ -190,7 +205,7 @@ void dismissThen(QWidget* inside, std::function<void()> close) {
   askAboutUnsaved(form, [alive, close = std::move(close)](Answer answer) {
     if (!alive) return;
     if (answer == Answer::save) {
-      pressDefaultButton(alive);
+      clickDefaultButton(alive);
     } else if (answer == Answer::discard) {
       if (FormWatch* watch = FormWatch::of(alive)) watch->turnOff();
       if (close) close();
@@ -206,6 +221,7 @@ void dismissScreen(QWidget* inside) {
 }
 
 void markDismissControl(QAbstractButton* control) { control->setProperty(kDismissControl, true); }
+bool isDismissControl(const QWidget* w) { return w->property(kDismissControl).toBool(); }
 
 QAbstractButton* dismissControlIn(const QWidget* scope) {
   QList<QWidget*> shown;
@@ -236,13 +252,14 @@ QPushButton* defaultButtonOf(const QWidget* root) {
 
 bool pressDefaultButton(QWidget* root) {
   QWidget* focus = QApplication::focusWidget();
-  if (focus && root->isAncestorOf(focus)) {
-    if (answersEnterItself(focus)) return false;
-    if (auto* button = qobject_cast<QPushButton*>(focus); button && button->isEnabled()) {
-      button->click();
-      return true;
-    }
+  if (!focus || !root->isAncestorOf(focus)) return false;
+  if (auto* focused = qobject_cast<QAbstractButton*>(focus)) {
+    if (!focused->isEnabled()) return false;
+    focused->click();
+    return true;
   }
+  // Only a field hands Return on to the default button.
+  if (!isFormField(focus) || answersEnterItself(focus)) return false;
   QPushButton* button = defaultButtonOf(root);
   if (!button) return false;
   button->click();
@@ -261,7 +278,7 @@ bool settleUnsavedForms(QWidget* window, std::function<void()> proceed) {
     if (answer == Answer::discard) {
       if (FormWatch* watch = FormWatch::of(alive)) watch->turnOff();
     } else {
-      pressDefaultButton(alive);
+      clickDefaultButton(alive);
       // A save that did not close its form (a field to mend) keeps the window.
       if (stillOpen(alive) && hasUnsavedInput(alive)) return;
     }

@@ -1,8 +1,12 @@
 #include "shared/widgets/modal_overlay.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -14,15 +18,18 @@
 #include "shared/widgets/form_guard.h"
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/wheel_guard.h"
 
 namespace cw {
 namespace {
 
 const char* const kOverlayMarker = "cwModalOverlay";
 
-bool takesTabFocus(const QWidget* w) {
-  return w->isVisibleTo(w->window()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-         w->focusProxy() == nullptr;
+// Where text is typed: the focus a dialog opens on when it has one.
+bool isTextField(const QWidget* w) {
+  if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+  return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+         qobject_cast<const QTextEdit*>(w);
 }
 
 QString surfaceRole(OverlayPlacement p) {
@@ -177,12 +184,25 @@ void ModalOverlay::layoutSurface() {
 
 void ModalOverlay::focusFirst() {
   if (QWidget* f = QApplication::focusWidget(); f && surface_->isAncestorOf(f)) return;
-  const QList<QWidget*> all = surface_->findChildren<QWidget*>();
-  for (QWidget* w : all) {
-    if (takesTabFocus(w)) {
-      w->setFocus(Qt::TabFocusReason);
-      return;
+  // The first field in reading order, else the first control that does not
+  // close the overlay: Return right after opening never closes or saves.
+  const QList<QWidget*> chain = tabChain(surface_);
+  QWidget* first = nullptr;
+  for (QWidget* w : chain)
+    if (isTextField(w)) {
+      first = w;
+      break;
     }
+  for (QWidget* w : chain) {
+    if (first) break;
+    if (!isDismissControl(w)) first = w;
+  }
+  if (!first && !chain.isEmpty()) first = chain.front();
+  if (first) {
+    // A value control given focus here has not been chosen by the user: it
+    // does not take the wheel (wheel_guard.h).
+    first->setFocus(WheelGuard::guards(first) ? Qt::OtherFocusReason : Qt::TabFocusReason);
+    return;
   }
   // Nothing focusable: keep keys (Escape) here rather than under the scrim.
   setFocusPolicy(Qt::StrongFocus);

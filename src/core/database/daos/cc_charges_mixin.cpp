@@ -329,7 +329,10 @@ bool CreditCardsDao::moveChargeToCard(const QString& chargeId, const QString& ta
   c.cardId = targetCardId;
   c.manualRewardPercent = std::optional<double>();
   c.lastModified = nowMs();
-  return db_.update(c, "id = ? AND status != 'paid' AND payment_batch_id IS NULL", {chargeId}) > 0;
+  return db_.update(c,
+                    "id = ?1 AND status != 'paid' AND payment_batch_id IS NULL AND NOT EXISTS (SELECT 1 FROM "
+                    "cc_payment_placements p WHERE (p.charge_id = ?1 OR p.source_charge_id = ?1) AND p.is_hidden = 0)",
+                    {chargeId}) > 0;
 }
 
 void CreditCardsDao::markAsBilled(const QString& chargeId) { confirmCharge(chargeId); }
@@ -337,13 +340,36 @@ void CreditCardsDao::markAsBilled(const QString& chargeId) { confirmCharge(charg
 void CreditCardsDao::markChargesPaid(const QStringList& chargeIds, const QString& paymentId) {
   const qint64 now = nowMs();
   db_.transaction([&] {
+    // What is still open on each charge after every placement on it; a paid
+    // amount no placement explains is the payment's too, as it always was.
+    const QString restSql = QStringLiteral(
+        "SELECT card_id, amount - COALESCE((SELECT SUM(p.amount) FROM cc_payment_placements p WHERE p.charge_id = "
+        "ch.id AND p.kind = 'charge' AND p.is_hidden = 0), 0.0) + COALESCE((SELECT SUM(p.amount) FROM "
+        "cc_payment_placements p WHERE p.source_charge_id = ch.id AND p.is_hidden = 0), 0.0) AS rest "
+        "FROM cc_charges ch WHERE ch.id = ?");
+    QStringList touched;
     for (const QString& id : chargeIds) {
-      CcChargesCompanion c;
-      c.status = QStringLiteral("paid");
-      c.paymentId = std::optional<QString>(paymentId);
-      c.lastModified = now;
-      db_.update(c, "id = ?", {id});
+      const QueryRows rows = db_.customSelect(restSql, {id});
+      if (rows.empty()) continue;
+      const double rest = rows.front().real("rest");
+      const QString cardId = rows.front().text("card_id");
+      if (rest > 0) {
+        Placing placing;
+        placing.targets.emplace_back(id, rest);
+        touched << place({paymentId, false}, cardId, placing, std::nullopt, 0, now);
+      } else if (rest < 0) {
+        // A credit among them is taken whole: the payment's row of its rest.
+        CcPaymentPlacementsCompanion row = CcPaymentPlacementsCompanion::insert(dao::newId(), cardId, id, rest, now);
+        row.paymentId = std::optional<QString>(paymentId);
+        db_.insert(row);
+        recomputePaid({id}, now);
+        touched << id;
+      }
     }
+    CcChargesCompanion link;
+    link.paymentId = std::optional<QString>(paymentId);
+    link.lastModified = now;
+    for (const QString& id : touched) db_.update(link, "id = ?", {id});
   });
 }
 

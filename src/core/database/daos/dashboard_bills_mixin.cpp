@@ -232,11 +232,13 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::cardPaymentsDue(qint64 startM
 
 DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingBills(qint64 startMs, qint64 endMs) {
   const QueryRows rows = db_.customSelect(
-      QStringLiteral(
-          "SELECT e.id, e.merchant AS label, e.amount, e.date AS due, a.name AS account_name "
-          "FROM expenses e LEFT JOIN bank_accounts a ON a.id = e.bank_account_id "
-          "WHERE e.category_id = 'bills-fixed' AND e.date >= ?1 AND e.date < ?2 AND e.is_hidden = 0 "
-          "ORDER BY due ASC LIMIT 5"),
+      QStringLiteral("SELECT e.id, e.merchant AS label, e.amount, e.date AS due, a.name AS account_name "
+                     "FROM expenses e LEFT JOIN bank_accounts a ON a.id = e.bank_account_id "
+                     "WHERE e.category_id = 'bills-fixed' AND e.date >= ?1 AND e.date < ?2 AND e.is_hidden = 0 "
+                     // The money of a bill marked paid is no bill still to pay.
+                     "AND NOT EXISTS (SELECT 1 FROM recurring_bill_payments p WHERE p.linked_expense_id = e.id "
+                     "AND p.is_hidden = 0) "
+                     "ORDER BY due ASC LIMIT 5"),
       {startMs, endMs});
   Items<UpcomingBillItem> out;
   for (const OverdueBillItem& card : cardPayments(startMs, endMs, CardParts::upcoming)) out.push_back(card);
@@ -415,7 +417,7 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueExpenses(qint64 now) {
 Subscription DashboardDao::watchUpcomingBills(qint64 startMs, qint64 endMs, dao::OnData<Items<UpcomingBillItem>> onData,
                                               ErrorHandler onError) {
   return live<Items<UpcomingBillItem>>(
-      {"cc_charges", "credit_cards", "expenses", "bank_accounts"},
+      {"cc_charges", "credit_cards", "expenses", "bank_accounts", "recurring_bill_payments"},
       [=, *this]() mutable { return upcomingBills(startMs, endMs); }, std::move(onData), std::move(onError));
 }
 

@@ -83,7 +83,41 @@ QList<schedule::PaycheckPresetInput> readActivePresetInputs(AppDatabase& db) {
     if (const auto last = r.integerOrNull("last_pay")) in.lastPayDate = QDateTime::fromMSecsSinceEpoch(*last);
     out.append(std::move(in));
   }
+  const QHash<QString, SemiMonthlyDays> pairs = readSemiMonthlyPayDays(db);
+  for (schedule::PaycheckPresetInput& in : out)
+    if (const auto it = pairs.constFind(in.id); it != pairs.constEnd()) in.semiMonthlyDays = *it;
   return out;
+}
+
+QHash<QString, SemiMonthlyDays> readSemiMonthlyPayDays(AppDatabase& db) {
+  // Enough paychecks to see the two days take turns several times.
+  constexpr int kHistory = 12;
+  QHash<QString, SemiMonthlyDays> out;
+  const QueryRows presets = db.customSelect(
+      "SELECT id FROM paycheck_presets WHERE is_hidden = 0 AND is_active = 1 AND pay_frequency = 'semimonthly'");
+  if (presets.empty()) return out;
+  std::optional<SemiMonthlyDays> chosen;
+  if (const auto schedule = db.dao<AppConfigDao>().getValue(kIncomePayScheduleKey))
+    chosen = semiMonthlyDaysOfSchedule(*schedule);
+  for (const QueryRow& p : presets) {
+    const QString id = p.text("id");
+    std::vector<QDate> history;
+    for (const QueryRow& r : db.customSelect("SELECT pay_date FROM income_periods WHERE preset_id = ? AND "
+                                             "is_hidden = 0 ORDER BY pay_date DESC LIMIT ?",
+                                             {id, kHistory}))
+      history.push_back(localDate(r.integer("pay_date")));
+    if (history.empty()) continue;
+    std::reverse(history.begin(), history.end());
+    out.insert(id, semiMonthlyDaysFor(chosen, history));
+  }
+  return out;
+}
+
+Subscription watchSemiMonthlyPayDays(AppDatabase& db, dao::OnData<QHash<QString, SemiMonthlyDays>> onData,
+                                     std::function<void(const std::exception&)> onError) {
+  return db.watch<QHash<QString, SemiMonthlyDays>>(
+      {"income_periods", "paycheck_presets", "app_config"}, [&db] { return readSemiMonthlyPayDays(db); },
+      std::move(onData), std::move(onError));
 }
 
 QList<schedule::PredictedPaycheckInput> readPredictedPaychecks(AppDatabase& db) {

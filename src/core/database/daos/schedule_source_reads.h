@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <functional>
@@ -26,8 +27,15 @@ QList<schedule::CardPaymentInput> readCardsOwing(AppDatabase& db);
 [[nodiscard]] Subscription watchCardsOwing(AppDatabase& db, dao::OnData<QList<schedule::CardPaymentInput>> onData,
                                            std::function<void(const std::exception&)> onError = {});
 
-// Active presets with the date of their last paycheck.
+// Active presets with the date of their last paycheck (and a semi-monthly
+// one's two pay days).
 QList<schedule::PaycheckPresetInput> readActivePresetInputs(AppDatabase& db);
+// Each active semi-monthly preset with a paycheck: the two days its pay is
+// projected on (semiMonthlyDaysFor of the chosen pay schedule and its latest
+// paychecks).
+QHash<QString, SemiMonthlyDays> readSemiMonthlyPayDays(AppDatabase& db);
+[[nodiscard]] Subscription watchSemiMonthlyPayDays(AppDatabase& db, dao::OnData<QHash<QString, SemiMonthlyDays>> onData,
+                                                   std::function<void(const std::exception&)> onError = {});
 // Per income source not covered by an active preset: its predicted next pay
 // date while no paycheck has met it yet.
 QList<schedule::PredictedPaycheckInput> readPredictedPaychecks(AppDatabase& db);

@@ -145,7 +145,10 @@ class PlanWriter {
     const bool transfer = x.sourceType == QLatin1String("transfer");
     auto r = MoneyReceivedCompanion::insert(dao::newId(), x.source, x.amountNet, dateMs(x.date), now_);
     r.bankAccountId = idOrNull(x.resolvedAccountId);
-    r.sourceType = transfer ? QStringLiteral("transfer") : QStringLiteral("other");
+    // The kind the plan gives ("paycheck", "interest", ...) is kept: dropping
+    // it left a year's interest or pay readable only from the notes.
+    const QString kind = x.sourceType.trimmed();
+    r.sourceType = transfer ? QStringLiteral("transfer") : (kind.isEmpty() ? QStringLiteral("other") : kind);
     r.categoryId = transfer ? std::optional<QString>(QLatin1String(category_id::kInternalTransfer)) : std::nullopt;
     r.notes = _buildIncomeNotes(x);
     r.currency = x.currency;

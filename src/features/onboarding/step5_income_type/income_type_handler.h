@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/schedule/semi_monthly_pay.h"
+
 namespace cw {
 
 class AppDatabase;
 class OnboardingProvider;
-
-inline const QString kIncomePayScheduleKey = QStringLiteral("income_pay_schedule");
 
 // What the income type step stores on Continue.
 struct IncomeSetup {

@@ -42,6 +42,9 @@ struct PinEntryServices {
   std::function<void(const QString& route, const QVariant& arguments)> replaceWith;
   // Opens the recovery paths (recovery key, backup restore, PIN reset).
   std::function<void(PinEntryScreen&)> showRecovery;
+  // The chosen data folder while it cannot be reached (looked at again at
+  // each call), none while it can; optional.
+  std::function<std::optional<OnboardingProvider::DataFolderAway>()> dataFolderAway;
   int storageTimeoutMs = 5000;
   int tickMs = 1000;  // one countdown second
 };
@@ -63,6 +66,8 @@ class PinEntryScreen : public QWidget {
  public:
   static const QString kNoPinText;
   static const QString kUnexpectedError;
+  // Said after the folder's problem when the working file a crash left is kept.
+  static const QString kKeptOnThisComputer;
   static constexpr int kMinPinLength = 4;
   static constexpr int kMaxPinLength = 9;
 
@@ -75,7 +80,11 @@ class PinEntryScreen : public QWidget {
   QString errorText() const { return error_; }
   // What the data folder met at the last unlock (a full disk, a read-only or
   // missing folder, a file another program holds), shown over the ways in.
+  // A chosen data folder that cannot be reached is said here too.
   QString problemText() const { return problem_; }
+  // Looks at the chosen data folder again ("Try again"); once it is back the
+  // ways in go on as at the start.
+  void retryDataFolder();
   PinPad* pinPad() const { return pad_; }
 
   // Windows Hello, as the button and the recovery paths start it.
@@ -90,7 +99,11 @@ class PinEntryScreen : public QWidget {
 
  private:
   void init();
+  // Whether the chosen data folder is away (its words kept for the screen).
+  bool lookAtDataFolder();
   void afterRawKeyAnswer(bool hasRawKey);
+  // The unlock of an account without security, with its stored key.
+  void unlockWithStoredKey();
   void askLockoutAndKeys();
   void startLockoutTimer();
   void tick();
@@ -111,6 +124,15 @@ class PinEntryScreen : public QWidget {
   QString error_;
   QString problem_;
   QLabel* problemLine_ = nullptr;
+  // What the lock screen says of a chosen data folder that cannot be reached.
+  QString awayText_;
+  bool awayKeepsFile_ = false;
+  // Away with nothing to open: only "Try again" is offered.
+  bool waitingForFolder_ = false;
+  // Away with the working file kept: the stored key's unlock waits for "Keep working".
+  bool holdingAutoUnlock_ = false;
+  QPushButton* folderRetry_ = nullptr;
+  QPushButton* keepWorking_ = nullptr;
   int padIdentity_ = 0;
   int lockoutSeconds_ = 0;
   bool biometricEnrolled_ = false;

@@ -35,6 +35,8 @@ class TapArea : public QFrame, public PressableSpoken {
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  // Reached by Tab; Enter and Space tap it.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   const QWidget* spokenWidget() const override { return this; }

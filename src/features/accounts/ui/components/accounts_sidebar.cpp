@@ -52,7 +52,7 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
       square_(color) {
   setObjectName(QStringLiteral("sidebarItem"));
   setCursor(Qt::PointingHandCursor);
-  setFocusPolicy(Qt::TabFocus);
+  setFocusPolicy(Qt::StrongFocus);
   const ColorScheme& c = appColors();
   setAttribute(Qt::WA_StyledBackground);
   if (selected) {
@@ -110,14 +110,6 @@ void SidebarItem::paintEvent(QPaintEvent* e) {
   // The selected item's rounded background comes from its sheet.
   QWidget::paintEvent(e);
   QPainter p(this);
-  if (keyFocus_ && hasFocus()) {
-    // Inside the item's own box: the ring moves nothing.
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(appColors().primary, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-    p.setRenderHint(QPainter::Antialiasing, false);
-  }
   if (square_) {
     paintColorSquare(p, QRectF(squareRect()), *square_);
   } else if (icon_ && lead_) {
@@ -166,28 +158,6 @@ QString SidebarItem::spokenName() const {
   return label_ + QStringLiteral(", ") + detail;
 }
 
-void SidebarItem::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
-    e->accept();
-    tap();
-    return;
-  }
-  QWidget::keyPressEvent(e);
-}
-
-void SidebarItem::focusInEvent(QFocusEvent* e) {
-  QWidget::focusInEvent(e);
-  const Qt::FocusReason r = e->reason();
-  keyFocus_ = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
-  update();
-}
-
-void SidebarItem::focusOutEvent(QFocusEvent* e) {
-  QWidget::focusOutEvent(e);
-  keyFocus_ = false;
-  update();
-}
-
 void SidebarItem::tap() {
   if (onTap_) {
     auto cb = onTap_;
@@ -200,6 +170,16 @@ void SidebarItem::mousePressEvent(QMouseEvent* e) { e->accept(); }
 void SidebarItem::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
   if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tap();
+}
+
+void SidebarItem::keyPressEvent(QKeyEvent* e) {
+  const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+    e->accept();
+    if (!e->isAutoRepeat()) tap();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 SidebarHeader::SidebarHeader(const QString& title, QWidget* parent) : QWidget(parent), title_(title) {

@@ -52,9 +52,8 @@ class SidebarItem : public QWidget, public SpokenWidget {
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  // Enter and Space open the entry as a click does.
   void keyPressEvent(QKeyEvent* e) override;
-  void focusInEvent(QFocusEvent* e) override;
-  void focusOutEvent(QFocusEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 
  private:
@@ -66,7 +65,6 @@ class SidebarItem : public QWidget, public SpokenWidget {
   bool selected_;
   std::optional<MaterialIcon> icon_;
   std::optional<QColor> square_;
-  bool keyFocus_ = false;  // reached by the keyboard: a ring shows it
   // Owned by the layout: where the icon or square, the label and the detail are painted.
   QSpacerItem* lead_ = nullptr;
   QSpacerItem* labelSpace_ = nullptr;

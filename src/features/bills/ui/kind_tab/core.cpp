@@ -276,7 +276,8 @@ QWidget* ScheduleKindTab::buildListArea(const QList<ScheduleItem>& items, const 
       if (self && self->onAdd_) self->onAdd_();
     };
     column->addWidget(new PaycheckPresetsSection(
-        vm_.presets(), [vm](const QString& id) { return vm->lastPayDateFor(id); }, now, actions));
+        vm_.presets(), [vm](const QString& id) { return vm->lastPayDateFor(id); }, now, actions,
+        [vm](const QString& id) { return vm->semiMonthlyDaysFor(id); }));
   } else {
     const ColorScheme& c = appColors();
     auto* add = new CardFrame;
@@ -316,7 +317,10 @@ ScheduleKindTab::Shown ScheduleKindTab::shownNow() {
   s.paused = vm_.paused(kind_);
   if (kind_ == ScheduleKind::paycheck) {
     s.presets = vm_.presets();
-    for (const PaycheckPreset& p : s.presets) s.lastPayDates.append(vm_.lastPayDateFor(p.id));
+    for (const PaycheckPreset& p : s.presets) {
+      s.lastPayDates.append(vm_.lastPayDateFor(p.id));
+      s.payDays.append(vm_.semiMonthlyDaysFor(p.id));
+    }
   }
   if (kind_ == ScheduleKind::subscription) s.nextMonth = vm_.subscriptionsNextMonth();
   return s;

@@ -73,6 +73,7 @@ class ScheduleKindTab : public QWidget {
     QList<ScheduleSource> paused;
     std::vector<PaycheckPreset> presets;
     QList<std::optional<QDateTime>> lastPayDates;
+    QList<std::optional<SemiMonthlyDays>> payDays;
     double nextMonth = 0;
     bool operator==(const Shown&) const = default;
   };

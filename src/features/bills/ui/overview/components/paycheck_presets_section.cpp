@@ -16,8 +16,8 @@
 namespace cw::schedule {
 
 PaycheckPresetsSection::PaycheckPresetsSection(const std::vector<PaycheckPreset>& presets,
-                                               const LastPayDate& lastPayDateFor, const QDateTime& now,
-                                               Actions actions, QWidget* parent)
+                                               const LastPayDate& lastPayDateFor, const QDateTime& now, Actions actions,
+                                               const PayDays& payDaysFor, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("paycheckPresetsSection"));
   const ColorScheme& c = appColors();
@@ -50,7 +50,8 @@ PaycheckPresetsSection::PaycheckPresetsSection(const std::vector<PaycheckPreset>
     text->addWidget(name);
     const QString detail = payFrequencyLabel(p.payFrequency) + QStringLiteral(" · ") + formatCurrency(p.typicalNet) +
                            QStringLiteral(" net · ") +
-                           presetNextPayText(p.payFrequency, lastPayDateFor ? lastPayDateFor(p.id) : std::nullopt, now);
+                           presetNextPayText(p.payFrequency, lastPayDateFor ? lastPayDateFor(p.id) : std::nullopt, now,
+                                             payDaysFor ? payDaysFor(p.id) : std::nullopt);
     auto* sub = new ElidedLabel(detail);
     sub->setObjectName(QStringLiteral("presetLine"));
     sub->setFont(textFont(TextRole::BodySmall));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/database/tables/paycheck_presets_table.h"
+#include "core/schedule/semi_monthly_pay.h"
 
 class QPushButton;
 
@@ -23,9 +24,12 @@ class PaycheckPresetsSection : public QWidget {
     std::function<void()> add;
   };
   using LastPayDate = std::function<std::optional<QDateTime>(const QString& presetId)>;
+  // A semi-monthly preset's two pay days, as the schedule projects them.
+  using PayDays = std::function<std::optional<SemiMonthlyDays>(const QString& presetId)>;
 
   PaycheckPresetsSection(const std::vector<PaycheckPreset>& presets, const LastPayDate& lastPayDateFor,
-                         const QDateTime& now, Actions actions, QWidget* parent = nullptr);
+                         const QDateTime& now, Actions actions, const PayDays& payDaysFor = {},
+                         QWidget* parent = nullptr);
   // The line under each preset's name, in order.
   QStringList presetLines() const;
   QPushButton* addButton() const { return add_; }
