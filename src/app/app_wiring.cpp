@@ -342,8 +342,10 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   };
   lockScreen.showRecovery = [recovery, &biometrics](PinEntryScreen& screen) {
     QPointer<PinEntryScreen> lock(&screen);
+    PinRecoveryServices ways = recovery;
+    ways.recoveryKeyShown = !screen.keyKeptHereOnly();
     PinRecoverySheet::show(
-        &screen, recovery, screen.biometricEnrolled() && biometrics.deviceSupportsBiometrics(),
+        &screen, ways, screen.biometricEnrolled() && biometrics.deviceSupportsBiometrics(),
         [lock] { if (lock) lock->tryBiometric(); }, [lock] { if (lock) lock->navigateAfterUnlock(); });
   };
   lockScreen.initializeOnAppLaunch = startQuestPass;

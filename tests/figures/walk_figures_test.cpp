@@ -134,10 +134,13 @@ TEST_F(WalkTest, TheCardIsDueOnceOnItsDueDayOnHomeAndInThePaycheckBreakdown) {
   DashboardDao& dash = dashboardDao(db());
   // No card charge is late on its own.
   EXPECT_TRUE(dash.overdueCcCharges(now).empty());
+  // The balance owed as of today is due on the 15th; today's charge is on the
+  // statement of the cycle closing the 15th, due 15 January (beyond the 30
+  // days), and the pending subscription charge is not billed yet.
   const auto due = dash.cardPaymentsDue(now, now + DashboardDao::kUpcomingWindowMs);
   ASSERT_EQ(due.size(), 1u);
   EXPECT_EQ(due.front().label, QStringLiteral("Blue Card"));
-  EXPECT_NEAR(due.front().amount, kOwed + kSub + kCharge, kCents);
+  EXPECT_NEAR(due.front().amount, kOwed, kCents);
   EXPECT_EQ(due.front().dueDateMs, walkMs(2026, 12, 15));
   EXPECT_FALSE(due.front().reducesTab) << "its charges are already out of the TAB";
 
@@ -169,7 +172,7 @@ TEST_F(WalkTest, TheCardIsDueOnceOnItsDueDayOnHomeAndInThePaycheckBreakdown) {
       EXPECT_EQ(i.dueMs, walkMs(2026, 12, 15));
     }
   EXPECT_EQ(cardItems, 1);
-  EXPECT_NEAR(cardTotal, kOwed + kSub + kCharge, kCents);
+  EXPECT_NEAR(cardTotal, kOwed, kCents);
   // The subscription charged today sits on the card, not a second time.
   for (const BreakdownItem& i : items) EXPECT_NE(i.label, QStringLiteral("StreamBox"));
 }
@@ -295,15 +298,18 @@ TEST_F(WalkTest, TheScheduleListsTheCardPaymentHomeHasOnItsDueDayAndSumsItOnce) 
   EXPECT_EQ(t.itemCount, static_cast<int>(itemsOfKind(*month, schedule::ScheduleKind::bill).size() +
                                           itemsOfKind(*month, schedule::ScheduleKind::subscription).size()));
 
-  // Counted once: not again in the next month.
+  // Counted once: the next month holds only what is due then, today's charge.
   auto next = loadedSchedule(db(), 1);
-  EXPECT_TRUE(itemsOfKind(*next, schedule::ScheduleKind::cardPayment).isEmpty());
+  const auto january = itemsOfKind(*next, schedule::ScheduleKind::cardPayment);
+  ASSERT_EQ(january.size(), 1);
+  EXPECT_NEAR(january[0].amount, kCharge, kCents);
 
-  // A new charge shows on both at once; paid off, the card leaves both.
+  // A new charge on the statement due the 15th (bought before the cycle
+  // closed on 15 November) shows on both at once; paid off, the card leaves both.
   NewCcCharge more;
   more.amount = 20;
   more.cardId = card;
-  more.chargeDate = today();
+  more.chargeDate = walkMs(2026, 11, 14);
   more.merchant = QStringLiteral("Books");
   creditCardsDao(db()).insertCharge(more);
   ASSERT_TRUE(waitFor([&] {

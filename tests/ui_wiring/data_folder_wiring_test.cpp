@@ -169,7 +169,7 @@ TEST_F(DataFolderWiring, EverySaveOfAStartWithTheChosenFolderAwayOpensOnceItIsBa
   EXPECT_TRUE(provider().hasDataFile().isYes()) << "the working file the crash left is there";
   PinEntryScreen* lock = lockScreen();
   ASSERT_NE(lock, nullptr);
-  auto* retry = lock->findChild<QPushButton*>(QStringLiteral("pinEntryFolderRetry"));
+  auto* retry = lock->findChild<QPushButton*>(QStringLiteral("pinEntryTryAgain"));
   auto* keepWorking = lock->findChild<QPushButton*>(QStringLiteral("pinEntryKeepWorking"));
   ASSERT_NE(retry, nullptr);
   ASSERT_NE(keepWorking, nullptr);
@@ -239,7 +239,7 @@ TEST_F(DataFolderWiring, WithNothingKeptTheFolderIsNamedUntilItIsBack) {
   EXPECT_EQ(probe.message, gone);
   PinEntryScreen* lock = lockScreen();
   ASSERT_NE(lock, nullptr);
-  auto* retry = lock->findChild<QPushButton*>(QStringLiteral("pinEntryFolderRetry"));
+  auto* retry = lock->findChild<QPushButton*>(QStringLiteral("pinEntryTryAgain"));
   ASSERT_NE(retry, nullptr);
   ASSERT_TRUE(waitFor([&] { return retry->isVisible(); }));
   EXPECT_EQ(lock->problemText(), gone);

@@ -426,12 +426,19 @@ TEST_F(FiguresAgreeWiring, TheScheduleListsAnOverdueBillAsOverdueAndAPlanDoneOnl
 TEST_F(FiguresAgreeWiring, TheDemoSeedAndTheScreensAgreeThatNoCardIsOverdue) {
   clock.set(walkMs(2026, 12, 29, 10));
   ASSERT_EQ(SeedDataService::seedFullDemo(db(), [] { return true; }), std::nullopt);
-  // By hand, the card page's rule: billed charges once the due day has gone by.
-  const QueryRows late = db().customSelect(QStringLiteral(
-      "SELECT c.name FROM credit_cards c WHERE c.is_hidden = 0 AND c.due_day IS NOT NULL AND c.due_day < 29 "
-      "AND EXISTS (SELECT 1 FROM cc_charges ch WHERE ch.card_id = c.id AND ch.is_hidden = 0 AND ch.status = 'billed')"));
+  // By hand: a card whose due day this month has gone by is late for what
+  // it still owes of the charges billed by the close of November's cycle
+  // (the demo's cards set no closing day: a cycle closes on the due day).
   QStringList lateNames;
-  for (const QueryRow& r : late) lateNames << r.text("name");
+  for (const QueryRow& r : db().customSelect(QStringLiteral(
+           "SELECT id, name, due_day FROM credit_cards WHERE is_hidden = 0 AND due_day IS NOT NULL AND due_day < 29"))) {
+    const QDate closed(2026, 11, std::min<int>(int(r.integer("due_day")), 30));
+    const QueryRows open = db().customSelect(
+        QStringLiteral("SELECT COALESCE(SUM(amount - COALESCE(paid_amount, 0)), 0) FROM cc_charges WHERE card_id = ?1 "
+                       "AND is_hidden = 0 AND status = 'billed' AND charge_date < ?2"),
+        {r.text("id"), QDateTime(closed.addDays(1), QTime(0, 0)).toMSecsSinceEpoch()});
+    if (open.front().at(0).toReal() > 0.005) lateNames << r.text("name");
+  }
   EXPECT_EQ(lateNames, QStringList()) << "the demo keeps its cards paid";
 
   const QueryRows cards =

@@ -28,16 +28,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -48,8 +50,8 @@
 #include "core/database/db_location_boot.h"
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
-#include "core/database/location_migrator.h"
 #include "core/database/lent_connection.h"
+#include "core/database/location_migrator.h"
 #include "core/database/location_pointer.h"
 #include "core/database/migrations.h"
 #include "core/database/sqlcipher_connection.h"
@@ -57,6 +59,7 @@
 #include "core/security/key_manager.h"
 #include "core/security/recovery_key.h"
 #include "core/storage/data_keeper.h"
+#include "core/storage/instance_lock.h"
 #include "core/sync/sync_service.h"
 #include "features/export/auto_backup_service.h"
 #include "features/export/backup_service.h"
@@ -67,6 +70,7 @@
 #include "file_secure_storage.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
+#include "platform/quit_requests.h"
 #include "support/power_cut/power_cut_disk.h"
 #include "support/power_cut/power_cut_vfs.h"
 #include "support/power_cut/recording_file_system.h"
@@ -883,8 +887,10 @@ void runSecurityUpgradeWithSaves(Env& env) {
   completeSecurityUpgrade(env.provider.keys(), sessionDb(), *newKey, kNewPin);
 }
 
-// The ways out after saves: each ends in the keeper's close.
-enum class WayOut { lock, pausedThenClosed, exit };
+// The ways out after saves: each ends in the keeper's close. `quitRequest`
+// is the desktop's log-out: SIGTERM through the quit watch, the close given
+// its time limit while the saves go on landing.
+enum class WayOut { lock, pausedThenClosed, exit, quitRequest };
 
 // A screen that stays live: a batch saved every few milliseconds on the
 // window's thread, each acknowledged once its save returned and followed by
@@ -919,6 +925,21 @@ void pumpFor(int ms) {
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Every acknowledged save is in the next start; in the bundle alone too
+// when the close removed the working file.
+void verifySavesKept(const QString& root, const QStringList& a, Verdict& v) {
+  const int saved = lastAck(a, QStringLiteral("B"));
+  // One more batch may have committed just before a cut took its acknowledgement.
+  const std::vector<Outcome> working{only(kLive, saved, saved + 1)};
+  const bool removed = lastAck(a, QStringLiteral("R")) > 0;
+  verifyStarts(root, working, removed ? working : std::vector<Outcome>{only(kLive, 0, saved + 1)}, {}, v);
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 Operation savesThenOut(const QString& name, WayOut way) {
   return {name, [](const QString& root) { liveAccount(root, 0, false); },
           [way](Env& env) {
@@ -947,18 +968,65 @@ Operation savesThenOut(const QString& name, WayOut way) {
                 waitForLentConnections();
                 removed = !QFile::exists(env.provider.paths().getWorkingDbPath());
                 break;
+              case WayOut::quitRequest: {
+                std::optional<QFuture<bool>> closing;
+                QuitRequests quit(
+                    [&] { closing = env.provider.keeper().closeSessionWithin(DataKeeper::kEndingCloseLimitMs); });
+                std::raise(SIGTERM);
+                while (!closing || !closing->isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                removed = closing->result();
+                break;
+              }
             }
             saves.stop();
             ack(env.root, QStringLiteral("R %1").arg(removed ? 1 : 0));
             ack(env.root, QStringLiteral("D 1"));
           },
+          false, verifySavesKept};
+}
+
+// The start's instance lock beside the data, taken while the saves land and
+// given back after the lock of the session; a kill or a cut at any moment.
+Operation instanceLock() {
+  return {QStringLiteral("instance lock"), [](const QString& root) { liveAccount(root, 0, false); },
+          [](Env& env) {
+            childUnlock(env);
+            ack(env.root, QStringLiteral("ready"));
+            // Written through the same files a cut rebuilds.
+            InstanceLock lock(dataDir(env.root), env.root + QStringLiteral("/run"), childFileSystem());
+            if (lock.tryLock() != InstanceLock::Result::taken) throw Error(QStringLiteral("lock: ") + lock.problem());
+            ack(env.root, QStringLiteral("L 1"));
+            {
+              LiveSaves saves(env, 1, 2 + int(QRandomGenerator::global()->bounded(10)));
+              pumpFor(120);
+              saves.stop();
+            }
+            const bool removed = answerOf(env.provider.keeper().closeSession());
+            ack(env.root, QStringLiteral("R %1").arg(removed ? 1 : 0));
+            lock.release();
+            ack(env.root, QStringLiteral("D 1"));
+          },
           false,
           [](const QString& root, const QStringList& a, Verdict& v) {
-            const int saved = lastAck(a, QStringLiteral("B"));
-            // One more batch may have committed just before a cut took its acknowledgement.
-            const std::vector<Outcome> working{only(kLive, saved, saved + 1)};
-            const bool removed = lastAck(a, QStringLiteral("R")) > 0;
-            verifyStarts(root, working, removed ? working : std::vector<Outcome>{only(kLive, 0, saved + 1)}, {}, v);
+            // The next start takes the lock whatever the end left of its
+            // file; a second start beside it is refused and changes nothing.
+            InstanceLock next(dataDir(root), root + QStringLiteral("/run-next"), FileSystemPort::local());
+            if (next.tryLock() != InstanceLock::Result::taken) {
+              ++v.losses;
+              v.notes << QStringLiteral("the next start was refused: ") + next.problem();
+              return;
+            }
+            const QByteArray note = fileBytes(next.lockPath());
+            InstanceLock second(dataDir(root), root + QStringLiteral("/run-second"), FileSystemPort::local());
+            if (second.tryLock() != InstanceLock::Result::heldElsewhere) {
+              ++v.corrupt;
+              v.notes << QStringLiteral("a second start ran beside the first");
+            }
+            if (fileBytes(next.lockPath()) != note) {
+              ++v.corrupt;
+              v.notes << QStringLiteral("a refused start changed the lock file");
+            }
+            verifySavesKept(root, a, v);
           }};
 }
 
@@ -1690,6 +1758,8 @@ std::vector<Operation> operations() {
   ops.push_back(savesThenOut(QStringLiteral("saves+lock"), WayOut::lock));
   ops.push_back(savesThenOut(QStringLiteral("saves+detach"), WayOut::pausedThenClosed));
   ops.push_back(savesThenOut(QStringLiteral("saves+exit"), WayOut::exit));
+  ops.push_back(savesThenOut(QStringLiteral("saves+quit"), WayOut::quitRequest));
+  ops.push_back(instanceLock());
 
   // A working file left by a crash, damaged between runs (noise at random
   // pages): the start opens the bundle's data or the file's, never a

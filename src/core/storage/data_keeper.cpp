@@ -19,7 +19,6 @@
 #include "core/security/key_manager.h"
 #include "core/storage/storage_problem.h"
 #include "core/sync/sync_service.h"
-#include "core/utils/hex_utils.h"
 #include "platform/known_folders.h"
 
 namespace cw {
@@ -37,6 +36,15 @@ QString noticeText(const QString& folder, const QString& cause) {
   return QStringLiteral(
              "Your last changes are kept on this computer but could not be written to %1: %2. Free space or check "
              "the folder; Coinwren will try again.")
+      .arg(QDir::toNativeSeparators(folder), cause);
+}
+
+// Only the temporary folder, where each copy proves it opens, refused.
+QString temporaryNoticeText(const QString& folder, const QString& cause) {
+  return QStringLiteral(
+             "Your last changes are kept on this computer but not yet in your saved copy: the temporary folder "
+             "Coinwren checks each copy in (%1) refused it: %2. Free space there or check the folder; Coinwren "
+             "will try again.")
       .arg(QDir::toNativeSeparators(folder), cause);
 }
 
@@ -139,7 +147,9 @@ void DataKeeper::noteExtractedFromWorker() {
 DataKeeper::FileCheck DataKeeper::checkFile(const QString& path, const QByteArray& rawKey) noexcept {
   FileCheck check;
   try {
-    std::unique_ptr<SqlCipherConnection> conn = SqlCipherConnection::open(path, bytesToHex(rawKey).toLatin1(), true);
+    // The key's hex text in one buffer of its own, wiped when the check ends.
+    const WipedBytes hexKey{rawKeyHex(rawKey)};
+    std::unique_ptr<SqlCipherConnection> conn = SqlCipherConnection::open(path, hexKey.bytes, true);
     check.opens = true;
     const QueryRows rows = conn->query(QStringLiteral("PRAGMA quick_check"));
     conn->close();
@@ -762,7 +772,16 @@ void DataKeeper::packCheckpoint(QByteArray data, QByteArray meta, KeyBytes prove
     try {
       // A copy that does not open under its key, or reads back damaged,
       // never replaces the bundle.
-      if (proveUnder) DatabaseSnapshot::proveOpens(data, *proveUnder, tempRoot);
+      if (proveUnder) {
+        try {
+          DatabaseSnapshot::proveOpens(data, *proveUnder, tempRoot);
+        } catch (const FormatError&) {
+          throw;  // the copy itself is unsound
+        } catch (...) {
+          landed->failedInTemporary = tempRoot;
+          throw;
+        }
+      }
       bundle.writeBundle(data, meta, bundlePath);
       try {
         landed->bundleBytes = fs->fileSize(bundlePath);
@@ -804,11 +823,12 @@ void DataKeeper::settleCheckpointAttempt(std::exception_ptr failure) {
     return;
   }
   // What that attempt was packing never landed, nor was its key proven in a bundle.
+  lastFailureInTemporary_ = landing_ ? landing_->failedInTemporary : QString();
   landing_.reset();
   packedUnder_.reset();
-  QString folder;
+  QString folder = lastFailureInTemporary_;
   try {
-    folder = paths().getPrimaryDbDirectory();
+    if (folder.isEmpty()) folder = paths().getPrimaryDbDirectory();
   } catch (const std::exception&) {
   }
   try {
@@ -874,7 +894,8 @@ void DataKeeper::finishCheckpoint(bool succeeded) {
       folder = paths().getPrimaryDbDirectory();
     } catch (const std::exception&) {
     }
-    setNotice(noticeText(folder, lastFailure_));
+    setNotice(lastFailureInTemporary_.isEmpty() ? noticeText(folder, lastFailure_)
+                                                : temporaryNoticeText(lastFailureInTemporary_, lastFailure_));
     // Tried again later while the session stays open (a save tries sooner).
     if (AppSession::isUnlocked() && !destroying_ && QThread::currentThread() == quietTimer_.thread() && !queued_)
       quietTimer_.start(kRetryAfterFailureMs);
@@ -1049,8 +1070,37 @@ void DataKeeper::closeRound(const std::shared_ptr<QPromise<bool>>& promise, int 
   });
 }
 
-void DataKeeper::closeSessionNow() {
-  QFuture<bool> done = closeSession();
+QFuture<bool> DataKeeper::closeSessionWithin(int limitMs) {
+  auto promise = std::make_shared<QPromise<bool>>();
+  promise->start();
+  QFuture<bool> future = promise->future();
+  auto answered = std::make_shared<bool>(false);
+  auto answer = [promise, answered](bool removed) {
+    if (std::exchange(*answered, true)) return;
+    promise->addResult(removed);
+    promise->finish();
+  };
+  closeSession().then(&context_, answer);
+  QTimer::singleShot(limitMs, &context_, [this, answered, answer] {
+    if (*answered) return;
+    abandonClose();
+    answer(false);
+  });
+  return future;
+}
+
+void DataKeeper::abandonClose() {
+  if (AppSession::isUnlocked())
+    AppErrorLogger::log(QStringLiteral("The close did not finish in time"), QStringLiteral("Timeout"),
+                        QStringLiteral("the working file is kept for the next start"));
+  stopQuietTimer();
+  retryTimer_.stop();
+  AppSession::clear();
+  abortCheckpoints();
+}
+
+void DataKeeper::closeSessionNow(int limitMs) {
+  QFuture<bool> done = closeSessionWithin(limitMs);
   while (!done.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 

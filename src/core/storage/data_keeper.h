@@ -252,8 +252,18 @@ class DataKeeper {
   // and removes the working file only if it does; otherwise the file stays
   // for the next start. Answers whether the file was removed.
   QFuture<bool> closeSession();
+  // How long a close may take when the program must end (a quit from
+  // outside, an end without the window's close).
+  static constexpr int kEndingCloseLimitMs = 8000;
+  // The same close, given up after `limitMs`: the session then ends as it
+  // stands and the working file stays for the next start (answers false).
+  QFuture<bool> closeSessionWithin(int limitMs);
   // The same, blocking (the program is ending without an event loop to wait in).
-  void closeSessionNow();
+  void closeSessionNow(int limitMs = kEndingCloseLimitMs);
+  // The program must end now: the session ends as it stands, nothing packed
+  // after this lands, and the working file (which holds every save) stays.
+  // A close in flight then answers soon.
+  void abandonClose();
 
   // Hooks of the unlock flow: what must end before the files may change
   // (a background unlock in flight), and whether a worker holds the session
@@ -319,14 +329,18 @@ class DataKeeper {
     // Copied with no connection open on it: the working file as it was then.
     qint64 workingBytes = -1;
     qint64 workingModifiedMs = 0;
+    // Set by a packing that failed in the temporary folder (the proof of the copy).
+    QString failedInTemporary;
   };
   // The last checkpoint's (none once one failed or was aborted), and the one being packed.
   std::optional<Bundled> bundled_;
   std::shared_ptr<Bundled> landing_;
   int checkpointGeneration_ = 0;
   bool lastCheckpointFailed_ = false;
-  // Why the last attempt failed, for the notice.
+  // Why the last attempt failed, for the notice, and the temporary folder
+  // when that was where it failed (else the data folder did).
   QString lastFailure_;
+  QString lastFailureInTemporary_;
   bool destroying_ = false;
   std::vector<std::function<void()>> idleWaiters_;
   std::optional<QString> notice_;

@@ -9,6 +9,7 @@
 #include "core/utils/date_formatter.h"
 #include "core/utils/reward_rate_format.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/schedule/schedule_dates.h"
 #include "features/accounts/account_lists_logic.h"
 #include "shared/finance/card_groups_logic.h"
 #include "shared/utils/color_parser.h"
@@ -141,6 +142,19 @@ std::vector<PanelSection> cardSections(const AccountPageData& p, const CreditCar
           (n == 0 ? QStringLiteral("today") : days(n)) + u')';
   }
   dates.items.push_back(panelRow(QStringLiteral("Payment due"), due));
+  // What the due dates ask for: what is late, then what comes due next.
+  if (const std::optional<schedule::CardStanding> s = p.cardStanding(now.date()); s && c.dueDay) {
+    if (s->late())
+      dates.items.push_back(panelRow(QStringLiteral("Late"), formatCurrency(s->lateAmount()) +
+                                                                 QStringLiteral(" since ") +
+                                                                 formatDayMonth(localMidnight(s->dues.front().date)) +
+                                                                 QStringLiteral(" (") + days(s->daysLate()) + u')'));
+    const std::optional<schedule::CardDuePart> next = s->comingDue();
+    dates.items.push_back(panelRow(QStringLiteral("Due next"),
+                                   next ? formatCurrency(next->amount) + QStringLiteral(" on ") +
+                                              formatDayMonth(localMidnight(next->date))
+                                        : QStringLiteral("Nothing due")));
+  }
   dates.items.push_back(
       panelRow(QStringLiteral("Statement closes"), c.statementDay ? theOrdinal(*c.statementDay) : kNotSet));
   dates.items.push_back(panelRow(QStringLiteral("Autopay"), autoPayRowText(c)));
@@ -335,6 +349,21 @@ std::vector<ChipSpec> accountChips(const AccountPageData& p) {
     chips.push_back({QStringLiteral("Due the ") + ordinalDay(int(*c->dueDay)), ChipTone::mute});
   chips.push_back({autoPayChipText(c->autoPayType), ChipTone::mute});
   return chips;
+}
+
+std::optional<ChipSpec> cardDueChip(const AccountPageData& p, const QDateTime& now) {
+  if (p.kind != AccountPageKind::card) return std::nullopt;
+  const std::optional<schedule::CardStanding> s = p.cardStanding(now.date());
+  if (!s) return std::nullopt;
+  if (s->late())
+    return ChipSpec{QStringLiteral("Late since ") + formatDayMonth(localMidnight(s->dues.front().date)) +
+                        QStringLiteral(" · ") + formatCurrency(s->lateAmount()),
+                    ChipTone::warn};
+  if (const auto next = s->comingDue())
+    return ChipSpec{QStringLiteral("Due ") + formatDayMonth(localMidnight(next->date)) + QStringLiteral(" · ") +
+                        formatCurrency(next->amount),
+                    ChipTone::mute};
+  return std::nullopt;
 }
 
 UtilizationView utilizationView(double owed, double limit) {

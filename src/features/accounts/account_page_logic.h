@@ -54,6 +54,10 @@ struct ChipSpec {
 };
 std::vector<ChipSpec> accountChips(const AccountPageData& p);
 QString autoPayChipText(const std::optional<QString>& autoPayType);
+// A card's chip of what it asks for on the day (AccountPageData::cardStanding):
+// "Late since Dec 15 · $100.00" (warn) while something is late, else
+// "Due Jan 20 · $842.17"; none for a bank account or a card with nothing due.
+std::optional<ChipSpec> cardDueChip(const AccountPageData& p, const QDateTime& now);
 
 // Balance math --------------------------------------------------------------------
 

@@ -42,6 +42,14 @@ QPushButton* defaultButtonOf(const QWidget* root);
 // neither, no default button, or a line edit that answers Enter itself).
 bool pressDefaultButton(QWidget* root);
 
+// A quit from outside asks nothing: the input of every watched form of
+// `window` with unsaved input is kept as a draft in the open session's data
+// (one write), and those forms are no longer asked about. The same form,
+// opened again as it started then and before anything is typed into it,
+// gets that input back once. Secret fields are never kept. Answers how many
+// forms were kept.
+int keepUnsavedInputAsDrafts(QWidget* window);
+
 // Before the window closes: true when no form of it has unsaved input.
 // Otherwise asks about each such form in turn and returns false; `proceed`
 // runs once every one is discarded or saved (a save that closes its form).

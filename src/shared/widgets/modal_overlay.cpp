@@ -24,6 +24,8 @@ namespace cw {
 namespace {
 
 const char* const kOverlayMarker = "cwModalOverlay";
+// On the window: the top band no surface may take.
+const char* const kTopInsetProperty = "cwOverlayTopInset";
 
 // Where text is typed: the focus a dialog opens on when it has one.
 bool isTextField(const QWidget* w) {
@@ -137,15 +139,22 @@ void ModalOverlay::finish(const QVariant& result) {
   deleteLater();
 }
 
+void ModalOverlay::setTopInset(QWidget* window, int pixels) {
+  if (!window || window->property(kTopInsetProperty).toInt() == pixels) return;
+  window->setProperty(kTopInsetProperty, pixels);
+  for (ModalOverlay* o : openOverlays(window)) o->layoutSurface();
+}
+
 void ModalOverlay::layoutSurface() {
-  const QRect area = rect();
+  const int inset = parentWidget() ? std::clamp(parentWidget()->property(kTopInsetProperty).toInt(), 0, height()) : 0;
+  const QRect area = rect().adjusted(0, inset, 0, 0);
   if (options_.placement == OverlayPlacement::Fill) {
     surface_->setGeometry(area);
     return;
   }
   if (options_.placement == OverlayPlacement::Right) {
     const int width = std::min(options_.maxWidth, area.width());
-    const QPoint place(area.width() - width, 0);
+    const QPoint place(area.width() - width, area.top());
     surface_->resize(width, area.height());
     // During the entry a new place only moves where the slide ends.
     if (slide_ && slide_->state() == QAbstractAnimation::Running) slide_->setEndValue(place);
@@ -153,13 +162,15 @@ void ModalOverlay::layoutSurface() {
     return;
   }
   if (options_.placement == OverlayPlacement::Anchored) {
-    const int width = std::min(options_.maxWidth, area.width());
+    // Anchored to its control wherever that is.
+    const QRect whole = rect();
+    const int width = std::min(options_.maxWidth, whole.width());
     const int top = options_.anchor.bottom() + 1 + options_.anchorGap;
-    const int maxHeight = std::max(0, area.height() - top - options_.verticalMargin);
+    const int maxHeight = std::max(0, whole.height() - top - options_.verticalMargin);
     int wanted = content_->hasHeightForWidth() ? content_->heightForWidth(width) : content_->sizeHint().height();
     if (QLayout* l = content_->layout(); l && l->hasHeightForWidth()) wanted = l->totalHeightForWidth(width);
     const int height = std::min(std::max(wanted, content_->minimumSizeHint().height()), maxHeight);
-    const int left = std::clamp(options_.anchor.right() + 1 - width, 0, std::max(0, area.width() - width));
+    const int left = std::clamp(options_.anchor.right() + 1 - width, 0, std::max(0, whole.width() - width));
     surface_->setGeometry(left, top, width, height);
     return;
   }
@@ -176,9 +187,9 @@ void ModalOverlay::layoutSurface() {
                     content_->maximumHeight());
   const int height = std::min(wanted, maxHeight);
   if (options_.placement == OverlayPlacement::Center) {
-    surface_->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width, height);
+    surface_->setGeometry((area.width() - width) / 2, area.top() + (area.height() - height) / 2, width, height);
   } else {
-    surface_->setGeometry((area.width() - width) / 2, area.height() - height, width, height);
+    surface_->setGeometry((area.width() - width) / 2, area.bottom() + 1 - height, width, height);
   }
 }
 

@@ -111,6 +111,7 @@ struct CcChargeRow {
   std::optional<double> manualRewardPercent;
   std::optional<double> paidAmount;  // placed on it by payments so far
   std::optional<QString> chargeType;
+  std::optional<QString> subscriptionId;  // absent where the list does not select it
 
   // What it still counts for on the card.
   double openAmount() const { return amount - paidAmount.value_or(0.0); }
@@ -134,6 +135,13 @@ struct CcChargePage {
 
 // The merchant of the charge a card's opening balance is written as.
 inline constexpr char kOpeningBalanceMerchant[] = "Opening Balance";
+
+// A card's balance owed as written when the card was set up or a statement
+// applied (the rule of sql::openingBalanceChargeSql).
+inline bool isOpeningBalanceCharge(const QString& merchant, const std::optional<QString>& categoryId,
+                                   const std::optional<QString>& subscriptionId) {
+  return merchant == QLatin1String(kOpeningBalanceMerchant) && !categoryId && !subscriptionId;
+}
 
 struct NewCcCharge {
   double amount = 0.0;

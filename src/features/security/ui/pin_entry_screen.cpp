@@ -28,6 +28,7 @@ const QString PinEntryScreen::kUnexpectedError = QStringLiteral("Could not unloc
 const QString PinEntryScreen::kKeptOnThisComputer = QStringLiteral(
     "Your latest changes are kept on this computer meanwhile: you can keep working, and they are written to the "
     "folder once it is back.");
+const QString PinEntryScreen::kMoreOptionsText = QStringLiteral("Restore or Reset");
 
 namespace {
 
@@ -137,11 +138,13 @@ PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
   auto* awayButtons = new QHBoxLayout;
   awayButtons->setSpacing(8);
   awayButtons->addStretch(1);
-  folderRetry_ = makeButton(QStringLiteral("Try again"), ButtonVariant::Filled);
-  folderRetry_->setObjectName(QStringLiteral("pinEntryFolderRetry"));
-  folderRetry_->setAutoDefault(true);
-  connect(folderRetry_, &QPushButton::clicked, this, &PinEntryScreen::retryDataFolder);
-  awayButtons->addWidget(folderRetry_);
+  // Every folder message ends in "then try again": the button does it.
+  tryAgain_ = makeButton(QStringLiteral("Try again"), ButtonVariant::Filled);
+  tryAgain_->setObjectName(QStringLiteral("pinEntryTryAgain"));
+  tryAgain_->setAccessibleName(QStringLiteral("Try again"));
+  tryAgain_->setAutoDefault(true);
+  connect(tryAgain_, &QPushButton::clicked, this, &PinEntryScreen::tryAgain);
+  awayButtons->addWidget(tryAgain_);
   keepWorking_ = makeButton(QStringLiteral("Keep working"), ButtonVariant::Outlined);
   keepWorking_->setObjectName(QStringLiteral("pinEntryKeepWorking"));
   keepWorking_->setAutoDefault(true);
@@ -206,12 +209,12 @@ void PinEntryScreen::render() {
   stack_->setCurrentIndex(busy_ ? 1 : 0);
   problemLine_->setText(problem_);
   problemLine_->setVisible(!problem_.isEmpty());
-  folderRetry_->setVisible(!awayText_.isEmpty());
+  tryAgain_->setVisible(!problem_.isEmpty());
   keepWorking_->setVisible(holdingAutoUnlock_);
   // Away with nothing to open, or before the user chose to keep working: no other way in.
   const bool waysIn = !waitingForFolder_ && !holdingAutoUnlock_;
   const bool locked = lockoutSeconds_ >= 1;
-  noPin_->setVisible(waysIn && pinMissing_);
+  noPin_->setVisible(waysIn && pinMissing_ && !rawKeyStored_);
   pad_->setVisible(waysIn && !pinMissing_ && !locked);
   lockout_->setVisible(waysIn && !pinMissing_ && locked);
   lockout_->setText(locked ? lockoutLabel(lockoutSeconds_) : QString());
@@ -220,10 +223,13 @@ void PinEntryScreen::render() {
   biometricGap_->setVisible(waysIn && biometricEnrolled_);
   biometricButton_->setVisible(waysIn && biometricEnrolled_);
   recoveryButton_->setVisible(waysIn);
-  recoveryButton_->setText(pinMissing_ ? QStringLiteral("Unlock with Recovery Key") : QStringLiteral("Forgot PIN?"));
+  // Pointed to a recovery key only when one was ever shown.
+  recoveryButton_->setText(rawKeyStored_ && pinMissing_ ? kMoreOptionsText
+                           : pinMissing_                ? QStringLiteral("Unlock with Recovery Key")
+                                                        : QStringLiteral("Forgot PIN?"));
   if (busy_) return;
   if (pad_->isVisibleTo(this)) pad_->setFocus(Qt::OtherFocusReason);
-  else if (folderRetry_->isVisibleTo(this) && !focusWidget()) folderRetry_->setFocus(Qt::OtherFocusReason);
+  else if (tryAgain_->isVisibleTo(this) && !focusWidget()) tryAgain_->setFocus(Qt::OtherFocusReason);
 }
 
 void PinEntryScreen::setBusy(bool busy) {
@@ -281,7 +287,18 @@ void PinEntryScreen::retryDataFolder() {
   render();
 }
 
+void PinEntryScreen::tryAgain() {
+  if (busy_) return;
+  // The chosen folder away: looked at again, its ways in kept.
+  if (!awayText_.isEmpty()) return retryDataFolder();
+  problem_.clear();
+  error_.clear();
+  render();
+  init();
+}
+
 void PinEntryScreen::afterRawKeyAnswer(bool hasRawKey) {
+  rawKeyStored_ = hasRawKey;
   if (!hasRawKey) return askLockoutAndKeys();
   // The user hears of the folder before the data open without it.
   if (!awayText_.isEmpty()) {

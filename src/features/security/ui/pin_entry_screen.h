@@ -68,6 +68,9 @@ class PinEntryScreen : public QWidget {
   static const QString kUnexpectedError;
   // Said after the folder's problem when the working file a crash left is kept.
   static const QString kKeptOnThisComputer;
+  // The recovery button of an account whose key is kept on this computer
+  // (no PIN, no recovery key ever shown): its restore and reset.
+  static const QString kMoreOptionsText;
   static constexpr int kMinPinLength = 4;
   static constexpr int kMaxPinLength = 9;
 
@@ -77,6 +80,8 @@ class PinEntryScreen : public QWidget {
   int lockoutSecondsLeft() const { return lockoutSeconds_; }
   bool pinMissing() const { return pinMissing_; }
   bool biometricEnrolled() const { return biometricEnrolled_; }
+  // The account's key is kept on this computer (no PIN): it was never shown a recovery key.
+  bool keyKeptHereOnly() const { return rawKeyStored_ && pinMissing_; }
   QString errorText() const { return error_; }
   // What the data folder met at the last unlock (a full disk, a read-only or
   // missing folder, a file another program holds), shown over the ways in.
@@ -101,6 +106,8 @@ class PinEntryScreen : public QWidget {
   void init();
   // Whether the chosen data folder is away (its words kept for the screen).
   bool lookAtDataFolder();
+  // The folder's problem gone (the user says so): the start's unlock again.
+  void tryAgain();
   void afterRawKeyAnswer(bool hasRawKey);
   // The unlock of an account without security, with its stored key.
   void unlockWithStoredKey();
@@ -131,12 +138,14 @@ class PinEntryScreen : public QWidget {
   bool waitingForFolder_ = false;
   // Away with the working file kept: the stored key's unlock waits for "Keep working".
   bool holdingAutoUnlock_ = false;
-  QPushButton* folderRetry_ = nullptr;
   QPushButton* keepWorking_ = nullptr;
+  QPushButton* tryAgain_ = nullptr;
   int padIdentity_ = 0;
   int lockoutSeconds_ = 0;
   bool biometricEnrolled_ = false;
   bool pinMissing_ = false;
+  // The key is kept on this computer: the account was never shown a recovery key.
+  bool rawKeyStored_ = false;
   QTimer countdown_;
 
   QStackedLayout* stack_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/clock.h"
 #include "features/accounts/account_page_logic.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/color_mix.h"
@@ -249,7 +250,8 @@ void AccountPageHeader::rebuild() {
   if (!provider_) return;
   const AccountHeaderView v = accountHeaderView(provider_->data());
   color_ = accountQColor(*provider_);
-  const std::vector<ChipSpec> chips = accountChips(provider_->data());
+  std::vector<ChipSpec> chips = accountChips(provider_->data());
+  if (const auto due = cardDueChip(provider_->data(), QDateTime::fromMSecsSinceEpoch(nowMs()))) chips.push_back(*due);
   if (wide_) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 14, 18, 14);
