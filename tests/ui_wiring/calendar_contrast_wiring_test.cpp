@@ -76,7 +76,6 @@ TEST_F(CalendarContrast, TheRangeAndDatePickersHeadersReadAsClearlyAsOtherText) 
   pumpEvents(3);
   std::vector<QToolButton*> buttons = headerButtons();
   ASSERT_EQ(buttons.size(), 4u) << "two calendars, each with a month and a year";
-  buttons.front()->parentWidget()->grab().save(QStringLiteral("/tmp/a11y/navbar.png"));
   for (QToolButton* b : buttons) {
     SCOPED_TRACE(b->objectName().toStdString() + " " + b->text().toStdString());
     EXPECT_GE(drawnContrast(b), bodyText);
