@@ -79,6 +79,8 @@ TEST_F(ActionPlanSaveTest, EveryKindWritesItsRowsAndCounts) {
   EXPECT_EQ(count("bank_snapshots", "account_id = 'acc'"), 2);
   EXPECT_EQ(text("SELECT notes AS v FROM money_received WHERE source = 'Main Checking' AND amount = 12.5"),
             "Interest earned (from AI statement parse)");
+  EXPECT_EQ(text("SELECT source_type AS v FROM money_received WHERE source = 'Main Checking' AND amount = 12.5"),
+            "interest");
   EXPECT_EQ(count("recurring_bills", "name = 'To savings' AND due_day_of_month = 3 AND notes IS NULL"), 1);
   EXPECT_EQ(count("subscriptions", "name = 'Flix' AND billing_day = 9 AND notes IS NULL"), 1);
   EXPECT_EQ(count("cc_reward_rates", "card_id = 'card' AND category_id = 'entertainment' AND reward_percent = 3"), 1);

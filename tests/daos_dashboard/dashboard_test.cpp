@@ -508,6 +508,20 @@ TEST_F(DashboardTest, MonthlyNetGroupsByLocalMonth) {
   EXPECT_EQ(dash.getMonthlyNetForAccount("acc"), net);
   const std::vector<MonthlyNet> interest{{2024, 1, 100}, {2024, 3, 5}};
   EXPECT_EQ(dash.getMonthlyInterestForAccount("acc"), interest);
+  // Interest a statement or the form records ("interest") counts as the
+  // bank's own does, in the monthly figure and as the ledger's interest row.
+  addReceived("mar-statement", 2, localMs(2024, 3, 12), QStringLiteral("acc"));
+  db.customStatement("UPDATE money_received SET source_type = 'interest' WHERE id = 'mar-statement'");
+  EXPECT_EQ(dash.getMonthlyInterestForAccount("acc"), (std::vector<MonthlyNet>{{2024, 1, 100}, {2024, 3, 7}}));
+  std::map<QString, bool> markedInterest;
+  for (const AccountTransaction& t : dashboardAccountTx(db).allAccountTransactions("acc", 50))
+    markedInterest[t.id] = t.isInterest;
+  EXPECT_EQ(markedInterest, (std::map<QString, bool>{{"late-jan", true},
+                                                     {"too-old", false},
+                                                     {"feb", false},
+                                                     {"mar", true},
+                                                     {"mar-pay", false},
+                                                     {"mar-statement", true}}));
   addReceived("sep", 1, localMs(2023, 9, 1), QStringLiteral("acc"));  // the window's first day
   EXPECT_EQ(dash.getMonthlyNetForAccount("acc").front(), (MonthlyNet{2023, 9, 1}));
 }

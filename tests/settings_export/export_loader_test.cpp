@@ -72,6 +72,37 @@ TEST_F(Loader, IncomeSumsNetByStoredType) {
   EXPECT_EQ(r.summary.incomeByType, (ExportSums{{QStringLiteral("salary"), 1550.5}, {QStringLiteral("gig"), 90.0}}));
 }
 
+// Money received has no gross column: a statement's gross is kept in the
+// notes. Anything else there, or a part that is no amount, leaves the gross
+// at the amount received.
+TEST_F(Loader, AReceivedRowsGrossIsTheOneItsNotesKeepElseItsAmount) {
+  const struct {
+    std::optional<QString> notes;
+    double amount, gross;
+  } cases[] = {
+      {QStringLiteral("Gross: $2650.00 | Type: paycheck"), 2000, 2650},
+      {QStringLiteral("Type: bonus | Gross: $1234.50 | from the plan"), 1000, 1234.5},
+      {QStringLiteral("Gross: $0.00"), 0, 0},
+      {std::nullopt, 42.5, 42.5},
+      {QStringLiteral("Gift from Gran"), 50, 50},
+      {QStringLiteral("Gross: $2,650.00"), 2000, 2000},  // not as the plan writes it
+      {QStringLiteral("Gross: $-5.00"), 20, 20},
+      {QStringLiteral("Gross: $"), 20, 20},
+      {QStringLiteral("Net pay. Gross: $900.00 per the stub"), 700, 700},  // inside another part
+  };
+  for (const auto& c : cases)
+    run(QStringLiteral("INSERT INTO money_received (id, source, amount, received_date, notes, last_modified) "
+                       "VALUES (?, 'Payer', ?, ?, ?, 0)"),
+        {id("r"), c.amount, at(2026, 3, 1), c.notes});
+  const ExportLoadResult r = loadExportData(*db, {"Income"}, std::nullopt, std::nullopt);
+  ASSERT_EQ(r.data[0].records.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const ExportRecord& record = r.data[0].records[i];
+    EXPECT_EQ(cell(record, "gross"), ExportValue(cases[i].gross)) << cases[i].notes.value_or("<none>").toStdString();
+    EXPECT_EQ(cell(record, "net"), ExportValue(cases[i].amount));
+  }
+}
+
 TEST_F(Loader, LoanNotesPreferTheLinkedExpenseAndABalanceDefaultsToZero) {
   const QString loan = named("loans", "Car");
   const QString withNotes = expense("Bank", 300, at(2026, 3, 1), {}, {}, QStringLiteral("from the expense"), true);

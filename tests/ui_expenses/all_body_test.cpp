@@ -68,9 +68,11 @@ TEST_F(AllBodyTest, SourceTypesAndTransfersAreLabelled) {
   }
   EXPECT_EQ(sourceTypeLabel(std::nullopt), "Other");
   addReceived("Bank", 1.25, localMs(2024, 6, 2), "bank_interest");
+  addReceived("Savings statement", 2.5, localMs(2024, 6, 1), "interest");
   AllBody* body = open(june());
-  ASSERT_EQ(body->rows().size(), 1u);
+  ASSERT_EQ(body->rows().size(), 2u);
   EXPECT_TRUE(body->rows()[0].isInterest);
+  EXPECT_TRUE(body->rows()[1].isInterest) << "a statement's interest is interest too";
   EXPECT_EQ(body->rows()[0].categoryColor, QString("#9C27B0"));
   EXPECT_FALSE(body->rows()[0].isInternalTransfer);
 }

@@ -79,6 +79,9 @@ TEST(PdfIncomeTable, ListsSourcesAndTotalsWithCardCredits) {
         {"Gift", "$50.00"},
         {"Side_income", "$200.00"},
         {"Total Income", "$1,255.00"}}},
+      {"pay that came in as money received is net pay, listed once",
+       incomeOf(1800, {{"interest", 292.17}, {"paycheck", 4000}}),
+       {{"Paycheck (net)", "$5,800.00"}, {"Interest", "$292.17"}, {"Total Income", "$6,092.17"}}},
   };
   for (const auto& c : cases) {
     const PdfTable t = incomeTable(c.income);

@@ -56,6 +56,7 @@ QString yesNo(bool v) { return v ? QStringLiteral("Yes") : QStringLiteral("No");
 QString days(qint64 n) { return QString::number(n) + (n == 1 ? QStringLiteral(" day") : QStringLiteral(" days")); }
 QString percentText(double ratio) { return QString::number(roundedPercent(ratio)) + u'%'; }
 QString theOrdinal(qint64 day) { return QStringLiteral("the ") + ordinalDay(int(day)); }
+QString interestEarnedInLabel(int year) { return QStringLiteral("Interest earned in ") + QString::number(year); }
 
 // "$1,500.00 of $5,000.00 · 30%".
 QString ofWithPercent(double part, double whole) {
@@ -251,6 +252,8 @@ std::vector<PanelSection> bankSections(const AccountPageData& p, const AccountEs
   interest.items.push_back(panelRow(QStringLiteral("APY"), a.apy ? QString::number(*a.apy, 'f', 2) + u'%' : kNotSet));
   interest.items.push_back(panelRow(QStringLiteral("Interest credited"),
                                     a.statementDay ? theOrdinal(*a.statementDay) : QStringLiteral("-")));
+  for (auto y = p.yearInterest.rbegin(); y != p.yearInterest.rend(); ++y)
+    interest.items.push_back(panelRow(interestEarnedInLabel(y->year), formatCurrency(y->amount)));
   interest.items.push_back(panelRow(QStringLiteral("Goal account"), yesNo(a.isGoalAccount)));
   out.push_back(std::move(interest));
 
@@ -341,6 +344,13 @@ std::vector<ChipSpec> accountChips(const AccountPageData& p) {
     else chips.push_back({QStringLiteral("✓ Snapshot ") + formatShortDate(*last), ChipTone::ok});
     chips.push_back({e->account.includeInTab ? QStringLiteral("Counts toward TAB") : QStringLiteral("Not in TAB"),
                      ChipTone::mute});
+    // The latest year with interest: this year's, else last year's.
+    for (auto y = p.yearInterest.rbegin(); y != p.yearInterest.rend(); ++y) {
+      if (y->amount == 0) continue;
+      chips.push_back(
+          {interestEarnedInLabel(y->year) + QStringLiteral(": ") + formatCurrency(y->amount), ChipTone::ok});
+      break;
+    }
     return chips;
   }
   const auto& c = p.cardStats;

@@ -1,5 +1,6 @@
 #include "features/accounts/account_page_provider.h"
 
+#include "core/clock.h"
 #include "core/error_logger.h"
 
 #include "core/database/app_database.h"
@@ -51,6 +52,15 @@ void AccountPageProvider::subscribeBank() {
         notify();
       },
       logAccountPageError("account row")));
+  // The interest credited this year and last, for the header and the panel.
+  const int year = QDateTime::fromMSecsSinceEpoch(nowMs()).date().year();
+  subscriptions_.push_back(incomeDao(db_).watchInterestByYear(
+      year - 1, year, data_.accountId,
+      [this](const std::vector<YearInterest>& years) {
+        data_.yearInterest = years;
+        notify();
+      },
+      logAccountPageError("interest")));
   subscriptions_.push_back(dashboardAccountTx(db_).watchAllAccountTransactions(
       data_.accountId, kRecentLimit,
       [this](const std::vector<AccountTransaction>& list) {

@@ -12,6 +12,7 @@
 #include "core/database/daos/cc_models.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/dashboard_account_tx_mixin.h"
+#include "core/database/daos/income_dao.h"
 #include "core/schedule/card_standing.h"
 
 namespace cw {
@@ -32,6 +33,7 @@ struct AccountPageData {
   std::optional<AccountBalanceTerms> balanceTerms;  // the estimate's own terms, with each estimate
   std::optional<BankAccount> bankAccount;  // absent until delivered and while hidden
   std::vector<AccountTransaction> recentTransactions;
+  std::vector<YearInterest> yearInterest;  // last year's, then this year's
   // Card.
   std::optional<CreditCardWithStats> cardStats;
   std::vector<CcChargeRow> charges;  // newest charge date first
@@ -46,7 +48,7 @@ struct AccountPageData {
 };
 
 // The view-model of one bank account's or card's page. It subscribes to
-// four streams chosen by the kind when made, keeps the latest value of each
+// the streams chosen by the kind when made, keeps the latest value of each
 // and emits `changed` after every event (no de-duplication). `loaded` turns
 // true with the first list of the primary stream (estimates for a bank
 // account, cards for a card), also when the account is not in it. The

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/clock.h"
+#include "core/database/received_kinds.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
 
@@ -88,9 +89,14 @@ PdfTable budgetTable(const BudgetGroupTotals& totals, const IncomeAnalyticsSumma
 
 PdfTable incomeTable(const IncomeAnalyticsSummary& income) {
   PdfTable t{{QStringLiteral("Source"), QStringLiteral("Amount")}, {3, 2}, {}};
-  t.rows.push_back(pdfRow({QStringLiteral("Paycheck (net)"), formatCurrency(income.netTotal)}));
+  // Pay that came in as money received (a statement's paycheck deposits) is
+  // net pay too: it goes with the paychecks, not in a row of its own.
+  const QString pay = QString::fromLatin1(kPaycheckReceivedKind);
+  const auto paid = income.bySourceType.find(pay);
+  const double paidIn = paid == income.bySourceType.end() ? 0.0 : paid->second;
+  t.rows.push_back(pdfRow({QStringLiteral("Paycheck (net)"), formatCurrency(income.netTotal + paidIn)}));
   for (const auto& [source, total] : income.bySourceType)
-    t.rows.push_back(pdfRow({capitalize(source), formatCurrency(total)}));
+    if (source != pay) t.rows.push_back(pdfRow({capitalize(source), formatCurrency(total)}));
   // The total counts card refunds, so they get a row and the rows add up.
   if (income.cardCreditsTotal != 0)
     t.rows.push_back(pdfRow({QStringLiteral("Card credits"), formatCurrency(income.cardCreditsTotal)}));

@@ -5,6 +5,7 @@
 #include "core/database/balance_rule.h"
 #include "core/database/cursor_labels.h"
 #include "core/database/query_row.h"
+#include "core/database/received_kinds.h"
 
 namespace cw {
 
@@ -83,7 +84,10 @@ QString accountTxSql(const std::function<QString(const QString&)>& range) {
              "  0, 0, 0, 0, NULL, NULL, NULL, mr.investment_account_id, NULL,\n"
              "  CASE WHEN bt.id IS NOT NULL THEN 1 ELSE 0 END, bt.from_account_id, fa.name, NULL, NULL,\n"
              "  CASE WHEN mr.status = 'pending' OR bt.is_pending = 1 THEN 1 ELSE 0 END,\n"
-             "  CASE WHEN mr.source_type = 'bank_interest' THEN 1 ELSE 0 END,\n"
+             "  CASE WHEN ") +
+         interestKindSql(QStringLiteral("mr.")) +
+         QStringLiteral(
+             " THEN 1 ELSE 0 END,\n"
              "  COALESCE(mr.created_ts, mr.last_modified), ") +
          receivedHeldSql() +
          QStringLiteral(

@@ -6,6 +6,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/balance_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/received_kinds.h"
 #include "core/database/sql_fragments.h"
 #include "core/schedule/schedule_dates.h"
 
@@ -145,8 +146,10 @@ Subscription DashboardDao::watchMonthlyNetForAccount(const QString& accountId,
 }
 
 std::vector<MonthlyNet> DashboardDao::getMonthlyInterestForAccount(const QString& accountId) {
+  // Interest of every kind the year's interest counts.
   return monthlySums(QStringLiteral("SELECT received_date AS t, amount FROM money_received WHERE bank_account_id = ?1 "
-                                    "AND is_hidden = 0 AND received_date >= ?2 AND source_type = 'bank_interest'"),
+                                    "AND is_hidden = 0 AND received_date >= ?2 AND ") +
+                         interestKindSql(),
                      accountId);
 }
 

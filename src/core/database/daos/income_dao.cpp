@@ -11,6 +11,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/database/balance_rule.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/database/received_kinds.h"
 #include "core/database/sql_fragments.h"
 #include "core/database/tables/recurring_bills_table.h"
 #include "core/database/daos/schedule_source_reads.h"
@@ -316,6 +317,35 @@ double IncomeDao::getAccountIncomeSinceSnapshot(const QString& accountId, qint64
                              account, sql::accountBalanceWindow()) +
           QStringLiteral(" AS total"),
       {accountId, from, to});
+}
+
+std::vector<YearInterest> IncomeDao::interestByYear(int firstYear, int lastYear,
+                                                    const std::optional<QString>& bankAccountId) {
+  const QString sql = QStringLiteral(
+                          "SELECT COALESCE(SUM(amount), 0.0) AS total FROM money_received "
+                          "WHERE is_hidden = 0 AND ") +
+                      interestKindSql() + QStringLiteral(" AND ") + sql::notTransferIncomeSql() +
+                      QStringLiteral(" AND received_date >= ?1 AND received_date < ?2") +
+                      (bankAccountId ? QStringLiteral(" AND bank_account_id = ?3") : QString());
+  std::vector<YearInterest> out;
+  for (int year = firstYear; year <= lastYear; ++year) {
+    SqlParams params{QDate(year, 1, 1).startOfDay().toMSecsSinceEpoch(),
+                     QDate(year + 1, 1, 1).startOfDay().toMSecsSinceEpoch()};
+    if (bankAccountId) params.push_back(*bankAccountId);
+    out.push_back({year, dao::selectTotal(db_, sql, params)});
+  }
+  return out;
+}
+
+Subscription IncomeDao::watchInterestByYear(int firstYear, int lastYear, std::optional<QString> bankAccountId,
+                                            dao::OnData<std::vector<YearInterest>> onData,
+                                            std::function<void(const std::exception&)> onError) {
+  return db_.watch<std::vector<YearInterest>>(
+      {"money_received"},
+      [*this, firstYear, lastYear, bankAccountId]() mutable {
+        return interestByYear(firstYear, lastYear, bankAccountId);
+      },
+      std::move(onData), std::move(onError));
 }
 
 double IncomeDao::getAccountTransferInflowSinceSnapshot(const QString& accountId, qint64 from, qint64 to) {

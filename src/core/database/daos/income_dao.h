@@ -76,6 +76,13 @@ struct MoneyReceivedInput {
   QString status = QStringLiteral("posted");
 };
 
+// The interest earned in one local calendar year.
+struct YearInterest {
+  int year = 0;
+  double amount = 0;
+  bool operator==(const YearInterest&) const = default;
+};
+
 // A recurring bill's schedule as the pay span counts it.
 BillRecurrence billRecurrenceOf(const RecurringBill& bill);
 
@@ -125,6 +132,16 @@ class IncomeDao {
   double getAccountIncomeSinceSnapshot(const QString& accountId, qint64 from, qint64 to);
   // Visible incoming transfer sides landing in the account.
   double getAccountTransferInflowSinceSnapshot(const QString& accountId, qint64 from, qint64 to);
+
+  // The interest earned in each local calendar year from `firstYear` to
+  // `lastYear`, oldest first: visible money received of an interest kind
+  // that is not a transfer, whatever its status (as the income analytics
+  // count it); of one bank account when given.
+  std::vector<YearInterest> interestByYear(int firstYear, int lastYear,
+                                           const std::optional<QString>& bankAccountId = std::nullopt);
+  [[nodiscard]] Subscription watchInterestByYear(int firstYear, int lastYear, std::optional<QString> bankAccountId,
+                                                 dao::OnData<std::vector<YearInterest>> onData,
+                                                 std::function<void(const std::exception&)> onError = {});
 
   // Writes ------------------------------------------------------------------
   QString insertIncomePeriod(const IncomePeriodInput& period, std::optional<qint64> periodStart = std::nullopt,

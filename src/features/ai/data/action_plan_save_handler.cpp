@@ -13,6 +13,7 @@
 #include "core/database/daos/merchant_category_dao.h"
 #include "core/database/daos/recurring_bills_dao.h"
 #include "core/database/daos/subscriptions_dao.h"
+#include "core/database/received_kinds.h"
 #include "core/database/system_categories.h"
 #include "core/database/tables/all_tables.h"
 #include "features/ai/data/action_plan_dates.h"
@@ -228,6 +229,8 @@ class PlanWriter {
     if (!x.interestEarned || *x.interestEarned <= 0) return;
     auto r = MoneyReceivedCompanion::insert(dao::newId(), x.accountHint, *x.interestEarned, date, now_);
     r.bankAccountId = x.resolvedAccountId;
+    // Interest, not "other": the year's interest on the account counts it.
+    r.sourceType = QStringLiteral("interest");
     r.notes = QStringLiteral("Interest earned (from AI statement parse)");
     r.currency = x.currency;
     db_.insert(r);
@@ -347,7 +350,7 @@ std::optional<QString> _buildSubNotes(const std::optional<QString>& notes, const
 
 std::optional<QString> _buildIncomeNotes(const AddIncomeAction& action) {
   QStringList parts;
-  if (action.amountGross) parts << QStringLiteral("Gross: $") + QString::number(*action.amountGross, 'f', 2);
+  if (action.amountGross) parts << grossNotePart(*action.amountGross);
   if (action.sourceType != QLatin1String("other")) parts << QStringLiteral("Type: ") + action.sourceType;
   if (present(action.notes)) parts << *action.notes;
   if (parts.isEmpty()) return std::nullopt;

@@ -102,6 +102,19 @@ void IncomeScreen::watchMonth() {
   if (!AppSession::isUnlocked()) return;
   IncomeDao& dao = incomeDao(AppSession::current()->database());
   QPointer<IncomeScreen> self(this);
+  // The year's figure follows the month into another year only.
+  if (interestYear_ != month_.year) {
+    interestYear_ = month_.year;
+    yearInterest_.reset();
+    interestWatch_ = dao.watchInterestByYear(
+        month_.year, month_.year, std::nullopt,
+        [self](const std::vector<YearInterest>& years) {
+          if (!self || years.empty()) return;
+          self->yearInterest_ = years.front();
+          self->renderSoon_.request();
+        },
+        [](const std::exception& e) { AppErrorLogger::log(QStringLiteral("Error loading the year's interest"), e); });
+  }
   // A failed month query shows as an empty month.
   periodsWatch_ = dao.watchIncomePeriodsForMonth(
       month_.fromMs(), month_.toMs(),
@@ -216,7 +229,7 @@ void IncomeScreen::buildList(QWidget* area) {
   auto* fixed = new QVBoxLayout;
   fixed->setContentsMargins(16, 8, 16, 8);
   fixed->setSpacing(12);
-  fixed->addWidget(makeIncomeMonthSummaryCard(income::incomeEntriesTotal(entries_)));
+  fixed->addWidget(makeIncomeMonthSummaryCard(income::incomeEntriesTotal(entries_), yearInterest_));
   if (prediction_.showCard)
     fixed->addWidget(new income::PredictionCard(prediction_.result, prediction_.incomeType.value_or(QString())));
   column->addLayout(fixed);

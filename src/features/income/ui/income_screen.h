@@ -6,6 +6,7 @@
 
 #include "core/database/change_notifier.h"
 #include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/daos/income_dao.h"
 #include "features/income/income_entry.h"
 #include "shared/utils/once_per_turn.h"
 
@@ -32,6 +33,7 @@ class IncomeScreen : public QWidget {
   bool isWide() const { return wide_; }
   bool hasLoaded() const { return periods_.has_value() && received_.has_value(); }
   const std::vector<income::IncomeEntry>& entries() const { return entries_; }
+  const std::optional<YearInterest>& yearInterest() const { return yearInterest_; }
   std::optional<QString> selectedKey() const;
   const income::IncomePredictionView& prediction() const { return prediction_; }
   bool predictionComputed() const { return predictionDone_; }
@@ -60,7 +62,10 @@ class IncomeScreen : public QWidget {
   std::optional<std::vector<IncomePeriod>> periods_;
   std::optional<std::vector<MoneyReceivedData>> received_;
   std::vector<income::IncomeEntry> entries_;
-  Subscription periodsWatch_, receivedWatch_;
+  // The interest earned in the shown month's year.
+  std::optional<YearInterest> yearInterest_;
+  int interestYear_ = 0;  // the year watched
+  Subscription periodsWatch_, receivedWatch_, interestWatch_;
   bool wide_ = false;
   // The month's two lists and the prediction land in the same turns: one build.
   OncePerTurn renderSoon_{this, [this] { render(); }};

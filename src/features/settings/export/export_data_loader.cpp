@@ -8,6 +8,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/daos/cc_models.h"
+#include "core/database/received_kinds.h"
 #include "core/database/sql_fragments.h"
 #include "shared/utils/format_ms.h"
 
@@ -225,8 +226,9 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
         sum.totalIncome += net;
         addTo(sum.incomeByType, typeIndex, type, net);
       }
-      // Money received: its source type as the type, its amount as gross and
-      // net; one side of a transfer between the user's accounts is no income.
+      // Money received: its source type as the type, its amount as net and
+      // as gross unless its notes keep the gross a statement gave; one side
+      // of a transfer between the user's accounts is no income.
       const QString received = QStringLiteral("Money Received");
       const QueryRows rows = db.customSelect(
           QStringLiteral("SELECT received_date, source, source_type, amount, bank_account_id, notes, currency, ") +
@@ -235,10 +237,14 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
         if (!inRange(r, 0)) continue;
         const QString type = textOf(r, 2);
         const double amount = realOf(r, 3);
-        records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("source"), textOf(r, 1)},
-                           {QStringLiteral("income_type"), type}, {QStringLiteral("gross"), amount}, {QStringLiteral("net"), amount},
+        records.push_back({{QStringLiteral("date"), dateText(r, 0)},
+                           {QStringLiteral("source"), textOf(r, 1)},
+                           {QStringLiteral("income_type"), type},
+                           {QStringLiteral("gross"), receivedGross(textOf(r, 5), amount)},
+                           {QStringLiteral("net"), amount},
                            {QStringLiteral("bank_account"), exportNameOf(bankAccounts, r, 4)},
-                           {QStringLiteral("notes"), textOf(r, 5)}, {QStringLiteral("currency"), textOf(r, 6)},
+                           {QStringLiteral("notes"), textOf(r, 5)},
+                           {QStringLiteral("currency"), textOf(r, 6)},
                            {QStringLiteral("kind"), received}});
         if (r.at(7).toInteger() != 1) continue;
         sum.totalIncome += amount;

@@ -11,6 +11,7 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/received_kinds.h"
 #include "core/error_logger.h"
 #include "features/expenses/ui/expense_detail_screen.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -163,7 +164,7 @@ AllBodyRows buildAllBodyRows(const AllBodyInput& in, const std::function<void(co
         r.isInternalTransfer = m.fromAccountId.has_value();
         r.linkedAccountId = m.fromAccountId;
         r.linkedAccountName = m.fromAccountName;
-        r.isInterest = d.sourceType == QLatin1String("bank_interest");
+        r.isInterest = isInterestKind(d.sourceType);
         r.onTap = tap(r.id);
         out.rows.push_back(std::move(r));
       }

@@ -138,21 +138,39 @@ void IncomeEntryRow::paintEvent(QPaintEvent*) {
   }
 }
 
-QWidget* makeIncomeMonthSummaryCard(double total) {
+QWidget* makeIncomeMonthSummaryCard(double total, const std::optional<YearInterest>& yearInterest) {
   const ColorScheme& c = appColors();
   auto* card = new CardFrame;
   card->setObjectName(QStringLiteral("incomeSummaryCard"));
   card->setRadius(12);
   card->setFill(c.primaryContainer);
-  auto* row = new QHBoxLayout(card);
-  row->setContentsMargins(16, 14, 16, 14);
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(16, 14, 16, 14);
+  column->setSpacing(6);
+  const QString ink = QStringLiteral("color: %1; background: transparent;").arg(cssColor(c.onPrimaryContainer));
+  auto* row = new QHBoxLayout;
   QLabel* caption = makeLabel(QStringLiteral("Total Money In"), TextRole::TitleSmall);
-  caption->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(c.onPrimaryContainer)));
+  caption->setStyleSheet(ink);
   row->addWidget(caption, 1);
   QLabel* value = makeBoldLabel(formatCurrency(total), TextRole::TitleMedium);
   value->setObjectName(QStringLiteral("incomeTotal"));
-  value->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(c.onPrimaryContainer)));
+  value->setStyleSheet(ink);
   row->addWidget(value);
+  column->addLayout(row);
+  // A year of monthly credits adds up here, without adding rows by hand.
+  if (yearInterest && yearInterest->amount != 0) {
+    auto* interest = new QHBoxLayout;
+    QLabel* label =
+        makeLabel(QStringLiteral("Interest earned in ") + QString::number(yearInterest->year), TextRole::BodyMedium);
+    label->setObjectName(QStringLiteral("incomeYearInterestLabel"));
+    label->setStyleSheet(ink);
+    interest->addWidget(label, 1);
+    QLabel* amount = makeLabel(formatCurrency(yearInterest->amount), TextRole::BodyMedium);
+    amount->setObjectName(QStringLiteral("incomeYearInterest"));
+    amount->setStyleSheet(ink);
+    interest->addWidget(amount);
+    column->addLayout(interest);
+  }
   return card;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/database/daos/income_dao.h"
 #include "features/income/income_entry.h"
 #include "shared/widgets/painted_part.h"
 
@@ -60,8 +61,9 @@ class IncomeEntryRow : public QWidget {
   std::unique_ptr<QBoxLayout> layout_;
 };
 
-// "Total Money In" and the month's total.
-QWidget* makeIncomeMonthSummaryCard(double total);
+// "Total Money In" and the month's total; under it, when there is any, the
+// interest earned in the month's year.
+QWidget* makeIncomeMonthSummaryCard(double total, const std::optional<YearInterest>& yearInterest = std::nullopt);
 // "No income logged for March 2025." with its hint.
 QWidget* makeEmptyIncomeState(const income::IncomeMonth& month);
 // "Select an entry".
