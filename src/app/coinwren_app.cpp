@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -52,6 +53,7 @@ void whenFinished(QObject* context, const QFuture<void>& future, F then) {
 CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), services_(std::move(services)) {
   setWindowTitle(QStringLiteral("Coinwren"));
   setObjectName(QStringLiteral("coinwrenApp"));
+  setMinimumSize(kMinimumSize);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -148,6 +150,32 @@ CoinwrenApp::~CoinwrenApp() {
   removeSessionOpenHook(openHook_);
   qApp->removeEventFilter(this);
   cancelInactivityTimer();
+}
+
+void CoinwrenApp::showOnScreen(QScreen* screen) {
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) {
+    resize(kOpeningSize);
+    show();
+    return;
+  }
+  const QRect available = screen->availableGeometry();
+  // The frame is known once the window shows: room is kept for a title bar
+  // and borders meanwhile.
+  const QSize frame(16, 48);
+  const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
+  const QSize size = kOpeningSize.boundedTo(room).expandedTo(minimumSize().boundedTo(room));
+  resize(size);
+  move(available.topLeft() + QPoint((available.width() - size.width() - frame.width()) / 2,
+                                    (available.height() - size.height() - frame.height()) / 2));
+  show();
+  // Shown with its real frame: still larger than the area, it is fitted to it.
+  const QRect framed = frameGeometry();
+  if (framed.width() > available.width() || framed.height() > available.height()) {
+    const QSize margins = framed.size() - this->size();
+    resize(this->size().boundedTo(available.size() - margins));
+  }
+  if (!available.contains(frameGeometry())) move(available.topLeft());
 }
 
 bool CoinwrenApp::eventFilter(QObject* watched, QEvent* event) {

@@ -11,6 +11,7 @@
 #include "platform/web_view_platform.h"
 
 class QLabel;
+class QScreen;
 
 namespace cw {
 
@@ -37,6 +38,16 @@ class CoinwrenApp : public QWidget {
 
   explicit CoinwrenApp(Services services, QWidget* parent = nullptr);
   ~CoinwrenApp() override;
+
+  // The size the window opens at, and the least it can be made: every
+  // screen lays out in the least (a 1400-pixel screen at a 1.5 scale leaves
+  // 933 logical pixels).
+  static constexpr QSize kOpeningSize{1280, 800};
+  static constexpr QSize kMinimumSize{720, 480};
+  // Shows the window at its opening size kept inside `screen`'s available
+  // area (the primary screen when none), with room for the window frame,
+  // centred there: a large scale never opens it past the screen's edges.
+  void showOnScreen(QScreen* screen = nullptr);
 
   AppNavigator* navigator() const { return navigator_; }
 

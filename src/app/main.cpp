@@ -183,8 +183,7 @@ int runCoinwren(int& argc, char** argv) {
   cw::OnboardingProvider& provider = wiring.provider();
 
   cw::CoinwrenApp window({provider, bootstrap, [] { cw::NotificationService::rescheduleAll(); }});
-  window.resize(1280, 800);
-  window.show();
+  window.showOnScreen();
   if (instance)
     instance->listen([&window] {
       window.showNormal();

@@ -414,8 +414,9 @@ TEST_F(AnalyticsBentoTest, TheYearSoFarCardOpensTheReview) {
   source->tags.back()(false);
   answerYear(10);
   answer(test::periodData(0, 0));
+  // On its figure: once no second click follows.
   test::click(bento->findChild<QWidget*>("yearSoFarTile"));
-  EXPECT_EQ(yearOpened, 1);
+  EXPECT_TRUE(test::waitFor([&] { return yearOpened == 1; }));
 }
 
 TEST_F(AnalyticsBentoTest, TagsTileShowsTheMonthThePeriodBeginsIn) {

@@ -331,11 +331,11 @@ TEST_F(HomeTilesUi, BalanceTileSnapshotPillAndChips) {
   settle();
   EXPECT_EQ(tile->findChild<SnapshotPill*>("snapshotPill")->text(), "Unverified \u00B7 Update snapshot \u203A");
 
-  // The card opens the breakdown sheet.
+  // The card opens the breakdown sheet (a click on its figure once no
+  // second click follows).
   click(tile->card());
-  settle();
+  ASSERT_TRUE(waitFor([&] { return topOverlay(window.get()) != nullptr; }));
   ModalOverlay* sheet = topOverlay(window.get());
-  ASSERT_TRUE(sheet);
   EXPECT_TRUE(qobject_cast<dashboard::TabBreakdownSheet*>(sheet->content()));
 }
 

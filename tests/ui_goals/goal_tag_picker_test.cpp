@@ -55,7 +55,8 @@ TEST_F(GoalTagPickerTest, ShowsTheAccountsOpenGoalsWithAHintFromTwo) {
     EXPECT_EQ(p->field()->itemText(0), "Shared (account rules)");
     EXPECT_EQ(p->field()->count(), c.goals + 1);
     EXPECT_EQ(p->hintText(), c.hint);
-    auto* box = qobject_cast<DecoratedField*>(p->field()->parentWidget()->parentWidget());
+    DecoratedField* box = nullptr;
+    for (QWidget* up = p->field()->parentWidget(); up && !box; up = up->parentWidget()) box = qobject_cast<DecoratedField*>(up);
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->findChild<QLabel*>() && box->findChild<QLabel*>()->text() == c.label);
   }

@@ -1,5 +1,6 @@
 // The goal list views: tiles, tables, grouping, the completed group, the
 // row menu, the sidebar block and the account goals strip.
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
@@ -66,8 +67,12 @@ TEST_F(GoalsListTest, TheScreensTilesArePaintedWholeWithTheirTextsStackedAsTheir
     const QList<QWidget*> inside = t->findChildren<QWidget*>();
     ASSERT_EQ(inside.size(), 1);
     EXPECT_EQ(inside.front(), t->menu());
-    EXPECT_EQ(t->accessibleName(), t->name() + ", " + t->accountText() + ", " + t->amountsText() + ", " +
-                                       t->paceText());
+    // Read as a button: the name, the ring's percent and the lines under it.
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(t);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::Button);
+    EXPECT_EQ(read->text(QAccessible::Name), t->name() + ", " + t->ringText() + ", " + t->accountText() + ", " +
+                                                 t->amountsText() + ", " + t->paceText());
     EXPECT_EQ(t->ringRect(), QRect(15, 13, 48, 48));
     // Stacked from the top, 6 above the amounts and 2 above the pace.
     EXPECT_EQ(t->textRect(GoalListTile::kName).top(), 13);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/widget_helpers.h"
 #include "shared/widgets/style_sheet_batch.h"
 
@@ -68,6 +69,7 @@ TileLabel::TileLabel(MaterialIcon icon, const QString& label, std::optional<QCol
     setOwnStyleSheet(trailing, QStringLiteral("color: %1;").arg(cssColor(tone_)));
     row->addWidget(trailing);
   }
+  setAccessibleRole(this, QAccessible::Heading);  // a tile's heading line
   setAccessibleName(label_.value);
 }
 

@@ -14,6 +14,7 @@
 #include "shared/utils/color_parser.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/utils/thousands_input_formatter.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_screen_shell.h"
@@ -101,9 +102,11 @@ NotesEdit::NotesEdit(const QString& label, QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  column->addWidget(makeLabel(label, TextRole::LabelMedium, true));
+  QLabel* caption = makeLabel(label, TextRole::LabelMedium, true);
+  column->addWidget(caption);
   edit_ = new QPlainTextEdit;
   edit_->setTabChangesFocus(true);
+  labelField(caption, edit_);
   const int line = edit_->fontMetrics().lineSpacing();
   edit_->setFixedHeight(2 * line + 26);
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] {

@@ -8,6 +8,7 @@
 #include <QPixmapCache>
 #include <QtMath>
 
+#include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {
@@ -157,10 +158,13 @@ void CardFrame::mouseReleaseEvent(QMouseEvent* e) {
   pressed_ = false;
   update();
   e->accept();
-  if (cardRect().contains(e->position().toPoint())) {
+  if (!cardRect().contains(e->position().toPoint())) return;
+  const auto tap = [this] {
     Q_EMIT tapped();
-    onTap_();
-  }
+    if (onTap_) onTap_();
+  };
+  // On a figure the tap waits: a double click there copies the figure.
+  if (!deferTapOnFigure(this, e->position().toPoint(), tap)) tap();
 }
 
 void CardFrame::setHovered(bool hovered) {
@@ -184,6 +188,12 @@ void CardFrame::leaveEvent(QEvent* e) {
   pressed_ = false;
   update();
   QWidget::leaveEvent(e);
+}
+
+void CardFrame::spokenPress() {
+  if (!onTap_) return;
+  auto tap = onTap_;  // the tap may rebuild the card's owner
+  tap();
 }
 
 void CardFrame::keyPressEvent(QKeyEvent* e) {

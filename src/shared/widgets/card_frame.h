@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "shared/widgets/accessible_parts.h"
+
 class QPainter;
 
 namespace cw {
@@ -12,10 +14,16 @@ namespace cw {
 // A rounded card painted from scheme colours: fill, optional border, and a
 // hover / press veil when it has a tap action (inert otherwise). Children
 // are clipped to the corners by painting order, not by masks.
-class CardFrame : public QWidget {
+class CardFrame : public QWidget, public PressableSpoken {
   Q_OBJECT
  public:
   explicit CardFrame(QWidget* parent = nullptr);
+
+  // A card with a tap action reads as a button named by what it shows.
+  QString spokenName() const override { return isTappable() ? PressableSpoken::spokenName() : QString(); }
+  QAccessible::Role spokenRole() const override { return isTappable() ? QAccessible::Button : QAccessible::Client; }
+  bool spokenPressable() const override { return isTappable(); }
+  void spokenPress() override;
 
   void setRadius(qreal radius);
   void setFill(const QColor& fill);
@@ -46,6 +54,7 @@ class CardFrame : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
 
  private:
+  const QWidget* spokenWidget() const override { return this; }
   void setHovered(bool hovered);
   void paintCard(QPainter& p, const QColor& veil, bool ring) const;
 

@@ -10,6 +10,12 @@
 #include <QToolTip>
 #include <QValueAxis>
 #include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QDateTimeAxis>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QXYSeries>
 #include <algorithm>
 #include <cmath>
 
@@ -61,6 +67,73 @@ ChartRange barScaleRange(const std::vector<double>& values, double emptyScale) {
   return {negative ? -0.6 * m : 0.0, 1.35 * m};
 }
 
+namespace {
+
+const char* const kPointLabels = "cwPointLabels";
+const char* const kFirstPointLabel = "cwFirstPointLabel";
+
+QString chartNumber(double v) {
+  return std::abs(v - std::round(v)) < 1e-9 ? QString::number(qint64(std::llround(v))) : QString::number(v, 'f', 2);
+}
+
+// What the bottom axis calls position `x` of `series`, else the number.
+QString bottomLabelAt(const QChart* chart, QAbstractSeries* series, double x) {
+  for (QAbstractAxis* axis : chart->axes(Qt::Horizontal, series)) {
+    if (auto* bars = qobject_cast<QBarCategoryAxis*>(axis)) {
+      const QStringList names = bars->categories();
+      const qsizetype i = qsizetype(std::llround(x));
+      if (i >= 0 && i < names.size()) return names[i];
+    }
+    if (auto* dates = qobject_cast<QDateTimeAxis*>(axis))
+      return QDateTime::fromMSecsSinceEpoch(qint64(x)).toString(dates->format());
+    if (auto* labelled = qobject_cast<QCategoryAxis*>(axis)) {
+      const QStringList every = labelled->property(kPointLabels).toStringList();
+      const qsizetype i = qsizetype(std::llround(x)) - labelled->property(kFirstPointLabel).toInt();
+      if (i >= 0 && i < every.size() && !every[i].isEmpty()) return every[i];
+      // Else the label standing on the position, if one does.
+      for (const QString& label : labelled->categoriesLabels())
+        if (std::abs(labelled->endValue(label) - x) < 0.5) return QString(label).remove(QChar(0x200B)).trimmed();
+    }
+  }
+  return chartNumber(x);
+}
+
+}  // namespace
+
+QString chartValuesText(const QChart* chart) {
+  if (!chart) return {};
+  QStringList out;
+  for (QAbstractSeries* series : chart->series()) {
+    if (auto* bars = qobject_cast<QAbstractBarSeries*>(series)) {
+      for (QBarSet* set : bars->barSets()) {
+        QStringList values;
+        for (int i = 0; i < set->count(); ++i)
+          values << bottomLabelAt(chart, series, i) + QLatin1Char(' ') + chartNumber(set->at(i));
+        out << (set->label().isEmpty() ? QString() : set->label() + QStringLiteral(": ")) + values.join(QStringLiteral(", "));
+      }
+    } else if (auto* xy = qobject_cast<QXYSeries*>(series)) {
+      QStringList values;
+      for (const QPointF& pt : xy->points())
+        values << bottomLabelAt(chart, series, pt.x()) + QLatin1Char(' ') + chartNumber(pt.y());
+      out << (xy->name().isEmpty() ? QString() : xy->name() + QStringLiteral(": ")) + values.join(QStringLiteral(", "));
+    } else if (auto* pie = qobject_cast<QPieSeries*>(series)) {
+      QStringList values;
+      for (QPieSlice* slice : pie->slices())
+        values << slice->label() + QLatin1Char(' ') + QString::number(std::lround(slice->percentage() * 100)) + QLatin1Char('%');
+      out << values.join(QStringLiteral(", "));
+    }
+  }
+  out.removeAll(QString());
+  return out.join(QStringLiteral("; "));
+}
+
+QString ReadChartView::spokenName() const {
+  if (chart() && !chart()->title().isEmpty()) return chart()->title();
+  return QStringLiteral("Chart");
+}
+
+QString ReadChartView::spokenDescription() const { return chartValuesText(chart()); }
+
 QChartView* makeChartView(QChart* chart, int height, QWidget* parent) {
   const auto& c = appColors();
   chart->legend()->hide();
@@ -72,7 +145,7 @@ QChartView* makeChartView(QChart* chart, int height, QWidget* parent) {
   chart->setAnimationOptions(QChart::SeriesAnimations);
   chart->setAnimationDuration(150);
   chart->setAnimationEasingCurve(QEasingCurve::Linear);
-  auto* view = new QChartView(chart, parent);
+  auto* view = new ReadChartView(chart, parent);
   view->setRenderHint(QPainter::Antialiasing);
   view->setRubberBand(QChartView::NoRubberBand);
   view->setFrameShape(QFrame::NoFrame);
@@ -109,6 +182,11 @@ void addChartAxesAt(QChart* chart, const std::vector<int>& labelPositions, doubl
   x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   x->setRange(min, max);
   for (int i : labelPositions) x->append(uniqueLabel(x, bottomLabel(i)), i);
+  // Every whole position's label, for a reader told each value.
+  QStringList everyLabel;
+  for (int i = int(std::ceil(min)); i <= int(std::floor(max)); ++i) everyLabel << bottomLabel(i);
+  x->setProperty(kPointLabels, everyLabel);
+  x->setProperty(kFirstPointLabel, int(std::ceil(min)));
   QFont xf = textFont(TextRole::LabelSmall);
   xf.setPixelSize(bottomFontPx);
   x->setLabelsFont(xf);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "shared/utils/chart_point.h"
+#include "shared/widgets/accessible_parts.h"
 
+#include <QChartView>
 #include <QColor>
 #include <QString>
 #include <functional>
@@ -10,7 +12,6 @@
 #include <vector>
 
 class QChart;
-class QChartView;
 class QAbstractBarSeries;
 class QWidget;
 
@@ -40,6 +41,22 @@ QString chartMonthLabel(qint64 epochMs);
 // m = the largest magnitude (`emptyScale` when that is 0); bottom -0.6 m
 // only when a value is negative; top 1.35 m. A bigger loss runs past it.
 ChartRange barScaleRange(const std::vector<double>& values, double emptyScale);
+
+// "Spending: Jan $1,200.00, Feb $980.00; Income: …": every series of the
+// chart with its points, each labelled by the bottom axis where it can be.
+QString chartValuesText(const QChart* chart);
+
+// A chart view a reader reads as a chart: named by its accessible name (else
+// the chart's title, else "Chart"), its values (`chartValuesText`) as the
+// description, put together only when a reader asks.
+class ReadChartView : public QChartView, public SpokenWidget {
+  Q_OBJECT
+ public:
+  using QChartView::QChartView;
+  QString spokenName() const override;
+  QString spokenDescription() const override;
+  QAccessible::Role spokenRole() const override { return QAccessible::Chart; }
+};
 
 // Drawing -------------------------------------------------------------------
 // A chart view of a fixed height with the shared look applied.

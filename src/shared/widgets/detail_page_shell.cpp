@@ -78,8 +78,12 @@ void DetailPageShell::setTitleText(const QString& text) {
 DetailPageShell::Body DetailPageShell::wantedBody() const {
   if (!recordLoaded()) return Body::loading;
   if (!recordPresent()) return Body::missing;
-  // The window's width decides, not the room left to the page.
-  return windowWidthOf(this) >= kWideBreakpoint ? Body::wide : Body::narrow;
+  // The window's width decides; but a page shown beside a sidebar that
+  // leaves it less than the wide arrangement needs stays narrow, or it would
+  // push the window wider (past the screen at a large scale) and cut its
+  // list's texts to nothing.
+  if (windowWidthOf(this) < kWideBreakpoint) return Body::narrow;
+  return isVisible() && width() < kWideRoom ? Body::narrow : Body::wide;
 }
 
 DetailPageShell::Body DetailPageShell::beginBody() {

@@ -16,7 +16,7 @@ class ModalOverlay;
 // investment account, a goal): the app bar whose title follows the record,
 // a body host holding one of four bodies (loading, missing, narrow, wide),
 // the wide arrangement from a window width of 900 with a 370-pixel side
-// panel, and the info-panel flag. The page builds the bodies; the frame
+// panel (when the page itself has room for it), and the info-panel flag. The page builds the bodies; the frame
 // decides which one is wanted and rebuilds when the window crosses the
 // breakpoint, when it is shown, and when the info panel opens or closes.
 class DetailPageShell : public QWidget {
@@ -24,6 +24,9 @@ class DetailPageShell : public QWidget {
  public:
   static constexpr int kWideBreakpoint = 900;
   static constexpr int kSidePanelWidth = 370;
+  // The least room of the wide arrangement: the side panel and a list whose
+  // rows keep their names readable.
+  static constexpr int kWideRoom = 820;
 
   enum class Body { loading, missing, narrow, wide };
 

@@ -1,11 +1,13 @@
 #include "shared/widgets/form_dialog_helper.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "shared/utils/route_observers.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/form_guard.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/page_host.h"
@@ -172,18 +174,29 @@ DecoratedField::DecoratedField(QWidget* field, const QString& label, std::option
     setTextRole(caption, TextRole::LabelMedium);
     setMutedText(caption);
     column->addWidget(caption);
+    labelField(caption, field);
   }
+  // The outline is drawn under the field, not around it as its parent: the
+  // field stays the caption's sibling, so a reader finds the caption as its
+  // label from the field too; and a thicker outline on focus moves nothing.
+  auto* stack = new QGridLayout;
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(0);
+  column->addLayout(stack);
   frame_ = new QFrame;
   frame_->setProperty("decoratedField", true);
-  auto* row = new QHBoxLayout(frame_);
-  row->setContentsMargins(12, 2, 8, 2);
+  stack->addWidget(frame_, 0, 0);
+  auto* row = new QHBoxLayout;
+  // Inside the 1-pixel outline as the frame's own layout placed it.
+  row->setContentsMargins(13, 3, 9, 3);
   row->setSpacing(8);
+  stack->addLayout(row, 0, 0);
   if (prefixIcon) row->addWidget(new IconView(*prefixIcon, 20, c.onSurfaceVariant));
   field->setProperty("bare", true);
   repolish(field);
   row->addWidget(field, 1);
   if (suffixIcon) row->addWidget(new IconView(*suffixIcon, 20, c.onSurfaceVariant));
-  column->addWidget(frame_);
+  frame_->lower();
   note_ = new QLabel;
   setTextRole(note_, TextRole::BodySmall);
   note_->setVisible(false);

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -13,8 +14,10 @@ QWidget* makeLabelledField(const QString& label, QWidget* field) {
   auto* column = new QVBoxLayout(box);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(4);
-  column->addWidget(makeLabel(label, TextRole::LabelMedium, true));
+  QLabel* caption = makeLabel(label, TextRole::LabelMedium, true);
+  column->addWidget(caption);
   column->addWidget(field);
+  labelField(caption, field);
   return box;
 }
 

@@ -1,6 +1,7 @@
 #include "shared/widgets/input_behaviour.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
@@ -21,9 +22,12 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <algorithm>
 
 #include "platform/gui/clipboard.h"
+#include "shared/widgets/accessible_parts.h"
+#include "shared/widgets/drawn_texts.h"
 #include "shared/widgets/form_guard.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_services.h"
@@ -127,6 +131,17 @@ bool isPlainLabel(const QLabel* label) {
   return label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text());
 }
 
+const char* const kDeferredTap = "cwDeferredTap";
+
+// A pick drops the tap its first click put off on a card around it.
+void dropDeferredTaps(QWidget* from) {
+  for (QWidget* up = from; up; up = up->parentWidget())
+    for (QTimer* t : up->findChildren<QTimer*>(QLatin1String(kDeferredTap), Qt::FindDirectChildrenOnly)) {
+      t->stop();
+      t->deleteLater();
+    }
+}
+
 bool pickFigure(QLabel* label) {
   if (!isPlainLabel(label)) return false;
   const TextSpan figure = moneyFigureIn(label->text());
@@ -136,6 +151,7 @@ bool pickFigure(QLabel* label) {
   label->setTextInteractionFlags(label->textInteractionFlags() | Qt::TextSelectableByMouse);
   label->setSelection(int(figure.start), int(figure.length));
   label->setFocus(Qt::MouseFocusReason);
+  dropDeferredTaps(label);
   return true;
 }
 
@@ -149,6 +165,100 @@ void dropFigure(QLabel* label) {
 void copyText(const QString& text) {
   if (Clipboard* clipboard = widgetServices().clipboard) clipboard->setText(text);
   else if (QClipboard* system = QGuiApplication::clipboard()) system->setText(text);
+}
+
+// A figure a double click picked in a widget that paints its own texts,
+// shown selected over it as a label shows its selection; Ctrl+C copies it,
+// and it goes when the focus leaves it.
+class PickedFigure : public QWidget {
+ public:
+  PickedFigure(QWidget* on, QString text, const QRectF& box, QFont font)
+      : QWidget(on), text_(std::move(text)), font_(std::move(font)) {
+    setObjectName(QStringLiteral("pickedFigure"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(text_);
+    setGeometry(box.toAlignedRect());
+    ascent_ = box.height() - QFontMetricsF(font_).descent();
+    show();
+    setFocus(Qt::MouseFocusReason);
+  }
+  const QString& text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Highlight));
+    p.setFont(font_);
+    p.setPen(palette().color(QPalette::HighlightedText));
+    p.drawText(QPointF(0, ascent_), text_);
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QWidget::focusOutEvent(e);
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason) return;
+    hide();
+    deleteLater();
+  }
+
+ private:
+  QString text_;
+  QFont font_;
+  qreal ascent_ = 0;
+};
+
+// Neighbouring runs on one line (a sign drawn apart from its digits) as one.
+QList<DrawnText> drawnLines(QList<DrawnText> runs) {
+  QList<DrawnText> lines;
+  for (DrawnText& run : runs) {
+    if (!lines.isEmpty()) {
+      DrawnText& last = lines.last();
+      if (std::abs(last.rect.top() - run.rect.top()) < 1 && std::abs(run.rect.left() - last.rect.right()) < 1.5) {
+        last.text += run.text;
+        last.rect = last.rect.united(run.rect);
+        continue;
+      }
+    }
+    lines << std::move(run);
+  }
+  return lines;
+}
+
+// A widget that shows its texts rather than taking input: no control that
+// takes a click's focus (the picked figure itself among them), no scroll
+// area's surface (an editor's, a list's).
+bool paintsShownTexts(const QWidget* w) {
+  if (w->focusPolicy() & Qt::ClickFocus) return false;
+  if (auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w)
+    return false;
+  return true;
+}
+
+// The drawn line of `w` under `at` holding a money figure, and the figure's span.
+std::optional<std::pair<DrawnText, TextSpan>> paintedFigureAt(QWidget* w, const QPoint& at) {
+  if (!paintsShownTexts(w)) return std::nullopt;
+  for (const DrawnText& line : drawnLines(drawnTexts(w))) {
+    if (!line.rect.adjusted(-2, -2, 2, 2).contains(at)) continue;
+    const TextSpan figure = moneyFigureIn(line.text);
+    if (figure.start >= 0) return std::pair{line, figure};
+  }
+  return std::nullopt;
+}
+
+// The money figure drawn under `at`, picked and shown selected.
+bool pickPaintedFigure(QWidget* w, const QPoint& at) {
+  if (!paintsShownTexts(w)) return false;
+  // Found by name: the class has no meta-object of its own.
+  for (QWidget* old : w->findChildren<QWidget*>(QStringLiteral("pickedFigure"), Qt::FindDirectChildrenOnly))
+    if (dynamic_cast<PickedFigure*>(old)) delete old;
+  const auto found = paintedFigureAt(w, at);
+  if (!found) return false;
+  const auto& [line, figure] = *found;
+  const QFontMetricsF fm(line.font);
+  const QString shown = line.text.mid(figure.start, figure.length);
+  const qreal left = line.rect.left() + fm.horizontalAdvance(line.text.left(figure.start));
+  new PickedFigure(w, shown, QRectF(left, line.rect.top(), fm.horizontalAdvance(shown), line.rect.height()), line.font);
+  dropDeferredTaps(w);
+  return true;
 }
 
 // A press on the track puts the handle there; the press then goes on and
@@ -195,6 +305,7 @@ InputBehaviour* InputBehaviour::install(QApplication& app) {
   if (g_installed) return g_installed;
   g_installed = new InputBehaviour(&app);
   app.installEventFilter(g_installed);
+  installAccessibleParts();
   return g_installed;
 }
 
@@ -240,8 +351,11 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonDblClick: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton) return false;
       auto* label = qobject_cast<QLabel*>(w);
-      if (!label || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+      // A figure the widget paints itself is picked as a label's is.
+      if (!label) return pickPaintedFigure(w, mouse->position().toPoint());
       if (label->textInteractionFlags() & Qt::TextSelectableByMouse && !label->property(kPickedFigure).isValid())
         return false;  // a selectable label selects as it always does
       return pickFigure(label);
@@ -250,6 +364,10 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (auto* label = qobject_cast<QLabel*>(w); label && key->matches(QKeySequence::Copy) && label->hasSelectedText()) {
         copyText(label->selectedText());
+        return true;
+      }
+      if (auto* picked = dynamic_cast<PickedFigure*>(w); picked && key->matches(QKeySequence::Copy)) {
+        copyText(picked->text());
         return true;
       }
       noteFormInput(w);
@@ -273,6 +391,26 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
       noteFormInput(w);
       return false;
   }
+}
+
+bool deferTapOnFigure(QWidget* card, const QPoint& at, std::function<void()> tap) {
+  QWidget* under = card->childAt(at);
+  if (!under) under = card;
+  const QPoint inside = under->mapFrom(card, at);
+  bool onFigure = false;
+  if (auto* label = qobject_cast<QLabel*>(under)) onFigure = isPlainLabel(label) && moneyFigureIn(label->text()).start >= 0;
+  else onFigure = paintedFigureAt(under, inside).has_value();
+  if (!onFigure) return false;
+  for (QTimer* t : card->findChildren<QTimer*>(QLatin1String(kDeferredTap), Qt::FindDirectChildrenOnly)) delete t;
+  auto* wait = new QTimer(card);
+  wait->setObjectName(QLatin1String(kDeferredTap));
+  wait->setSingleShot(true);
+  QObject::connect(wait, &QTimer::timeout, card, [wait, tap = std::move(tap)] {
+    wait->deleteLater();
+    tap();
+  });
+  wait->start(QApplication::doubleClickInterval());
+  return true;
 }
 
 QList<QWidget*> inReadingOrder(QList<QWidget*> widgets) {
@@ -369,7 +507,8 @@ bool moveFocusInReadingOrder(QWidget* scope, bool next) {
 }
 
 TextSpan moneyFigureIn(const QString& text) {
-  static const QRegularExpression figure(QStringLiteral("[-+\u2212]?\\s?\\$\\s?\\d[\\d,]*(?:\\.\\d+)?[kKM]?"));
+  // A sign and its space belong to the figure; a space alone before it does not.
+  static const QRegularExpression figure(QStringLiteral("(?:[-+\u2212]\\s?)?\\$\\s?\\d[\\d,]*(?:\\.\\d+)?[kKM]?"));
   const QRegularExpressionMatch m = figure.match(text);
   if (!m.hasMatch()) return {};
   return {m.capturedStart(), m.capturedLength()};

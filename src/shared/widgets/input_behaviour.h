@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <functional>
 
 class QApplication;
 class QWidget;
@@ -26,6 +27,12 @@ class InputBehaviour : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// A tap on a card that lands on a money figure (a label's or one the card's
+// parts paint) waits the double-click interval before it runs: a double
+// click there picks the figure (and the tap does not run), as on a figure
+// anywhere else. True when the tap was put off; false: run it now.
+bool deferTapOnFigure(QWidget* card, const QPoint& at, std::function<void()> tap);
 
 // The widgets ordered as they read: by rows from the top, left to right in a
 // row (a widget starting above the middle of a row's first widget joins it).

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/form_guard.h"
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
@@ -62,6 +63,8 @@ QColor surfaceColor(OverlayPlacement p) {
 ModalOverlay::ModalOverlay(QWidget* window, QWidget* content, const OverlayOptions& options)
     : QWidget(window), options_(options), content_(content) {
   setProperty(kOverlayMarker, true);
+  // Read as a dialog named by its title (its first heading).
+  setAccessibleRole(this, QAccessible::Dialog);
   setAttribute(Qt::WA_NoMousePropagation);
   setFocusPolicy(Qt::NoFocus);
   surface_ = new QFrame(this);

@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/drawn_texts.h"
 #include "shared/widgets/widget_helpers.h"
 #include "shared/widgets/style_sheet_batch.h"
 
@@ -184,10 +186,18 @@ class OverviewChipLine : public QLayoutItem {
   void paint(QPainter& p) const {
     // Rows show the same few chips: each is drawn once and copied.
     const qreal dpr = p.device()->devicePixelRatio();
+    const bool reading = paintsForReading(p);
     for (size_t i = 0; i < chips_.size(); ++i) {
       const OverviewChip& c = chips_[i];
       const QRect& box = boxes_[i];
-      const QString key = QStringLiteral("cw.chip:%1:%2:%3:%4:%5x%6@%7")
+      // Read for its texts: the chip's text is drawn as it is.
+      if (reading) {
+        p.setFont(c.font);
+        p.setPen(c.ink);
+        p.drawText(box.marginsRemoved(c.padding).adjusted(indents_[i], 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, c.text);
+        continue;
+      }
+      const QString key = QStringLiteral("cw.chip:%1:%2:%3:%4:%5:%6x%7@%8")
                               .arg(c.text, c.font.key(), QString::number(c.ink.rgba64(), 16),
                                    QString::number(c.fill.rgba64(), 16))
                               .arg(c.radius)
@@ -347,6 +357,10 @@ QWidget* OverviewAccountRow::addMenu() {
   addSpace_ = nullptr;
   addMenu_ = makeAddMenu_();
   addMenu_->setParent(this);
+  // Every row has one: it says whose it is ("Add to Main Checking").
+  if (addMenu_->accessibleName().isEmpty())
+    addMenu_->setAccessibleName((addMenu_->toolTip().isEmpty() ? QStringLiteral("Add") : addMenu_->toolTip()) +
+                                QStringLiteral(" to ") + name_.value);
   row_->insertWidget(at, addMenu_);
   row_->activate();
   addMenu_->show();

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "shared/widgets/accessible_parts.h"
+
 class QLabel;
 class QVBoxLayout;
 
@@ -32,10 +34,11 @@ std::optional<QString> pickedId(const QVariant& result);
 void addSheetHeader(QVBoxLayout* column, const QString& title, bool asDialog);
 
 // A whole-row tap target for lists in pickers and sheets.
-class ClickableRow : public QFrame {
+class ClickableRow : public QFrame, public PressableSpoken {
   Q_OBJECT
  public:
   explicit ClickableRow(QWidget* parent = nullptr);
+  void spokenPress() override { Q_EMIT clicked(); }
 
  Q_SIGNALS:
   void clicked();
@@ -43,6 +46,9 @@ class ClickableRow : public QFrame {
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  const QWidget* spokenWidget() const override { return this; }
 };
 
 // One list row: leading widget, title, optional subtitle, a check mark when

@@ -59,6 +59,7 @@ PinPad::PinPad(int minLength, int maxLength, const QString& label, QWidget* pare
   column->setSpacing(16);
   column->addStretch(1);
   label_ = makeLabel(label, TextRole::TitleMedium);
+  setAccessibleName(label);
   label_->setAlignment(Qt::AlignCenter);
   label_->setWordWrap(true);
   column->addWidget(label_);
@@ -129,7 +130,10 @@ PinPad::PinPad(int minLength, int maxLength, const QString& label, QWidget* pare
   refresh();
 }
 
-void PinPad::setLabel(const QString& label) { label_->setText(label); }
+void PinPad::setLabel(const QString& label) {
+  label_->setText(label);
+  setAccessibleName(label);  // the pad takes the typed digits: its label names it
+}
 
 void PinPad::setErrorText(const QString& text) {
   error_->setText(text);

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -29,6 +30,8 @@ SegmentedButton::SegmentedButton(std::vector<Segment> segments, QWidget* parent)
     const Segment& s = segments_[i];
     auto* b = new SegmentPush(literalAmpersands(s.label));
     b->setObjectName(QStringLiteral("segment_") + s.value);
+    // One of several choices: a radio button to a reader, not a check box.
+    setAccessibleRole(b, QAccessible::RadioButton);
     b->setCheckable(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setProperty("segmented", true);

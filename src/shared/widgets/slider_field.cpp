@@ -8,6 +8,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -29,6 +30,7 @@ SliderField::SliderField(const QString& label, QWidget* parent) : QWidget(parent
   slider_ = new QSlider(Qt::Horizontal);
   slider_->setCursor(Qt::PointingHandCursor);
   column->addWidget(slider_);
+  labelField(label_, slider_);
   connect(slider_, &QSlider::valueChanged, this, [this](int position) {
     if (!settingPosition_) onMoved(position);
   });

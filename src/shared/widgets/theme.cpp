@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shared/utils/color_parser.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/material_icons.h"
@@ -217,6 +218,9 @@ QToolButton { background: transparent; border: none; border-radius: 20px; paddin
 QToolButton:hover { background: {onSurfaceVeil8}; }
 QToolButton:pressed { background: {onSurfaceVeil12}; }
 QToolButton[compact="true"] { border-radius: 14px; padding: 4px; }
+QCalendarWidget QWidget#qt_calendar_navigationbar { background: {surfaceContainerHighest}; }
+QCalendarWidget QToolButton { color: {onSurface}; border-radius: 8px; padding: 4px 8px; }
+QCalendarWidget QToolButton:hover { background: {onSurfaceVeil8}; }
 
 QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {
   background: {surface}; color: {onSurface}; border: 1px solid {outline}; border-radius: 8px;
@@ -378,6 +382,9 @@ QFont textFont(TextRole role) {
 
 void setTextRole(QWidget* w, TextRole role) {
   w->setProperty("textRole", QString::fromLatin1(roleName(role)));
+  // A title's face: a heading to a reader (unless it shows a figure).
+  if (role == TextRole::DisplaySmall || role == TextRole::HeadlineSmall || role == TextRole::TitleLarge)
+    markHeadingFace(w);
   // Painted controls read the font directly; labels get it from the sheet.
   w->setFont(textFont(role));
   repolish(w);

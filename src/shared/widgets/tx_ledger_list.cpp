@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/database/row_keys.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/tx_ledger_row.h"
 #include "shared/widgets/tx_side_panel_scope.h"
@@ -87,10 +88,8 @@ QVariant TxLedgerModel::data(const QModelIndex& index, int role) const {
       if (it.kind == TxLedgerItem::Kind::Row) return rows_[size_t(it.rowIndex)].title;
       return it.label;
     case Qt::AccessibleTextRole:
-      if (it.kind == TxLedgerItem::Kind::Row) {
-        const TxRowData& r = rows_[size_t(it.rowIndex)];
-        return QString(r.title + QStringLiteral(", ") + txAmountText(r.amount));
-      }
+      if (it.kind == TxLedgerItem::Kind::Row) return txRowSpokenText(rows_[size_t(it.rowIndex)], true);
+      if (it.kind == TxLedgerItem::Kind::Snapshot && snapshotMs_) return snapshotDividerText(*snapshotMs_);
       return it.label;
     default: return {};
   }
@@ -141,9 +140,12 @@ class LedgerWidthFollowingListView : public QListView {
 
 }  // namespace
 
-QListView* makeLedgerListView(QAbstractItemModel* model, QAbstractItemDelegate* delegate, const QString& objectName) {
+QListView* makeLedgerListView(QAbstractItemModel* model, QAbstractItemDelegate* delegate, const QString& objectName,
+                              const QString& spokenName) {
   QListView* view = new LedgerWidthFollowingListView;
   view->setObjectName(objectName);
+  readRowsWithIndexWidgets(view);
+  view->setAccessibleName(spokenName);
   view->setModel(model);
   view->setItemDelegate(delegate);
   view->setFrameShape(QFrame::NoFrame);

@@ -56,8 +56,10 @@ class TxLedgerModel : public QAbstractListModel {
 inline constexpr int kTxLedgerEndSpace = 80;
 
 // A list view for painted ledger rows: no frame, no selection or editing,
-// pixel scrolling, rows of their own heights.
-QListView* makeLedgerListView(QAbstractItemModel* model, QAbstractItemDelegate* delegate, const QString& objectName);
+// pixel scrolling, rows of their own heights; read as its rows and its
+// captions' widgets, under `spokenName` ("Charges").
+QListView* makeLedgerListView(QAbstractItemModel* model, QAbstractItemDelegate* delegate, const QString& objectName,
+                              const QString& spokenName = QStringLiteral("Transactions"));
 
 class TxLedgerDelegate : public QStyledItemDelegate {
   Q_OBJECT

@@ -38,6 +38,25 @@ QString txAmountText(double amount) {
   return (amount >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(std::fabs(amount));
 }
 
+QString TxLedgerHeader::spokenName() const {
+  QStringList headings{QStringLiteral("DATE"), title_, category_};
+  if (showAccount_) headings << QStringLiteral("ACCOUNT");
+  headings << QStringLiteral("AMOUNT");
+  return headings.join(QStringLiteral(", "));
+}
+
+QString snapshotDividerText(qint64 snapshotMs) { return QStringLiteral("Snapshot \u00B7 ") + formatDate(snapshotMs); }
+
+QString txRowSpokenText(const TxRowData& row, bool showAccount) {
+  QStringList cells{formatDate(row.dateMs), row.title};
+  const QString category = txCategoryText(row);
+  if (!category.isEmpty()) cells << category;
+  if (showAccount && row.accountLabel) cells << *row.accountLabel;
+  cells << txAmountText(row.amount);
+  if (row.isPending && category != QLatin1String("Pending")) cells << QStringLiteral("pending");
+  return cells.join(QStringLiteral(", "));
+}
+
 QColor txAmountColor(double amount) { return amount >= 0 ? QColor(0x4C, 0xAF, 0x50) : QColor(0xF4, 0x43, 0x36); }
 
 QColor txRowBackground(const TxRowLook& look) {
@@ -194,7 +213,7 @@ void paintTxSnapshotDivider(QPainter& p, const QRect& rect, qint64 snapshotMs) {
   p.save();
   QFont f = textFont(TextRole::LabelSmall);
   f.setWeight(QFont::DemiBold);
-  const QString text = QStringLiteral("Snapshot \u00B7 ") + formatDate(snapshotMs);
+  const QString text = snapshotDividerText(snapshotMs);
   const int textWidth = QFontMetrics(f).horizontalAdvance(text);
   const int block = 14 + 6 + textWidth;
   const int mid = rect.center().y();

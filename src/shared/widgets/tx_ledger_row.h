@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/tx_row_data.h"
 
 class QPainter;
@@ -30,6 +31,9 @@ QString heldBySnapshotText(qint64 snapshotMs);
 QString txCategoryText(const TxRowData& row);
 QString txAmountText(double amount);
 QColor txAmountColor(double amount);
+// The row as a reader reads it: its cells in their order ("Dec 27, 2026,
+// Southwest Airlines, Gas & Transport, -$234.00"), "pending" when it is.
+QString txRowSpokenText(const TxRowData& row, bool showAccount);
 QColor txRowBackground(const TxRowLook& look);
 
 // The cells of a row laid out in `rect`: date, title (3 shares), category
@@ -61,10 +65,13 @@ class TxLedgerRow : public QWidget {
 
 // The column headings: "DATE", the title and category headings, "ACCOUNT"
 // when shown, "AMOUNT".
-class TxLedgerHeader : public QWidget {
+class TxLedgerHeader : public QWidget, public SpokenWidget {
   Q_OBJECT
  public:
   TxLedgerHeader(bool showAccount, QString titleHeading, QString categoryHeading, QWidget* parent = nullptr);
+  // "DATE, MERCHANT, CATEGORY, AMOUNT".
+  QString spokenName() const override;
+  QString spokenDescription() const override { return QStringLiteral("Column headings"); }
   QSize sizeHint() const override { return {600, 36}; }
   void setShowAccount(bool on);
   bool showAccount() const { return showAccount_; }
@@ -82,6 +89,8 @@ inline constexpr int kTxSectionLabelHeight = 32;
 inline constexpr int kTxSnapshotHeight = 36;
 void paintTxSectionLabel(QPainter& p, const QRect& rect, const QString& label);
 void paintTxSnapshotDivider(QPainter& p, const QRect& rect, qint64 snapshotMs);
+// "Snapshot · Mar 14, 2026": the divider's text.
+QString snapshotDividerText(qint64 snapshotMs);
 
 class TxSectionLabel : public QWidget {
   Q_OBJECT

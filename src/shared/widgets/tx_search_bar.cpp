@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -113,6 +114,8 @@ TxSearchBar::TxSearchBar(Config config, QLineEdit* controller, QWidget* parent)
 void TxSearchBar::setConfig(Config config) {
   config_ = std::move(config);
   field_->setPlaceholderText(config_.hint);
+  // The hint says what is searched ("Search charges..."): the field's name.
+  if (field_->accessibleName().isEmpty()) nameField(field_, QString(config_.hint).remove(QStringLiteral("...")));
   const ColorScheme& c = appColors();
   filter_->parentWidget()->setVisible(bool(config_.onMoreFilters));
   filter_->setIcon(materialIcon(MaterialIcon::Tune, config_.filtersActive ? c.primary : c.onSurfaceVariant));

@@ -26,6 +26,7 @@
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/apy_slider.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -65,10 +66,13 @@ QWidget* makeBankSwitchRow(QCheckBox* box, const QString& title, const QString& 
   h->setContentsMargins(0, 4, 0, 4);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  texts->addWidget(makeLabel(title, TextRole::BodyLarge));
+  QLabel* caption = makeLabel(title, TextRole::BodyLarge);
+  texts->addWidget(caption);
   texts->addWidget(makeWrappedLabel(subtitle, TextRole::BodySmall, true));
   h->addLayout(texts, 1);
   h->addWidget(box, 0, Qt::AlignVCenter);
+  labelField(caption, box);
+  box->setAccessibleDescription(subtitle);
   return row;
 }
 

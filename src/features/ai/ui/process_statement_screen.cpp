@@ -26,6 +26,7 @@
 #include "platform/gui/image_picker.h"
 #include "platform/gui/pdf_rasteriser.h"
 #include "shared/utils/future_then.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/error_snackbar.h"
@@ -381,6 +382,7 @@ void ProcessStatementScreen::showUpgradeDialog(const QString& level) {
 void ProcessStatementScreen::handlePasteText() {
   auto* field = new QPlainTextEdit;
   field->setObjectName(QStringLiteral("pasteField"));
+  nameField(field, QStringLiteral("Statement text"));
   field->setPlaceholderText(QStringLiteral("Paste your bank or credit card statement text here..."));
   field->setFixedWidth(480);
   field->setMinimumWidth(0);

@@ -143,6 +143,7 @@ AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidge
     : QWidget(parent) {
   setObjectName(QStringLiteral("AnalyticsScreen"));
   setFocusPolicy(Qt::StrongFocus);
+  setAccessibleName(QStringLiteral("Analytics"));  // it takes the focus (its keys): a reader names it
   const ColorScheme& c = appColors();
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);

@@ -11,6 +11,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/utils/thousands_input_formatter.h"
@@ -122,6 +123,7 @@ QWidget* AddEditRecurringBillScreen::buildFields() {
   fields->addLayout(dueRow);
   dueSlider_ = new WholeSlider(1, 31);
   dueSlider_->setObjectName(QStringLiteral("dueDaySlider"));
+  nameField(dueSlider_, QStringLiteral("Day of each month"));
   connect(dueSlider_, &WholeSlider::moved, this, [this](int day) {
     values_.dueDay = day;
     refreshDueDay();

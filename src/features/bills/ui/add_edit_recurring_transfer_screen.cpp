@@ -12,6 +12,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "core/notifications/notification_service.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/utils/thousands_input_formatter.h"
@@ -176,6 +177,7 @@ QLabel* AddEditRecurringTransferScreen::addSliderRow(const QString& caption, Who
   row->addWidget(shown);
   schedule_->addLayout(row);
   schedule_->addWidget(slider);
+  nameField(slider, caption);
   return shown;
 }
 

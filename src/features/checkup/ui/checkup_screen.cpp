@@ -53,6 +53,10 @@ class StepMarker : public QAbstractButton {
 
   void setLook(bool current, CheckupStepState state) {
     state_ = state;
+    // Drawn as its number alone: read as the step and how it stands.
+    setAccessibleName(QStringLiteral("Step %1").arg(index_ + 1) +
+                      (current ? QStringLiteral(", current")
+                               : state == CheckupStepState::complete ? QStringLiteral(", done") : QString()));
     const QColor target = current                               ? appColors().primary
                           : state == CheckupStepState::complete ? successColor()
                                                                 : appColors().surfaceContainerHighest;

@@ -32,6 +32,7 @@
 #include "shared/models/option_labels.h"
 #include "core/utils/date_formatter.h"
 #include "shared/utils/provider_support.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"
@@ -74,6 +75,7 @@ class HomeTitles : public QWidget {
     column->addItem(dayPart_);
     titlePart_ = new PaintedPartItem(title_.labelSize());
     column->addItem(titlePart_);
+    setAccessibleRole(this, QAccessible::Heading);  // the page's title
     setAccessibleName(title_.value);
     setAccessibleDescription(day_.value);
   }

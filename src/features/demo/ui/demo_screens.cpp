@@ -14,6 +14,7 @@
 #include "shared/services/demo_state.h"
 #include "features/demo/ui/demo_icons.h"
 #include "features/demo/ui/demo_navigators.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/error_snackbar.h"
@@ -264,6 +265,7 @@ HelpIndexScreen::HelpIndexScreen(QWidget* parent) : QWidget(parent) {
   searchLayout->setContentsMargins(16, 4, 16, 8);
   search_ = new QLineEdit;
   search_->setObjectName(QStringLiteral("helpSearch"));
+  nameField(search_, QStringLiteral("Search help"));
   search_->setPlaceholderText(QStringLiteral("Search help..."));
   search_->addAction(materialIcon(MaterialIcon::Search, appColors().onSurfaceVariant), QLineEdit::LeadingPosition);
   QAction* clear = search_->addAction(materialIcon(MaterialIcon::Close, appColors().onSurfaceVariant),

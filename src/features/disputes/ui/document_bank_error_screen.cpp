@@ -12,6 +12,7 @@
 #include "base/errors.h"
 #include "features/disputes/ui/dispute_parts.h"
 #include "core/utils/currency_formatter.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/export_consent_dialog.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -85,6 +86,7 @@ DocumentBankErrorScreen::DocumentBankErrorScreen(QString accountId, QString acco
   column->addWidget(makeBoldLabel(QStringLiteral("Notes (optional)"), TextRole::TitleSmall));
   notes_ = new QPlainTextEdit;
   notes_->setObjectName(QStringLiteral("disputeNotes"));
+  nameField(notes_, QStringLiteral("Notes (optional)"));
   notes_->setPlaceholderText(QStringLiteral("Describe what you noticed, steps taken, reference numbers..."));
   notes_->setTabChangesFocus(true);
   notes_->setFixedHeight(3 * notes_->fontMetrics().lineSpacing() + 26);

@@ -114,7 +114,9 @@ BatchPendingRow::BatchPendingRow(BatchExpenseScreen* screen, const BatchDefaults
   values.date = QDateTime::fromMSecsSinceEpoch(nowMs());
   values.isPending = defaults.pending;
   merchant_ = makeCellField(screen, "merchantField");
+  merchant_->setAccessibleName(QStringLiteral("Merchant"));
   amount_ = makeCellField(screen, "amountField");
+  amount_->setAccessibleName(QStringLiteral("Amount"));
   amount_->setPlaceholderText(QStringLiteral("0.00"));
   amount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

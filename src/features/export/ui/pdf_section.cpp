@@ -11,6 +11,7 @@
 
 #include "core/clock.h"
 #include "core/utils/date_formatter.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -147,6 +148,8 @@ QWidget* PdfSection::optionTile(const QString& title, const QString& subtitle, Q
   texts->setSpacing(2);
   texts->addWidget(makeLabel(title, TextRole::BodyLarge));
   texts->addWidget(makeWrappedLabel(subtitle, TextRole::BodySmall, true));
+  nameField(box, title);
+  box->setAccessibleDescription(subtitle);
   l->addLayout(texts, 1);
   connect(box, &QCheckBox::toggled, this, [this, change](bool on) {
     if (filling_) return;

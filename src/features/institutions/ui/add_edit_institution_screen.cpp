@@ -14,6 +14,7 @@
 #include "core/error_logger.h"
 #include "features/institutions/institution_form_logic.h"
 #include "shared/utils/input_formatters.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/color_picker_dialog.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/error_snackbar.h"
@@ -199,7 +200,8 @@ QWidget* AddEditInstitutionScreen::buildBody() {
   fields->addWidget(preview);
   fields->addSpacing(8);
 
-  fields->addWidget(makeLabel(QStringLiteral("Institution name"), TextRole::LabelMedium, true));
+  QLabel* nameCaption = makeLabel(QStringLiteral("Institution name"), TextRole::LabelMedium, true);
+  fields->addWidget(nameCaption);
   nameEdit_ = new QLineEdit;
   nameEdit_->setObjectName(QStringLiteral("institutionName"));
   nameEdit_->setMaxLength(kInstitutionNameMax);
@@ -207,20 +209,25 @@ QWidget* AddEditInstitutionScreen::buildBody() {
   attachInputFormatters(nameEdit_, {useFormatter(kDenyControlChars)});
   connect(nameEdit_, &QLineEdit::textChanged, preview, [preview](const QString& t) { preview->setName(t.trimmed()); });
   fields->addWidget(nameEdit_);
+  labelField(nameCaption, nameEdit_);
 
   fields->addSpacing(4);
-  fields->addWidget(makeLabel(QStringLiteral("Login portal URL (optional)"), TextRole::LabelMedium, true));
+  QLabel* portalCaption = makeLabel(QStringLiteral("Login portal URL (optional)"), TextRole::LabelMedium, true);
+  fields->addWidget(portalCaption);
   portalEdit_ = makeLinkEdit(QStringLiteral("portalUrl"), portal_, QStringLiteral("https://www.examplebank.com"));
   // Enter keeps only the site of the typed link.
   connect(portalEdit_, &QLineEdit::returnPressed, this,
           [this] { portalEdit_->setText(parseInstitutionUrl(portalEdit_->text())); });
   fields->addWidget(portalEdit_);
+  labelField(portalCaption, portalEdit_);
 
   fields->addSpacing(4);
-  fields->addWidget(makeLabel(QStringLiteral("App / Play Store URL (optional)"), TextRole::LabelMedium, true));
+  QLabel* mobileCaption = makeLabel(QStringLiteral("App / Play Store URL (optional)"), TextRole::LabelMedium, true);
+  fields->addWidget(mobileCaption);
   mobileEdit_ = makeLinkEdit(QStringLiteral("mobileUrl"), mobile_,
                              QStringLiteral("https://apps.apple.com/app/example-bank/id000000000"));
   fields->addWidget(mobileEdit_);
+  labelField(mobileCaption, mobileEdit_);
   fields->addWidget(makeLabel(QStringLiteral("Opens the bank's app when tapped on mobile"), TextRole::BodySmall, true));
 
   fields->addSpacing(8);

@@ -32,6 +32,11 @@ QColor QuestRingOverlay::ringColor() const {
   return QColor(fraction > 0.05 ? kQuestGreen : kQuestGrey);
 }
 
+QString QuestRingOverlay::spokenName() const {
+  if (!progress_) return toolTip();
+  return toolTip() + QStringLiteral(", %1 of %2 done").arg(progress_->completed).arg(progress_->total);
+}
+
 QString QuestRingOverlay::countText() const {
   if (!progress_) return {};
   return QString::number(progress_->completed) + u'/' + QString::number(progress_->total);

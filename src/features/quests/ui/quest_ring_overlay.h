@@ -6,6 +6,7 @@
 #include "core/database/change_notifier.h"
 #include "core/database/daos/quest_dao.h"
 #include "features/quests/ui/quest_list_sheet.h"
+#include "shared/widgets/accessible_parts.h"
 
 namespace cw {
 
@@ -15,9 +16,14 @@ class ModalOverlay;
 // The small progress ring of the dashboard's top bar: done over shown
 // quests, or a check once all are done. It takes no space before the first
 // count or while no quest is shown. A tap opens the quest list sheet.
-class QuestRingOverlay : public QAbstractButton {
+class QuestRingOverlay : public QAbstractButton, public SpokenWidget {
   Q_OBJECT
  public:
+  // "Quests, 3 of 29 done": the ring's count read with what it counts.
+  QString spokenName() const override;
+  QAccessible::Role spokenRole() const override { return QAccessible::Button; }
+  bool spokenPressable() const override { return true; }
+  void spokenPress() override { click(); }
   static constexpr int kSide = 40;
 
   explicit QuestRingOverlay(AppDatabase& db, QuestTargets targets = QuestTargets::standard(),

@@ -13,6 +13,7 @@
 #include "features/onboarding/onboarding_provider.h"
 #include "features/security/ui/security_widgets.h"
 #include "shared/utils/future_then.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -72,10 +73,12 @@ PinResetScreen::PinResetScreen(PinResetServices services, QWidget* parent)
   text->setAlignment(Qt::AlignCenter);
   column->addWidget(text);
   column->addSpacing(8);
-  column->addWidget(makeLabel(QStringLiteral("Recovery Key"), TextRole::LabelLarge));
+  QLabel* caption = makeLabel(QStringLiteral("Recovery Key"), TextRole::LabelLarge);
+  column->addWidget(caption);
   field_ = makeRecoveryKeyEdit();
   field_->setObjectName(QStringLiteral("pinResetKey"));
   column->addWidget(field_);
+  labelField(caption, field_);
   errorLine_ = makeErrorLine(QStringLiteral("pinResetError"));
   errorLine_->setMaximumHeight(errorLine_->fontMetrics().lineSpacing() * 3 + 2);
   column->addWidget(errorLine_);

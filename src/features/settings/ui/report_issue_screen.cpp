@@ -21,6 +21,7 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/diagnostics/report_errors.h"
 #include "core/diagnostics/report_rate_limiter.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/settings_icons.h"
 #include "features/settings/ui/components/settings_rows.h"
 #include "platform/gui/image_picker.h"
@@ -162,6 +163,7 @@ ReportIssueScreen::ReportIssueScreen(QWidget* parent) : QWidget(parent), shots_(
   titleBox->addWidget(makeLabel(QStringLiteral("Title *"), TextRole::LabelMedium, true));
   title_ = new QLineEdit;
   title_->setObjectName(QStringLiteral("reportTitle"));
+  nameField(title_, QStringLiteral("Title, required"));
   title_->setPlaceholderText(QStringLiteral("Short summary of the issue"));
   title_->setMaxLength(IssueReportService::kTitleMaxChars);
   titleBox->addWidget(title_);
@@ -183,6 +185,7 @@ ReportIssueScreen::ReportIssueScreen(QWidget* parent) : QWidget(parent), shots_(
   descriptionBox->addWidget(makeLabel(QStringLiteral("Description"), TextRole::LabelMedium, true));
   description_ = new QPlainTextEdit;
   description_->setObjectName(QStringLiteral("reportDescription"));
+  nameField(description_, QStringLiteral("Description"));
   description_->setPlaceholderText(QStringLiteral("Steps to reproduce, what you expected, what happened..."));
   description_->setTabChangesFocus(true);
   const int lineHeight = QFontMetrics(description_->font()).lineSpacing();

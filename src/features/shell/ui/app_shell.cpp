@@ -23,6 +23,7 @@
 #include "features/shell/ui/notifications_sheet.h"
 #include "platform/secure_storage.h"
 #include "core/utils/app_version.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/beta_dev_banner.h"
 #include "shared/widgets/coinwren_status_mark.h"
@@ -64,6 +65,8 @@ StatusLevel statusLevel(int status) {
 
 QToolButton* navButton(const NavDestination& d, bool rail) {
   auto* b = new QToolButton;
+  // The open tab is the checked one: a tab to a reader, not a check box.
+  setAccessibleRole(b, QAccessible::PageTab);
   b->setText(QLatin1String(d.label));
   b->setCheckable(true);
   b->setAutoRaise(true);
@@ -239,6 +242,7 @@ void AppShell::buildRail() {
                           .arg(tint.green())
                           .arg(tint.blue()));
   tile->setToolTip(statusTooltip(0));
+  tile->setAccessibleName(QStringLiteral("Reconciliation status"));
   auto* tileLayout = new QVBoxLayout(tile);
   tileLayout->setContentsMargins(7, 7, 7, 7);
   mark_ = new CoinwrenStatusMark(StatusLevel::needsAttention, 42);

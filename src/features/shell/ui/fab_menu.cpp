@@ -10,6 +10,7 @@
 #include "core/error_logger.h"
 #include "features/shell/ui/app_shell.h"
 #include "features/shell/ui/fab_quick_add.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -34,6 +35,7 @@ std::function<void()> formRoute(QPointer<QWidget> ctx, const char* name) {
 
 FabSectionHeader::FabSectionHeader(const QString& title, QWidget* parent) : QLabel(title.toUpper(), parent) {
   setObjectName(QStringLiteral("fabSectionHeader"));
+  setAccessibleRole(this, QAccessible::Heading);
   setTextRole(this, TextRole::LabelSmall);
   QFont f = font();
   f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);

@@ -16,6 +16,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/database/daos/subscriptions_dao.h"
 #include "core/error_logger.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/subscriptions/ui/components/reminder_card.h"
 #include "shared/utils/input_formatters.h"
@@ -174,6 +175,7 @@ QWidget* AddEditSubscriptionScreen::buildFields() {
   daysColumn->addWidget(remindDaysLabel_);
   remindDays_ = new WholeSlider(1, 7);
   remindDays_->setObjectName(QStringLiteral("remindDaysSlider"));
+  nameField(remindDays_, QStringLiteral("Days before billing to remind me"));
   connect(remindDays_, &WholeSlider::moved, this, [this](int days) {
     values_.remindDays = days;
     refreshReminder();
@@ -211,6 +213,7 @@ void AddEditSubscriptionScreen::rebuildCycleArea() {
     cycleHolder_->addWidget(label);
     auto* slider = new WholeSlider(1, 31);
     slider->setObjectName(QStringLiteral("billingDaySlider"));
+    nameField(slider, QStringLiteral("Billing day of month"));
     slider->setPosition(values_.billingDay);
     slider->setToolTip(QString::number(values_.billingDay));
     connect(slider, &WholeSlider::moved, this, [this, label, slider](int day) {

@@ -12,6 +12,7 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/tag_dialogs.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -89,13 +90,17 @@ void TagsManagementScreen::render(const std::vector<Tag>& tags) {
       tile->setProperty("tagId", t.id);
       auto* h = new QHBoxLayout(tile);
       h->setContentsMargins(0, 4, 0, 4);
-      h->addWidget(new TagBadge(storedColorOr(t.color, c.primary), t.name));
+      auto* badge = new TagBadge(storedColorOr(t.color, c.primary), t.name);
+      markDecorative(badge);  // its initial; the name follows
+      h->addWidget(badge);
       h->addWidget(makeLabel(t.name, TextRole::BodyLarge), 1);
       QToolButton* edit = makeIconButton(MaterialIcon::Edit, QStringLiteral("Edit"), true);
       edit->setObjectName(QStringLiteral("editTag"));
+      edit->setAccessibleName(QStringLiteral("Edit ") + t.name);
       connect(edit, &QToolButton::clicked, this, [this, t] { editTag(t); });
       QToolButton* del = makeIconButton(MaterialIcon::Delete, QStringLiteral("Delete"), true);
       del->setObjectName(QStringLiteral("deleteTag"));
+      del->setAccessibleName(QStringLiteral("Delete ") + t.name);
       connect(del, &QToolButton::clicked, this, [this, t] { deleteTag(t); });
       h->addWidget(edit);
       h->addWidget(del);

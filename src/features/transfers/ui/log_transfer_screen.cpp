@@ -15,6 +15,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "base/errors.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/transfers/transfer_logic.h"
 #include "features/transfers/ui/components/scheduled_transfer_row.h"
@@ -279,6 +280,7 @@ QWidget* LogTransferScreen::buildFields() {
   dayColumn->addLayout(dayLine);
   reminderSlider_ = new WholeSlider(1, 28);
   reminderSlider_->setObjectName(QStringLiteral("transferReminderSlider"));
+  nameField(reminderSlider_, QStringLiteral("Remind me on day"));
   connect(reminderSlider_, &WholeSlider::moved, this, &LogTransferScreen::setReminderDay);
   dayColumn->addWidget(reminderSlider_);
   reminder->addWidget(reminderDayBox_);

@@ -18,6 +18,7 @@
 #include "features/transfers/transfers_list_model.h"
 #include "features/transfers/ui/log_transfer_screen.h"
 #include "features/transfers/ui/transfer_detail_screen.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -123,6 +124,8 @@ QSize TransferListDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
 
 TransferListView::TransferListView(QWidget* parent) : QListView(parent) {
   setObjectName(QStringLiteral("transfersList"));
+  readRowsWithIndexWidgets(this);
+  setAccessibleName(QStringLiteral("Transfers"));
   setFrameShape(QFrame::NoFrame);
   setMouseTracking(true);
   setUniformItemSizes(false);

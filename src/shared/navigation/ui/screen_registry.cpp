@@ -83,6 +83,12 @@ void ScreenRegistry::registerOpener(const QString& name, ScreenOpener opener) {
 void ScreenRegistry::unregisterOpener(const QString& name) { openers().remove(name); }
 bool ScreenRegistry::hasOpener(const QString& name) { return openers().contains(name); }
 
+QStringList ScreenRegistry::registeredOpeners() {
+  QStringList names = openers().keys();
+  names.sort();
+  return names;
+}
+
 bool ScreenRegistry::open(const QString& name, QWidget* context, const QVariantMap& values) {
   const auto it = openers().constFind(name);
   if (it == openers().constEnd()) return false;

@@ -86,6 +86,8 @@ class ScreenRegistry {
   static void registerOpener(const QString& name, ScreenOpener opener);
   static void unregisterOpener(const QString& name);
   static bool hasOpener(const QString& name);
+  // Every registered opener's name, sorted.
+  static QStringList registeredOpeners();
   // False (and nothing opens) until the opener is registered.
   static bool open(const QString& name, QWidget* context, const QVariantMap& values = {});
 

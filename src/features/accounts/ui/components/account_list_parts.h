@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/database/daos/bank_accounts_dao.h"
+#include "shared/widgets/accessible_parts.h"
 
 class QToolButton;
 
@@ -20,13 +21,16 @@ class QWidget;
 // Small pieces the bank account rows, cards and list views share.
 namespace cw {
 
-// A tappable area that keeps its presses to itself, so areas can nest.
-class TapArea : public QFrame {
+// A tappable area that keeps its presses to itself, so areas can nest; a
+// reader presses it as a button named by what it shows.
+class TapArea : public QFrame, public PressableSpoken {
   Q_OBJECT
  public:
   explicit TapArea(std::function<void()> onTap = {}, QWidget* parent = nullptr);
   void setOnTap(std::function<void()> onTap);
   void tap();
+  bool spokenPressable() const override { return bool(onTap_); }
+  void spokenPress() override { tap(); }
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
@@ -35,6 +39,7 @@ class TapArea : public QFrame {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  const QWidget* spokenWidget() const override { return this; }
   std::function<void()> onTap_;
 };
 

@@ -150,6 +150,14 @@ void SidebarItem::paintEvent(QPaintEvent* e) {
   }
 }
 
+QString SidebarItem::spokenName() const {
+  if (!detail_) return label_;
+  // The count's arrow ("3 ›") is drawn, not read.
+  QString detail = *detail_;
+  detail.remove(QStringLiteral(" ›"));
+  return label_ + QStringLiteral(", ") + detail;
+}
+
 void SidebarItem::tap() {
   if (onTap_) {
     auto cb = onTap_;

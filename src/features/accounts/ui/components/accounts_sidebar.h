@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "features/accounts/ui/desktop_accounts_shell.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/material_icons.h"
 
 class QSpacerItem;
@@ -20,8 +21,9 @@ namespace cw {
 class AccountsHubProvider;
 
 // One entry of the accounts sidebar (also of the goals block): an icon or a
-// colour square, the label and an optional detail at the right.
-class SidebarItem : public QWidget {
+// colour square, the label and an optional detail at the right. It takes
+// the focus from Tab and opens with Enter or Space as a press opens it.
+class SidebarItem : public QWidget, public SpokenWidget {
   Q_OBJECT
  public:
   SidebarItem(const QString& label, std::function<void()> onTap, std::optional<MaterialIcon> icon = std::nullopt,
@@ -39,6 +41,13 @@ class SidebarItem : public QWidget {
   QFont labelFont() const;
   QColor labelColor() const;
   static QFont detailFont();
+
+  // "Main Checking, $2.5K": the label and the detail, as a reader reads it.
+  QString spokenName() const override;
+  QAccessible::Role spokenRole() const override { return QAccessible::Button; }
+  bool spokenSelected() const override { return selected_; }
+  bool spokenPressable() const override { return true; }
+  void spokenPress() override { tap(); }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -65,12 +74,14 @@ class SidebarItem : public QWidget {
   QStaticText detailText_;
 };
 
-// A small bold caption in the primary colour ("BANK").
-class SidebarHeader : public QWidget {
+// A small bold caption in the primary colour ("BANK"), read as a heading.
+class SidebarHeader : public QWidget, public SpokenWidget {
   Q_OBJECT
  public:
   explicit SidebarHeader(const QString& title, QWidget* parent = nullptr);
   QString title() const { return title_; }
+  QString spokenName() const override { return title_; }
+  QAccessible::Role spokenRole() const override { return QAccessible::Heading; }
   // The caption's face.
   static QFont captionFont();
 

@@ -360,8 +360,14 @@ void CardTableList::build(QVBoxLayout* column, int width) {
       h->addSpacing(24);
       row->addUtilization(h, card, 120, 170);
     }
+    // Each figure with its column's heading, as the table shows them.
+    static const QStringList kColumns{QStringLiteral("pending"), QStringLiteral("ready to be billed"),
+                                      QStringLiteral("owed")};
     QString spoken = row->name() + QStringLiteral(", ") + row->subtitle();
-    for (const QString& t : row->amountTexts()) spoken += QStringLiteral(", ") + t;
+    const QStringList amounts = row->amountTexts();
+    for (qsizetype i = 0; i < amounts.size(); ++i)
+      spoken += QStringLiteral(", ") + (i < kColumns.size() ? kColumns[i] + QLatin1Char(' ') : QString()) + amounts[i];
+    if (row->hasUtilization()) spoken += QStringLiteral(", utilization ") + row->utilizationShown();
     row->setAccessibleName(spoken);
     h->addSpacing(4);
     row->addChevron(h);

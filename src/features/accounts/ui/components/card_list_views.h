@@ -66,6 +66,7 @@ class CardTableRow : public TapArea {
   QFont amountFont(int i) const { return amounts_[size_t(i)].font; }
   bool amountBoxed(int i) const { return amounts_[size_t(i)].boxed; }
   bool hasUtilization() const { return util_.has_value(); }
+  QString utilizationShown() const { return util_ ? util_->text : QString(); }
   QRect utilBarRect() const;
   std::optional<QColor> utilFill() const { return util_ ? std::optional<QColor>(util_->fill) : std::nullopt; }
   QString utilText() const { return util_ ? util_->text : QString(); }

@@ -16,6 +16,7 @@
 #include "features/ai/ui/excel_import/excel_import_services.h"
 #include "features/ai/ui/excel_import/import_summary_view.h"
 #include "platform/gui/clipboard.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -51,6 +52,7 @@ QWidget* ExcelImportManualScreen::buildEntryView() {
                                   TextRole::BodySmall, true));
   auto* prompt = new QPlainTextEdit(manualConverterPrompt());
   prompt->setObjectName(QStringLiteral("promptBox"));
+  nameField(prompt, QStringLiteral("Prompt to copy"));
   prompt->setReadOnly(true);
   // The app style sheet sets the editors' font, so the small fixed face goes there too.
   prompt->setStyleSheet(QStringLiteral("QPlainTextEdit#promptBox { font-family: \"%1\"; font-size: 11px; }")
@@ -68,6 +70,7 @@ QWidget* ExcelImportManualScreen::buildEntryView() {
                                   TextRole::BodySmall, true));
   paste_ = new QPlainTextEdit;
   paste_->setObjectName(QStringLiteral("pasteField"));
+  nameField(paste_, QStringLiteral("AI response"));
   paste_->setPlaceholderText(QStringLiteral("Paste JSON here..."));
   const int line = paste_->fontMetrics().lineSpacing();
   paste_->setMinimumHeight(line * 8 + 16);

@@ -10,6 +10,7 @@
 
 #include "features/ai/data/action_plan_models_result.h"
 #include "features/ai/data/excel_table_extractor.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/material_icons.h"
 
 class QLabel;
@@ -22,18 +23,20 @@ class ImportSummaryView;
 
 // A tappable card of the import choices: icon, title over a muted
 // description, and a chevron.
-class ExcelImportModeCard : public QFrame {
+class ExcelImportModeCard : public QFrame, public PressableSpoken {
   Q_OBJECT
  public:
   ExcelImportModeCard(MaterialIcon icon, const QString& title, const QString& description, std::function<void()> onTap,
                       QWidget* parent = nullptr);
   void tap();
+  void spokenPress() override { tap(); }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  const QWidget* spokenWidget() const override { return this; }
   std::function<void()> onTap_;
 };
 

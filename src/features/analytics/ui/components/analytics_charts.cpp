@@ -70,6 +70,27 @@ void DonutChart::setOptions(Options options) {
   }
 }
 
+QString DonutChart::spokenName() const {
+  QStringList parts{options_.centerLabel, options_.centerValue};
+  if (options_.centerSub) parts << *options_.centerSub;
+  parts.removeAll(QString());
+  return parts.join(QStringLiteral(", "));
+}
+
+QString DonutChart::spokenDescription() const {
+  double total = 0;
+  for (const DonutSlice& s : options_.slices) total += std::max(0.0, s.value);
+  if (total <= 0) return {};
+  QStringList said;
+  for (const DonutSlice& s : options_.slices) {
+    if (s.value <= 0) continue;
+    const QString share = QString::number(std::lround(s.value / total * 100)) + QLatin1Char('%');
+    said << (s.label.isEmpty() ? QStringLiteral("Uncategorized") : s.label) + QLatin1Char(' ') +
+                formatCurrency(s.value) + QStringLiteral(" (") + share + QLatin1Char(')');
+  }
+  return said.join(QStringLiteral("; "));
+}
+
 QSize DonutChart::sizeHint() const {
   const int side = int(std::ceil(options_.size));
   return {side, side};
@@ -199,6 +220,15 @@ void MonthBars::setOptions(Options options) {
     picture_.drop();
     update();
   }
+}
+
+QString MonthBars::spokenDescription() const {
+  QStringList said;
+  for (size_t i = 0; i < options_.values.size(); ++i) {
+    const QString month = qsizetype(i) < options_.labels.size() ? options_.labels[qsizetype(i)] : QString::number(i + 1);
+    said << month + QLatin1Char(' ') + formatCurrency(options_.values[i]);
+  }
+  return said.join(QStringLiteral("; "));
 }
 
 QSize MonthBars::sizeHint() const { return {320, int(std::ceil(options_.height))}; }

@@ -10,6 +10,7 @@
 class QPainter;
 
 #include "features/analytics/ui/components/kept_picture.h"
+#include "shared/widgets/accessible_parts.h"
 
 namespace cw {
 
@@ -20,6 +21,7 @@ struct DonutSlice {
   QString key;  // category id; empty for the uncategorised row
   double value = 0;
   QColor color;
+  QString label;  // what a reader says the slice is ("Groceries")
   bool operator==(const DonutSlice&) const = default;
 };
 
@@ -33,7 +35,9 @@ struct DonutArc {
   QColor color;  // alpha already applied
 };
 
-class DonutChart : public QWidget {
+// Read as a chart: its centre as the name, its slices' shares as the
+// description.
+class DonutChart : public QWidget, public SpokenWidget {
   Q_OBJECT
  public:
   struct Options {
@@ -56,6 +60,9 @@ class DonutChart : public QWidget {
                                     const std::optional<QString>& selectedKey);
 
   QSize sizeHint() const override;
+  QString spokenName() const override;
+  QString spokenDescription() const override;
+  QAccessible::Role spokenRole() const override { return QAccessible::Chart; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -82,7 +89,9 @@ struct MonthBarsGeometry {
   std::optional<double> averageY;
 };
 
-class MonthBars : public QWidget {
+// Read as a chart named by its accessible name (else "Monthly totals"), its
+// bars' months and values as the description.
+class MonthBars : public QWidget, public SpokenWidget {
   Q_OBJECT
  public:
   struct Options {
@@ -104,6 +113,9 @@ class MonthBars : public QWidget {
   static QString fitText(const QString& text, const QFont& font, double maxWidth);
 
   QSize sizeHint() const override;
+  QString spokenName() const override { return QStringLiteral("Monthly totals"); }
+  QString spokenDescription() const override;
+  QAccessible::Role spokenRole() const override { return QAccessible::Chart; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

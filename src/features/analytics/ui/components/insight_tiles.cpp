@@ -325,6 +325,11 @@ DeferredBodyTile::DeferredBodyTile(std::function<QWidget*()> makeBody, int bodyH
   if (!parent) buildBody();
 }
 
+QString DeferredBodyTile::spokenName() const {
+  if (!bodyBuilt() && isTappable()) const_cast<DeferredBodyTile*>(this)->buildBody();
+  return BentoCard::spokenName();
+}
+
 void DeferredBodyTile::buildBody() {
   if (!make_) return;
   const auto make = std::exchange(make_, {});

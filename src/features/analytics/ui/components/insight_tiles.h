@@ -32,6 +32,8 @@ class DeferredBodyTile : public BentoCard {
  public:
   bool bodyBuilt() const { return !make_; }
   void buildBody();
+  // A reader asking what the tile says has the body made first.
+  QString spokenName() const override;
   // Whether a layout has placed the tile yet: before, where it is says nothing.
   bool placed() const { return placed_; }
   void setPlaced() { placed_ = true; }

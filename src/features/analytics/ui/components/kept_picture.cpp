@@ -1,5 +1,7 @@
 #include "features/analytics/ui/components/kept_picture.h"
 
+#include "shared/widgets/drawn_texts.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QWidget>
@@ -12,6 +14,12 @@ void KeptPicture::dropOn(const QEvent* e) {
 }
 
 void KeptPicture::paint(QWidget* w, const std::function<void(QPainter&)>& draw) {
+  QPainter p(w);
+  // Read for its texts (a figure picked, a reader's check): drawn as it is.
+  if (paintsForReading(p)) {
+    draw(p);
+    return;
+  }
   const qreal dpr = w->devicePixelRatioF();
   const QSize size = w->size() * dpr;
   if (size.isEmpty()) return;
@@ -22,7 +30,6 @@ void KeptPicture::paint(QWidget* w, const std::function<void(QPainter&)>& draw) 
     QPainter into(&pixmap_);
     draw(into);
   }
-  QPainter p(w);
   p.drawPixmap(0, 0, pixmap_);
 }
 

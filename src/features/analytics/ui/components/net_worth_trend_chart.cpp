@@ -151,6 +151,7 @@ QWidget* NetWorthTrendChart::buildChart(const std::vector<NetWorthPoint>& points
       },
       10, ChartRange{span.min, span.max});
   auto* view = makeChartView(chart, kTrendChartHeight, parent);
+  view->setAccessibleName(QStringLiteral("Net worth trend"));
   view->setObjectName(QStringLiteral("trendChartView"));
   connect(line, &QXYSeries::hovered, view, [view, points](const QPointF& at, bool state) {
     const int i = int(std::lround(at.x()));

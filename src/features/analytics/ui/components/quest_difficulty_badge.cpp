@@ -8,6 +8,7 @@
 
 #include "features/analytics/quests_progress.h"
 #include "features/quests/ui/quest_widgets.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -66,6 +67,7 @@ QuestOverallCard::QuestOverallCard(int done, int total, double fraction, QWidget
 
 QuestGroupHeader::QuestGroupHeader(const QString& title, QWidget* parent) : QLabel(title.toUpper(), parent) {
   setObjectName(QStringLiteral("questGroupHeader"));
+  setAccessibleRole(this, QAccessible::Heading);
   setTextRole(this, TextRole::LabelSmall);
   QFont f = font();
   f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);

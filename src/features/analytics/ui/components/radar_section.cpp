@@ -17,6 +17,7 @@
 #include "core/error_logger.h"
 #include "features/analytics/analytics_period.h"
 #include "features/analytics/ui/components/analytics_icons.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -92,6 +93,9 @@ class RadarChartBox : public QWidget {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     stack_ = new QStackedLayout(this);
     canvas_ = new QWidget;
+    // Read as a chart: each axis's share now and before.
+    setAccessibleRole(canvas_, QAccessible::Chart);
+    canvas_->setAccessibleName(QStringLiteral("Spending shape"));
     stack_->addWidget(canvas_);
     canvas_->installEventFilter(this);
   }
@@ -107,10 +111,15 @@ class RadarChartBox : public QWidget {
     }
     auto current = std::make_shared<std::vector<RadarAxisData>>();
     auto prior = std::make_shared<std::vector<RadarAxisData>>();
+    QStringList said;
+    const auto percent = [](double share) { return QString::number(std::lround(share * 100)) + QLatin1Char('%'); };
     for (const RadarComparisonAxis& a : value->axes) {
       current->push_back({a.label, a.current});
       prior->push_back({a.label, a.prior});
+      said << a.label + QStringLiteral(" ") + percent(a.current) + QStringLiteral(" now, ") + percent(a.prior) +
+                  QStringLiteral(" before");
     }
+    canvas_->setAccessibleDescription(said.join(QStringLiteral("; ")));
     const ColorScheme& c = appColors();
     RadarLabelStyle style{textFont(TextRole::LabelSmall), c.onSurface, -1};
     ComparisonRadarPainter next{current, prior, c.primary, c.outline, c.outlineVariant, style};

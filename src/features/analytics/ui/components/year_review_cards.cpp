@@ -14,6 +14,7 @@
 #include "features/analytics/review_figures.h"
 #include "features/analytics/ui/components/ratio_bar.h"
 #include "features/analytics/ui/components/review_page.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/tinted_label.h"
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
@@ -129,6 +130,7 @@ YearReviewSectionHeader::YearReviewSectionHeader(const QString& title, const QSt
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
+  setAccessibleRole(this, QAccessible::Heading);
   setAccessibleName(title + QStringLiteral(", ") + subtitle);
 }
 

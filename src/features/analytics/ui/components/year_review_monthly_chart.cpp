@@ -59,6 +59,7 @@ YearReviewMonthlyChart::YearReviewMonthlyChart(std::vector<MonthlyExpenseTotal> 
   connect(chart, &QChart::plotAreaChanged, series, keepWidth);
   keepWidth();
   auto* view = makeChartView(chart, kMonthlyChartHeight, this);
+  view->setAccessibleName(QStringLiteral("Income and spending by month"));
   column->addWidget(view);
   connect(series, &QBarSeries::hovered, this, [view, labels](bool state, int index, QBarSet*) {
     showChartTooltip(view, state && index >= 0 && index < int(labels.size())

@@ -15,6 +15,7 @@
 #include "features/credit_cards/ui/components/reconcile_diff.h"
 #include "shared/utils/amount_parser.h"
 #include "core/utils/currency_formatter.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/info_button.h"
@@ -228,9 +229,11 @@ ReconcileFormPanel::ReconcileFormPanel(QLineEdit* statement, QLineEdit* interest
   accountColumn->setContentsMargins(0, 0, 0, 0);
   accountColumn->setSpacing(8);
   accountColumn->addWidget(makeDivider());
-  accountColumn->addWidget(makeLabel(QStringLiteral("Paid from bank account"), TextRole::TitleSmall));
+  QLabel* accountCaption = makeLabel(QStringLiteral("Paid from bank account"), TextRole::TitleSmall);
+  accountColumn->addWidget(accountCaption);
   accounts_ = makeChoiceBox(QStringLiteral("paidFromAccount"));
   accounts_->setPlaceholderText(QStringLiteral("Select account"));
+  labelField(accountCaption, accounts_);
   connect(accounts_, &QComboBox::activated, this, [this](int index) {
     const QVariant id = accounts_->itemData(index, kChoiceValueRole);
     if (id.isValid() && callbacks_.onAccountSelected) callbacks_.onAccountSelected(id.toString());

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "features/checkup/checkup_provider.h"
+#include "shared/widgets/accessible_parts.h"
 
 class QVBoxLayout;
 
@@ -11,11 +12,14 @@ namespace cw {
 class AppDatabase;
 
 // Progress ring of the check-in: done of total in green, the count inside.
-class CheckInRing : public QWidget {
+class CheckInRing : public QWidget, public SpokenWidget {
   Q_OBJECT
  public:
   CheckInRing(int diameter, int stroke, int done, int total, QWidget* parent = nullptr);
   void setCounts(int done, int total);
+  // "3 of 8 steps done", read as a progress bar.
+  QString spokenName() const override { return QStringLiteral("%1 of %2 steps done").arg(done_).arg(total_); }
+  QAccessible::Role spokenRole() const override { return QAccessible::ProgressBar; }
   QSize sizeHint() const override { return {diameter_, diameter_}; }
 
  protected:

@@ -20,6 +20,7 @@
 #include "features/dashboard/ui/components/dashboard_banners.h"
 #include "features/dashboard/ui/components/dashboard_widget_builder.h"
 #include "features/dashboard/ui/dashboard_icons.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/discard_widget.h"
@@ -74,6 +75,7 @@ class ZoneHeading : public QWidget {
     titlePart_ = new PaintedPartItem(title_.labelSize(), Qt::AlignLeft | Qt::AlignTop);
     row->addItem(titlePart_);
     row->addStretch(1);
+    setAccessibleRole(this, QAccessible::Heading);
     setAccessibleName(title_.value);
   }
   QString text() const { return title_.value; }
@@ -132,6 +134,7 @@ DashboardBentoLayout::DashboardBentoLayout(HomeBentoProvider& provider, Dashboar
     : QWidget(parent), provider_(provider), providerAlive_(provider.lifetime()), data_(std::move(data)) {
   setObjectName(QStringLiteral("dashboardBentoLayout"));
   setFocusPolicy(Qt::ClickFocus);  // F5 after a click; Tab goes on to the tiles
+  setAccessibleName(QStringLiteral("Home"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/expenses/batch_entry_logic.h"
 #include "features/expenses/ui/batch_expense_screen.h"
@@ -56,9 +57,10 @@ void addActionItem(QComboBox* combo, const QString& text, const char* value) {
   combo->addItem(materialIcon(MaterialIcon::Add, appColors().primary), text, QString::fromLatin1(value));
 }
 
-QCheckBox* flagBox(const char* name, bool checked) {
+QCheckBox* flagBox(const char* name, const QString& spoken, bool checked) {
   auto* box = new QCheckBox;
   box->setObjectName(QLatin1String(name));
+  box->setAccessibleName(spoken);
   box->setChecked(checked);
   return box;
 }
@@ -82,6 +84,7 @@ QComboBox* makeBatchRowDropDown(bool isCard, bool income, const std::vector<Cate
                                 const std::optional<QString>& categoryId, const QString& sourceType,
                                 const QString& cashbackType) {
   QComboBox* combo = makeChoiceBox(QStringLiteral("rowDropDown"));
+  combo->setAccessibleName(isCard || !income ? QStringLiteral("Category") : QStringLiteral("Type"));
   if (income && isCard) {
     combo->setProperty("kind", QStringLiteral("creditType"));
     for (const BatchTypeChoice& t : cardCreditTypes()) addColorItem(combo, t.label, t.color, t.code);
@@ -255,8 +258,8 @@ QWidget* BatchGrid::buildRowCells(BatchPendingRow* row, bool narrow) {
   const ColorScheme& c = appColors();
   QPointer<BatchExpenseScreen> screen(screen_);
   const BatchRowData& v = row->values;
-  QCheckBox* income = flagBox("incomeBox", v.isIncome);
-  QCheckBox* pending = flagBox("pendingBox", v.isPending);
+  QCheckBox* income = flagBox("incomeBox", QStringLiteral("Income"), v.isIncome);
+  QCheckBox* pending = flagBox("pendingBox", QStringLiteral("Pending"), v.isPending);
   connect(income, &QCheckBox::toggled, this, [screen, row](bool on) {
     if (screen) screen->setIncome(row, on);
   });

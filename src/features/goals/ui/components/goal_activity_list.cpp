@@ -322,7 +322,7 @@ GoalActivityList::GoalActivityList(std::vector<GoalActivityRow> rows, GoalActivi
   model_->setSelectedId(std::move(selectedId));
   model_->setRows(std::move(rows));
   auto* delegate = new GoalActivityDelegate(model_, this);
-  view_ = makeLedgerListView(model_, delegate, QStringLiteral("goalActivityRows"));
+  view_ = makeLedgerListView(model_, delegate, QStringLiteral("goalActivityRows"), QStringLiteral("Activity"));
   view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   int height = 0;
   for (int i = 0; i < model_->rowCount(); ++i)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "features/investments/ui/account_page/components/investment_page_header.h"
+#include "shared/widgets/accessible_parts.h"
 
 class QDate;
 
@@ -53,11 +54,14 @@ class GoalMilestoneTrack : public QWidget {
 };
 
 // The progress ring with the percentage in its centre.
-class GoalProgressRing : public QWidget {
+class GoalProgressRing : public QWidget, public SpokenWidget {
   Q_OBJECT
  public:
   GoalProgressRing(double pct, QColor color, QWidget* parent = nullptr);
   QString text() const;
+  // "72% saved", read as a progress bar.
+  QString spokenName() const override { return text() + QStringLiteral(" saved"); }
+  QAccessible::Role spokenRole() const override { return QAccessible::ProgressBar; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -324,8 +324,7 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
                       fontOf(TextRole::BodySmall, 600), c.onSurface, true};
   texts_[kPace] = {pace, fontOf(TextRole::BodySmall),
                    behind ? QColor::fromRgba(kGoalBehindColor) : c.onSurfaceVariant, true};
-  setAccessibleName(texts_[kName].text + QStringLiteral(", ") + texts_[kAccount].text + QStringLiteral(", ") +
-                    texts_[kAmounts].text + QStringLiteral(", ") + texts_[kPace].text);
+  setFocusPolicy(Qt::TabFocus);
 
   // The card's layout with its 1-pixel outline folded into the margins.
   layout_ = std::make_unique<QHBoxLayout>();
@@ -362,6 +361,20 @@ GoalListTile::GoalListTile(GoalsListProvider& provider, const GoalWithProgress& 
 }
 
 GoalListTile::~GoalListTile() = default;
+
+QString GoalListTile::spokenName() const {
+  return QStringList{texts_[kName].text, ringText(), texts_[kAccount].text, texts_[kAmounts].text, texts_[kPace].text}
+      .join(QStringLiteral(", "));
+}
+
+void GoalListTile::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
+    e->accept();
+    tap();
+    return;
+  }
+  TapArea::keyPressEvent(e);
+}
 
 QString GoalListTile::ringText() const { return QString::number(std::lround(fraction_ * 100)) + QStringLiteral("%"); }
 
@@ -421,6 +434,13 @@ void GoalListTile::paintEvent(QPaintEvent*) {
       else if (elide && t.line.shown() == t.text && toolTip() == t.text) setToolTip(QString());
     }
     p.restore();
+  }
+  if (hasFocus()) {
+    // Reached by Tab: a ring inside the card's edge, moving nothing.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(appColors().primary, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
   }
 }
 

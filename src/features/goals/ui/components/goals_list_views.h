@@ -115,10 +115,14 @@ class GoalListTile : public TapArea {
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  // Its name, the ring's percent, the account, the amounts and the pace.
+  QString spokenName() const override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  // Reached by Tab, opened with Enter or Space.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   struct Text {

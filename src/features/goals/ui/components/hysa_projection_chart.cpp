@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/chart_legend_item.h"
+#include "shared/widgets/chart_rules.h"
 #include "shared/widgets/widget_helpers.h"
 #include "shared/widgets/style_sheet_batch.h"
 
@@ -122,7 +123,7 @@ HysaBalanceChart::HysaBalanceChart(const std::vector<BankSnapshotEntry>& snapsho
     todayLabel->setPos(top.x() + 3, plot.top());
   });
 
-  view_ = new QChartView(chart_);
+  view_ = new ReadChartView(chart_);
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setRubberBand(QChartView::NoRubberBand);
   view_->setFixedHeight(kHysaChartHeight);

@@ -13,6 +13,7 @@
 
 #include "shared/utils/color_parser.h"
 #include "shared/utils/thousands_input_formatter.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/theme.h"
@@ -88,6 +89,7 @@ FormTextInput::FormTextInput(const QString& label, const QString& hint, QWidget*
   edit_->setPlaceholderText(hint);
   column->addWidget(edit_);
   column->addWidget(error_);
+  labelField(label_, edit_);
 }
 
 void FormTextInput::setError(const QString& text) { showIncomeFieldError(error_, edit_, text); }

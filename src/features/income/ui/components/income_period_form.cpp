@@ -14,6 +14,7 @@
 #include "features/income/ui/components/income_form_cards.h"
 #include "features/income/ui/components/income_screen_parts.h"
 #include "features/income/ui/components/source_options_view.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/quick_date_row.h"
 #include "shared/widgets/segmented_button.h"
@@ -140,6 +141,7 @@ IncomePeriodForm::IncomePeriodForm(PaycheckFormState& state, IncomePeriodFormAct
   notesColumn->addWidget(makeLabel(QStringLiteral("Notes"), TextRole::LabelMedium, true));
   notes_ = new QPlainTextEdit;
   notes_->setObjectName(QStringLiteral("incomeNotes"));
+  nameField(notes_, QStringLiteral("Notes"));
   notes_->setPlaceholderText(QStringLiteral("Optional - e.g. includes annual bonus"));
   notes_->setTabChangesFocus(true);
   notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 2 + 24);

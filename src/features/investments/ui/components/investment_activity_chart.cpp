@@ -101,6 +101,7 @@ InvestmentActivityChart::InvestmentActivityChart(const std::vector<InvestmentSna
   addChartAxes(chart, n, false, 5, -0.5, n - 0.5, [groups](int i) { return groups[i].label; }, 9, range(groups));
   keepChartBarWidth(chart, series, n, 2, 3);
   auto* view = makeChartView(chart, 170, this);
+  view->setAccessibleName(QStringLiteral("Contributions and withdrawals"));
   column->addWidget(view);
   connect(series, &QBarSeries::hovered, this, [view, groups, market](bool state, int index, QBarSet* set) {
     showChartTooltip(view, state ? tooltip(groups, index, set == market ? 1 : 0) : QString());

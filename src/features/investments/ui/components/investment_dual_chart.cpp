@@ -83,6 +83,7 @@ InvestmentDualChart::InvestmentDualChart(const std::vector<InvestmentSnapshot>& 
   addChartAxes(chart, n, false, 5, -0.2, n - 0.8, [dates](int i) { return chartMonthLabel(dates[i]); }, 9, series.range,
                [](double v) { return compact(v); });
   auto* view = makeChartView(chart, 180, this);
+  view->setAccessibleName(QStringLiteral("Value and money put in"));
   column->addWidget(view);
   // The hovered point lies anywhere on the line: report the nearest check-in.
   auto tip = [view](const QString& kind, std::vector<ChartPoint> points) {

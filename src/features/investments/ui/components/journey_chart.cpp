@@ -127,6 +127,7 @@ InvestmentJourneyChart::InvestmentJourneyChart(const std::vector<InvestmentSnaps
   addChartAxes(chart, n, true, 4, -0.3, std::max(0.3, n - 0.7),
                [dates](int i) { return formatShortDate(dates[i]); }, 10, shown.range);
   auto* view = makeChartView(chart, 180, this);
+  view->setAccessibleName(QStringLiteral("Value over time"));
   column->addWidget(view);
 
   auto hover = [this, view](const QPointF& point, bool state) {

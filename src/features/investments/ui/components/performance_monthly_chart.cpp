@@ -48,6 +48,7 @@ PerformanceMonthlyChart::PerformanceMonthlyChart(const std::vector<MonthlyReturn
       [](double v) -> QString { return QString::number(v, 'f', 1) + QLatin1Char('%'); });
   keepChartBarWidth(chart, series, n);
   auto* view = makeChartView(chart, 160, this);
+  view->setAccessibleName(QStringLiteral("Monthly performance"));
   column->addWidget(view);
   connect(series, &QBarSeries::hovered, this, [view, returns](bool state, int index, QBarSet*) {
     showChartTooltip(view, state && index >= 0 && index < int(returns.size()) ? tooltip(returns[index]) : QString());

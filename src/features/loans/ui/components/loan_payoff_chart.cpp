@@ -20,6 +20,7 @@
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/card_frame.h"
 #include "shared/widgets/chart_legend_item.h"
+#include "shared/widgets/chart_rules.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 #include "shared/widgets/style_sheet_batch.h"
@@ -50,7 +51,7 @@ QChart* bareChart() {
 }
 
 QChartView* chartView(QChart* chart, int height) {
-  auto* view = new QChartView(chart);
+  auto* view = new ReadChartView(chart);
   view->setRenderHint(QPainter::Antialiasing);
   view->setRubberBand(QChartView::NoRubberBand);
   view->setFixedHeight(height);
@@ -248,6 +249,7 @@ QWidget* LoanPayoffChart::buildBalanceChart() {
   }
 
   balanceView_ = chartView(chart, kBalanceHeight);
+  balanceView_->setAccessibleName(QStringLiteral("Balance over time"));
   balanceView_->setObjectName(QStringLiteral("balanceChart"));
   tip_ = new QLabel(balanceView_);
   tip_->setObjectName(QStringLiteral("payoffTooltip"));
@@ -329,6 +331,7 @@ QWidget* LoanPayoffChart::buildBreakdownChart() {
   connect(series, &QStackedBarSeries::pressed, this, [this](int index, QBarSet*) { setTouchedIndex(index); });
   connect(series, &QStackedBarSeries::released, this, [this](int, QBarSet*) { setTouchedIndex(std::nullopt); });
   QChartView* view = chartView(chart, kBreakdownHeight);
+  view->setAccessibleName(QStringLiteral("Principal and interest"));
   view->setObjectName(QStringLiteral("breakdownChart"));
   return view;
 }

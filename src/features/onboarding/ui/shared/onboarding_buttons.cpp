@@ -75,6 +75,7 @@ void OnboardingOptionCard::setSelected(bool selected) {
   setBorder(appColors().primary, selected ? 2 : 0);
   setFill(selected ? appColors().surfaceContainer : appColors().surfaceContainerLow);
   update();
+  spokenCheckChanged(this);
 }
 
 OnboardingSwitchRow::OnboardingSwitchRow(const QString& title, MaterialIcon icon, QWidget* parent)

@@ -50,6 +50,9 @@ class OnboardingOptionCard : public CardFrame {
   void setSelected(bool selected);
   bool isSelected() const { return selected_; }
   QString title() const;
+  // One of the step's choices: a radio button to a reader, checked when chosen.
+  QAccessible::Role spokenRole() const override { return QAccessible::RadioButton; }
+  std::optional<bool> spokenChecked() const override { return selected_; }
 
  private:
   bool selected_ = false;

@@ -273,6 +273,8 @@ void LocalAiInfoBanner::mouseReleaseEvent(QMouseEvent* e) {
   QFrame::mouseReleaseEvent(e);
 }
 
+void LocalAiInfoBanner::spokenPress() { openLocalAiGuide(this); }
+
 void LocalAiInfoBanner::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) {
     openLocalAiGuide(this);

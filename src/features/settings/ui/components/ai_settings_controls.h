@@ -1,3 +1,5 @@
+
+#include "shared/widgets/accessible_parts.h"
 #pragma once
 
 #include <QFrame>
@@ -115,14 +117,18 @@ class AiWanBanner : public QFrame {
 QString localAiInfoBannerText(const QString& platform);
 
 // The banner that opens the local AI guide, worded for this machine's platform.
-class LocalAiInfoBanner : public QFrame {
+class LocalAiInfoBanner : public QFrame, public PressableSpoken {
   Q_OBJECT
  public:
   explicit LocalAiInfoBanner(QWidget* parent = nullptr);
+  void spokenPress() override;
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  const QWidget* spokenWidget() const override { return this; }
 };
 
 // The guide: a dialog from a window width of 700 (at most 520 wide and 88 %

@@ -80,6 +80,7 @@ QChartView* barChart(const std::vector<std::pair<QColor, std::vector<double>>>& 
   addMoneyAxes(chart, allMonths(), -0.5, 11.5, subscriptionChartMonthLabel, maxY);
   keepChartBarWidth(chart, series, 12, barsPerGroup, gapPx);
   auto* view = makeChartView(chart, kSubscriptionChartHeight);
+  view->setAccessibleName(QStringLiteral("Monthly subscription cost"));
   QObject::connect(series, &QBarSeries::hovered, view, [view, series, tooltip](bool state, int index, QBarSet* set) {
     const int s = static_cast<int>(series->barSets().indexOf(set));
     showChartTooltip(view, state && index >= 0 && index < 12 ? tooltip(s, index) : QString());
@@ -208,6 +209,7 @@ SubscriptionDetailChart::SubscriptionDetailChart(const std::vector<SubMonthlyTot
                [pts](int i) { return i >= 0 && i < int(pts.size()) ? yearMonthLabel(pts[size_t(i)]) : QString(); },
                maxY);
   auto* view = makeChartView(chart, kSubscriptionChartHeight, this);
+  view->setAccessibleName(QStringLiteral("Charges by month"));
   column->addWidget(view);
   connect(curve, &QSplineSeries::hovered, this, [view, pts](const QPointF& p, bool state) {
     const int i = static_cast<int>(std::lround(p.x()));

@@ -15,6 +15,7 @@
 #include "features/transactions/ui/components/transaction_icons.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/thousands_input_formatter.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/category_picker.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -139,6 +140,7 @@ CcChargeFormFields::CcChargeFormFields(CcChargeFieldsCallbacks callbacks, QWidge
 
   notes_ = new QPlainTextEdit;
   notes_->setObjectName(QStringLiteral("notes"));
+  nameField(notes_, QStringLiteral("Notes"));
   notes_->setFixedHeight(notes_->fontMetrics().lineSpacing() * 2 + 20);
   // A plain caption: the notes box draws its own outline.
   auto* notesBox = new QVBoxLayout;

@@ -17,6 +17,7 @@
 #include "features/expenses/ui/expense_form_fields.h"
 #include "core/utils/date_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/category_picker.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
@@ -44,8 +45,10 @@ QWidget* fieldBox(const QString& label, QWidget* field, QLabel* error, QLabel* h
   auto* c = new QVBoxLayout(box);
   c->setContentsMargins(0, 0, 0, 0);
   c->setSpacing(4);
-  c->addWidget(makeLabel(label, TextRole::LabelMedium, true));
+  QLabel* caption = makeLabel(label, TextRole::LabelMedium, true);
+  c->addWidget(caption);
   c->addWidget(field);
+  labelField(caption, field);
   if (helper) c->addWidget(helper);
   if (error) c->addWidget(error);
   return box;

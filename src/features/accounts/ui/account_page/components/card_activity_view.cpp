@@ -97,7 +97,7 @@ QVariant CardLedgerModel::data(const QModelIndex& index, int role) const {
   if (e.kind == CardLedgerEntry::Kind::header) return e.title;
   const TxRowData& r = rows_[size_t(index.row())];
   if (role == Qt::DisplayRole) return r.title;
-  return QString(r.title + QStringLiteral(", ") + txAmountText(r.amount));
+  return txRowSpokenText(r, false);
 }
 
 void CardLedgerDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -211,7 +211,7 @@ CardActivityView::CardActivityView(CardActivityViewArgs args, QWidget* parent)
   listLayout->addWidget(makeDivider());
   model_ = new CardLedgerModel(this);
   delegate_ = new CardLedgerDelegate(model_, this);
-  view_ = makeLedgerListView(model_, delegate_, QStringLiteral("cardLedgerView"));
+  view_ = makeLedgerListView(model_, delegate_, QStringLiteral("cardLedgerView"), QStringLiteral("Charges"));
   connect(view_, &QListView::clicked, this, [this](const QModelIndex& i) { tapEntry(i.row()); });
   listLayout->addWidget(view_, 1);
   listStack_->addWidget(listColumn_);

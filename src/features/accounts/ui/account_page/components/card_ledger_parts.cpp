@@ -29,7 +29,8 @@ CardLedgerSectionHeader::CardLedgerSectionHeader(QString title, std::optional<Ca
                                                  QWidget* parent)
     : QFrame(parent), tint_(tint), onAction_(std::move(onAction)) {
   setObjectName(QStringLiteral("cardLedgerSectionHeader"));
-  const bool withAction = bool(onAction_);
+  // An action without a label would be a blank button.
+  const bool withAction = bool(onAction_) && actionLabel.has_value();
   setFixedHeight(withAction ? kCardLedgerActionHeaderHeight : kCardLedgerHeaderHeight);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, withAction ? 4 : 8, 12, withAction ? 4 : 5);

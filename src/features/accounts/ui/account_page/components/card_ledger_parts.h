@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "features/accounts/card_activity_logic.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/material_icons.h"
 
 class QLabel;
@@ -29,9 +30,12 @@ inline constexpr int kCardLedgerActionHeaderHeight = 36;  // with one
 // The caption of a ledger section: a bold small title (tinted, or muted
 // without a tint) and, when an action is given, a compact outlined button
 // at the right.
-class CardLedgerSectionHeader : public QFrame {
+class CardLedgerSectionHeader : public QFrame, public SpokenWidget {
   Q_OBJECT
  public:
+  // A section of the list it heads: its title, with its button inside.
+  QString spokenName() const override { return title(); }
+  QAccessible::Role spokenRole() const override { return QAccessible::Grouping; }
   CardLedgerSectionHeader(QString title, std::optional<CardLedgerTint> tint = std::nullopt,
                           std::optional<QString> actionLabel = std::nullopt,
                           std::optional<MaterialIcon> actionIcon = std::nullopt, std::function<void()> onAction = {},

@@ -25,7 +25,7 @@ namespace cw {
 std::vector<DonutSlice> categorySlices(const std::vector<CategorySpend>& spent) {
   std::vector<DonutSlice> slices;
   slices.reserve(spent.size());
-  for (const auto& r : spent) slices.push_back({categoryKey(r), r.thisTotal, categoryColor(r)});
+  for (const auto& r : spent) slices.push_back({categoryKey(r), r.thisTotal, categoryColor(r), r.name});
   return slices;
 }
 

@@ -12,6 +12,7 @@
 #include "features/bills/ui/overview/components/schedule_row.h"
 #include "features/bills/ui/overview/schedule_style.h"
 #include "core/utils/currency_formatter.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/widget_helpers.h"
 
@@ -45,6 +46,7 @@ ScheduleGroupHeader::ScheduleGroupHeader(ScheduleGroup group, const QList<Schedu
   if (s.in > 0) addSum("groupIn", QStringLiteral("+") + formatCurrency(s.in), QColor::fromRgba(kPayGreen));
   if (s.out == 0 && s.in == 0 && s.moved > 0)
     addSum("groupMoved", formatCurrency(s.moved), QColor::fromRgba(kBlueGrey));
+  setAccessibleRole(this, QAccessible::Heading);
   setAccessibleName(title_.value + QStringLiteral(", ") + count_.value +
                     (sums_.empty() ? QString() : QStringLiteral(", ") + sumTexts().join(QString()).simplified()));
 

@@ -200,7 +200,7 @@ QVariant InvLedgerModel::data(const QModelIndex& index, int role) const {
     case InvLedgerItem::Kind::Heading: return item.label;
     case InvLedgerItem::Kind::Line:
       return role == Qt::DisplayRole ? item.row.title
-                                     : QString(item.row.title + QStringLiteral(", ") + txAmountText(item.row.amount));
+                                     : txRowSpokenText(item.row, false);
     case InvLedgerItem::Kind::Band:
       return QString(QStringLiteral("Check-in ") + formatShortDate(item.checkin->dateMs));
     case InvLedgerItem::Kind::EndSpace: break;
@@ -279,7 +279,7 @@ InvestmentActivityLedger::InvestmentActivityLedger(const InvestmentPageProvider&
     column->addWidget(new TxLedgerHeader(false, QStringLiteral("ITEM"), QStringLiteral("FROM / NOTE")));
     column->addWidget(makeDivider());
   }
-  view_ = makeLedgerListView(model_, delegate_, QStringLiteral("invLedgerView"));
+  view_ = makeLedgerListView(model_, delegate_, QStringLiteral("invLedgerView"), QStringLiteral("Activity"));
   connect(view_, &QListView::clicked, this, [this](const QModelIndex& i) { tapItem(i.row()); });
   for (int i = 0; i < model_->rowCount(); ++i) {
     const InvLedgerItem& item = model_->item(i);

@@ -12,6 +12,7 @@
 #include "shared/models/option_labels.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/material_icons.h"
@@ -105,6 +106,7 @@ class Avatar : public QWidget {
     setFixedSize(44, 44);
     setObjectName(QStringLiteral("loanAvatar"));
     setProperty("initials", initials_);
+    markDecorative(this);  // the name beside it says who
   }
 
  protected:

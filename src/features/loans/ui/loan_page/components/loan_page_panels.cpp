@@ -22,6 +22,7 @@
 #include "shared/models/option_labels.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/discard_widget.h"
@@ -351,6 +352,7 @@ QListView* ledgerList(QAbstractItemModel* model, QAbstractItemDelegate* delegate
   list->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   list->setCursor(Qt::PointingHandCursor);
   list->setMouseTracking(true);
+  readRowsWithIndexWidgets(list);
   return list;
 }
 
@@ -411,12 +413,14 @@ LoanPaymentsLedger::LoanPaymentsLedger(LoanPageProvider* provider, std::optional
   v->addLayout(scheduledHeaderSlot_);
   scheduledList_ = ledgerList(scheduledModel_, delegate_, false);
   scheduledList_->setObjectName(QStringLiteral("loanScheduledRows"));
+  scheduledList_->setAccessibleName(QStringLiteral("Scheduled payments"));
   v->addWidget(scheduledList_);
   paidHeader_ = new CardLedgerSectionHeader(QStringLiteral("PAID"));
   paidHeader_->setObjectName(QStringLiteral("loanPaidHeader"));
   v->addWidget(paidHeader_);
   paidList_ = ledgerList(paidModel_, delegate_, !compact_);
   paidList_->setObjectName(QStringLiteral("loanPaidRows"));
+  paidList_->setAccessibleName(QStringLiteral("Paid"));
   v->addWidget(paidList_, compact_ ? 0 : 1);
   empty_ = makeLabel(kind == LoanPageKind::owe ? QStringLiteral("No payments logged yet.")
                                                : QStringLiteral("No payments received yet."),

@@ -1,0 +1,426 @@
+#include "shared/widgets/accessible_parts.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QCheckBox>
+#include <QHash>
+#include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocumentFragment>
+#include <QToolButton>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+
+#include "shared/widgets/input_behaviour.h"
+
+namespace cw {
+
+namespace {
+
+const char* const kRoleProperty = "cwAccessibleRole";
+const char* const kHeadingFace = "cwHeadingFace";
+const char* const kRowsWithWidgets = "cwRowsWithIndexWidgets";
+const char* const kDecorative = "cwDecorative";
+
+QString plainText(const QLabel* label) {
+  const QString text = label->text();
+  if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+    return QTextDocumentFragment::fromHtml(text).toPlainText().simplified();
+  return text.simplified();
+}
+
+QString buttonText(const QAbstractButton* button) {
+  QString text = button->text();
+  // A mnemonic's marker is not read; a doubled one is a plain "&".
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  text.remove(QLatin1Char('&'));
+  text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+  return text.simplified();
+}
+
+QString roleTitle(const QWidget* w) {
+  if (auto* label = qobject_cast<const QLabel*>(w)) return plainText(label);
+  if (auto* button = qobject_cast<const QAbstractButton*>(w)) return buttonText(button);
+  return {};
+}
+
+// The role Qt gives a button.
+QAccessible::Role buttonRole(const QAbstractButton* button) {
+  if (auto* push = qobject_cast<const QPushButton*>(button); push && push->menu()) return QAccessible::ButtonMenu;
+  if (auto* tool = qobject_cast<const QToolButton*>(button);
+      tool && tool->menu() && tool->popupMode() != QToolButton::DelayedPopup)
+    return QAccessible::ButtonMenu;
+  if (button->isCheckable()) return button->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+  return QAccessible::Button;
+}
+
+bool showsFigure(const QString& text) {
+  if (moneyFigureIn(text).start >= 0) return true;
+  return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+// The role set on `w`, a heading face's, or none (0).
+QAccessible::Role setRole(const QWidget* w) {
+  const QVariant set = w->property(kRoleProperty);
+  if (set.isValid()) return QAccessible::Role(set.toInt());
+  if (w->property(kDecorative).toBool()) return QAccessible::Graphic;
+  if (auto* label = qobject_cast<const QLabel*>(w); label && label->property(kHeadingFace).toBool())
+    return showsFigure(label->text()) ? QAccessible::StaticText : QAccessible::Heading;
+  return QAccessible::NoRole;
+}
+
+// The first heading inside `w` that shows (a dialog's title).
+QString firstHeading(const QWidget* w) {
+  for (const QWidget* child : w->findChildren<QWidget*>()) {
+    if (child->isHidden()) continue;
+    const auto* spoken = dynamic_cast<const SpokenWidget*>(child);
+    if ((spoken ? spoken->spokenRole() : setRole(child)) != QAccessible::Heading) continue;
+    QString text = child->accessibleName();
+    if (text.isEmpty()) text = spoken ? spoken->spokenName() : roleTitle(child);
+    if (!text.isEmpty()) return text;
+  }
+  return {};
+}
+
+// A widget read with the role and texts given above, and pressed as it is
+// pressed with the mouse.
+class PartAccessible : public QAccessibleWidget {
+ public:
+  PartAccessible(QWidget* w, SpokenWidget* spoken) : QAccessibleWidget(w), spoken_(spoken) {}
+
+  QAccessible::Role role() const override {
+    if (spoken_) return spoken_->spokenRole();
+    if (const QAccessible::Role set = setRole(widget())) return set;
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget())) return buttonRole(button);
+    return QAccessible::Client;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    const QWidget* w = widget();
+    if (t == QAccessible::Name) {
+      if (!w->accessibleName().isEmpty()) return w->accessibleName();
+      QString name = spoken_ ? spoken_->spokenName() : roleTitle(w);
+      if (name.isEmpty() && role() == QAccessible::Dialog) name = firstHeading(w);
+      if (name.isEmpty()) name = QAccessibleWidget::text(t);
+      if (name.isEmpty()) name = w->toolTip();
+      // A button made of labels is named by them.
+      if (name.isEmpty() && qobject_cast<const QAbstractButton*>(w)) name = childTexts(w);
+      return name;
+    }
+    if (t == QAccessible::Description) {
+      if (!w->accessibleDescription().isEmpty()) return w->accessibleDescription();
+      if (spoken_) return spoken_->spokenDescription();
+    }
+    return QAccessibleWidget::text(t);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget())) {
+      s.pressed = button->isDown();
+      if (button->isCheckable()) {
+        s.checkable = true;
+        s.checked = button->isChecked();
+        if (role() == QAccessible::PageTab) {
+          s.selectable = true;
+          s.selected = button->isChecked();
+        }
+      }
+    }
+    if (spoken_ && spoken_->spokenSelected()) {
+      s.selectable = true;
+      s.selected = true;
+    }
+    if (const std::optional<bool> checked = spoken_ ? spoken_->spokenChecked() : std::nullopt) {
+      s.checkable = true;
+      s.checked = *checked;
+    }
+    if (role() == QAccessible::Dialog) s.modal = true;
+    if (widget()->property(kDecorative).toBool()) s.invisible = true;
+    return s;
+  }
+
+  // An index widget of a list read as rows is one of the list's children.
+  QAccessibleInterface* parent() const override {
+    if (QWidget* up = widget()->parentWidget())
+      if (auto* list = qobject_cast<QListView*>(up->parentWidget());
+          list && list->viewport() == up && list->property(kRowsWithWidgets).toBool())
+        return QAccessible::queryAccessibleInterface(list);
+    return QAccessibleWidget::parent();
+  }
+
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (pressable()) names.prepend(pressAction());
+    return names;
+  }
+
+  void doAction(const QString& action) override {
+    if (action == pressAction() && pressable() && widget()->isEnabled()) {
+      if (auto* button = qobject_cast<QAbstractButton*>(widget())) button->click();
+      else spoken_->spokenPress();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+
+ private:
+  bool pressable() const {
+    return qobject_cast<const QAbstractButton*>(widget()) || (spoken_ && spoken_->spokenPressable());
+  }
+
+  SpokenWidget* spoken_;
+};
+
+// One painted row of such a list.
+class RowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  RowAccessible(QListView* view, int row) : view_(view), row_(row) {}
+  bool isValid() const override { return view_ && view_->model() && row_ < view_->model()->rowCount(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name || !isValid()) return {};
+    const QModelIndex index = view_->model()->index(row_, 0);
+    const QString said = index.data(Qt::AccessibleTextRole).toString();
+    return said.isEmpty() ? index.data(Qt::DisplayRole).toString() : said;
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect r = view_->visualRect(view_->model()->index(row_, 0));
+    return QRect(view_->viewport()->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid() || text(QAccessible::Name).isEmpty()) {
+      s.invisible = true;
+      return s;
+    }
+    s.offscreen = !view_->viewport()->rect().intersects(view_->visualRect(view_->model()->index(row_, 0)));
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action != pressAction() || !isValid()) return;
+    const QModelIndex index = view_->model()->index(row_, 0);
+    // As a click on the row.
+    Q_EMIT view_->clicked(index);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<QListView> view_;
+  int row_;
+};
+
+// The row interfaces a list handed out, dropped when its rows change.
+class RowInterfaces : public QObject {
+ public:
+  explicit RowInterfaces(QListView* view) : QObject(view), view_(view) { setObjectName(kName); }
+  static constexpr const char* kName = "cwRowInterfaces";
+  ~RowInterfaces() override { drop(); }
+  QAccessibleInterface* row(int i) {
+    auto it = ids_.constFind(i);
+    if (it == ids_.constEnd()) it = ids_.insert(i, QAccessible::registerAccessibleInterface(new RowAccessible(view_, i)));
+    return QAccessible::accessibleInterface(*it);
+  }
+  int rowOf(const QAccessibleInterface* iface) const {
+    for (auto it = ids_.constBegin(); it != ids_.constEnd(); ++it)
+      if (QAccessible::accessibleInterface(it.value()) == iface) return it.key();
+    return -1;
+  }
+  void drop() {
+    for (QAccessible::Id id : std::as_const(ids_)) QAccessible::deleteAccessibleInterface(id);
+    ids_.clear();
+  }
+  void watch(QAbstractItemModel* model) {
+    if (model == watched_) return;
+    if (watched_) disconnect(watched_, nullptr, this, nullptr);
+    watched_ = model;
+    drop();
+    if (!model) return;
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { drop(); });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { drop(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { drop(); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { drop(); });
+  }
+
+ private:
+  QListView* view_;
+  QPointer<QAbstractItemModel> watched_;
+  QHash<int, QAccessible::Id> ids_;
+};
+
+class RowsWithWidgetsAccessible : public QAccessibleWidget {
+ public:
+  explicit RowsWithWidgetsAccessible(QListView* view) : QAccessibleWidget(view, QAccessible::List) {}
+  int childCount() const override { return model() ? model()->rowCount() : 0; }
+  QAccessibleInterface* child(int i) const override {
+    if (!model() || i < 0 || i >= model()->rowCount()) return nullptr;
+    if (QWidget* w = view()->indexWidget(model()->index(i, 0))) return QAccessible::queryAccessibleInterface(w);
+    return rows()->row(i);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!child || !model()) return -1;
+    if (auto* w = qobject_cast<QWidget*>(child->object())) {
+      for (int i = 0; i < model()->rowCount(); ++i)
+        if (view()->indexWidget(model()->index(i, 0)) == w) return i;
+      return -1;
+    }
+    return rows()->rowOf(child);
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+    return index.isValid() ? child(index.row()) : nullptr;
+  }
+
+ private:
+  QListView* view() const { return static_cast<QListView*>(widget()); }
+  QAbstractItemModel* model() const { return view()->model(); }
+  RowInterfaces* rows() const {
+    // Found by name: the class has no meta-object of its own.
+    auto* kept = dynamic_cast<RowInterfaces*>(
+        view()->findChild<QObject*>(QLatin1String(RowInterfaces::kName), Qt::FindDirectChildrenOnly));
+    if (!kept) kept = new RowInterfaces(view());
+    kept->watch(model());
+    return kept;
+  }
+};
+
+QAccessibleInterface* partsFactory(const QString&, QObject* object) {
+  if (!object || !object->isWidgetType()) return nullptr;
+  auto* w = static_cast<QWidget*>(object);
+  if (auto* spoken = dynamic_cast<SpokenWidget*>(w)) return new PartAccessible(w, spoken);
+  if (setRole(w)) return new PartAccessible(w, nullptr);
+  if (auto* list = qobject_cast<QListView*>(w); list && list->property(kRowsWithWidgets).toBool())
+    return new RowsWithWidgetsAccessible(list);
+  // A button that shows only an icon (or is made of labels) is named by its
+  // tooltip, else by its labels; Qt's own would leave it unnamed.
+  if (auto* button = qobject_cast<QAbstractButton*>(w);
+      button && button->accessibleName().isEmpty() && buttonText(button).isEmpty() &&
+      !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button))
+    return new PartAccessible(w, nullptr);
+  return nullptr;
+}
+
+}  // namespace
+
+QString childTexts(const QWidget* widget) {
+  QList<QWidget*> parts;
+  QHash<QWidget*, QString> said;
+  const std::function<void(const QWidget*)> collect = [&](const QWidget* in) {
+    for (QWidget* c : in->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!c->isVisibleTo(widget) || c->isWindow()) continue;
+      if (c->focusPolicy() & Qt::TabFocus && c->isEnabled()) continue;
+      QString text = c->accessibleName();
+      if (text.isEmpty()) {
+        if (auto* spoken = dynamic_cast<const SpokenWidget*>(c)) text = spoken->spokenName();
+        else if (auto* label = qobject_cast<const QLabel*>(c)) text = plainText(label);
+      }
+      if (text.isEmpty()) {
+        collect(c);
+        continue;
+      }
+      parts << c;
+      said.insert(c, text);
+    }
+  };
+  collect(widget);
+  QStringList out;
+  for (QWidget* w : inReadingOrder(parts)) out << said.value(w);
+  return out.join(QStringLiteral(", "));
+}
+
+QString PressableSpoken::spokenName() const { return childTexts(spokenWidget()); }
+
+namespace {
+
+// An interface made for `w` before what is now set on it (Qt makes one as a
+// text is set, reader or not) goes, and the next ask makes it anew through
+// the factory.
+void readAnew(QWidget* w) {
+  QAccessibleInterface* had = QAccessible::queryAccessibleInterface(w);
+  if (had && !dynamic_cast<PartAccessible*>(had) && !dynamic_cast<RowsWithWidgetsAccessible*>(had))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(had));
+}
+
+}  // namespace
+
+void installAccessibleParts() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&partsFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+void spokenTextChanged(QWidget* widget) {
+  if (!QAccessible::isActive()) return;
+  QAccessibleEvent named(widget, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&named);
+}
+
+void spokenCheckChanged(QWidget* widget) {
+  if (!QAccessible::isActive()) return;
+  QAccessible::State changed;
+  changed.checked = true;
+  QAccessibleStateChangeEvent checked(widget, changed);
+  QAccessible::updateAccessibility(&checked);
+}
+
+void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
+  installAccessibleParts();
+  widget->setProperty(kRoleProperty, int(role));
+  readAnew(widget);
+}
+
+void markDecorative(QWidget* widget) {
+  installAccessibleParts();
+  widget->setProperty(kDecorative, true);
+  readAnew(widget);
+}
+
+void markHeadingFace(QWidget* label) {
+  if (!qobject_cast<QLabel*>(label)) return;
+  installAccessibleParts();
+  label->setProperty(kHeadingFace, true);
+  readAnew(label);
+}
+
+void readRowsWithIndexWidgets(QListView* view) {
+  installAccessibleParts();
+  view->setProperty(kRowsWithWidgets, true);
+  readAnew(view);
+}
+
+void nameField(QWidget* field, const QString& name) {
+  if (!field || name.isEmpty()) return;
+  if (field->accessibleName().isEmpty()) field->setAccessibleName(name);
+  if (QWidget* proxy = field->focusProxy(); proxy && proxy->accessibleName().isEmpty()) proxy->setAccessibleName(name);
+}
+
+void labelField(QLabel* label, QWidget* field) {
+  if (!label || !field) return;
+  // A buddy makes "&" a mnemonic's marker: a text that shows one keeps its look.
+  if (!label->text().contains(QLatin1Char('&'))) label->setBuddy(field);
+  QString name = plainText(label);
+  // "Nickname *": the mark of a required field is not read as a star.
+  if (name.endsWith(QStringLiteral(" *"))) name = name.chopped(2) + QStringLiteral(", required");
+  nameField(field, name);
+}
+
+}  // namespace cw
