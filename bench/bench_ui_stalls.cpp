@@ -35,6 +35,7 @@
 #include "core/database/daos/balance_dao.h"
 #include "core/database/daos/balance_ledger.h"
 #include "core/database/file_system_port.h"
+#include "core/database/sqlcipher_connection.h"
 #include "core/security/recovery_key.h"
 #include "core/security/secure_bytes.h"
 #include "features/accounts/ui/accounts_screens.h"
@@ -52,7 +53,9 @@
 #include "features/export/auto_backup_service.h"
 #include "features/export/backup_jobs.h"
 #include "features/onboarding/onboarding_provider.h"
+#include "features/settings/local_backup_restore.h"
 #include "features/settings/sync_import_proof.h"
+#include "features/settings/ui/data_location_screen.h"
 #include "features/settings/ui/sync_status_screen.h"
 #include "features/shell/shell_tabs.h"
 #include "features/security/ui/pin_entry_screen.h"
@@ -994,6 +997,105 @@ void BM_StallActionPlanReview(benchmark::State& state) {
   state.counters["rows"] = double(plan.actions.size());
 }
 
+// Data Location's "Restore from Backup" of a 50 MB copy kept beside the
+// bundle, as the page runs it from the confirmation to "Restore complete":
+// the copy's proof, the checkpoint, the session's end and the keeper's copy,
+// check and rename. The bundle it replaced is put back after each run.
+constexpr qint64 kBundleCopyBytes = qint64(50) << 20;
+
+// A copy of the seed grown to `bytes` (random pages, as encrypted data are),
+// packed as the copy kept beside the bundle.
+QString bundleCopyOfSize(StallEnv& e, qint64 bytes) {
+  const QString copy = e.provider->paths().getLocalDbPath() + QStringLiteral(".bak");
+  if (QFileInfo(copy).size() >= bytes) return copy;
+  const QString plain = e.root.filePath(QStringLiteral("grown.db"));
+  QFile::remove(plain);
+  copyDatabaseFileConsistently(FileSystemPort::local(), e.db(), e.provider->paths().getWorkingDbPath(), plain);
+  const qint64 missing = bytes - QFileInfo(plain).size();
+  if (missing > 0) {
+    std::unique_ptr<DatabaseExecutor> exec = openEncryptedDatabaseAtPath(AppSession::current()->key()->toByteArray(), plain);
+    exec->connection().execute(QStringLiteral("CREATE TABLE bench_padding (b BLOB)"));
+    exec->connection().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                              "INSERT INTO bench_padding SELECT randomblob(1048576) FROM n")
+                                   .arg(missing / 1048576 + 1));
+    exec->close();
+  }
+  FidbBundle().checkpoint(plain, copy, e.provider->keys());
+  QFile::remove(plain);
+  return copy;
+}
+
+void BM_StallDataLocationRestore(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  e.waitCheckpointIdle();
+  const QString copy = bundleCopyOfSize(e, kBundleCopyBytes);
+  const QString bundlePath = e.provider->paths().getLocalDbPath();
+  DataLocationServices s;
+  s.paths = &e.provider->paths();
+  s.secureStorage = &e.store;
+  s.folders = &e.folders;
+  s.fileSystem = &e.fs;
+  s.checkpoint = [&e] { return e.provider->keeper().checkpointUntilHeld(); };
+  s.endSession = [&e] { return e.provider->keeper().closeSession(); };
+  s.replaceBundle = [&e](const QString& from, const SecureBytes& key) {
+    return e.provider->keeper().replaceBundleWith(from, key);
+  };
+  dataLocationServices() = s;
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.unlock();
+    e.waitCheckpointIdle();
+    auto screen = std::make_unique<DataLocationScreen>();
+    screen->resize(1000, 800);
+    screen->show();
+    std::optional<bool> restored;
+    QObject::connect(screen.get(), &DataLocationScreen::restoreFinished, [&](bool ok) { restored = ok; });
+    screen->restoreFromBackup();
+    QPushButton* confirm = nullptr;
+    pumpUntil([&] { return (confirm = screen->findChild<QPushButton*>(QStringLiteral("restoreConfirm"))) != nullptr; });
+    state.ResumeTiming();
+    const Stall gap = measureStall([&] { confirm->click(); }, [&] { return restored.has_value(); });
+    report(state, gap);
+    state.counters["bundle_copy_mb"] = double(QFileInfo(copy).size()) / 1048576.0;
+    state.PauseTiming();
+    screen.reset();
+    if (restored != std::optional<bool>(true)) {
+      state.SkipWithError("the restore did not finish");
+      break;
+    }
+    // The bundle it replaced, kept aside under the last free name, goes back for the next run.
+    QString kept;
+    for (int n = 2; QFile::exists(bundlePath + QStringLiteral(".bak.%1").arg(n)); ++n)
+      kept = bundlePath + QStringLiteral(".bak.%1").arg(n);
+    QFile::remove(bundlePath);
+    if (!QFile::rename(kept, bundlePath)) qFatal("cannot put the bundle back");
+    state.ResumeTiming();
+  }
+  dataLocationServices() = {};
+}
+
+// The same proof and check of the copy as they ran before, on the window's
+// thread (the comparison in the same run).
+void BM_StallDataLocationRestoreOnTheWindowThread(benchmark::State& state) {
+  StallEnv& e = env();
+  e.unlock();
+  e.waitCheckpointIdle();
+  const QString copy = bundleCopyOfSize(e, kBundleCopyBytes);
+  const KeyBytes key = copyOfKey(*AppSession::current()->key());
+  for (auto _ : state) {
+    bool sound = false;
+    const Stall gap = measureStall(
+        [&] {
+          LocalBackupRestore::proveCopy(copy, *key, e.folders, e.fs);
+          sound = DataKeeper::checkBundle(FidbBundle(e.fs), copy, *key, e.folders.temporary()).sound;
+        },
+        [] { return true; });
+    report(state, gap);
+    if (!sound) state.SkipWithError("the copy did not check sound");
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_StallUnlockToHome)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -1012,6 +1114,8 @@ BENCHMARK(BM_StallRestoreFromBackupFile)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_StallRestoreFromBackupFileOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallBuilderDuplicateReview)->ArgName("rows")->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallActionPlanReview)->ArgName("rows")->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StallDataLocationRestore)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StallDataLocationRestoreOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

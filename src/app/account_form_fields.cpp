@@ -158,12 +158,21 @@ const AccountFormTables& tables() {
               Card::shown(&A::lastFour, &CardO::prefillLastFour, &CardV::lastFour, &C::lastFour),
               Card::shown(&A::cardNetwork, &CardO::prefillCardNetwork, &CardV::cardNetwork, &C::cardNetwork),
               Card::shown(&A::creditLimit, &CardO::prefillCreditLimit, &CardV::creditLimit, &C::creditLimit),
+              // The balance owed: a draft's form asks for it and gives it back.
+              {[](CardO& o, const A& a, FormPrefill mode) {
+                 if (mode != FormPrefill::draft) return;
+                 o.askBalanceOwed = true;
+                 o.prefillBalanceOwed = a.currentBalance;
+               },
+               [](A& d, const CardV& c) { d.currentBalance = c.balanceOwed; },
+               {}},
               Card::given(&A::cardColor, &CardV::cardColor),
               // A draft opens the form with all of its rates, so a card
               // without rates had them all removed; a discovery card without
               // rates opens none.
               {[](CardO& o, const A& a, FormPrefill mode) {
-                 if (mode == FormPrefill::draft || !a.rewards.empty()) o.prefillRewards = pendingRewardRatesOf(a.rewards);
+                 if (mode == FormPrefill::draft || !a.rewards.empty())
+                   o.prefillRewards = pendingRewardRatesOf(a.rewards);
                },
                [](A& d, const CardV& c) {
                  d.rewards = c.rewards ? rewardInputsOf(*c.rewards) : std::vector<CcRewardRateInput>{};

@@ -1,5 +1,7 @@
 #include "app/app_router.h"
 
+#include "shared/widgets/form_guard.h"
+
 namespace cw {
 
 namespace {
@@ -32,6 +34,8 @@ struct RouteTableRow {
   std::vector<KeySpec> keys;
   bool withRequest = false;
   QVariantMap fixed;
+  // A form: typed input is asked about before the page goes.
+  bool form = false;
 };
 
 KeySpec textKey(const char* key, bool required = false) { return {QLatin1String(key), Kind::Text, required, {}, {}}; }
@@ -60,6 +64,10 @@ RouteTableRow withRequest(const char* name, const char* screen, Arg arg = Arg::N
 }
 RouteTableRow pageRow(const char* name, const char* screen, QVariantMap fixed = {}) {
   return row(name, screen, Arg::None, {}, false, pageOptions(std::move(fixed)));
+}
+RouteTableRow asForm(RouteTableRow r) {
+  r.form = true;
+  return r;
 }
 
 const std::vector<RouteTableRow>& table() {
@@ -98,30 +106,30 @@ const std::vector<RouteTableRow>& table() {
       row("/settings/biometric-unlock", "BiometricUnlockScreen"),
       row("/settings/auto-lock", "AutoLockScreen"),
       row("/expenses", "ExpensesScreen"),
-      pageRow("/expenses/add", "AddEditExpenseScreen"),
+      asForm(pageRow("/expenses/add", "AddEditExpenseScreen")),
       row("/income", "IncomeScreen"),
-      pageRow("/income/add-period", "AddEditIncomePeriodScreen"),
-      pageRow("/income/add-received", "AddEditMoneyReceivedScreen"),
+      asForm(pageRow("/income/add-period", "AddEditIncomePeriodScreen")),
+      asForm(pageRow("/income/add-received", "AddEditMoneyReceivedScreen")),
       row("/income/presets", "PaycheckPresetsScreen"),
-      row("/income/presets/log", "LogPaycheckWithPresetScreen", Arg::Id),
+      asForm(row("/income/presets/log", "LogPaycheckWithPresetScreen", Arg::Id)),
       row("/settings/income/payees", "MoneyReceivedPayeesScreen"),
       row("/settings/income/types", "MoneyReceivedTypesScreen"),
-      row("/bank-snapshot/add", "AddBankSnapshotScreen", Arg::OptionalMap,
-          {textKey("accountId"), recordKey("driftResult", "ImpliedBalanceResult"), textKey("accountName"),
-           recordKey("institution", "FinancialInstitution")},
-          false, kPage),
+      asForm(row("/bank-snapshot/add", "AddBankSnapshotScreen", Arg::OptionalMap,
+                 {textKey("accountId"), recordKey("driftResult", "ImpliedBalanceResult"), textKey("accountName"),
+                  recordKey("institution", "FinancialInstitution")},
+                 false, kPage)),
       row("/settings/credit-cards", "CreditCardsScreen", Arg::OpenAdd),
       row("/accounts/credit-cards", "AccountListPage", Arg::None, {}, false, {{"section", "creditCards"}}),
-      pageRow("/settings/credit-cards/add", "AddEditCreditCardScreen"),
+      asForm(pageRow("/settings/credit-cards/add", "AddEditCreditCardScreen")),
       pageRow("/settings/credit-cards/education", "CcEducationScreen"),
       row("/cc-charges", "CcChargesScreen", Arg::TextOrNone),
-      pageRow("/cc-charges/add", "LogCcChargeScreen"),
+      asForm(pageRow("/cc-charges/add", "LogCcChargeScreen")),
       row("/disputes", "FinancialDisputesScreen"),
       row("/disputes/document-error", "DocumentBankErrorScreen", Arg::Map,
           {textKey("accountId", true), textKey("accountName", true), recordKey("result", "ImpliedBalanceResult")}),
       row("/disputes/detail", "DisputeDetailScreen", Arg::Id),
       row("/documents", "FinancialDocumentsScreen"),
-      row("/documents/add", "AddDocumentScreen"),
+      asForm(row("/documents/add", "AddDocumentScreen")),
       row("/documents/detail", "DocumentDetailScreen", Arg::Id),
       row("/resources", "ResourcesHubScreen"),
       row("/resources/credit-cards", "CreditCardFinderScreen"),
@@ -130,22 +138,22 @@ const std::vector<RouteTableRow>& table() {
       row("/resources/jobs", "JobResourcesScreen"),
       row("/resources/government-tools", "GovernmentToolsScreen"),
       row("/settings/institutions", "InstitutionsScreen"),
-      row("/settings/institutions/edit", "AddEditInstitutionScreen", Arg::OptionalId, {}, false,
-          pageOptions({{"type", "bank"}})),
+      asForm(row("/settings/institutions/edit", "AddEditInstitutionScreen", Arg::OptionalId, {}, false,
+                 pageOptions({{"type", "bank"}}))),
       row("/settings/brokers", "BrokersScreen"),
-      row("/settings/brokers/edit", "AddEditInstitutionScreen", Arg::OptionalId, {}, false,
-          pageOptions({{"type", "broker"}})),
+      asForm(row("/settings/brokers/edit", "AddEditInstitutionScreen", Arg::OptionalId, {}, false,
+                 pageOptions({{"type", "broker"}}))),
       row("/transfers", "TransfersScreen"),
-      pageRow("/transfers/log", "LogTransferScreen"),
+      asForm(pageRow("/transfers/log", "LogTransferScreen")),
       row("/investments", "InvestmentsScreen"),
       row("/investments/detail", "InvestmentAccountPage", Arg::Id),
-      row("/investments/checkin", "InvestmentCheckinScreen", Arg::Id, {}, false, kPage),
+      asForm(row("/investments/checkin", "InvestmentCheckinScreen", Arg::Id, {}, false, kPage)),
       row("/loans", "LoansScreen"),
       row("/loans/detail", "LoanPage", Arg::Id, {}, false, {{"kind", "owe"}}),
-      row("/loans/payment", "LogLoanPaymentScreen", Arg::Map,
-          {textKey("loanId", true), numberKey("currentBalance", true), numberKey("minPayment")}, false, kPage),
+      asForm(row("/loans/payment", "LogLoanPaymentScreen", Arg::Map,
+                 {textKey("loanId", true), numberKey("currentBalance", true), numberKey("minPayment")}, false, kPage)),
       row("/savings", "SavingsScreen"),
-      pageRow("/savings/log", "LogSavingsEntryScreen"),
+      asForm(pageRow("/savings/log", "LogSavingsEntryScreen")),
       row("/savings/goals", "GoalsScreen", Arg::None, {}, false, {{"title", "Savings Analysis"}}),
       row("/savings/goals/detail", "GoalDetailScreen", Arg::Id),
       pageRow("/accounts/rewards", "RewardsByCategoryScreen"),
@@ -175,7 +183,7 @@ const std::vector<RouteTableRow>& table() {
       row("/checkup", "CheckupScreen"),
       row("/settings/notifications", "NotificationsScreen"),
       row("/subscriptions", "ManageSubscriptionsScreen"),
-      row("/subscriptions/add", "AddEditSubscriptionScreen", Arg::OptionalId, {}, false, kPage),
+      asForm(row("/subscriptions/add", "AddEditSubscriptionScreen", Arg::OptionalId, {}, false, kPage)),
       row("/subscriptions/detail", "SubscriptionDetailScreen", Arg::Id),
       row("/subscriptions/analytics", "SubscriptionAnalyticsScreen"),
       row("/subscriptions/analytics/detail", "SubscriptionAnalyticsDetailScreen", Arg::Id),
@@ -327,7 +335,9 @@ PageRoute AppRouter::onGenerateRoute(const RouteRequest& request) {
   const RouteTableRow* r = findRow(request.name);
   if (!r) return {makeUnknownRoutePage(request.name.value_or(QStringLiteral("(no name)"))), {}};
   const RouteArgs args = argsFor(*r, request);
-  return {ScreenRegistry::build(args), args.request};
+  QWidget* page = ScreenRegistry::build(args);
+  if (r->form) watchUnsavedInput(page);
+  return {page, args.request};
 }
 
 QStringList AppRouter::routeNames() {

@@ -342,8 +342,10 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   };
   lockScreen.showRecovery = [recovery, &biometrics](PinEntryScreen& screen) {
     QPointer<PinEntryScreen> lock(&screen);
+    PinRecoveryServices ways = recovery;
+    ways.recoveryKeyShown = !screen.keyKeptHereOnly();
     PinRecoverySheet::show(
-        &screen, recovery, screen.biometricEnrolled() && biometrics.deviceSupportsBiometrics(),
+        &screen, ways, screen.biometricEnrolled() && biometrics.deviceSupportsBiometrics(),
         [lock] { if (lock) lock->tryBiometric(); }, [lock] { if (lock) lock->navigateAfterUnlock(); });
   };
   lockScreen.initializeOnAppLaunch = startQuestPass;
@@ -480,11 +482,13 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     location.paths = &provider.paths();
     location.secureStorage = &secureStorage;
     location.folders = &folders;
-    location.fileSystem = &FileSystemPort::local();
+    // The files the keeper works on, read through the same port.
+    location.fileSystem = &provider.paths().fileSystem();
     location.fileDialogs = &fileDialogs;
     location.launcher = &launcher;
     location.migrate =
-        migrateOnWorker(provider.paths(), secureStorage, [&provider] { return provider.keeper().checkpointUntilHeld(); });
+        migrateOnWorker(provider.paths(), secureStorage, provider.keeper(),
+                        [&provider] { return provider.keeper().checkpointUntilHeld(); });
     location.backupDir = [&provider, &folders] {
       return AutoBackupService(provider.paths().getPrimaryDbDirectory(), folders, provider.keys()).backupDir();
     };
@@ -492,6 +496,9 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
     location.endSession = [&provider] { return provider.keeper().closeSession(); };
     location.replaceBundle = [&provider](const QString& copy, const SecureBytes& key) {
       return provider.keeper().replaceBundleWith(copy, key);
+    };
+    location.setBundleAside = [&provider](const QString& bundlePath) {
+      (void)provider.keeper().setBundleAside(bundlePath);
     };
     registerDataLocationScreens(std::move(location));
   }

@@ -102,6 +102,7 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
 
   lockTimer_.setSingleShot(true);
   connect(&lockTimer_, &QTimer::timeout, this, &CoinwrenApp::lockIfDue);
+
   // The idle time counts from the moment a session opens, not from the first press.
   openHook_ = addSessionOpenHook([self = QPointer<CoinwrenApp>(this)] {
     if (!self) return;
@@ -115,10 +116,12 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
                                  ? QDateTime::fromMSecsSinceEpoch(aside->bundleWrittenMs)
                                        .toString(QStringLiteral("MMMM d, yyyy 'at' h:mm AP"))
                                  : QStringLiteral("its last save");
+        // What the check found is in the error log (the unlock wrote it): said here in two sentences.
         self->setAsideText_ =
-            QStringLiteral("The data file left by your last session was damaged (%1), so Coinwren opened your saved "
-                           "copy from %2. Changes made after that are not in it; the damaged file is kept at %3.")
-                .arg(aside->problem, when, QDir::toNativeSeparators(aside->asidePath));
+            QStringLiteral(
+                "The data file left by your last session was damaged, so Coinwren opened your saved copy "
+                "from %1; changes made after that are not in it. The damaged file is kept at %2.")
+                .arg(when, QDir::toNativeSeparators(aside->asidePath));
         self->showNotices();
       }
     }, Qt::QueuedConnection);
@@ -151,6 +154,15 @@ bool CoinwrenApp::eventFilter(QObject* watched, QEvent* event) {
   // Presses, keys and the wheel count as activity; only the idle timer moves
   // (an armed auto-lock of a window left alone stays).
   const QEvent::Type type = event->type();
+  // Focus gone from one of our own dialogs (the file picker) to another
+  // program: covered and counted as leaving, as from the window itself.
+  if (type == QEvent::ActivationChange && watched != this && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->isWindow() && QApplication::activeWindow() == nullptr && !closing_ &&
+      lifecycle_ == AppLifecycle::inactive && AppSession::isUnlocked() && !portalBrowserOpen &&
+      !services_.provider.restoreRunning()) {
+    setPrivacy(true);
+    leaveApp();
+  }
   if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::Wheel) &&
       timerKind_ != TimerKind::autoLock && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->window() == this)
@@ -226,9 +238,30 @@ void CoinwrenApp::quitThroughClose(int code) {
   close();
 }
 
+void CoinwrenApp::quitFromSystem() {
+  exitCode_ = 0;
+  if (closeFinished_) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  systemQuit_ = true;
+  // Nobody is there to answer: a question already up is passed by, and
+  // what the forms hold is kept in the data the close packs.
+  keepUnsavedInputAsDrafts(this);
+  if (closing_) {
+    // A close already runs on and ends the loop when done; it gets the same time.
+    QTimer::singleShot(DataKeeper::kEndingCloseLimitMs, this, [this] {
+      if (!closeFinished_) services_.provider.keeper().abandonClose();
+    });
+    return;
+  }
+  closing_ = true;
+  moveTo(AppLifecycle::detached);
+}
+
 std::unique_ptr<QuitRequests> watchQuitRequests(CoinwrenApp& window, QuitRequests::BusProbe bus, int busPollMs) {
   auto requests = std::make_unique<QuitRequests>([target = QPointer<CoinwrenApp>(&window)] {
-    if (target) target->quitThroughClose(0);
+    if (target) target->quitFromSystem();
   });
   requests->watchSessionBus(busPollMs, std::move(bus));
   return requests;
@@ -250,10 +283,14 @@ void CoinwrenApp::didChangeAppLifecycleState(AppLifecycle state) {
   if (services_.provider.restoreRunning() && state != AppLifecycle::detached) return;
   switch (state) {
     case AppLifecycle::inactive:
-      if (AppSession::isUnlocked() && !portalBrowserOpen) setPrivacy(true);
-      // Focus gone to another program (not to one of our own dialogs): a
-      // desktop window left alone locks like a paused app.
-      if (AppSession::isUnlocked() && !portalBrowserOpen && QApplication::activeWindow() == nullptr) leaveApp();
+      // Focus gone to another program (not to one of our own dialogs, such
+      // as the file picker, which the window stays visible behind): covered,
+      // and a desktop window left alone locks like a paused app.
+      if (AppSession::isUnlocked() && !portalBrowserOpen) {
+        const QWidget* active = QApplication::activeWindow();
+        if (!active || active == this) setPrivacy(true);
+        if (!active) leaveApp();
+      }
       break;
     case AppLifecycle::paused:
       // The checkpoint runs on; the lock and the detach wait for it.
@@ -282,7 +319,9 @@ void CoinwrenApp::didChangeAppLifecycleState(AppLifecycle state) {
       break;
     }
     case AppLifecycle::detached: {
-      QFuture<void> done(services_.provider.keeper().closeSession());
+      DataKeeper& keeper = services_.provider.keeper();
+      QFuture<void> done(systemQuit_ ? keeper.closeSessionWithin(DataKeeper::kEndingCloseLimitMs)
+                                     : keeper.closeSession());
       whenFinished(this, done, [this] {
         if (!closing_) return;
         closeFinished_ = true;

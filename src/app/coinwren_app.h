@@ -63,6 +63,10 @@ class CoinwrenApp : public QWidget {
   // update installer, a lost session bus, the desktop's log-out): the close
   // sequence first, then the event loop ends with `code`.
   void quitThroughClose(int code = 0);
+  // The desktop ends the program (log-out, SIGTERM, SIGHUP, the session bus
+  // gone): nothing is asked, the input of open forms is kept as drafts, and
+  // the close through the keeper is given DataKeeper::kEndingCloseLimitMs.
+  void quitFromSystem();
   // The lasting notice over every screen (a checkpoint that failed, a copy
   // set aside at start), or none.
   QString noticeText() const;
@@ -101,6 +105,8 @@ class CoinwrenApp : public QWidget {
   AppLifecycle lifecycle_ = AppLifecycle::resumed;
   bool closing_ = false;
   bool closeFinished_ = false;
+  // The close is the system's: it asks nothing and has a time limit.
+  bool systemQuit_ = false;
   std::optional<int> exitCode_;
   QWidget* noticeBar_ = nullptr;
   QLabel* noticeLabel_ = nullptr;

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QUrl>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QPointer>
 #include <QTimer>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "core/private_temp_dir.h"
 #include "core/database/db_location_boot.h"
 #include "core/database/db_paths.h"
+#include "core/database/file_system_port.h"
 #include "core/database/location_pointer.h"
 #include "core/notifications/notification_cache.h"
 #include "core/notifications/notification_service.h"
@@ -44,6 +47,9 @@
 
 namespace {
 
+// How long a second start waits for the holder to answer or let go.
+constexpr int kHolderAnswerMs = 2000;
+
 void waitMs(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -68,11 +74,51 @@ int runCoinwren(int& argc, char** argv) {
   cw::AppVersion::init();
 
   cw::SystemKnownFolders folders;
+
+  // 3. One running instance per data folder, taken beside the data before
+  // any step reads or removes a file: a second start touches nothing. Without
+  // a data folder there is nothing to guard (the first screen says why).
+  std::optional<cw::InstanceLock> instance;
+  cw::InstanceLock::Result locked = cw::InstanceLock::Result::taken;
+  if (const std::optional<QString> dataBase = folders.appDataBase()) {
+    instance.emplace(QDir(*dataBase).filePath(QLatin1String(cw::kDefaultDataFolderName)),
+                     cw::InstanceLock::defaultRuntimeFolder(), cw::FileSystemPort::local());
+    locked = instance->tryLock();
+  }
+  const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+  if (!background && locked == cw::InstanceLock::Result::failed) {
+    std::fprintf(stderr, "Could not start Coinwren: %s\n", qPrintable(instance->problem()));
+    if (!offscreen) QMessageBox::warning(nullptr, QStringLiteral("Coinwren"), instance->problem());
+    return 1;
+  }
+  if (!background && locked == cw::InstanceLock::Result::heldElsewhere) {
+    // A holder still starting (or the background run's moment) answers no
+    // raise yet: asked again, or the lock taken once it is free.
+    bool raised = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (locked == cw::InstanceLock::Result::heldElsewhere && !(raised = instance->askHolderToRaise()) &&
+           waited.elapsed() < kHolderAnswerMs) {
+      QThread::msleep(100);
+      locked = instance->tryLock();
+    }
+    if (locked != cw::InstanceLock::Result::taken) {
+      const QString refusal =
+          locked == cw::InstanceLock::Result::failed ? instance->problem() : cw::InstanceLock::kAlreadyOpen;
+      std::fprintf(stderr, "%s\n", qPrintable(refusal));
+      if (!raised && !offscreen) QMessageBox::information(nullptr, QStringLiteral("Coinwren"), refusal);
+      return locked == cw::InstanceLock::Result::failed ? 1 : 0;
+    }
+  }
+
   cw::QSettingsPreferences preferences;
   cw::SecretServiceStorage secureStorage;
 
-  // 3. A demo session left open ends here, in both modes.
-  cw::DemoSessionService::recoverOnStartup(preferences, folders);
+  // A demo session left open ends here, in both modes; a background run
+  // while the window runs leaves the window's demo alone.
+  if (locked == cw::InstanceLock::Result::taken) cw::DemoSessionService::recoverOnStartup(preferences, folders);
+  // The background run opens no database: it holds the lock no longer.
+  if (background && instance) instance->release();
 
   // 4. The primary data folder. A credential store out of reach (no session
   // bus) leaves it undecided: the first screen says why and asks again.
@@ -85,19 +131,6 @@ int runCoinwren(int& argc, char** argv) {
   // 5. The background run opens no database and starts nothing else.
   if (background) {
     cw::runBackgroundNotifications(notifier, schedulePath, waitMs);
-    return 0;
-  }
-
-  // One running instance per data folder: a second start is refused, and the
-  // first brings its window forward.
-  const std::optional<QString> dataBase = folders.appDataBase();
-  cw::InstanceLock instance(QDir(dataBase.value_or(QDir::homePath())).filePath(QLatin1String(cw::kDefaultDataFolderName)),
-                            cw::InstanceLock::defaultRuntimeFolder());
-  if (!instance.tryLock()) {
-    const bool raised = instance.askHolderToRaise();
-    std::fprintf(stderr, "%s\n", qPrintable(cw::InstanceLock::kAlreadyOpen));
-    if (!raised && QGuiApplication::platformName() != QLatin1String("offscreen"))
-      QMessageBox::information(nullptr, QStringLiteral("Coinwren"), cw::InstanceLock::kAlreadyOpen);
     return 0;
   }
 
@@ -152,11 +185,12 @@ int runCoinwren(int& argc, char** argv) {
   cw::CoinwrenApp window({provider, bootstrap, [] { cw::NotificationService::rescheduleAll(); }});
   window.resize(1280, 800);
   window.show();
-  instance.listen([&window] {
-    window.showNormal();
-    window.raise();
-    window.activateWindow();
-  });
+  if (instance)
+    instance->listen([&window] {
+      window.showNormal();
+      window.raise();
+      window.activateWindow();
+    });
   // Every way out goes through the window's close, so the bundle holds every returned save.
   const std::unique_ptr<cw::QuitRequests> quitRequests = cw::watchQuitRequests(window);
   const int code = QApplication::exec();

@@ -142,28 +142,33 @@ TEST(BalanceMath, WithoutSnapshotOnlyTheHint) {
   EXPECT_TRUE(balanceMathView(bankData(10, summaryAt(0, 100))).items.empty());
 }
 
-TEST(BalanceMath, DriftingSnapshotShowsTheDifference) {
+// Under the sum, while the latest snapshot and the transactions since the
+// one before disagree: what the bank said, what they predicted, and the
+// difference (transactions less bank).
+TEST(BalanceMath, DriftingSnapshotShowsTheDifferenceUnderTheSum) {
   AccountPageData d = bankData(950, summaryAt(atMs(2025, 3, 4, 23), 900));
   d.estimate->hasMismatch = true;
   d.estimate->recordedBalance = 1000;
+  d.estimate->predictedBalance = 950;
   BalanceMathView v = balanceMathView(d);
-  EXPECT_EQ(labelsOf(v.items), (QStringList{"bank said 3/4", "vs", "from your transactions", "=", "difference to check"}));
-  EXPECT_EQ(v.items[0].value, 1000);
-  EXPECT_EQ(v.items[2].value, 950);
-  EXPECT_EQ(v.items[4].value, -50);
-  EXPECT_TRUE(v.items[4].strong);
-  d.estimate->recordedBalance.reset();  // falls back to the snapshot's balance
-  v = balanceMathView(d);
-  EXPECT_EQ(v.items[0].value, 900);
-  EXPECT_EQ(v.items[4].value, 50);
+  EXPECT_EQ(labelsOf(v.difference),
+            (QStringList{"bank said 3/4", "vs", "from your transactions", "=", "difference to check"}));
+  ASSERT_EQ(v.difference.size(), 5u);
+  EXPECT_EQ(v.difference[0].value, 1000);
+  EXPECT_EQ(v.difference[2].value, 950);
+  EXPECT_EQ(v.difference[4].value, -50);
+  EXPECT_TRUE(v.difference[4].strong);
+  d.estimate->hasMismatch = false;  // they agree: nothing under the sum
+  d.estimate->predictedBalance.reset();
+  EXPECT_TRUE(balanceMathView(d).difference.empty());
 }
 
 TEST(BalanceMath, TheTermsAreTheEstimatesOwnAndAddUpToTheHeadline) {
   AccountPageData d = bankData(1005, summaryAt(atMs(2025, 3, 4, 23), 1000));
-  // The first snapshot of Mar 1, not the latest; money out pending or not.
+  // The estimate's own snapshot of Mar 1, not the summary's; money out pending or not.
   AccountBalanceTerms t;
-  t.anchorBalance = 900;
-  t.anchorDateMs = atMs(2025, 3, 1);
+  t.snapshotBalance = 900;
+  t.snapshotDateMs = atMs(2025, 3, 1);
   t.income = 200;
   t.spentPosted = 75;
   t.pendingOut = 20;

@@ -136,17 +136,18 @@ TEST_F(DriftTest, AfterTodaysSaveTheAnchorIsTheBaseline) {
   EXPECT_TRUE(showDisputeButton(true, d.result, "1040.01"));
   EXPECT_FALSE(showDisputeButton(false, d.result, "1010"));
   EXPECT_FALSE(showDisputeButton(true, d.result, "abc"));
-  // The panel compares the stored latest balance with the prediction.
-  EXPECT_TRUE(showDriftPanel(d.inputs, a.lastBalance));
+  // The panel compares the typed figure with the prediction.
+  EXPECT_TRUE(showDriftPanel(d.result));
 }
 
-TEST_F(DriftTest, PanelNeedsMoreThanOneDollar) {
+TEST_F(DriftTest, PanelNeedsATypedFigureMoreThanOneDollarOff) {
   addExpense(id, 1.00, atMs(2025, 3, 5, 9));
-  const DriftComputation exact = drift("999");
-  EXPECT_FALSE(showDriftPanel(exact.inputs, 1000.0));
-  addExpense(id, 0.01, atMs(2025, 3, 5, 10));
-  const DriftComputation over = drift("999");
-  EXPECT_TRUE(showDriftPanel(over.inputs, 1000.0));
+  // Nothing typed: the movements since the snapshot are no difference.
+  EXPECT_FALSE(showDriftPanel(drift("").result));
+  EXPECT_FALSE(showDriftPanel(drift("999").result));
+  EXPECT_FALSE(showDriftPanel(drift("998").result));  // exactly 1.00 off
+  EXPECT_TRUE(showDriftPanel(drift("997.99").result));
+  EXPECT_TRUE(showDriftPanel(drift("1,000.01").result));
 }
 
 TEST_F(DriftTest, ErrorToneFromTwentyFiveDollars) {
@@ -157,13 +158,15 @@ TEST_F(DriftTest, ErrorToneFromTwentyFiveDollars) {
   EXPECT_TRUE(driftUsesErrorTone(drift("875").result));
 }
 
-TEST_F(DriftTest, NoMovementsMeansNoResult) {
+// A bank figure that moved with nothing recorded is a difference too.
+TEST_F(DriftTest, WithoutMovementsTheTypedFigureIsStillChecked) {
   const DriftComputation d = drift("900");
   ASSERT_TRUE(d.inputs);
   EXPECT_DOUBLE_EQ(d.inputs->expected, 1000.0);
-  EXPECT_FALSE(d.result);
-  EXPECT_FALSE(driftUsesErrorTone(d.result));
-  EXPECT_FALSE(showDisputeButton(true, d.result, "900"));
+  ASSERT_TRUE(d.result);
+  EXPECT_DOUBLE_EQ(d.result->discrepancyAmount, -100.0);
+  EXPECT_TRUE(driftUsesErrorTone(d.result));
+  EXPECT_FALSE(drift("").result);
 }
 
 TEST_F(DriftTest, AccountWithoutSnapshotsHasNoDrift) {

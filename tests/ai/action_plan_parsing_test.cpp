@@ -198,9 +198,9 @@ TEST(ExternalAiFilter, DropsCardPaymentsAndIncomingTransfers) {
   ASSERT_EQ(out.actions.size(), 2u);
   EXPECT_EQ(out.actions[0], input.actions[1]);
   EXPECT_EQ(out.actions[1], input.actions[5]);
-  EXPECT_EQ(out.warnings, QStringList({"w",
-                                       "4 individual payment/transfer entries skipped -- use the photo/PDF "
-                                       "import for full transaction history"}));
+  // Counted for the one notice of what is not imported, not warned of apart.
+  EXPECT_EQ(out.warnings, QStringList{"w"});
+  EXPECT_EQ(out.heldBack, 4);
   EXPECT_TRUE(out.droppedActionCounts.empty());
   EXPECT_EQ(out.questions, QStringList{"q"});
   EXPECT_EQ(out.summary, "s");
@@ -217,12 +217,15 @@ TEST(ExternalAiFilter, OneRemovedEntryAndSourceTypesMatchedExactly) {
       {"action":"add_cc_payment","amount":1,"payment_date":"d","confidence":1}]})"));
   ASSERT_EQ(out.actions.size(), 1u);
   EXPECT_EQ(out.actions[0]->kind(), ActionKind::addIncome);
-  EXPECT_EQ(out.warnings, QStringList{"1 individual payment/transfer entry skipped -- use the photo/PDF import for "
-                                      "full transaction history"});
+  EXPECT_TRUE(out.warnings.isEmpty());
+  EXPECT_EQ(out.heldBack, 1);
+  // Filtered again, the count stays.
+  EXPECT_EQ(filterExternalAiResult(out).heldBack, 1);
 
   const ActionPlanResult none = filterExternalAiResult(parsedPlan(kPlan));
   EXPECT_EQ(none.actions.size(), 1u);
   EXPECT_TRUE(none.warnings.isEmpty());
+  EXPECT_EQ(none.heldBack, 0);
 }
 
 }  // namespace

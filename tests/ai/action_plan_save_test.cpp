@@ -68,7 +68,7 @@ TEST_F(ActionPlanSaveTest, EveryKindWritesItsRowsAndCounts) {
   EXPECT_EQ(count("cc_payments", "card_id = 'card' AND amount = 40"), 1);
   EXPECT_EQ(text("SELECT notes AS v FROM money_received WHERE source = 'Acme'"), "Gross: $5000.00 | Type: paycheck");
   EXPECT_EQ(text("SELECT status AS v FROM money_received WHERE source = 'Acme'"), "posted");
-  EXPECT_EQ(text("SELECT source_type AS v FROM money_received WHERE source = 'Acme'"), "other");
+  EXPECT_EQ(text("SELECT source_type AS v FROM money_received WHERE source = 'Acme'"), "paycheck");
   EXPECT_EQ(count("expenses", "merchant = 'Grocer' AND bank_account_id = 'acc'"), 1);
   EXPECT_EQ(count("expenses", "merchant = 'Unchecked'"), 0);
   EXPECT_DOUBLE_EQ(real("SELECT apr AS v FROM loans WHERE id = 'loan'"), 0.065);

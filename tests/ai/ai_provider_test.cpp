@@ -490,7 +490,7 @@ TEST_F(AiProviderTest, AnEndlessReplyIsCutOffWhileItStreams) {
   EXPECT_LT(written, 64LL * 1024 * 1024) << "the client hung up while the stream went on";
 }
 
-TEST_F(AiProviderTest, EachFormHasItsOwnTimeLimitAndNetworkFailuresKeepTheirKind) {
+TEST_F(AiProviderTest, EachFormHasItsOwnTimeLimitAndNetworkFailuresNameTheServer) {
   allKeys();
   // The reply comes between the two limits, with room for a loaded machine before the longer one.
   timeouts = AiTimeoutPolicy().scaled(0.03);  // pages 2.7 s, one image 1.8 s
@@ -499,8 +499,9 @@ TEST_F(AiProviderTest, EachFormHasItsOwnTimeLimitAndNetworkFailuresKeepTheirKind
   slow.delayMs = 2100;
   reply(slow);
   EXPECT_EQ(outcome(service().callVisionMultiPage({"IMG1"}, "hi")), "value:hello");
+  // Told as every AI path tells it: the service, and what to check.
   const QString timedOut = outcome(service().callVision("IMG1", "hi"));
-  EXPECT_EQ(timedOut, "TimeoutException: The request timed out.");
+  EXPECT_EQ(timedOut, "Could not reach OpenAI. Check your internet connection.");
 
   // A time-out is not a busy model: the Gemini walk stops at it.
   config["vision_provider"] = "gemini";
@@ -508,7 +509,7 @@ TEST_F(AiProviderTest, EachFormHasItsOwnTimeLimitAndNetworkFailuresKeepTheirKind
   slow.delayMs = 2100;
   reply(slow);
   const size_t before = server.requests().size();
-  EXPECT_EQ(outcome(service().callVision("IMG1", "hi")), "TimeoutException: The request timed out.");
+  EXPECT_EQ(outcome(service().callVision("IMG1", "hi")), "Could not reach Gemini. Check your internet connection.");
   EXPECT_EQ(server.requests().size(), before + 1);
 
   QTcpServer closed;
@@ -519,8 +520,10 @@ TEST_F(AiProviderTest, EachFormHasItsOwnTimeLimitAndNetworkFailuresKeepTheirKind
   AiProviderEnvironment e = env();
   e.transport = &refused;
   config["assistant_provider"] = "ollama";
-  const QString failure = outcome(AiProviderService(e).callText("hi"));
-  EXPECT_TRUE(failure.startsWith("SocketException: ")) << failure.toStdString();
+  const QFuture<QString> unanswered = AiProviderService(e).callText("hi");
+  EXPECT_EQ(outcome(unanswered),
+            "Could not reach Ollama at http://localhost:11434. Check the URL and that Ollama is running.");
+  EXPECT_TRUE(failureOf<AiServerUnreachableError>(unanswered).has_value()) << "a kind callers can tell apart";
 }
 
 TEST_F(AiProviderTest, SanitizeErrorBlanksKeys) {

@@ -20,6 +20,7 @@ TEST_F(BackupTest, AutoBackupIsNamedByTheClockAndKeepsTheNewest14) {
   auto db = openDb("a.db");
   const SecureBytes master(testKey(0x11));
   const QString data = dir.file("data");
+  ASSERT_TRUE(QDir().mkpath(data));
   AutoBackupService autoBackup(data, folders, keys, 10);
   const QString folder = autoBackup.backupDir();
   for (int i = 0; i < 14; ++i) {
@@ -59,6 +60,7 @@ TEST_F(BackupTest, AutoBackupTakenWhileTheUserWritesHoldsACommittedState) {
   auto db = openDb("live.db");
   const SecureBytes master(testKey(0x11));
   keys.saveAutoBackupPassphrase(QStringLiteral("auto pass"), master);
+  ASSERT_TRUE(QDir().mkpath(dir.file("data")));
   AutoBackupService autoBackup(dir.file("data"), folders, keys, 10);
   auto insertBatch = [&db](const QString& prefix, int batch) {
     db->transaction([&] {
@@ -109,6 +111,7 @@ TEST_F(BackupTest, AutoBackupInsideATransactionWritesNothing) {
   auto db = openDb("live.db");
   const SecureBytes master(testKey(0x11));
   keys.saveAutoBackupPassphrase(QStringLiteral("auto pass"), master);
+  ASSERT_TRUE(QDir().mkpath(dir.file("data")));
   AutoBackupService autoBackup(dir.file("data"), folders, keys, 10);
   QObject context;
   db->transaction([&] {
@@ -129,6 +132,7 @@ TEST_F(BackupTest, AutoBackupJobOutlivesTheFoldersItWasStartedWith) {
   const SecureBytes master(testKey(0x11));
   keys.saveAutoBackupPassphrase(QStringLiteral("auto pass"), master);
   auto gone = std::make_unique<RootedKnownFolders>(dir.path());
+  ASSERT_TRUE(QDir().mkpath(dir.file("data")));
   QObject context;
   QFuture<void> job;
   {
@@ -143,9 +147,20 @@ TEST_F(BackupTest, AutoBackupJobOutlivesTheFoldersItWasStartedWith) {
 TEST_F(BackupTest, AutoBackupListCreatesTheFolder) {
   InMemorySecureStorage store;
   KeyManager keys(store, nullptr, 10);
+  ASSERT_TRUE(QDir().mkpath(dir.file("fresh")));
   AutoBackupService autoBackup(dir.file("fresh"), folders, keys, 10);
   EXPECT_TRUE(autoBackup.list().isEmpty());
   EXPECT_TRUE(QDir(dir.file("fresh/auto_backups")).exists());
+  // A data folder on a drive that is gone is never made afresh, nor is its backup written there.
+  const QString gone = dir.file("usb/Coinwren");
+  auto db = openDb("live.db");
+  const SecureBytes master(testKey(0x11));
+  keys.saveAutoBackupPassphrase(QStringLiteral("auto pass"), master);
+  AutoBackupService away(gone, folders, keys, 10);
+  EXPECT_TRUE(away.list().isEmpty());
+  EXPECT_THROW((void)away.backupDir(), FileSystemError);
+  away.run(*db, master);
+  EXPECT_FALSE(QFileInfo::exists(dir.file("usb")));
 }
 
 }  // namespace

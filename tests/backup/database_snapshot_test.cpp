@@ -3,11 +3,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
+#include <sys/resource.h>
 
 #include "backup/backup_fixture.h"
 #include "core/database/database_snapshot.h"
 #include "core/database/file_system_port.h"
+#include "core/security/secure_bytes.h"
 #include "base/errors.h"
 
 namespace cw::test {
@@ -141,6 +146,64 @@ TEST_F(BackupTest, ReadAllReturnsEveryByteWhateverTheSizeSaid) {
       EXPECT_EQ(fs.readAll(path, chunk), bytes) << "size " << size << " skew " << skew;
     }
   }
+}
+
+// A copy that stops part way (its folder takes no more: here a limit on the
+// size of the files this process writes) fails with the system's own cause
+// and names where it failed: the proof's copy in the temporary folder, and a
+// streamed copy of the port. Never "Unknown error".
+TEST_F(BackupTest, ACopyCutShortSaysTheFolderAndTheSystemsCause) {
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const QByteArray big = writePatternedFile(QStringLiteral("big.bin"), 3 << 20);
+  auto db = openDb("proof.db");
+  const QByteArray database = FileSystemPort::local().readAll(db->executor().resolvedPath());
+  const QString temporary = folders.temporary();
+  struct Case {
+    const char* what;
+    std::function<void()> copy;
+    QString where;
+  };
+  const Case cases[] = {
+      {"the proof's copy in the temporary folder",
+       [&] {
+         // Larger than the limit whatever the database's own size.
+         QByteArray padded = database;
+         padded.append(QByteArray(3 << 20, '\0'));
+         DatabaseSnapshot::proveOpens(padded, SecureBytes(testKey(0x11)), temporary);
+       },
+       QDir::toNativeSeparators(temporary)},
+      {"a streamed copy",
+       [&] {
+         FileSystemPort::local().copyFile(dir.file(QStringLiteral("big.bin")), dir.file(QStringLiteral("copy.bin")));
+       },
+       dir.file(QStringLiteral("copy.bin"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A limit that falls inside a chunk: the write that crosses it is cut short.
+    struct rlimit limited = before;
+    limited.rlim_cur = (3 << 19) + 4096;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString message;
+    int osError = -1;
+    try {
+      c.copy();
+    } catch (const FileSystemError& e) {
+      message = e.message();
+      osError = e.osError();
+    } catch (const std::exception& e) {
+      message = QString::fromUtf8(e.what());
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(osError, EFBIG) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
+    EXPECT_TRUE(message.contains(c.where)) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Unknown error"))) << message.toStdString();
+  }
+  (void)big;
 }
 
 }  // namespace

@@ -546,8 +546,15 @@ TEST(ScheduleEngine, ACardIsDueOnItsNextDueDayFromTodayOnLimitedToTheMonth) {
   for (const Row& r : rows) EXPECT_EQ(nextCardDueDate(r.dueDay, r.today), r.want) << r.dueDay << " " << r.today.toString().toStdString();
 }
 
-TEST(ScheduleEngine, ACardComesUpOnceInTheMonthOfItsNextDueDayAndNotWhenItOwesNothing) {
-  const QList<CardPaymentInput> cards{{"due", "Blue", 375.99, 15}, {"passed", "Green", 50, 5}, {"zero", "Red", 0, 20}};
+CardDueInput card(const QString& id, int dueDay, QList<CardOpenCharge> charges) {
+  return {id, id, dueDay, std::nullopt, std::move(charges), std::nullopt};
+}
+
+TEST(ScheduleEngine, ACardComesUpInTheMonthOfEachDueDateAndNotWhenItOwesNothing) {
+  // Billed 10 November: due 15 December. Billed 1 December: due 5 January.
+  const QList<CardDueInput> cards{card("due", 15, {{D(2026, 11, 10), 375.99, false, false}}),
+                                  card("passed", 5, {{D(2026, 12, 1), 50, false, false}}),
+                                  card("zero", 20, {{D(2026, 11, 1), 0, false, false}})};
   const QDateTime now = engineAt(2026, 12, 9);
   const auto december = buildScheduleItems(2026, 12, now, {}, {}, {}, {}, {}, {}, std::nullopt, cards);
   ASSERT_EQ(december.size(), 1);
@@ -562,62 +569,49 @@ TEST(ScheduleEngine, ACardComesUpOnceInTheMonthOfItsNextDueDayAndNotWhenItOwesNo
   EXPECT_TRUE(buildScheduleItems(2027, 2, now, {}, {}, {}, {}, {}, {}, std::nullopt, cards).isEmpty());
 }
 
-// A card's billed charges are overdue once today is past its due day (held
-// to 1..28); then they are owed on this month's due day and the rest on the
-// next one. Otherwise it all comes up once, on the next due day.
-TEST(ScheduleEngine, ACardsBilledChargesAreOverdueAfterItsDueDayAndTheRestComesUpNext) {
-  struct Part {
-    QDate date;
-    double amount;
-    bool overdue;
-  };
-  struct Row {
-    const char* name;
-    double owed, billed;
-    int dueDay;
-    QDate today;
-    std::vector<Part> want;
-  };
-  const Row rows[] = {
-      {"before the due day", 160, 100, 15, D(2026, 12, 9), {{D(2026, 12, 15), 160, false}}},
-      {"on the due day", 160, 100, 15, D(2026, 12, 15), {{D(2026, 12, 15), 160, false}}},
-      {"the day after", 160, 100, 15, D(2026, 12, 16), {{D(2026, 12, 15), 100, true}, {D(2027, 1, 15), 60, false}}},
-      {"billed only", 100, 100, 5, D(2026, 12, 9), {{D(2026, 12, 5), 100, true}}},
-      {"pending only", 60, 0, 5, D(2026, 12, 9), {{D(2027, 1, 5), 60, false}}},
-      // A billed credit alone leaves nothing billed to pay.
-      {"a billed credit", 40, -20, 5, D(2026, 12, 9), {{D(2027, 1, 5), 40, false}}},
-      {"half a cent billed", 60.004, 0.004, 5, D(2026, 12, 9), {{D(2027, 1, 5), 60.004, false}}},
-      // A pending credit: the card owes less than its billed part; that is what is late.
-      {"less owed than billed", 70, 100, 5, D(2026, 12, 9), {{D(2026, 12, 5), 70, true}}},
-      // Day 31 is due on April's last day, and late only after it: never late
-      // before the date the payment is shown due.
-      {"day 31 on the 29th", 160, 100, 31, D(2026, 4, 29), {{D(2026, 4, 30), 160, false}}},
-      {"day 31 on the 30th", 160, 100, 31, D(2026, 4, 30), {{D(2026, 4, 30), 160, false}}},
-      {"day 30 on 1 March", 160, 100, 30, D(2026, 3, 1), {{D(2026, 3, 30), 160, false}}},
-      {"day 29 after February's end", 160, 100, 29, D(2027, 2, 28), {{D(2027, 2, 28), 160, false}}},
-      {"day 31 on 31 May", 160, 100, 31, D(2026, 5, 31), {{D(2026, 5, 31), 160, false}}},
-      {"day 30 on 31 May", 160, 100, 30, D(2026, 5, 31), {{D(2026, 5, 30), 100, true}, {D(2026, 6, 30), 60, false}}},
-      {"day 0 as the 1st", 160, 100, 0, D(2026, 12, 2), {{D(2026, 12, 1), 100, true}, {D(2027, 1, 1), 60, false}}},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    const QList<CardPaymentDue> got = cardPaymentsOf({"c", "Card", r.owed, r.dueDay, r.billed}, r.today);
-    ASSERT_EQ(got.size(), qsizetype(r.want.size()));
-    for (size_t i = 0; i < r.want.size(); ++i) {
-      EXPECT_EQ(got[i].date, r.want[i].date);
-      EXPECT_NEAR(got[i].amount, r.want[i].amount, 1e-9);
-      EXPECT_EQ(got[i].overdue, r.want[i].overdue);
-    }
-    const bool late = !r.want.empty() && r.want.front().overdue;
-    EXPECT_EQ(isCardBilledOverdue(r.billed, r.dueDay, r.today), late);
-  }
-  // The schedule shows the late part as overdue in this month.
-  const auto december = buildScheduleItems(2026, 12, engineAt(2026, 12, 16), {}, {}, {}, {}, {}, {}, std::nullopt,
-                                           {{"late", "Blue", 160, 15, 100}});
-  ASSERT_EQ(december.size(), 1);
-  EXPECT_EQ(december[0].date.date(), D(2026, 12, 15));
+// What is late stands in today's month as overdue, on its own due date, even
+// when that date is in an earlier month; what comes due later stands in the
+// month of its due date; the pending part stands nowhere.
+TEST(ScheduleEngine, ACardsLatePartIsOverdueInTodaysMonthAndTheRestComesUpOnItsDueDates) {
+  const QList<CardDueInput> cards{card("c", 15,
+                                       {{D(2026, 10, 10), 30, false, false},    // due 15 November: late
+                                        {D(2026, 11, 10), 100, false, false},   // due 15 December: late
+                                        {D(2026, 12, 1), 60, false, false},     // due 15 January
+                                        {D(2026, 12, 2), 25, true, false}})};   // pending
+  const QDateTime now = engineAt(2026, 12, 16);
+  const auto december = buildScheduleItems(2026, 12, now, {}, {}, {}, {}, {}, {}, std::nullopt, cards);
+  ASSERT_EQ(december.size(), 2);
+  EXPECT_EQ(december[0].date.date(), D(2026, 11, 15));
   EXPECT_EQ(december[0].status, S::overdue);
-  EXPECT_DOUBLE_EQ(december[0].amount, 100);
+  EXPECT_DOUBLE_EQ(december[0].amount, 30);
+  EXPECT_EQ(december[1].date.date(), D(2026, 12, 15));
+  EXPECT_EQ(december[1].status, S::overdue);
+  EXPECT_DOUBLE_EQ(december[1].amount, 100);
+  // Not again in November's view.
+  EXPECT_TRUE(buildScheduleItems(2026, 11, now, {}, {}, {}, {}, {}, {}, std::nullopt, cards).isEmpty());
+  const auto january = buildScheduleItems(2027, 1, now, {}, {}, {}, {}, {}, {}, std::nullopt, cards);
+  ASSERT_EQ(january.size(), 1);
+  EXPECT_EQ(january[0].date.date(), D(2027, 1, 15));
+  EXPECT_EQ(january[0].status, S::upcoming);
+  EXPECT_DOUBLE_EQ(january[0].amount, 60);
+}
+
+// A subscription's billing day that its card's balance owed already holds
+// is done, not overdue.
+TEST(ScheduleEngine, ASubscriptionDayHeldByItsCardsBalanceIsDone) {
+  schedule::SubscriptionInput held;
+  held.id = "held";
+  held.name = "StreamBox";
+  held.amount = 15.99;
+  held.billingCycle = "monthly";
+  held.billingDay = 12;
+  held.heldByBalanceAtMs = engineAt(2026, 12, 28, 11).toMSecsSinceEpoch();
+  schedule::SubscriptionInput after = held;
+  after.id = "after";
+  after.heldByBalanceAtMs = engineAt(2026, 12, 10, 11).toMSecsSinceEpoch();
+  const auto items = buildScheduleItems(2026, 12, engineAt(2026, 12, 28), {}, {held, after}, {}, {}, {}, {}, std::nullopt);
+  ASSERT_EQ(items.size(), 2);
+  for (const ScheduleItem& i : items) EXPECT_EQ(i.status, i.sourceId == "held" ? S::paid : S::overdue) << i.sourceId.toStdString();
 }
 
 TEST(ScheduleEngine, TheNextExpectedPaycheckIsTheEarliestOfPresetsAndPredictionsFromTodayOn) {

@@ -66,9 +66,9 @@ TEST_F(BalanceTest, TrueAvailableBalanceTermsOnAFixture) {
   const QString a = account("A");
   const QString b = account("B");
   const QString outside = account("Outside", false);
-  accounts.insertSnapshot(a, 1000, localMs(2024, 5, 1));  // the start date
-  accounts.insertSnapshot(a, 1200, localMs(2024, 5, 20));  // later snapshots do not count
-  accounts.insertSnapshot(b, 500, localMs(2024, 5, 10));
+  accounts.insertSnapshot(a, 1000, localMs(2024, 5, 1));
+  accounts.insertSnapshot(a, 1200, localMs(2024, 5, 20));  // the latest counts: it holds A's rows before it
+  accounts.insertSnapshot(b, 500, localMs(2024, 5, 10));   // rows of no account start here
   accounts.insertSnapshot(outside, 10000, localMs(2024, 4, 1));
   const QString counted = card("Counted");
   const QString notCounted = uncountedCard("Not counted");
@@ -102,7 +102,10 @@ TEST_F(BalanceTest, TrueAvailableBalanceTermsOnAFixture) {
   charge(counted, 999, localMs(2024, 5, 7), "paid");
   charge(notCounted, 77, localMs(2024, 5, 7));
 
-  const double bankOnly = 1500 + (300 + 20 + 5) + (40 + 25) - (100 + 10) - (80 + 35);
+  // A from 5/20 (its 300, 40 and 100 are held by that snapshot), B and the
+  // rows of no account from 5/10 (the 44 posted before), the pending card
+  // payments whatever their date.
+  const double bankOnly = 1700 + (20 + 5) + 25 - 10 - (80 + 35);
   EXPECT_DOUBLE_EQ(balance.bankOnlyTab(), bankOnly);
   EXPECT_DOUBLE_EQ(balance.getActiveCcChargesTotal(), 220.0);
   EXPECT_DOUBLE_EQ(balance.trueAvailableBalance(), bankOnly - 220);
@@ -189,7 +192,7 @@ TEST_F(BalanceTest, RowsNotYetPostedCountWhateverTheirDateAndMoneyInOnlyOncePost
         EXPECT_NEAR(after.tab - before.tab, k.tab, 1e-9);
         EXPECT_NEAR(after.pendingOut - before.pendingOut, k.pendingOut, 1e-9);
         const auto terms = balance.balanceTerms(a);
-        EXPECT_NEAR(terms->anchorBalance + terms->income - terms->spentPosted - terms->pendingOut, after.estimate,
+        EXPECT_NEAR(terms->snapshotBalance + terms->income - terms->spentPosted - terms->pendingOut, after.estimate,
                     1e-9);
         // A transfer explains the difference to the snapshot it moves.
         if (std::string_view(k.name).find("transfer") != std::string_view::npos) EXPECT_FALSE(after.mismatch);
@@ -286,10 +289,12 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
          transfersDao(db).postTransfer(300.02, localMs(2024, 5, 22), TransferSide{t->expenseId, std::nullopt});
        }},
       {"transfer deleted", [&] { transfersDao(db).softDeleteTransfer(transfer); }},
-      {"snapshot before the first one moves the anchor",
-       [&] { snapshot = accounts.insertSnapshot(a, 900.5, localMs(2024, 4, 25)); }},
-      {"snapshot edited moves it again", [&] { accounts.updateBankSnapshot(snapshot, localMs(2024, 4, 28), 950.75); }},
-      {"snapshot hidden", [&] { accounts.hideBankSnapshot(snapshot); }},
+      // The latest and the one before it count; one before both moves nothing.
+      {"snapshot before the first one", [&] { snapshot = accounts.insertSnapshot(a, 900.5, localMs(2024, 4, 25)); },
+       Reads::rowByRow, false},
+      {"that snapshot edited", [&] { accounts.updateBankSnapshot(snapshot, localMs(2024, 4, 28), 950.75); },
+       Reads::rowByRow, false},
+      {"that snapshot hidden", [&] { accounts.hideBankSnapshot(snapshot); }, Reads::rowByRow, false},
       {"pending expense dated before the first snapshot",
        [&] { set("expenses", "bank_status", QStringLiteral("pending"), spent(66.6, localMs(2024, 4, 20), a)); }},
       {"a check-in on the first snapshot's day, written later, holds it",
@@ -299,8 +304,8 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
        }},
       {"card charge", [&] { openCharge = charge(counted, 55.55, localMs(2024, 5, 24)); }},
       {"card payment from a counted account", [&] { cardPayment = payment(counted, 120.12, localMs(2024, 5, 25), a); }},
-      {"card payment confirmed", [&] { cards.confirmBankPayment(cardPayment, localMs(2024, 5, 26)); }, Reads::rowByRow,
-       false},
+      // Posted on a day A's latest snapshot already holds.
+      {"card payment confirmed", [&] { cards.confirmBankPayment(cardPayment, localMs(2024, 5, 26)); }},
       {"charge paid by it", [&] { cards.markChargesPaid({openCharge}, cardPayment); }},
       {"card payment reverted", [&] { cards.revertBankPayment(cardPayment); }},
       // The breakdown leaves transfers out; such a row is in neither of its sums.
@@ -381,6 +386,7 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
       EXPECT_EQ(bits(kept[i].estimatedBalance), bits(read[i].estimatedBalance));
       EXPECT_EQ(bits(kept[i].recordedBalance), bits(read[i].recordedBalance));
       EXPECT_EQ(kept[i].hasMismatch, read[i].hasMismatch);
+      EXPECT_EQ(bits(kept[i].predictedBalance), bits(read[i].predictedBalance));
       // The account page's terms; inside a transaction they are read from the rows.
       const auto terms = balance.balanceTerms(list[i]);
       const auto termsFromRows = db.transaction([&] { return balance.balanceTerms(list[i]); });
@@ -406,7 +412,13 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
     if (step.reads == Reads::again) EXPECT_GT(ledger.tableLoads(), loadsBefore);
     loadsBefore = ledger.tableLoads();
     QByteArray figures(reinterpret_cast<const char*>(&tab), sizeof tab);
-    for (const auto& e : kept) figures.append(reinterpret_cast<const char*>(&e.estimatedBalance), sizeof(double));
+    // Each balance, and what the snapshot before the latest predicted: the
+    // rows before the latest move the difference to check.
+    for (const auto& e : kept) {
+      figures.append(reinterpret_cast<const char*>(&e.estimatedBalance), sizeof(double));
+      const double predicted = e.predictedBalance.value_or(0.0);
+      figures.append(reinterpret_cast<const char*>(&predicted), sizeof(double));
+    }
     EXPECT_EQ(figures != previous, step.moves) << "a figure moved";
     previous = figures;
   }
@@ -468,41 +480,56 @@ TEST_F(BalanceTest, WithoutAnyAnchorTheTabIsMinusTheCharges) {
   EXPECT_EQ(balance.bankOnlyTab(), 0.0);
 }
 
-TEST_F(BalanceTest, EstimatesAndMismatchClearedByTransfers) {
+// Each estimate counts from the account's latest snapshot; the snapshot
+// before it says whether the transactions agree with the latest: what
+// they predicted for that day, and the difference, only while they differ.
+TEST_F(BalanceTest, EstimatesCountFromTheLatestSnapshotAndTheOneBeforeChecksIt) {
   const QString plain = account("Plain");
-  const QString viaTransfer = account("Via transfer");
-  const QString outflow = account("Outflow");
+  const QString agreeing = account("Agreeing");
+  const QString short50 = account("Fifty short");
+  const QString oneSided = account("One-sided transfer");
   const QString outside = account("Outside", false);
   const QString none = account("No snapshot");
-  for (const QString& id : {plain, viaTransfer, outflow, outside}) accounts.insertSnapshot(id, 1000, localMs(2024, 5, 1));
+  for (const QString& id : {plain, agreeing, short50, oneSided, outside})
+    accounts.insertSnapshot(id, 1000, localMs(2024, 5, 1));
   income(500, localMs(2024, 5, 10), plain);
   spent(200, localMs(2024, 5, 11), plain);
-  income(200, localMs(2024, 5, 10), viaTransfer);
-  received(300, localMs(2024, 5, 12), viaTransfer, "pending", true);
-  spent(200, localMs(2024, 5, 11), viaTransfer);
-  set("expenses", "transfer_id", QStringLiteral("t1"), spent(250, localMs(2024, 5, 11), outflow));
+  spent(70, localMs(2024, 7, 1), plain);  // not yet: the window ends now
+  income(300, localMs(2024, 5, 3), agreeing);
+  accounts.insertSnapshot(agreeing, 1300, localMs(2024, 5, 10));
+  spent(50, localMs(2024, 5, 12), agreeing);
+  spent(100, localMs(2024, 5, 3), short50);
+  accounts.insertSnapshot(short50, 950, localMs(2024, 5, 10));
+  income(25, localMs(2024, 5, 12), short50);
+  accounts.insertSnapshot(oneSided, 1000, localMs(2024, 5, 10));
+  received(300, localMs(2024, 5, 12), oneSided, "pending", true);  // after both: no difference
   income(100, localMs(2024, 5, 10), outside);
   spent(400, localMs(2024, 5, 11), outside);
   payment(card("C"), 999, localMs(2024, 5, 11), outside);
-  spent(70, localMs(2024, 7, 1), plain);  // not yet: the window ends now
 
   const auto list = estimates();
-  ASSERT_EQ(list.size(), 5u);
-  EXPECT_DOUBLE_EQ(of(list, plain).estimatedBalance, 1300.0);
-  EXPECT_TRUE(of(list, plain).hasMismatch);
-  EXPECT_EQ(of(list, plain).recordedBalance, 1000.0);
-
-  EXPECT_DOUBLE_EQ(of(list, viaTransfer).estimatedBalance, 1300.0);
-  EXPECT_FALSE(of(list, viaTransfer).hasMismatch);  // 300 <= 300 inflow + 0.01
-  EXPECT_FALSE(of(list, viaTransfer).recordedBalance);
-  EXPECT_DOUBLE_EQ(of(list, outflow).estimatedBalance, 750.0);
-  EXPECT_FALSE(of(list, outflow).hasMismatch);
-  EXPECT_FALSE(of(list, outflow).recordedBalance);
-
-  EXPECT_DOUBLE_EQ(of(list, outside).estimatedBalance, 1100.0);  // only income moves it
-  EXPECT_EQ(of(list, none).estimatedBalance, 0.0);
-  EXPECT_FALSE(of(list, none).hasMismatch);
-  EXPECT_FALSE(of(list, none).recordedBalance);
+  ASSERT_EQ(list.size(), 6u);
+  const struct {
+    QString id;
+    double estimate;
+    std::optional<double> recorded, predicted;
+  } want[] = {
+      {plain, 1300, std::nullopt, std::nullopt},  // entries since one snapshot are no difference
+      {agreeing, 1250, std::nullopt, std::nullopt},
+      {short50, 975, 950.0, 900.0},  // the bank said 950 where the entries said 900
+      {oneSided, 1300, std::nullopt, std::nullopt},
+      {outside, 1100, std::nullopt, std::nullopt},  // only income moves it
+      {none, 0, std::nullopt, std::nullopt},
+  };
+  for (const auto& w : want) {
+    const AccountEstimatedBalance& e = of(list, w.id);
+    SCOPED_TRACE(e.account.name.toStdString());
+    EXPECT_DOUBLE_EQ(e.estimatedBalance, w.estimate);
+    EXPECT_EQ(e.hasMismatch, w.recorded.has_value());
+    EXPECT_EQ(e.recordedBalance, w.recorded);
+    EXPECT_EQ(e.predictedBalance, w.predicted);
+  }
+  EXPECT_EQ(of(list, short50).differenceToCheck(), -50.0) << "transactions less bank";
 }
 
 TEST_F(BalanceTest, SnapshotHealthAndStaleness) {
@@ -513,6 +540,7 @@ TEST_F(BalanceTest, SnapshotHealthAndStaleness) {
   const QString counted = account("Counted");
   const QString outside = account("Outside", false);
   accounts.insertSnapshot(counted, 100, localMs(2024, 5, 20));
+  accounts.insertSnapshot(counted, 100, localMs(2024, 5, 22));  // the income since 5/20 is not in it
   accounts.insertSnapshot(outside, 100, localMs(2024, 5, 1));
   accounts.insertSnapshot(outside, 100, localMs(2024, 5, 25, 12));  // the newest date
   income(50, localMs(2024, 5, 21), counted);
@@ -685,11 +713,13 @@ TEST_F(BalanceTest, StreamIsBroadcastAndFallsSilentAfterTheLastListenerLeaves) {
   EXPECT_EQ(stream->passCount(), passes);
   EXPECT_FALSE(stream->listen([](const auto&) {}).active());  // each caller asks for a new stream
 
+  // A second figure the two expenses since the first do not explain.
+  accounts.insertSnapshot(a, 1000, localMs(2024, 5, 4));
   std::vector<SnapshotHealthSummary> health;
   auto h = balance.watchSnapshotHealth([&](const SnapshotHealthSummary& s) { health.push_back(s); });
   pumpEvents(4);
   ASSERT_FALSE(health.empty());
-  EXPECT_TRUE(health.back().hasAnyDrift());  // 1000 recorded, 990 estimated
+  EXPECT_TRUE(health.back().hasAnyDrift());  // 1000 recorded, 990 predicted
 }
 
 }  // namespace

@@ -29,13 +29,7 @@ class CardCreditTest : public CardsTest {
   // Records a payment of `amount` on `date` by the path; returns its id.
   QString pay(Path path, double amount, qint64 date) {
     if (path == Path::paymentBatch) return cards.confirmPayment(c, false, date, amount);
-    NewCcPayment p;
-    p.cardId = c;
-    p.amount = amount;
-    p.paymentDate = date;
-    const QString id = cards.insertPayment(p);
-    cards.linkPaymentToCharges(id, c, amount, date);
-    return id;
+    return statementPayment(c, amount, date);
   }
 };
 

@@ -25,6 +25,17 @@ class CardsTest : public DaoTest {
     c.status = status;
     return cards.insertCharge(c);
   }
+  // A card payment as the statement import records it: the payment, then
+  // its placing over the card's open charges dated up to it.
+  QString statementPayment(const QString& cardId, double amount, qint64 date) {
+    NewCcPayment p;
+    p.cardId = cardId;
+    p.amount = amount;
+    p.paymentDate = date;
+    const QString id = cards.insertPayment(p);
+    cards.linkPaymentToCharges(id, cardId, amount, date);
+    return id;
+  }
   QString category(const QString& id, const QString& name) {
     db.insert(CategoriesCompanion::insert(id, name, clock.now()));
     return id;

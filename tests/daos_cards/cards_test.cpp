@@ -186,7 +186,7 @@ TEST_F(CreditCardsTest, MerchantKeyIsTheFirstWordOfLettersAndDigits) {
   EXPECT_EQ(chargeMerchantKey("  ..!  "), "");
 }
 
-TEST_F(CreditCardsTest, DueRemindersClampTheDayAndCountCalendarDays) {
+TEST_F(CreditCardsTest, DueRemindersTakeTheSchedulesDueDateAndCountCalendarDays) {
   auto reminderCard = [&](const QString& name, qint64 dueDay, qint64 daysBefore) {
     NewCreditCard c;
     c.name = name;
@@ -208,12 +208,12 @@ TEST_F(CreditCardsTest, DueRemindersClampTheDayAndCountCalendarDays) {
   db.customStatement("UPDATE credit_cards SET due_day = NULL WHERE name = 'No due day'");
 
   clock.set(localMs(2024, 6, 15, 8));
-  EXPECT_EQ(daysFor(today), 30);  // the due day itself has passed: 15 July
+  EXPECT_EQ(daysFor(today), 0);  // due today, as the schedule says
   EXPECT_FALSE(daysFor(fourAway));
   EXPECT_EQ(daysFor(threeAway), 3);
   EXPECT_EQ(cards.getDueReminders().size(), 3u);
   clock.set(localMs(2024, 6, 28, 12));
-  EXPECT_EQ(daysFor(late), 30);  // 28 July
+  EXPECT_EQ(daysFor(late), 2);  // June's last day, the 30th
   const auto r = cards.getDueReminders();
   EXPECT_EQ(std::find_if(r.begin(), r.end(), [&](auto& x) { return x.cardId == late; })->autoPayType, "full");
 

@@ -127,8 +127,10 @@ TEST_F(DashboardTest, UpcomingBillsListEachCardOnceOnItsDueDayWithBillExpensesFi
   db.customStatement("UPDATE credit_cards SET due_day = 15 WHERE id IN ('card', 'paidoff')");
   addAccount("acc");
   const qint64 now = localMs(2024, 6, 1, 12);
-  for (int i = 6; i >= 1; --i) addCharge(QStringLiteral("c%1").arg(i), now + i * DashboardDao::kDayMs);
-  addCharge("billed-sub", now + 30 * 60'000, 5, "billed", QStringLiteral("sub"));
+  // Billed in June: on the statement closing 15 June, due 15 July.
+  for (int i = 6; i >= 1; --i) addCharge(QStringLiteral("c%1").arg(i), now + i * DashboardDao::kDayMs, 10, "billed");
+  // Billed in May: on the statement closing 15 May, due 15 June.
+  addCharge("billed-sub", localMs(2024, 5, 10, 12), 5, "billed", QStringLiteral("sub"));
   addCharge("paid", now + 60'000, 5, "paid");
   auto nodue = CcChargesCompanion::insert("n1", "nodue", "m", 40, now, created);
   db.insert(nodue);
@@ -141,13 +143,13 @@ TEST_F(DashboardTest, UpcomingBillsListEachCardOnceOnItsDueDayWithBillExpensesFi
   }
 
   const auto items = dash.upcomingBills(now, now + DashboardDao::kUpcomingWindowMs);
-  // The card's pending and billed charges (not the paid one) as one payment
-  // on the 15th; a card without a due day or owing nothing has none.
+  // What the 15th asks for (the May charge, not the paid one) as one payment
+  // on that day; a card without a due day or owing nothing has none.
   EXPECT_EQ(ids(items), (QStringList{"bill-exp0", "bill-exp1", "bill-exp2", "bill-exp3", "bill-exp4"}));
   const auto cards = dash.cardPaymentsDue(now, now + DashboardDao::kUpcomingWindowMs);
   ASSERT_EQ(ids(cards), QStringList{"card"});
   EXPECT_EQ(cards.front().label, "card-card");
-  EXPECT_DOUBLE_EQ(cards.front().amount, 6 * 10 + 5);
+  EXPECT_DOUBLE_EQ(cards.front().amount, 5);
   EXPECT_EQ(cards.front().dueDateMs, localMs(2024, 6, 15));
   EXPECT_EQ(cards.front().linkedCardId, QStringLiteral("card"));
   EXPECT_FALSE(cards.front().reducesTab);
@@ -158,8 +160,8 @@ TEST_F(DashboardTest, UpcomingBillsListEachCardOnceOnItsDueDayWithBillExpensesFi
   EXPECT_EQ(ids(dash.upcomingBills(now, now + DashboardDao::kUpcomingWindowMs)),
             (QStringList{"bill-exp0", "bill-exp1", "bill-exp2", "card", "bill-exp3"}));
 
-  // On the due day it is due today; the day after, the billed charge is
-  // overdue on that day and the pending ones are owed on next month's.
+  // On the due day it is due today; the day after, the May charge is late
+  // since that day and the June ones are owed on next month's.
   EXPECT_EQ(dash.cardPaymentsDue(localMs(2024, 6, 15, 18), localMs(2024, 7, 30)).front().dueDateMs,
             localMs(2024, 6, 15));
   EXPECT_TRUE(dash.overdueCcCharges(localMs(2024, 6, 15, 18)).empty());
@@ -426,7 +428,8 @@ TEST_F(DashboardTest, TabBreakdownRows) {
   EXPECT_TRUE(dash.getTabBreakdown().empty());  // no snapshot yet
   const qint64 start = localMs(2024, 3, 1);
   db.insert(BankSnapshotsCompanion::insert("first", "acc", 1000, start, created));
-  db.insert(BankSnapshotsCompanion::insert("later", "acc", 5000, localMs(2024, 4, 1), created));
+  // An older figure counts no more: the latest is the balance.
+  db.insert(BankSnapshotsCompanion::insert("older", "acc", 5000, localMs(2024, 2, 1), created));
   db.insert(BankSnapshotsCompanion::insert("out", "outside", 99, start, created));
   addExpense("before", 1, start - 1, QStringLiteral("acc"));
   addExpense("spent", 40, start + 1, QStringLiteral("acc"));
@@ -440,7 +443,7 @@ TEST_F(DashboardTest, TabBreakdownRows) {
 
   // The transfer's incoming side has no outgoing side the balance counts:
   // it moves the balance, on a line of its own.
-  const std::vector<TabBreakdownEntry> four{{TabEntryType::anchor, "First Snapshot", 1000},
+  const std::vector<TabBreakdownEntry> four{{TabEntryType::anchor, "Latest Snapshot", 1000},
                                             {TabEntryType::income, "Income", 800},
                                             {TabEntryType::expense, "Expenses", 42},
                                             {TabEntryType::transferIn, "Transfers In", 111}};

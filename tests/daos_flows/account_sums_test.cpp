@@ -49,6 +49,9 @@ TEST_F(AccountSumsTest, ExpenseSumsTakeTheWindowInclusiveAndSkipHiddenAndCardRow
 
 TEST_F(AccountSumsTest, IncomeSumAddsPostedPeriodsAndReceivedRows) {
   auto& dao = incomeDao(db);
+  // The window starts at the account's snapshot, which holds none of the
+  // rows below (recorded after it).
+  db.insert(BankSnapshotsCompanion::insert(QStringLiteral("snap"), acct, 500, from, clock.now() - 1));
   EXPECT_EQ(dao.getAccountIncomeSinceSnapshot(acct, from, to), 0.0);
   addPeriod("p1", 1000, from, acct);
   set("income_periods", addPeriod("pPending", 5000, from + 1, acct), "status", QStringLiteral("pending"));

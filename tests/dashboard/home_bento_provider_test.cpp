@@ -44,9 +44,12 @@ class HomeBentoTest : public DaoTest {
 TEST_F(HomeBentoTest, SlotsBalanceCardsAndGoalsFollowTheTables) {
   seedAccount(1000);
   db.insert(CreditCardsCompanion::insert("card", "Visa", created));
-  db.insert(CcChargesCompanion::insert("ch", "card", "Shop", 40, localMs(2024, 6, 3, 9), created));
+  // Billed five weeks ago: on the statement that closed last month, due in two days.
+  auto charge = CcChargesCompanion::insert("ch", "card", "Shop", 40, nowMs() - 35 * 86'400'000LL, created);
+  charge.status = QStringLiteral("billed");
+  db.insert(charge);
   db.insert(RecurringBillsCompanion::insert("rent", "Rent", 50, 1, "bank", created, created));
-  // The card comes up once, on its due day, for what it owes.
+  // The card comes up once, on its due day, for what it asks.
   const int dueDay = QDateTime::fromMSecsSinceEpoch(nowMs()).date().addDays(2).day();
   db.customStatement(QStringLiteral("UPDATE credit_cards SET due_day = ? WHERE id = 'card'"), {dueDay},
                      {QStringLiteral("credit_cards")});

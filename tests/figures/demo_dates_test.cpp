@@ -2,14 +2,17 @@
 // looks like a well-kept file every time, its balances explained by its
 // snapshots and movements.
 #include <QDateTime>
+#include <limits>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/daos/dashboard_dao.h"
 #include "core/database/daos/overdue_auto_pending_mixin.h"
+#include "core/database/daos/schedule_source_reads.h"
 #include "core/database/migrations.h"
 #include "core/schedule/bills_overview_logic.h"
+#include "core/schedule/schedule_dates.h"
 #include "features/dashboard/home_bills_split.h"
 #include "features/settings/seed_data_service.h"
 #include "figures/walk_fixture.h"
@@ -54,6 +57,25 @@ TEST(DemoDates, StartedOnAnyDayTheDemoHasNothingLateNoOldPendingTransferOnePayda
       upcoming.insert(upcoming.end(), list.begin(), list.end());
     const HomeBills home = splitHomeBills(overdue, now, upcoming);
     for (const HomeBillLine& l : home.dueNow) EXPECT_GE(l.daysUntil, 0) << l.label.toStdString();
+
+    // Each card asks for what is billed on it, all on its next due date; its
+    // pending part is owed, not yet due. Home's card lines ask the same.
+    double cardsDue = 0;
+    for (const schedule::CardDueInput& in : readCardDueInputs(db)) {
+      SCOPED_TRACE(in.name.toStdString());
+      const schedule::CardStanding s = schedule::cardStanding(in, localDate(now));
+      double due = 0;
+      for (const schedule::CardDuePart& p : s.dues) {
+        EXPECT_EQ(p.date, s.nextDueDate);
+        due += p.amount;
+      }
+      EXPECT_NEAR(due, std::max(0.0, s.billed), 0.005);
+      cardsDue += due;
+    }
+    double cardLines = 0;
+    for (const OverdueBillItem& item : dash.cardPaymentsDue(now, std::numeric_limits<qint64>::max()))
+      cardLines += item.amount;
+    EXPECT_NEAR(cardLines, cardsDue, 0.005);
 
     // Transfers have reached the other account; none waits from weeks ago.
     const qint64 threeDaysAgo = now - 3 * DashboardDao::kDayMs;

@@ -90,13 +90,14 @@ TEST_F(PendingRowsTest, TheAccountPagesTheTransactionsRowsAndStripAndHomeCountTh
   EXPECT_NEAR(home.tab(), rowsTotal - kPendingCharge, kPendingCents);
 
   // Each account page: "Available now" is its row, and once checked in at
-  // that figure its sum reads snapshot + income − spent − pending with the
-  // pending rows it lists.
+  // that figure a minute later its sum reads snapshot + income − spent −
+  // pending, the check-in holding the pending rows it lists.
   struct Page {
     QString id;
     double available, pendingOut;
   };
-  for (const Page& page : {Page{builder, builderNow, kExpense + kCardPayment + kMove}, Page{checking, checkingNow, kBill}}) {
+  clock.advance(60'000);
+  for (const Page& page : {Page{builder, builderNow, 0}, Page{checking, checkingNow, 0}}) {
     SCOPED_TRACE(page.id.toStdString());
     bankAccountsDao(db()).insertSnapshot(page.id, page.available, nowMs());
     AccountPageProvider provider(db(), page.id, AccountPageKind::bank);
@@ -114,10 +115,11 @@ TEST_F(PendingRowsTest, TheAccountPagesTheTransactionsRowsAndStripAndHomeCountTh
     EXPECT_NEAR(values[3], page.pendingOut, kPendingCents);
     EXPECT_NEAR(values[0] + values[1] - values[2] - values[3], values[4], kPendingCents);
     EXPECT_NEAR(values[4], page.available, kPendingCents);
-    double listedPendingOut = 0;
+    double listedPendingOut = 0, heldOut = 0;
     for (const AccountTransaction& t : provider.data().recentTransactions)
-      if (t.isPending && t.amount < 0) listedPendingOut -= t.amount;
-    EXPECT_LE(listedPendingOut, values[3] + kPendingCents) << "every pending row the page lists is in its pending term";
+      if (t.isPending && t.amount < 0) (t.heldBySnapshotMs ? heldOut : listedPendingOut) -= t.amount;
+    EXPECT_GT(heldOut, 0) << "the check-in holds the rows pending before it, and they say so";
+    EXPECT_LE(listedPendingOut, values[3] + kPendingCents) << "every other pending row listed is in its pending term";
   }
   home.dispose();
 }

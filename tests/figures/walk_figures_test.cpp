@@ -86,16 +86,23 @@ TEST_F(WalkTest, PendingRowsFollowOneRuleOnTheAccountPagesTheTransactionsRowsThe
       }
       const auto terms = balanceDao(db()).balanceTerms(id);
       ASSERT_TRUE(terms);
-      EXPECT_NEAR(terms->anchorBalance + terms->income - terms->spentPosted - terms->pendingOut, expected, kCents);
+      EXPECT_NEAR(terms->snapshotBalance + terms->income - terms->spentPosted - terms->pendingOut, expected, kCents);
       EXPECT_NEAR(terms->estimate, expected, kCents);
     }
   };
   pagesAgree("after the entries");
+  const auto beforeTerms = balanceDao(db()).balanceTerms(checking);
+  EXPECT_NEAR(beforeTerms->pendingOut, kExpense + kTransfer + kCardPayment, kCents);
+  EXPECT_NEAR(beforeTerms->income, kPaycheck, kCents);
+  // A minute later the person checks in at that figure: the balance counts
+  // from it, which holds every row entered before it.
+  clock.advance(60'000);
   bankAccountsDao(db()).insertSnapshot(checking, checkingNow, nowMs());
   pagesAgree("after a check-in");
   const auto checkingTerms = balanceDao(db()).balanceTerms(checking);
-  EXPECT_NEAR(checkingTerms->pendingOut, kExpense + kTransfer + kCardPayment, kCents);
-  EXPECT_NEAR(checkingTerms->income, kPaycheck, kCents);
+  EXPECT_NEAR(checkingTerms->snapshotBalance, checkingNow, kCents);
+  EXPECT_NEAR(checkingTerms->pendingOut, 0, kCents);
+  EXPECT_NEAR(checkingTerms->income, 0, kCents);
 
   // The home TAB: the bank figure less what the card owes.
   EXPECT_NEAR(balanceDao(db()).trueAvailableBalance(), checkingNow + savingsNow - (kOwed + kSub + kCharge), kCents);
@@ -127,10 +134,13 @@ TEST_F(WalkTest, TheCardIsDueOnceOnItsDueDayOnHomeAndInThePaycheckBreakdown) {
   DashboardDao& dash = dashboardDao(db());
   // No card charge is late on its own.
   EXPECT_TRUE(dash.overdueCcCharges(now).empty());
+  // The balance owed as of today is due on the 15th; today's charge is on the
+  // statement of the cycle closing the 15th, due 15 January (beyond the 30
+  // days), and the pending subscription charge is not billed yet.
   const auto due = dash.cardPaymentsDue(now, now + DashboardDao::kUpcomingWindowMs);
   ASSERT_EQ(due.size(), 1u);
   EXPECT_EQ(due.front().label, QStringLiteral("Blue Card"));
-  EXPECT_NEAR(due.front().amount, kOwed + kSub + kCharge, kCents);
+  EXPECT_NEAR(due.front().amount, kOwed, kCents);
   EXPECT_EQ(due.front().dueDateMs, walkMs(2026, 12, 15));
   EXPECT_FALSE(due.front().reducesTab) << "its charges are already out of the TAB";
 
@@ -162,7 +172,7 @@ TEST_F(WalkTest, TheCardIsDueOnceOnItsDueDayOnHomeAndInThePaycheckBreakdown) {
       EXPECT_EQ(i.dueMs, walkMs(2026, 12, 15));
     }
   EXPECT_EQ(cardItems, 1);
-  EXPECT_NEAR(cardTotal, kOwed + kSub + kCharge, kCents);
+  EXPECT_NEAR(cardTotal, kOwed, kCents);
   // The subscription charged today sits on the card, not a second time.
   for (const BreakdownItem& i : items) EXPECT_NE(i.label, QStringLiteral("StreamBox"));
 }
@@ -172,17 +182,28 @@ TEST_F(WalkTest, TheMonthMarkIsDoneOnlyWhenTheBalancesAgreeWithTheSnapshots) {
   const qint64 now = nowMs();
   const qint64 monthStart = walkMs(2026, 12, 1);
   DashboardDao& dash = dashboardDao(db());
-  // Every expense has a category, but checking's balance has moved since its
-  // snapshot: home says "Unverified", so the mark is not green.
+  const auto drifts = [&] {
+    return SnapshotHealthSummary::fromBalances(
+               balanceDao(db()).computeEstimatedBalances(bankAccountsDao(db()).accountsWithSnapshots()))
+        .hasAnyDrift();
+  };
+  // Every expense has a category, and checking's entries since its one
+  // snapshot are no difference: the mark is green.
   ASSERT_EQ(dash.reconciliationStatus(monthStart, now), 2);
-  ASSERT_TRUE(SnapshotHealthSummary::fromBalances(
-                  balanceDao(db()).computeEstimatedBalances(bankAccountsDao(db()).accountsWithSnapshots()))
-                  .hasAnyDrift());
-  EXPECT_EQ(dash.monthMarkStatus(monthStart, now), 1);
-  // A check-in snapshot at today's figures settles both.
-  for (const QString& id : {checking, savings})
-    bankAccountsDao(db()).insertSnapshot(id, balanceOf(db(), id), now);
+  EXPECT_FALSE(drifts());
   EXPECT_EQ(dash.monthMarkStatus(monthStart, now), 2);
+  // A bank figure $50 short of what the entries say: home says
+  // "Unverified", so the mark is not green.
+  const double shown = balanceOf(db(), checking);
+  clock.advance(60'000);
+  bankAccountsDao(db()).insertSnapshot(checking, shown - 50, nowMs());
+  EXPECT_TRUE(drifts());
+  EXPECT_EQ(dash.monthMarkStatus(monthStart, nowMs()), 1);
+  // The next figure agrees with the one before: settled.
+  clock.advance(60'000);
+  bankAccountsDao(db()).insertSnapshot(checking, shown - 50, nowMs());
+  EXPECT_FALSE(drifts());
+  EXPECT_EQ(dash.monthMarkStatus(monthStart, nowMs()), 2);
 }
 
 TEST_F(WalkTest, TheNoActivityNudgeWaitsForAnEntryAndGoesWithTheNextOne) {
@@ -277,15 +298,18 @@ TEST_F(WalkTest, TheScheduleListsTheCardPaymentHomeHasOnItsDueDayAndSumsItOnce) 
   EXPECT_EQ(t.itemCount, static_cast<int>(itemsOfKind(*month, schedule::ScheduleKind::bill).size() +
                                           itemsOfKind(*month, schedule::ScheduleKind::subscription).size()));
 
-  // Counted once: not again in the next month.
+  // Counted once: the next month holds only what is due then, today's charge.
   auto next = loadedSchedule(db(), 1);
-  EXPECT_TRUE(itemsOfKind(*next, schedule::ScheduleKind::cardPayment).isEmpty());
+  const auto january = itemsOfKind(*next, schedule::ScheduleKind::cardPayment);
+  ASSERT_EQ(january.size(), 1);
+  EXPECT_NEAR(january[0].amount, kCharge, kCents);
 
-  // A new charge shows on both at once; paid off, the card leaves both.
+  // A new charge on the statement due the 15th (bought before the cycle
+  // closed on 15 November) shows on both at once; paid off, the card leaves both.
   NewCcCharge more;
   more.amount = 20;
   more.cardId = card;
-  more.chargeDate = today();
+  more.chargeDate = walkMs(2026, 11, 14);
   more.merchant = QStringLiteral("Books");
   creditCardsDao(db()).insertCharge(more);
   ASSERT_TRUE(waitFor([&] {

@@ -46,6 +46,13 @@ TEST(DraftCards, SummariesOfEachKind) {
   wholeRate.apr = 24;
   DiscoveredAccount oneDecimal = noRewards;
   oneDecimal.apr = 19.5;
+  // What the user gave of a card is shown: its last 4 digits and what it owes.
+  DiscoveredAccount owing = noRewards;
+  owing.lastFour = QStringLiteral("1111");
+  owing.currentBalance = 620;
+  DiscoveredAccount maskedChecking = account("bank", QStringLiteral("Checking"));
+  maskedChecking.lastFour = QStringLiteral("4821");
+  maskedChecking.currentBalance = 50;
 
   DiscoveredAccount loan = account("loan", QStringLiteral("Car"));
   loan.loanType = QStringLiteral("auto");
@@ -80,6 +87,10 @@ TEST(DraftCards, SummariesOfEachKind) {
        QStringLiteral("Chase - $10,000.00 limit - 24% APR - no rewards")},
       {"card at a rate of one decimal", oneDecimal, QStringLiteral("Sapphire"),
        QStringLiteral("Chase - $10,000.00 limit - 19.5% APR - no rewards")},
+      {"card owing a balance, with its last four", owing, QStringLiteral("Sapphire"),
+       QStringLiteral("Chase - ending 1111 - $10,000.00 limit - 24.99% APR - $620.00 owed - no rewards")},
+      {"bank with its last four", maskedChecking, QStringLiteral("Checking"),
+       QStringLiteral("Checking Account - ending 4821 - $50.00")},
       {"auto loan", loan, QStringLiteral("Car"), QStringLiteral("Auto / Car Loan - $18,499.50")},
       {"loan of another type", otherLoan, QStringLiteral("Family"), QStringLiteral("Loan")},
       {"529 has no label", college, QStringLiteral("College"), QStringLiteral("$5,000.00")},
@@ -99,6 +110,51 @@ TEST(DraftCards, SummariesOfEachKind) {
     const DraftSummary s = draftSummary(c.draft);
     EXPECT_EQ(s.title, c.title);
     EXPECT_EQ(s.subtitle, c.subtitle);
+  }
+}
+
+// The details field asks only for what the tab's drafts still miss.
+TEST(DraftCards, TheDetailsHeadingAsksOnlyForWhatIsMissing) {
+  const auto card = [](std::optional<double> owed, std::optional<QString> four) {
+    DiscoveredAccount a = account("credit_card", QStringLiteral("Summit"));
+    a.currentBalance = owed;
+    a.lastFour = four;
+    return AiDraft(a);
+  };
+  const auto bank = [](std::optional<double> balance, std::optional<QString> four) {
+    DiscoveredAccount a = account("bank", QStringLiteral("Harbor"));
+    a.currentBalance = balance;
+    a.lastFour = four;
+    return AiDraft(a);
+  };
+  struct Case {
+    const char* name;
+    int tab;
+    std::vector<AiDraft> drafts;
+    QString heading;
+  };
+  const QString four = QStringLiteral("1111");
+  const std::vector<Case> cases = {
+      {"card without either", 1, {card(std::nullopt, std::nullopt)}, "Add balance owed and last 4 digits (optional)"},
+      {"card with its balance only", 1, {card(620, std::nullopt)}, "Add last 4 digits (optional)"},
+      {"card with its digits only", 1, {card(std::nullopt, four)}, "Add balance owed (optional)"},
+      {"card with both", 1, {card(620, four)}, "Add any other details (optional)"},
+      {"a three-digit last four is missing", 1, {card(620, QStringLiteral("111"))}, "Add last 4 digits (optional)"},
+      {"one of two cards misses its balance",
+       1,
+       {card(620, four), card(std::nullopt, four)},
+       "Add balance owed (optional)"},
+      {"bank without either",
+       0,
+       {bank(std::nullopt, std::nullopt)},
+       "Add starting balances and last 4 digits (optional)"},
+      {"bank with its balance", 0, {bank(2300, std::nullopt)}, "Add last 4 digits (optional)"},
+      {"bank with both", 0, {bank(2300, four)}, "Add any other details (optional)"},
+      {"loans keep their heading", 2, {}, "Add any missing balances or monthly payments"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(detailsHeading(c.tab, c.drafts), c.heading);
   }
 }
 

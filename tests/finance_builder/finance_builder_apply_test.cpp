@@ -9,6 +9,8 @@
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/categories_dao.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/database/daos/overdue_auto_pending_mixin.h"
+#include "core/database/daos/schedule_source_reads.h"
 #include "core/database/daos/subscriptions_dao.h"
 #include "core/database/tables/all_tables.h"
 #include "core/events/refresh_bus.h"
@@ -337,6 +339,46 @@ TEST_F(FinanceBuilderApplyTest, BalancesCarryTheDateTheyWereGivenFor) {
                             ? db.selectOne<BankSnapshot>("WHERE account_id = ?", {id})->snapshotDate
                             : db.selectOne<InvestmentSnapshot>("WHERE account_id = ?", {id})->snapshotDate;
     EXPECT_EQ(date, cases[i].expected);
+  }
+}
+
+// A statement's balance, owed as of its closing date of 29 February with the
+// card due the 22nd: the closing day becomes the card's statement day (one
+// the user set stays), the balance is due 22 March, not late on 5 March;
+// a subscription of the card billed on the 2nd, after the statement closed,
+// is charged when the data is applied, as a restart would charge it, and a
+// start after it adds nothing.
+TEST_F(FinanceBuilderApplyTest, AStatementsClosingDayBecomesTheCardsAndWhatAStartAddsIsAddedAtOnce) {
+  struct Case {
+    const char* name;
+    std::optional<int> setByUser;
+    qint64 statementDay;
+  };
+  for (const Case& c : {Case{"from the statement", std::nullopt, 29}, Case{"set by the user", 10, 10}}) {
+    SCOPED_TRACE(c.name);
+    DiscoveredAccount card = account(QStringLiteral("Ridge Visa %1").arg(c.statementDay), "credit_card");
+    card.dueDay = 22;
+    card.statementDay = c.setByUser;
+    card.currentBalance = 842.17;
+    card.snapshotAsOfDate = QStringLiteral("2024-02-29");
+    auto sub = subscription(QStringLiteral("StreamBox %1").arg(c.statementDay), 15.99, card.suggestedName);
+    static_cast<AddSubscriptionAction*>(sub.get())->billingDay = 2;
+    BuilderSession& s = seed({sub}, {card});
+    ASSERT_TRUE(provider.applySession());
+    const QString id = *s.discoveredAccounts[0].resolvedId;
+    EXPECT_EQ(db.selectOne<CreditCard>("WHERE id = ?", {id})->statementDay, c.statementDay);
+    const auto inputs = readCardDueInputs(db);
+    const auto in = std::find_if(inputs.begin(), inputs.end(), [&](const auto& i) { return i.id == id; });
+    ASSERT_NE(in, inputs.end());
+    const schedule::CardStanding standing = schedule::cardStanding(*in, QDate(2024, 3, 5));
+    EXPECT_NEAR(standing.owed, 842.17 + 15.99, 1e-9) << "the charge of the 2nd is on the card at once";
+    ASSERT_FALSE(standing.dues.isEmpty());
+    EXPECT_EQ(standing.dues.front().date, QDate(2024, 3, 22));
+    EXPECT_NEAR(standing.dues.front().amount, 842.17, 1e-9);
+    EXPECT_FALSE(standing.late());
+    const double owed = db.dao<CreditCardsDao>().getCardWithStatsById(id)->pendingBilledTotal;
+    EXPECT_EQ(db.dao<OverdueAutoPending>().createPendingForOverdueItems(nowMs()), 0) << "a start adds nothing more";
+    EXPECT_NEAR(db.dao<CreditCardsDao>().getCardWithStatsById(id)->pendingBilledTotal, owed, 1e-9);
   }
 }
 

@@ -141,7 +141,7 @@ TEST_F(FinanceBuilderProviderTest, PastedJsonIsFilteredValidatedAndMerged) {
   ASSERT_EQ(doc.result->actions.size(), 2u) << "card payment and transfer income dropped";
   EXPECT_EQ(doc.result->actions[0]->kind(), ActionKind::addExpense);
   EXPECT_EQ(doc.result->actions[1]->kind(), ActionKind::addExpense);
-  EXPECT_TRUE(doc.result->warnings.join("\n").contains(QStringLiteral("2 individual payment/transfer entries skipped")));
+  EXPECT_EQ(doc.result->heldBack, 2) << "counted among the rows not imported";
   // The validator ran over the filtered actions with the result's own period.
   const bool outside = std::any_of(doc.validationIssues.begin(), doc.validationIssues.end(), [](const ValidationIssue& i) {
     return i.category() == ValidationCategory::dateOutsidePeriod && i.actionIndex() == 1;

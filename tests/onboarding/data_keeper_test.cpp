@@ -348,13 +348,50 @@ TEST_F(DataKeeperTest, ABundleCopyWithDamagedPagesNeverReplacesTheBundle) {
   wait(closed);
   ASSERT_TRUE(closed.result());
   const QByteArray before = bytesOf(bundlePath());
-  EXPECT_THROW((void)provider.keeper().replaceBundleWith(copy, *key), FormatError);
+  QFuture<QString> replaced = provider.keeper().replaceBundleWith(copy, *key);
+  wait(replaced);
+  EXPECT_THROW(replaced.waitForFinished(), FormatError);
   EXPECT_EQ(bytesOf(bundlePath()), before);
   EXPECT_FALSE(QFile::exists(bundlePath() + QStringLiteral(".bak.2")));
   EXPECT_FALSE(QFile::exists(FidbBundle::newFilePath(bundlePath())));
   const auto [rows, integrity] = bundleRowsAndCheck();
   EXPECT_EQ(rows, kRows);
   EXPECT_EQ(integrity, QStringLiteral("ok"));
+}
+
+// The file renamed over the bundle is the one checked: a copy rewritten
+// (damaged, by a sync client say) after its first read never lands in place.
+TEST_F(DataKeeperTest, TheBundleCopyPutInPlaceIsTheFileThatWasChecked) {
+  accountWithManyRows();
+  const QString copy = bundlePath() + QStringLiteral(".bak");
+  ASSERT_TRUE(QFile::copy(bundlePath(), copy));
+  const QString plain = copyOfTheDataWith(QStringLiteral("copy.db"), QStringLiteral("copy"));
+  damage(plain, {0.5, 0.8});
+  const QString damaged = dir.file(QStringLiteral("damaged.fidb"));
+  FidbBundle().checkpoint(plain, damaged, provider.keys());
+  const KeyBytes key = copyOfKey(*AppSession::current()->key());
+  QFuture<bool> closed = provider.keeper().closeSession();
+  wait(closed);
+  ASSERT_TRUE(closed.result());
+  int reads = 0;
+  fs.beforeOpenRead = [&](const QString& path) {
+    if (path != copy || ++reads != 2) return;
+    QFile::remove(copy);
+    QFile::copy(damaged, copy);
+  };
+  QFuture<QString> replaced = provider.keeper().replaceBundleWith(copy, *key);
+  wait(replaced);
+  fs.beforeOpenRead = {};
+  try {
+    replaced.waitForFinished();
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "the restore was refused: " << e.what();
+  }
+  EXPECT_EQ(reads, 1) << "the copy is read once";
+  const auto [rows, integrity] = bundleRowsAndCheck();
+  EXPECT_EQ(rows, kRows);
+  EXPECT_EQ(integrity, QStringLiteral("ok"));
+  EXPECT_FALSE(QFile::exists(bundlePath() + QStringLiteral(".restoring")));
 }
 
 // A restore's proven file is copied beside the working file and renamed in:

@@ -159,6 +159,10 @@ constexpr IndexSpec kNamedIndexes[] = {
     {"idx_tdl_document", "transaction_document_links", "document_id", false, false},
     {"idx_schedule_skips_source", "schedule_skips", "source_id,occurrence_date", false, false},
     {"idx_subscription_charges_sub_month", "subscription_charges", "subscription_id,billing_month", true, true},
+    {"idx_cc_payment_placements_charge", "cc_payment_placements", "charge_id,is_hidden", false, false},
+    {"idx_cc_payment_placements_source", "cc_payment_placements", "source_charge_id,is_hidden", false, true},
+    {"idx_cc_payment_placements_payment", "cc_payment_placements", "payment_id,is_hidden", false, true},
+    {"idx_cc_payment_placements_batch", "cc_payment_placements", "payment_batch_id,is_hidden", false, true},
 };
 
 QString describeIndex(AppDatabase& db, const QString& table, const QString& name) {

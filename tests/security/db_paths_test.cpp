@@ -132,9 +132,11 @@ TEST_F(DbPathsTest, BootstrapPicksTheUsablePointerElseFallsBack) {
   EXPECT_EQ(paths.getLocalDbPath(), custom + "/coinwren.fidb");
   EXPECT_FALSE(QFile::exists(custom + "/.cw_write_test"));
 
+  // A chosen folder that cannot be used stays the data folder: no bundle is
+  // written elsewhere in its place.
   fs.faults.openWrite = ".cw_write_test";  // the folder refuses the probe
   bootstrapDbLocation(paths, pointer);
-  EXPECT_EQ(DbPaths::primaryDbDirectory, defaultDir());
+  EXPECT_EQ(DbPaths::primaryDbDirectory, custom);
   EXPECT_TRUE(DbPaths::locationFallbackPending);
   EXPECT_EQ(pointer.load(), custom);
 
@@ -142,7 +144,8 @@ TEST_F(DbPathsTest, BootstrapPicksTheUsablePointerElseFallsBack) {
   DbPaths::locationFallbackPending = false;
   pointer.write(dir.path() + "/gone", "user_selected");
   bootstrapDbLocation(paths, pointer);
-  EXPECT_EQ(DbPaths::primaryDbDirectory, defaultDir());
+  EXPECT_EQ(DbPaths::primaryDbDirectory, dir.path() + "/gone");
+  EXPECT_EQ(paths.getLocalDbPath(), dir.path() + "/gone/coinwren.fidb");
   EXPECT_TRUE(DbPaths::locationFallbackPending);
   EXPECT_FALSE(QFileInfo::exists(dir.path() + "/gone"));  // never created here
   EXPECT_EQ(*pointer.source(), "user_selected");

@@ -10,6 +10,7 @@
 #include "core/database/location_migrator.h"
 #include "core/database/location_pointer.h"
 #include "core/security/key_manager.h"
+#include "core/storage/data_keeper.h"
 #include "platform/known_folders.h"
 #include "security_fixtures.h"
 #include "support/temp_dir.h"
@@ -49,7 +50,8 @@ class LocationMigratorTest : public ::testing::Test {
   QStringList logged;
   std::function<void(const MoveProgress&)> onEvent;
 
-  LocationMigrator migrator{paths, pointer, [this] { return checkpoint(); }, fs,
+  DataKeeper keeper{{folders, fs, keys, paths}, {}};
+  LocationMigrator migrator{paths, pointer, [this] { return checkpoint(); }, keeper, fs,
                             [this](const QString& context, const std::exception&) { logged << context; },
                             64 * 1024};
 
@@ -115,7 +117,7 @@ const std::vector<MoveStage> kSuccessOrder = {
 TEST_F(LocationMigratorTest, SuccessfulMoveCopiesVerifiesCommitsAndRetires) {
   test::createEncryptedDb(paths.getWorkingDbPath(), key, QString(10'000'000, 'x'));  // about 10 MB
   const QString target = dir.file("Sync/Coinwren");  // does not exist yet
-  LocationMigrator big(paths, pointer, [this] { return checkpoint(); }, fs,
+  LocationMigrator big(paths, pointer, [this] { return checkpoint(); }, keeper, fs,
                        [this](const QString& context, const std::exception&) { logged << context; });
   events.clear();
   big.migrate(false, masterKey, target, [this](const MoveProgress& p) { events.push_back(p); });
@@ -284,6 +286,47 @@ TEST_F(LocationMigratorTest, EachFailedStageLeavesNoCopyAndThePointerUnchanged) 
     EXPECT_TRUE(QDir(folders.temporary()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
         << c.what;
   }
+}
+
+// A folder that holds this account's older bundle: a move that fails once
+// the keeper set it aside (at the rename, at the open test) puts it back
+// under its name; one that fails earlier never touched it.
+TEST_F(LocationMigratorTest, AFailedMoveOverThisAccountsOlderBundlePutsItBack) {
+  const QString target = dir.file("synced");
+  QDir().mkpath(target);
+  checkpoint();
+  const QString older = target + "/coinwren.fidb";
+  ASSERT_TRUE(QFile::copy(paths.getLocalDbPath(), older));
+  const QByteArray olderBytes = test::readFile(older);
+  test::createEncryptedDb(paths.getWorkingDbPath(), key, QString(200'000, 'm'));  // newer data since
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    QString message;
+  } cases[] = {
+      {"copy write fails", [&] { fs.faults.write = ".partial", fs.faults.writeAfter = 100'000; },
+       "Copy failed. The source is unchanged."},
+      {"rename refused", [&] { fs.faults.rename = ".partial"; }, "Could not finalize the file at the new location."},
+      {"open test throws", [&] { fs.faults.makeDirs = folders.temporary(); }, "Could not open the copy to verify it."},
+  };
+  for (const Case& c : cases) {
+    checkpoint();
+    fs.faults = {};
+    c.arrange();
+    move(target);
+    fs.faults = {};
+    EXPECT_EQ(failure(), c.message) << c.what;
+    EXPECT_EQ(test::readFile(older), olderBytes) << c.what;
+    EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList{"coinwren.fidb"}) << c.what;
+    EXPECT_FALSE(pointer.load()) << c.what;
+  }
+  // The same move once nothing fails: the older bundle stays, set aside whole.
+  move(target);
+  EXPECT_EQ(stages(), kSuccessOrder);
+  const QStringList aside = QDir(target).entryList({"coinwren.fidb.replaced-*"}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(test::readFile(target + "/" + aside.front()), olderBytes);
+  EXPECT_NE(test::readFile(older), olderBytes);
 }
 
 TEST_F(LocationMigratorTest, SecondMoveWhileOneRunsIsRefusedAndTheFirstCompletes) {

@@ -12,6 +12,7 @@
 #include "core/security/attachment_cipher.h"
 #include "core/security/crypto.h"
 #include "core/security/key_manager.h"
+#include "core/storage/data_keeper.h"
 #include "platform/known_folders.h"
 #include "security_fixtures.h"
 #include "core/utils/hex_utils.h"
@@ -71,13 +72,14 @@ TEST(SecretsTest, SecretsNeverReachLogsOrErrorTexts) {
 
   // Moves that fail at the copy and at the open test, logged for real.
   const QString bundlePath = paths.getLocalDbPath();
+  DataKeeper keeper({folders, fs, keys, paths}, {});
   LocationMigrator migrator(
       paths, pointer,
       [&] {
         FidbBundle(fs).checkpoint(working, bundlePath, keys);
         return true;
       },
-      fs);
+      keeper, fs);
   std::vector<QString> failures;
   auto sink = [&](const MoveProgress& p) {
     if (p.error) failures.push_back(*p.error);

@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"recurring_bills", 9}, {"bank_transfers", 6}, {"expenses", 6}, {"money_received", 6}}},
         // This month's charges of the days that have come (1, 5, 8, 14, 18).
         GeneratorCase{SeedSection::subscriptions, 7, {{"subscriptions", 7}, {"cc_charges", 5}}},
-        // On the 18th three cards are past their due day (the 7th, 10th and
-        // 15th): each paid its billed cycle then, one payment more apiece.
-        GeneratorCase{SeedSection::ccCharges, 281, {{"cc_charges", 260}, {"cc_payments", 21}, {"expenses", 21}}},
+        // On the 18th the open cycles' charges whose due dates have gone by
+        // were paid on those dates: one payment more for each such date.
+        GeneratorCase{SeedSection::ccCharges, 284, {{"cc_charges", 260}, {"cc_payments", 24}, {"expenses", 24}}},
         GeneratorCase{SeedSection::extendedHistory,
                       314,
                       {{"finance_goals", 1},
@@ -153,10 +153,11 @@ TEST_F(GeneratorsTest, BillsAndSubscriptionsArePaidOnTimeUpToToday) {
             19);
   EXPECT_EQ(rows("subscription_charges"), 5);
   EXPECT_EQ(rows("cc_charges", "subscription_id IS NOT NULL"), 5);
-  // YouTube Premium, charged on the 18th to the card due on the 15th, waits
-  // for the next statement; the others are on this one.
-  EXPECT_EQ(rows("cc_charges", "status = 'billed' AND subscription_id IS NOT NULL"), 4);
-  EXPECT_EQ(rows("cc_charges", "status = 'pending' AND merchant = 'YouTube Premium' AND subscription_id IS NOT NULL"), 1);
+  // Charged this month, each is on the statement closing on its card's due
+  // day this month or next: none is what the next due date asks for, so
+  // each waits, pending, for its statement.
+  EXPECT_EQ(rows("cc_charges", "status = 'billed' AND subscription_id IS NOT NULL"), 0);
+  EXPECT_EQ(rows("cc_charges", "status = 'pending' AND subscription_id IS NOT NULL"), 5);
   EXPECT_EQ(rows("paycheck_presets"), 1);
   EXPECT_EQ(rows("income_periods", "preset_id IS NOT NULL"), 12);
 }

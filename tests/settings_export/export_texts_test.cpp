@@ -26,7 +26,7 @@ TEST(ExportCsv, CellsAreSafeForSpreadsheetsAndLinesEndInLf) {
             "2026-03-05,Tiny,Food,0.30000000000000004,,ok,USD\n");
   EXPECT_EQ(exportValueText(1e-7), "1e-7");
   EXPECT_EQ(exportCsvText({QStringLiteral("CC Charges"), {}}),
-            "Date,Merchant,Credit Card,Category,Amount,Notes,Currency\n");
+            "Date,Merchant,Credit Card,Category,Amount,Payment Credit,Notes,Currency\n");
   EXPECT_EQ(exportCsvFileName("CC Charges", "2026-03-05"), "coinwren_cc_charges_2026-03-05.csv");
   EXPECT_EQ(exportHeader("progress_pct"), "% Complete");
   EXPECT_EQ(exportHeader("unknown_key"), "unknown_key");

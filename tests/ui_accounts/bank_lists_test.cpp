@@ -111,14 +111,18 @@ TEST_F(BankListsTest, RowDriftShowsTheStripOnlyInTheTab) {
   for (const bool inTab : {true, false}) {
     BankAccountWithSnapshot a = plainAccount(inTab ? "in" : "out");
     a.includeInTab = inTab;
-    a.anchorBalance = 100;
+    a.anchorBalance = 90;
+    a.priorBalance = 90;
     a.lastBalance = 100;
-    auto* row = host(new AccountRow(a, estimateOf(a, 112.34, 100.0), {}), 600, 160);
+    // The bank said 100 where the transactions since the snapshot before said 112.34.
+    AccountEstimatedBalance e = estimateOf(a, 105, 100.0);
+    e.predictedBalance = 112.34;
+    auto* row = host(new AccountRow(a, e, {}), 600, 160);
     EXPECT_TRUE(named(row, "driftWarning")) << inTab;
     EXPECT_EQ(textOf(row, "rowLastSnap"), "last snap $100.00");
     EXPECT_EQ(textOf(row, "rowTab"), inTab ? "TAB" : "Excluded");
     if (inTab) {
-      EXPECT_EQ(textOf(row, "driftText"), "+$12.34 net activity since last snapshot");
+      EXPECT_EQ(textOf(row, "driftText"), "+$12.34 difference to check");
     } else {
       EXPECT_FALSE(named(row, "driftStrip"));
     }

@@ -69,8 +69,8 @@ TEST_F(SnapshotScreenTest, DebouncedDriftAndDisputeAfterTodaysSave) {
   auto* s = pushScreen(new AddBankSnapshotScreen({id, QString("Given"), std::nullopt, false}));
   const int before = s->driftRecomputations();
   ASSERT_TRUE(s->driftInputs());
-  EXPECT_DOUBLE_EQ(s->driftInputs()->expected, 1100);  // from the anchor
-  EXPECT_TRUE(s->driftPanel()->isVisibleTo(s));       // 1050 stored vs 1100 predicted
+  EXPECT_DOUBLE_EQ(s->driftInputs()->expected, 1100);  // from the snapshot before today's
+  EXPECT_FALSE(s->driftPanel()->isVisibleTo(s)) << "no difference before a figure is typed";
   EXPECT_FALSE(s->disputeButton()->isVisibleTo(s));
   typeInto(s->balanceField(), "1050");
   EXPECT_EQ(s->driftRecomputations(), before);
@@ -82,6 +82,7 @@ TEST_F(SnapshotScreenTest, DebouncedDriftAndDisputeAfterTodaysSave) {
   ASSERT_TRUE(s->driftResult());
   EXPECT_DOUBLE_EQ(s->driftResult()->discrepancyAmount, -50);
   EXPECT_TRUE(s->disputeButton()->isVisibleTo(s));
+  EXPECT_TRUE(s->driftPanel()->isVisibleTo(s));
   EXPECT_TRUE(s->driftPanel()->usesErrorTone());
   shoot("snapshot_drift_dispute_narrow");
   s->fileDispute();
@@ -90,18 +91,23 @@ TEST_F(SnapshotScreenTest, DebouncedDriftAndDisputeAfterTodaysSave) {
               nav->topPage()->objectName() == "DocumentBankErrorScreen");
 }
 
-TEST_F(SnapshotScreenTest, NoMovementsGiveAmberAndNoButton) {
+// With nothing recorded since the snapshot before today's, the typed figure
+// is still checked: a dollar off is no difference, ten are one, in amber.
+TEST_F(SnapshotScreenTest, WithoutMovementsATypedFigureIsCheckedInAmberUnderTwentyFive) {
   const QString id = addAccount("Checking");
   bankAccountsDao(db()).insertSnapshot(id, 1000, test::nyMs(2025, 3, 1, 23));
   bankAccountsDao(db()).insertOrUpsertTodaySnapshot(id, test::nyMs(2025, 3, 12, 23), 1500);
   shownWindow(900);
   auto* s = pushScreen(new AddBankSnapshotScreen({id, std::nullopt, std::nullopt, false}));
-  s->balanceField()->setText("1400");
+  s->balanceField()->setText("1001");
   s->recomputeDrift();
-  EXPECT_FALSE(s->driftResult());
+  ASSERT_TRUE(s->driftResult());
+  EXPECT_FALSE(s->driftPanel()->isVisibleTo(s));
+  s->balanceField()->setText("1010");
+  s->recomputeDrift();
   EXPECT_TRUE(s->driftPanel()->isVisibleTo(s));
   EXPECT_FALSE(s->driftPanel()->usesErrorTone());
-  EXPECT_FALSE(s->disputeButton()->isVisibleTo(s));
+  EXPECT_TRUE(s->disputeButton()->isVisibleTo(s));
   shoot("snapshot_amber_wide");
 }
 

@@ -39,7 +39,9 @@ TEST_F(WalkGalleryTest, TheAccountPageAndTheTransactionsHeaderShowOneBalanceWith
       << visibleTexts(window.get()).join(u'|').toStdString();
   shoot("walk_account_page_drift_1280");
 
-  // After a check-in at today's figure the page writes the balance out.
+  // After a check-in at today's figure, a minute later, the page writes the
+  // balance out from it: it holds every row entered before it.
+  clock.advance(60'000);
   bankAccountsDao(db()).insertSnapshot(walk.checking, checking, clock.now());
   test::settle();
   shoot("walk_account_page_terms_1280");
@@ -66,13 +68,13 @@ TEST_F(WalkGalleryTest, TheAccountPageAndTheTransactionsHeaderShowOneBalanceWith
   ASSERT_TRUE(test::waitFor([&] { return header->headline() == shown; }));
   auto* breakdown = header->findChild<QWidget*>(QStringLiteral("balanceBreakdown"));
   ASSERT_TRUE(breakdown);
+  // From the check-in: nothing since, nothing pending it does not hold.
   const QStringList chunks = balanceBreakdownTexts(breakdown);
-  ASSERT_EQ(chunks.size(), 5);
-  EXPECT_TRUE(chunks[0].startsWith(formatCurrency(test::Walk::kChecking)));
-  EXPECT_TRUE(chunks[1].startsWith(formatCurrency(test::Walk::kPaycheck)));
-  EXPECT_TRUE(chunks[3].startsWith(
-      formatCurrency(test::Walk::kExpense + test::Walk::kTransfer + test::Walk::kCardPayment)));
-  EXPECT_TRUE(chunks[4].startsWith(shown));
+  ASSERT_EQ(chunks.size(), 4) << chunks.join(u'|').toStdString();
+  EXPECT_TRUE(chunks[0].startsWith(shown));
+  EXPECT_TRUE(chunks[1].startsWith(formatCurrency(0)));
+  EXPECT_TRUE(chunks[2].startsWith(formatCurrency(0)));
+  EXPECT_TRUE(chunks[3].startsWith(shown));
   ASSERT_TRUE(window->grab().save(galleryDir() + QStringLiteral("/walk_transactions_header_1280.png")));
 }
 

@@ -213,7 +213,7 @@ TEST_F(ActionPlanReviewTest, AHintNamingACategoryPicksItShownOnTheRowAndSetCateg
   EXPECT_EQ(actionAs<AddExpenseAction>(a[3])->resolvedCategoryId, std::nullopt) << "no category is named fuel";
   const auto subtitleOf = [s](int i) { return reviewRowOf(s->list(), i).data(review_roles::Subtitle).toString(); };
   EXPECT_EQ(subtitleOf(0), "Groceries  |  2026-01-02");
-  EXPECT_EQ(subtitleOf(1), "Dining Out  |  2026-01-03");
+  EXPECT_EQ(subtitleOf(1), "Dining Out  |  2026-01-03  |  Card: Everyday Visa");
   EXPECT_EQ(subtitleOf(3), "Uncategorized (fuel)  |  2026-01-05");
   EXPECT_EQ(subtitleOf(4), "Uncategorized  |  2026-01-06");
 

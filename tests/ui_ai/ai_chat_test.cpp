@@ -454,15 +454,23 @@ TEST(ChatControls, InputBarBusyStateAndSuggestionStrip) {
   bar->resize(400, 70);
   bar->show();
   pumpEvents();
-  QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
-  EXPECT_EQ(sends, 1);
-  QTest::keyClick(field, Qt::Key_A);
+  // Enter sends (the keypad's too, and with Ctrl); Shift+Enter adds a line.
   QTest::keyClick(field, Qt::Key_Return);
-  EXPECT_EQ(field->toPlainText(), "a\n");  // Enter adds a line
+  EXPECT_EQ(sends, 1);
+  QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(sends, 3);
+  EXPECT_EQ(field->toPlainText(), "");
+  QTest::keyClick(field, Qt::Key_A);
+  QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(field->toPlainText(), "a\n");
+  EXPECT_EQ(sends, 3);
+  sends = 1;
   bar->setBusy(true);
   QTest::keyClicks(field, "b");
   EXPECT_EQ(field->toPlainText(), "a\nb");
-  QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(field->toPlainText(), "a\nb") << "busy: Enter neither sends nor adds a line";
   click(bar->sendButton());
   EXPECT_EQ(sends, 1);
   EXPECT_FALSE(bar->sendButton()->isEnabled());

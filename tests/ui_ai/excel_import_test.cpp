@@ -521,7 +521,7 @@ TEST_F(ExcelImportTest, ManualUnknownKindsAreHeldBackUntilProceedAnyway) {
   EXPECT_TRUE(screen->result());
 }
 
-TEST_F(ExcelImportTest, ManualFilterRemovesPaymentsAndTransferIncomeWithAWarning) {
+TEST_F(ExcelImportTest, ManualFilterRemovesPaymentsAndTransferIncomeAndCountsThemInTheNotice) {
   ExcelImportManualScreen* screen = openManual();
   screen->pasteField()->setPlainText(R"({"document_type":"x","actions":[
     {"confidence":1,"action":"add_cc_payment","card_hint":"Harbor Visa","amount":1,"payment_date":"2026-01-02"},
@@ -530,12 +530,15 @@ TEST_F(ExcelImportTest, ManualFilterRemovesPaymentsAndTransferIncomeWithAWarning
   click(child(screen, "reviewImport"));
   ASSERT_TRUE(screen->result());
   EXPECT_EQ(screen->result()->actions.size(), 1u);
-  QStringList heads, warnings;
-  for (QLabel* l : screen->summary()->findChildren<QLabel*>("summaryHeading")) heads << l->text();
-  for (QLabel* l : screen->summary()->findChildren<QLabel*>("aiWarning")) warnings << l->text();
-  EXPECT_TRUE(heads.contains("Warnings from AI"));
-  ASSERT_EQ(warnings.size(), 1);
-  EXPECT_TRUE(warnings[0].startsWith("2 individual payment/transfer entries skipped"));
+  // No second place names where they go: the one notice counts them.
+  EXPECT_TRUE(screen->summary()->findChildren<QLabel*>("aiWarning").isEmpty());
+  QLabel* notice = child<QLabel>(screen->summary(), "transactionsLeftOutText");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(
+      notice->text().startsWith("2 of 3 rows will not be imported: 2 transactions (expenses, card charges, "
+                                "income, card payments and transfers)."))
+      << notice->text().toStdString();
+  EXPECT_EQ(child(screen->summary(), "proceedToImport")->text(), "Proceed to Import (1 action)");
 }
 
 TEST_F(ExcelImportTest, ManualSummarySaysWhichTransactionsStayOutAndCountsOnlyWhatIsApplied) {
@@ -552,10 +555,13 @@ TEST_F(ExcelImportTest, ManualSummarySaysWhichTransactionsStayOutAndCountsOnlyWh
   ASSERT_TRUE(screen->summary());
   QLabel* notice = child<QLabel>(screen->summary(), "transactionsLeftOutText");
   ASSERT_NE(notice, nullptr);
-  EXPECT_TRUE(notice->text().startsWith("4 transactions (expenses, card charges, income and card payments) will not be "
-                                        "imported"))
-      << notice->text().toStdString();
-  EXPECT_TRUE(notice->text().contains("Process Statement"));
+  // 4 transactions and the earlier checking balance of the 7 rows; the other 2 are taken.
+  EXPECT_EQ(notice->text(),
+            "5 of 7 rows will not be imported: 4 transactions (expenses, card charges, income, card "
+            "payments and transfers) and 1 earlier balance of an account whose latest balance is taken. "
+            "The finance builder takes the other 2: your accounts, balances, paychecks and recurring "
+            "items. To bring the transactions in, use Process Statement (the + button, under AI) once "
+            "your accounts are set up.");
   // The subscription and one balance for the checking account.
   EXPECT_EQ(child(screen->summary(), "proceedToImport")->text(), "Proceed to Import (2 actions)");
 }

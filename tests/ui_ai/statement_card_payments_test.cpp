@@ -247,3 +247,36 @@ TEST_F(StatementCardPaymentsTest, AYearOfPaymentsThatMatchNoWholeChargeAddsUpEve
 
 }  // namespace
 }  // namespace cw::test
+
+namespace cw::test {
+namespace {
+
+class PlanRowAccountsTest : public StatementCardPaymentsTest {};
+
+// Every row of the review says which account it lands on, as a card
+// payment says where it is paid from: a deposit into savings reads as the
+// savings account's, a card charge as the card's.
+TEST_F(PlanRowAccountsTest, EachRowOfTheReviewNamesItsAccount) {
+  ActionPlanReviewScreen* s = open(plan(
+      "bank_statement", "Main Checking",
+      R"({"action":"add_expense","merchant":"Grocer","amount":20,"date":"2026-01-02","account_hint":"Main Checking","confidence":0.9},)"
+      R"({"action":"add_income","source":"Transfer to BofA Checking","amount_net":1500,"date":"2026-01-03","account_hint":"Rainy Day","source_type":"transfer","confidence":0.9},)"
+      R"({"action":"add_cc_charge","card_hint":"Everyday Visa","merchant":"Fuel","amount":40,"date":"2026-01-04","confidence":0.9},)"
+      R"({"action":"add_cc_payment","card_hint":"Everyday Visa","amount":100,"payment_date":"2026-01-05","confidence":0.9})"));
+  const struct {
+    int action;
+    const char* lands;
+  } rows[] = {{0, "Account: Main Checking"},
+              {1, "Account: Rainy Day"},
+              {2, "Card: Everyday Visa"},
+              {3, "Paid from Main Checking"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.action);
+    ASSERT_TRUE(s->actions()[size_t(r.action)]->resolvedAccountId || s->actions()[size_t(r.action)]->resolvedCardId);
+    EXPECT_TRUE(subtitleOf(s, r.action).endsWith(QString::fromLatin1(r.lands)))
+        << subtitleOf(s, r.action).toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace cw::test

@@ -8,6 +8,7 @@
 #include "card_forms_fixture.h"
 #include "shared/widgets/widget_helpers.h"
 #include "features/credit_cards/cc_charge_entry_logic.h"
+#include "shared/widgets/form_guard.h"
 #include "shared/widgets/scheduled_bill_picker.h"
 #include "shared/widgets/segmented_button.h"
 
@@ -434,13 +435,22 @@ TEST_F(ChargeDialog, TheSidePanelNeedsAWebsiteAndRoom) {
   EXPECT_EQ(s->dialogHeader()->expandButton()->toolTip(), QStringLiteral("Collapse"));
   EXPECT_GT(overlay->surface()->width(), 900);
 
+  // Opening the panel is no input of the form.
+  EXPECT_FALSE(hasUnsavedInput(s));
+
   // A card without a website offers no toggle.
   const QString plain = s->cards().back().id;
   s->chooseCard(plain);
   flush();
   EXPECT_FALSE(s->panelShown());
   EXPECT_EQ(s->dialogHeader()->expandButton(), nullptr);
+  // The card chosen is: the close asks first.
   click(overlay->findChild<QToolButton*>(QStringLiteral("dialogClose")));
+  flush();
+  ModalOverlay* question = test::topOverlay(window.get());
+  ASSERT_TRUE(question);
+  ASSERT_EQ(question->objectName(), QStringLiteral("unsavedInputDialog"));
+  click(question->findChild<QPushButton*>(QStringLiteral("unsavedDiscard")));
   flush();
   EXPECT_TRUE(ModalOverlay::openOverlays(window.get()).isEmpty());
 }

@@ -63,7 +63,7 @@ TEST_F(PaymentScreenTest, ConfirmSetsDatesAndStatusKeepsBankStatusThenCloses) {
   EXPECT_TRUE(!alive || !onStack(alive));
 }
 
-TEST_F(PaymentScreenTest, RevertHidesExpensesAndReopensChargesKeepingPaidAmounts) {
+TEST_F(PaymentScreenTest, RevertHidesExpensesAndReopensWhatThePaymentPaid) {
   const QString id = addPayment();
   auto* screen = openScreen<PaymentBatchScreen>(payment(id));
   QPointer<PaymentBatchScreen> alive(screen);
@@ -74,7 +74,9 @@ TEST_F(PaymentScreenTest, RevertHidesExpensesAndReopensChargesKeepingPaidAmounts
   pressInTop("confirmAccept");
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM expenses WHERE cc_payment_id = ? AND is_hidden = 0", {id}), 0);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE payment_id = ?", {id}), 0);
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE status = 'billed' AND paid_amount > 0"), 2);
+  // The payment paid both whole: both are open again for all of it.
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE status = 'billed' AND paid_amount IS NULL"), 2);
+  EXPECT_DOUBLE_EQ(cards().getCardWithStatsById(cardId)->pendingBilledTotal, 100.0);
   EXPECT_EQ(text("SELECT bank_payment_status FROM cc_payments WHERE id = ?", {id}), QStringLiteral("reverted"));
   EXPECT_EQ(snackText(window.get()), QStringLiteral("Payment reverted. Charges reopened."));
   pumpEvents();

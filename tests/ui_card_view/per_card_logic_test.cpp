@@ -70,7 +70,9 @@ TEST_P(OverdueTable, FlagsFromTheDueDateInTheMonth) {
   card.dueDay = c.dueDay;
   card.apr = c.apr;
   std::vector<CcChargeRow> charges{charge("Pending One", 40, "pending")};
+  // Billed on 1 January: on the statement closing on January's due day, due on February's.
   if (c.billed) charges.push_back(charge("Billed One", 60, "billed"));
+  charges.back().chargeDate = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toMSecsSinceEpoch();
   const PerCardState s = perCardState(card, charges, QDate(2024, 2, c.today));
   EXPECT_EQ(s.overdue, c.overdue) << c.name;
   EXPECT_EQ(s.interestRisk, c.risk) << c.name;

@@ -16,7 +16,8 @@ class PerCardTabTest : public CardViewTest {
     addCharge(QStringLiteral("Corner Cafe"), 12.50, localMs(2024, 3, 18, 9), "pending", "grocery-food");
     addCharge(QStringLiteral("Hardware Store"), 80.00, localMs(2024, 3, 17, 9), "pending", std::nullopt,
               QStringLiteral("paint for the kitchen"));
-    addCharge(QStringLiteral("Airline Tickets"), 420.00, localMs(2024, 3, 2, 9), "billed", "entertainment");
+    // On the statement closing 15 February: due 15 March.
+    addCharge(QStringLiteral("Airline Tickets"), 420.00, localMs(2024, 2, 2, 9), "billed", "entertainment");
   }
   QStringList shown(ChargesColumn* column) { return column ? merchants(column->input().charges) : QStringList{"<none>"}; }
   QString text(QWidget* root, const char* name) {
@@ -176,7 +177,7 @@ TEST_F(PerCardTabTest, AChargeInsertedElsewhereAppearsLive) {
 
 TEST_F(PerCardTabTest, WideAlertStripUsesFilteredBilledButUnfilteredFlags) {
   addMix();
-  addCharge(QStringLiteral("Hotel"), 580.00, localMs(2024, 3, 3, 9), "billed");
+  addCharge(QStringLiteral("Hotel"), 580.00, localMs(2024, 2, 3, 9), "billed");
   PerCardTab* tab = openTab();  // the 20th, due the 15th: overdue with an APR
   std::vector<AlertTileTexts> tiles = tab->alertTiles();
   ASSERT_EQ(tiles.size(), 3u);

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -82,19 +83,39 @@ TEST_F(WheelGuardTest, WithoutFocusTheFormScrollsAndTheValuesStay) {
   }
 }
 
-TEST_F(WheelGuardTest, AFocusedControlStillTakesTheWheel) {
-  combo->setFocus();
-  spin->clearFocus();
+TEST_F(WheelGuardTest, AControlTheKeyboardFocusedTakesTheWheel) {
+  combo->setFocus(Qt::TabFocusReason);
   pumpEvents();
   ASSERT_TRUE(combo->hasFocus());
   wheelDown(combo);
   EXPECT_EQ(combo->currentText(), QStringLiteral("Savings"));
 
   // A spin box has focus through its line edit, which is what the wheel hits.
-  spin->setFocus();
+  spin->setFocus(Qt::BacktabFocusReason);
   pumpEvents();
   wheelDown(spin);
   EXPECT_EQ(spin->value(), 4);
+}
+
+TEST_F(WheelGuardTest, FocusFromAClickOrTheProgramLeavesTheWheelToThePage) {
+  // The slider was just set with a click: scrolling the form past it keeps it.
+  area->ensureWidgetVisible(slider);
+  pumpEvents();
+  QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 4, slider->height() / 2));
+  pumpEvents();
+  ASSERT_TRUE(slider->hasFocus());
+  const int set = slider->value();
+  const int scrolled = area->verticalScrollBar()->value();
+  wheelDown(slider);
+  EXPECT_EQ(slider->value(), set);
+  EXPECT_GT(area->verticalScrollBar()->value(), scrolled);
+
+  // A drop-down the form put the focus on.
+  combo->setFocus(Qt::OtherFocusReason);
+  pumpEvents();
+  ASSERT_TRUE(combo->hasFocus());
+  wheelDown(combo);
+  EXPECT_EQ(combo->currentText(), QStringLiteral("Checking"));
 }
 
 TEST_F(WheelGuardTest, TheThemeInstallsOneGuardAndScrollBarsStayFree) {

@@ -363,7 +363,10 @@ TEST_F(HomeTilesUi, PinnedTilesKeepTheirCardsUntilWhatTheyShowChanges) {
   settle();
   EXPECT_FALSE(kept(tab, tabCard));
   EXPECT_FALSE(kept(pay, payCard));
-  EXPECT_TRUE(kept(coming, comingCard)) << "due within 3 days: not coming up later";
+  // Due within 3 days: listed under Pay now, and Coming up no longer says
+  // nothing is scheduled in the two weeks.
+  EXPECT_FALSE(kept(coming, comingCard));
+  EXPECT_EQ(textOf(coming, "comingUpEmpty"), "Nothing more after what Pay now lists");
   EXPECT_EQ(textOf(pay, "payNowAmount"), "$40.00");
 
   // The same values again, and the same snapshot inputs: nothing to build.
@@ -523,7 +526,7 @@ TEST_F(HomeTilesUi, BreakdownSheetFormulaAndTotals) {
   QStringList rows;
   for (QWidget* row : sheet->findChildren<QWidget*>("breakdownRow"))
     rows << row->property("detailLabel").toString() + " " + row->property("detailValue").toString();
-  EXPECT_EQ(rows, (QStringList{"First Snapshot +$1,000.00", "Income +$200.00", "Expenses -$150.00"}));
+  EXPECT_EQ(rows, (QStringList{"Latest Snapshot +$1,000.00", "Income +$200.00", "Expenses -$150.00"}));
   auto* total = sheet->findChild<QLabel*>("breakdownTotal");
   EXPECT_EQ(total->text(), "$1,050.00");
   EXPECT_TRUE(total->styleSheet().contains(cssColor(QColor(kSuccessGreen))));

@@ -543,11 +543,29 @@ TEST_F(RealDemo, EachPracticeTaskRingsTheButtonThatOpensItsForm) {
       auto* card = app().findChild<QWidget*>(QStringLiteral("demoTaskCard"));
       ASSERT_TRUE(card && card->isVisible());
       EXPECT_FALSE(QRect(card->mapToGlobal(QPoint(0, 0)), card->size()).contains(centre)) << "the task card covers it";
+      // Over the page the card stands in room the page gives up: the page
+      // (its tiles and its form) starts below it.
+      const QRect cardOnScreen(card->mapToGlobal(QPoint(0, 0)), card->size());
+      const QRect pageOnScreen(nav()->mapToGlobal(QPoint(0, 0)), nav()->size());
+      EXPECT_FALSE(cardOnScreen.intersects(pageOnScreen)) << "the task card covers the top of the page";
       if (width == 1280) saveGalleryShot(&app(), QStringLiteral("demo_task_ring_%1_1280").arg(task.id));
       control->click();
       ASSERT_TRUE(waitFor([] { return DemoState::instance().taskStep() == 1; })) << "its form opened";
       settle();
+      if (width == 1280) saveGalleryShot(&app(), QStringLiteral("demo_task_form_%1_1280").arg(task.id));
       const QList<ModalOverlay*> overlays = ModalOverlay::openOverlays(&app());
+      // Over a dialog the card stands clear of it: no field of the form is under it.
+      if (!overlays.isEmpty()) {
+        QWidget* surface = overlays.last()->surface();
+        const QRect dialog(surface->mapToGlobal(QPoint(0, 0)), surface->size());
+        const QRect over(card->mapToGlobal(QPoint(0, 0)), card->size());
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_FALSE(over.intersects(dialog)) << "the task card covers the form";
+      } else {
+        const QRect over(card->mapToGlobal(QPoint(0, 0)), card->size());
+        EXPECT_FALSE(over.intersects(QRect(nav()->mapToGlobal(QPoint(0, 0)), nav()->size())))
+            << "it covers the form page";
+      }
       if (!overlays.isEmpty()) overlays.last()->finish();
       else nav()->pop();
       ASSERT_TRUE(waitFor([&] { return button(&app(), "demoTaskDone") != nullptr; })) << "closing the form ends the task";

@@ -372,8 +372,8 @@ TEST_F(AllTxTest, OneAccountFilterBarHasOnlyTheKind) {
 
 TEST_F(AllTxTest, BreakdownAndMonthFigures) {
   AccountBalanceTerms sum;
-  sum.anchorBalance = 1000;
-  sum.anchorDateMs = localMs(2024, 6, 1);
+  sum.snapshotBalance = 1000;
+  sum.snapshotDateMs = localMs(2024, 6, 1);
   sum.income = 200;
   sum.spentPosted = 300;
   sum.pendingOut = 50;
@@ -433,8 +433,11 @@ TEST_F(AllTxTest, YesterdaysAgreeingSnapshotNeedsAnUpdate) {
   auto* line = wide->findChild<SnapshotCheckLine*>();
   ASSERT_TRUE(line);
   EXPECT_TRUE(line->isVisibleTo(wide));
-  EXPECT_EQ(line->line().kind, CheckLineKind::matches);
-  EXPECT_TRUE(line->text().startsWith("Snapshot check: your transactions since 6/13 add up to the bank balance on 6/14"));
+  // Nothing was recorded between the two: nothing was checked.
+  EXPECT_EQ(line->line().kind, CheckLineKind::nothingYet);
+  EXPECT_TRUE(
+      line->text().startsWith("Snapshot check: nothing to check yet. No transactions were recorded between "
+                              "the 6/13 and 6/14 snapshots."));
   EXPECT_EQ(line->reconciliations(), 1);
 }
 

@@ -97,11 +97,17 @@ TEST_F(ExpenseFormTest, PresetAccountWinsAndShowsItsWebsite) {
   EXPECT_EQ(launcher.openedLinks().front().toString(), "https://river.example/login");
 }
 
-TEST_F(ExpenseFormTest, TimeLandsTenMinutesAfterTheDaysLatestExpense) {
+TEST_F(ExpenseFormTest, TimeLandsTenMinutesAfterTheDaysLatestExpenseOrNowForToday) {
   const QDate day(2024, 6, 10);
-  EXPECT_EQ(autoTimeForDay(day, std::nullopt), QDateTime(day, QTime(12, 0)));
-  EXPECT_EQ(autoTimeForDay(day, localMs(2024, 6, 10, 14, 30)), QDateTime(day, QTime(14, 40)));
-  EXPECT_EQ(autoTimeForDay(day, localMs(2024, 6, 10, 23, 55)), QDateTime(day, QTime(23, 59)));
+  const QDateTime later(QDate(2024, 6, 12), QTime(3, 51, 7));
+  EXPECT_EQ(autoTimeForDay(day, std::nullopt, later), QDateTime(day, QTime(12, 0)));
+  EXPECT_EQ(autoTimeForDay(day, localMs(2024, 6, 10, 14, 30), later), QDateTime(day, QTime(14, 40)));
+  EXPECT_EQ(autoTimeForDay(day, localMs(2024, 6, 10, 23, 55), later), QDateTime(day, QTime(23, 59)));
+  // Today, whatever was entered before: the moment it is entered.
+  const QDateTime now(day, QTime(3, 51, 7));
+  for (const std::optional<qint64> latest :
+       {std::optional<qint64>(), std::optional<qint64>(localMs(2024, 6, 10, 2, 0))})
+    EXPECT_EQ(autoTimeForDay(day, latest, now), now);
 }
 
 TEST_F(ExpenseFormTest, SubscriptionPrefillForAPastOrFutureDay) {

@@ -59,7 +59,8 @@ TEST(IncomeBodyRows, MapsPaychecksAndMoneyReceived) {
     labels << r.categoryLabel.value_or("");
   }
   EXPECT_EQ(titles, (QStringList{"Acme", "Grandma", "Paycheck", "Own move", "Paycheck", "Pension", "Farm"}));
-  EXPECT_EQ(labels, (QStringList{"Gig / Freelance", "From a Person", "Income", "From a Person", "Salary / W-2",
+  // The receiving side of a transfer reads as the transfer.
+  EXPECT_EQ(labels, (QStringList{"Gig / Freelance", "From a Person", "Income", "Transfer from Savings", "Salary / W-2",
                                  "Retirement", "Seasonal / Other"}));
   for (const TxRowData& r : rows) {
     SCOPED_TRACE(r.id.toStdString());

@@ -75,6 +75,7 @@ AccountSnapshotSummary twoSnapshots(double prior, double income, double expenses
   s.priorSnapshotDateMs = ms(2024, 6, 1);
   s.incomeSincePrior = income;
   s.expensesSincePrior = expenses;
+  s.txCountSincePrior = (income != 0) + (expenses != 0);
   s.snapshotBalance = latest;
   s.snapshotDateMs = latestAt;
   return s;
@@ -115,12 +116,25 @@ TEST(SnapshotStatus, FirstMatchingRowWins) {
   EXPECT_EQ(snapshotStatusLabel(SnapshotStatusKind::needsUpdate), "Needs update");
 }
 
-TEST(SnapshotCheck, NoLineWithoutASecondSnapshot) {
+// One snapshot, or two that agree with nothing recorded between them: the
+// line says there is nothing to check yet, never that anything adds up.
+TEST(SnapshotCheck, NothingToCheckYetWithOneSnapshotOrAnEmptyPeriod) {
   AccountSnapshotSummary one;
   one.snapshotBalance = 500;
   one.snapshotDateMs = ms(2024, 6, 15);
-  EXPECT_EQ(snapshotCheckLine(one, std::nullopt).kind, CheckLineKind::none);
-  EXPECT_TRUE(snapshotCheckLine(one, SnapshotReconciliation{}).spans.empty());
+  EXPECT_EQ(snapshotCheckLine(one, std::nullopt).kind, CheckLineKind::nothingYet);
+  EXPECT_EQ(snapshotCheckLine(one, SnapshotReconciliation{}).plainText(),
+            "Snapshot check: nothing to check yet. The next bank balance you enter is checked against your "
+            "transactions since 6/15.");
+  const AccountSnapshotSummary empty = twoSnapshots(500, 0, 0, 500, ms(2024, 6, 15));
+  EXPECT_EQ(snapshotCheckLine(empty, std::nullopt).kind, CheckLineKind::nothingYet);
+  EXPECT_EQ(snapshotCheckLine(empty, std::nullopt).plainText(),
+            "Snapshot check: nothing to check yet. No transactions were recorded between the 6/1 and 6/15 snapshots.");
+  // Nothing recorded, and the bank moved: that is a difference.
+  EXPECT_EQ(snapshotCheckLine(twoSnapshots(500, 0, 0, 450, ms(2024, 6, 15)), std::nullopt).kind,
+            CheckLineKind::mismatch);
+  AccountSnapshotSummary none;
+  EXPECT_EQ(snapshotCheckLine(none, std::nullopt).kind, CheckLineKind::none) << "no snapshot: no line";
 }
 
 TEST(SnapshotCheck, SmallGapsMatchLargerOnesDoNot) {

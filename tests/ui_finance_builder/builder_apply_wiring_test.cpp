@@ -18,6 +18,7 @@
 #include "core/database/tables/all_tables.h"
 #include "features/ai/finance_builder/components/account_discovery_card/discovery_card_logic.h"
 #include "features/ai/finance_builder/components/ai_setup_step/ui/ai_setup_step.h"
+#include "features/ai/finance_builder/components/clarification_step/ui/clarification_step.h"
 #include "features/ai/finance_builder/components/review_step/ui/review_step.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
@@ -287,14 +288,26 @@ TEST_F(InterviewApplyWiring, TheInterviewsCardIsBuiltOwingWhatTheUserSaid) {
   step->tapChip(1);
   pumpEvents();
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
-            QStringLiteral("Summit Bank - $6,000.00 limit - 24.99% APR - 2 rewards"));
+            QStringLiteral("Summit Bank - ending 1111 - $6,000.00 limit - 24.99% APR - $620.00 owed - 2 rewards"));
 
   step->buildProfile();
   pumpEvents();
   FinanceBuilderProvider& builder = host()->provider();
   ASSERT_EQ(builder.step(), SessionStep::accountDiscovery);
   builder.confirmDiscoveryAndProceed();
-  if (builder.step() == SessionStep::clarification) builder.advanceFromClarification();
+  // The subscription the user told of is confirmed in words of this path:
+  // nothing was imported.
+  ASSERT_EQ(builder.step(), SessionStep::clarification);
+  pumpEvents();
+  auto* clarification = nav->findChild<ClarificationStep*>();
+  ASSERT_NE(clarification, nullptr);
+  const QString intro = shownIn<QLabel>(clarification, QStringLiteral("clarificationIntro"))->text();
+  EXPECT_EQ(intro, QStringLiteral("These are the recurring items you told me about. Untick any you don't want, then "
+                                  "continue."));
+  QStringList tips;
+  for (QWidget* info : clarification->findChildren<QWidget*>(QStringLiteral("sectionInfo"))) tips << info->toolTip();
+  EXPECT_FALSE(tips.join(u' ').contains(QStringLiteral("import"))) << tips.join(u'|').toStdString();
+  builder.advanceFromClarification();
   ReviewStep* review = nullptr;
   ASSERT_TRUE(waitFor([&] { return (review = nav->findChild<ReviewStep*>()) && !review->isLoading(); }, 5000));
   ASSERT_EQ(review->body(), ReviewStep::Body::interview);
@@ -316,6 +329,33 @@ TEST_F(InterviewApplyWiring, TheInterviewsCardIsBuiltOwingWhatTheUserSaid) {
     EXPECT_EQ(charge.status, QStringLiteral("billed"));
   }
   EXPECT_EQ(rateLabels(cardId), (QStringList{"Dining 3", "Everything Else 1"}));
+}
+
+// "Summit Cash Back ending 1111, I owe about $620": the card's draft shows
+// the balance and the digits given, and the details field asks for neither.
+TEST_F(InterviewApplyWiring, TheCardDraftShowsTheBalanceAndDigitsGivenAndAsksOnlyForWhatIsMissing) {
+  AiSetupStep* step = openInterview(QStringLiteral(R"({"screen": "interview", "activeTab": 1, "highestUnlockedTab": 1,
+    "tabs": [{"status": "skipped"}, {}, {}, {}, {}]})"));
+  ASSERT_NE(step, nullptr);
+  const auto draftFor = [&](const QString& typed, const QString& answer) {
+    auto* field = shownIn<QPlainTextEdit>(step, QStringLiteral("interviewMainField"));
+    ASSERT_NE(field, nullptr);
+    field->setPlainText(typed);
+    pumpEvents();
+    answers = {answer};
+    auto* generate = shownIn<QPushButton>(step, QStringLiteral("interviewGenerate"));
+    ASSERT_NE(generate, nullptr);
+    click(generate);
+    ASSERT_TRUE(waitFor([&] { return !step->model().tab(1).drafts.empty(); }, 20000));
+    pumpEvents();
+  };
+  draftFor(QStringLiteral("Summit Cash Back ending 1111, I owe about $620"),
+           QStringLiteral(R"([{"card_hint":"Summit Cash Back","card_last_four":"1111","current_balance":620}])"));
+  EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
+            QStringLiteral("ending 1111 - $620.00 owed - no rewards"));
+  auto* heading = shownIn<QLabel>(step, QStringLiteral("interviewDetailsHeading"));
+  ASSERT_NE(heading, nullptr) << "the details field follows the drafts";
+  EXPECT_EQ(heading->text(), QStringLiteral("Add any other details (optional)"));
 }
 
 // A card the model drafts with a due day of 99 is not taken: the tab says

@@ -137,8 +137,7 @@ TEST_F(BuilderEntryTest, ACleanAnswerClosesAtOnceAndTheBuilderOpensAtTheQueue) {
   ASSERT_TRUE(doc.result);
   ASSERT_EQ(doc.result->actions.size(), 1u) << "the card payment and the incoming transfer are gone";
   EXPECT_EQ(doc.result->actions[0]->kind(), ActionKind::addExpense);
-  EXPECT_TRUE(doc.result->warnings.contains(QStringLiteral(
-      "2 individual payment/transfer entries skipped -- use the photo/PDF import for full transaction history")));
+  EXPECT_EQ(doc.result->heldBack, 2) << "counted among the rows not imported";
 }
 
 TEST_F(BuilderEntryTest, TheDialogStatesOverPastedAnswers) {
@@ -452,11 +451,13 @@ TEST_F(ChatbotScreenTest, TheQueueSaysBeforeReviewAllHowManyTransactionsStayOutA
   pumpEvents();
   auto* notice = queue->findChild<QLabel*>(QStringLiteral("queueTransactionsLeftOut"));
   ASSERT_NE(notice, nullptr);
-  // The card payment was filtered out of the answer: two transactions remain.
-  EXPECT_TRUE(notice->text().startsWith(QStringLiteral("2 transactions (expenses, card charges, income and card "
-                                                       "payments) will not be imported")))
-      << notice->text().toStdString();
-  EXPECT_TRUE(notice->text().contains(QStringLiteral("Process Statement")));
+  // The card payment filtered out of the answer is among the rows left out:
+  // 3 of the 4 offered, the subscription taken.
+  EXPECT_EQ(notice->text(), QStringLiteral("3 of 4 rows will not be imported: 3 transactions (expenses, card charges, "
+                                           "income, card payments and transfers). The finance builder takes the other "
+                                           "1: your accounts, balances, paychecks and recurring items. To bring the "
+                                           "transactions in, use Process Statement (the + button, under AI) once your "
+                                           "accounts are set up."));
 }
 
 TEST_F(ChatbotScreenTest, AnExistingSessionIsUsedAsItIs) {

@@ -113,7 +113,8 @@ TEST_F(BuilderRerunWiring, ASecondRunOverTheSameDocumentsFindsWhatTheFirstWroteA
   const Run first = run();
   EXPECT_EQ(first.discoveryTitle, QStringLiteral("New Accounts Found (2)"));
   EXPECT_TRUE(first.alreadyInApp.isEmpty());
-  EXPECT_EQ(first.applyButton, QStringLiteral("Apply 3 actions")) << "the bill, the subscription and the plan";
+  EXPECT_EQ(first.applyButton, QStringLiteral("Apply 8 records"))
+      << "two accounts with their balances, the bill, the subscription, the plan and the preset";
   ASSERT_EQ(rows("recurring_bills", "type = 'bill'"), 1);
   ASSERT_EQ(rows("recurring_bills", "type = 'transfer'"), 1);
   ASSERT_EQ(rows("subscriptions"), 1);

@@ -254,20 +254,35 @@ TEST_F(ClarificationStepTest, CardBoxAndSwipeFlipTheChoiceWithoutAsking) {
 
 // ---- the page --------------------------------------------------------------
 
-// The lead says what is so: an interview imported nothing, so it found nothing.
+// The lead says what is so on the path taken: an interview imported
+// nothing, so its items are the ones the user told of; a document session
+// found them in its import.
 TEST_F(ClarificationStepTest, TheLeadSaysWhatTheImportFound) {
   seed({}, {});
   ClarificationStep* step = show();
   auto* intro = step->findChild<QLabel*>(QStringLiteral("clarificationIntro"));
   ASSERT_NE(intro, nullptr);
-  EXPECT_TRUE(intro->text().startsWith(QStringLiteral("Nothing was imported"))) << intro->text().toStdString();
-  EXPECT_FALSE(intro->text().contains(QStringLiteral("Tap a card")));
+  EXPECT_EQ(intro->text(),
+            QStringLiteral("You told me of no recurring items. Add any bills, subscriptions or transfers "
+                           "you know of, then continue."));
   window.reset();
-  seed({subscription(QStringLiteral("Stream"), 9.99, 3)}, {pattern("s", "subscription", "Stream - $9.99/monthly", {0})});
+  BuilderSession& told = seed({subscription(QStringLiteral("Stream"), 9.99, 3)},
+                              {pattern("s", "subscription", "Stream - $9.99/monthly", {0})});
   step = show();
   intro = step->findChild<QLabel*>(QStringLiteral("clarificationIntro"));
   ASSERT_NE(intro, nullptr);
-  EXPECT_TRUE(intro->text().startsWith(QStringLiteral("I found recurring items"))) << intro->text().toStdString();
+  EXPECT_EQ(intro->text(), QStringLiteral("These are the recurring items you told me about. Untick any you don't want, "
+                                          "then continue."));
+  EXPECT_FALSE(intro->text().contains(QStringLiteral("import")));
+  window.reset();
+  told.interviewPath = false;
+  told.documents.push_back(std::make_shared<QueuedDocument>(QStringLiteral("statement.pdf"), newSessionRecordId(),
+                                                            DocParseStatus::done, ActionPlanResult{}));
+  step = show();
+  intro = step->findChild<QLabel*>(QStringLiteral("clarificationIntro"));
+  ASSERT_NE(intro, nullptr);
+  EXPECT_TRUE(intro->text().startsWith(QStringLiteral("I found recurring items in your import")))
+      << intro->text().toStdString();
 }
 
 TEST_F(ClarificationStepTest, SectionsQuestionsAndRecurringIncome) {

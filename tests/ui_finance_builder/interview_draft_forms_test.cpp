@@ -71,14 +71,16 @@ TEST(InterviewDraftForms, CardWritesKeepWhatTheFormDoesNotReturn) {
   EXPECT_EQ(d.suggestedName, QStringLiteral("Sapphire"));
   EXPECT_EQ(d.institutionId, QStringLiteral("inst-unnamed"));
   EXPECT_EQ(d.institution, QStringLiteral("Old Bank"));
-  EXPECT_EQ(d.currentBalance, 99.0);  // the form returns no balance
+  EXPECT_EQ(d.currentBalance, std::nullopt) << "the balance owed the form was opened with and emptied";
   EXPECT_EQ(d.cardColor, QStringLiteral("#112233"));
   // The form hands back no list once the user removed every rate: cleared.
   EXPECT_TRUE(d.rewards.empty());
 
   c.institutionName = QStringLiteral("Chase");
   c.rewards = std::vector<PendingRewardRate>{{"category", 2, "Travel", "miles", std::nullopt}};
+  c.balanceOwed = 450;
   writeConfiguredCard(d, c);
+  EXPECT_EQ(d.currentBalance, 450.0) << "the balance owed typed on the form";
   EXPECT_EQ(d.institution, QStringLiteral("Chase"));
   ASSERT_EQ(d.rewards.size(), 1u);
   EXPECT_EQ(d.rewards[0].categoryHint, QStringLiteral("Travel"));

@@ -281,7 +281,9 @@ TEST_F(QueueStepTest, PastedJsonIsProcessedAsTypedOrRejectedWithTheParsersMessag
   ASSERT_EQ(cards().size(), 1u);
   EXPECT_EQ(child(cards()[0], "retryDocument"), nullptr);
   EXPECT_EQ(child(cards()[0], "retryAutoFix"), nullptr) << "pasted JSON has no raw reply";
-  EXPECT_EQ(child<QLabel>(cards()[0], "documentActionCount")->text(), QStringLiteral("1 action extracted"));
+  // Counted as the builder takes it: the one expense is a transaction it leaves out.
+  EXPECT_EQ(child<QLabel>(cards()[0], "documentActionCount")->text(),
+            QStringLiteral("0 actions to import · 1 not imported"));
 }
 
 TEST_F(QueueStepTest, CopySystemPromptCopiesTheConverterPromptAndSaysCopiedForAWhile) {

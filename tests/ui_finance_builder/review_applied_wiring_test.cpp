@@ -45,7 +45,8 @@ TEST_F(ReviewAppliedWiring, ApplyingADocumentSessionLandsOnTheAppliedPageWithIts
   ReviewStep* review = nullptr;
   ASSERT_TRUE(waitFor([&] { return (review = stepShown<ReviewStep>()) && !review->isLoading(); }, 5000));
   ASSERT_EQ(review->body(), ReviewStep::Body::document);
-  ASSERT_EQ(review->actionButton()->text(), QStringLiteral("Apply 1 action"));
+  // One count for the button and the applied page: the account and the subscription.
+  ASSERT_EQ(review->actionButton()->text(), QStringLiteral("Apply 2 records"));
   click(review->actionButton());
   AppliedStep* applied = nullptr;
   ASSERT_TRUE(waitFor([&] { return (applied = stepShown<AppliedStep>()) != nullptr; }, 5000));
@@ -59,9 +60,9 @@ TEST_F(ReviewAppliedWiring, ApplyingADocumentSessionLandsOnTheAppliedPageWithIts
 }
 
 // A second run over the same documents: the bill and the subscription the
-// app holds are listed as already in it, and the Apply button counts only
-// the one action applying saves; the applied page then counts the account
-// and that action. With it unchecked nothing new is left to apply.
+// app holds are listed as already in it, and the Apply button counts what
+// applying writes (the account and the one new subscription); the applied
+// page counts the same.
 TEST_F(ReviewAppliedWiring, TheApplyButtonCountsOnlyWhatApplyingSavesNotWhatTheAppHolds) {
   BillInput internet;
   internet.name = QStringLiteral("Gridline Internet");
@@ -103,18 +104,21 @@ TEST_F(ReviewAppliedWiring, TheApplyButtonCountsOnlyWhatApplyingSavesNotWhatTheA
   QStringList inApp;
   for (QLabel* l : review->findChildren<QLabel*>(QStringLiteral("alreadyInAppItem"))) inApp << l->text();
   EXPECT_EQ(inApp, (QStringList{"Gridline Internet  $59.99 · due 5th", "StreamBox  $15.99/monthly"}));
-  EXPECT_EQ(review->actionButton()->text(), QStringLiteral("Apply %1 action").arg(3 - stored));
+  // The account and the one subscription not stored.
+  EXPECT_EQ(review->actionButton()->text(), QStringLiteral("Apply %1 records").arg(1 + 3 - stored));
 
   FinanceBuilderProvider& session = builder()->provider();
   session.toggleGroupActions({2}, false);
   pumpEvents();
-  EXPECT_EQ(review->actionButton()->text(), QStringLiteral("Nothing new to apply"));
+  EXPECT_EQ(review->actionButton()->text(), QStringLiteral("Apply 1 record")) << "the account is still created";
   session.toggleGroupActions({0, 1}, false);
   pumpEvents();
-  EXPECT_EQ(review->actionButton()->text(), QStringLiteral("No actions selected"));
+  // Nothing checked: the account is what applying still writes.
+  EXPECT_EQ(review->actionButton()->text(), QStringLiteral("Apply 1 record"));
+  EXPECT_TRUE(review->actionButton()->isEnabled());
   session.toggleGroupActions({0, 1, 2}, true);
   pumpEvents();
-  ASSERT_EQ(review->actionButton()->text(), QStringLiteral("Apply 1 action"));
+  ASSERT_EQ(review->actionButton()->text(), QStringLiteral("Apply 2 records"));
 
   click(review->actionButton());
   AppliedStep* applied = nullptr;

@@ -15,6 +15,7 @@
 #include "features/ai/finance_builder/components/review_step/ui/account_review_section.h"
 #include "features/ai/finance_builder/components/review_step/ui/duplicate_pair_card.h"
 #include "features/ai/finance_builder/components/review_step/ui/review_step.h"
+#include "features/ai/finance_builder/data/apply_plan.h"
 #include "features/ai/finance_builder/data/finance_builder_analysis.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/document_queue_item.h"
@@ -185,7 +186,9 @@ TEST_F(ReviewStepTest, OnlyHintsOfNoSessionOrStoredAccountWarnAndRefusedFilesAre
   for (const ValidationIssue& issue : s.documents[0]->validationIssues)
     if (issue.category() == ValidationCategory::accountNotMatched) warned.push_back(issue.actionIndex());
   EXPECT_EQ(warned, std::vector<int>{2}) << "only the gym's account is neither created nor stored";
-  EXPECT_EQ(only(step->texts(QStringLiteral("reviewHeaderLine"))), QStringLiteral("1 document | 3 actions"));
+  // The refused file is named as refused; the records are the account and the three subscriptions.
+  EXPECT_EQ(only(step->texts(QStringLiteral("reviewHeaderLine"))),
+            QStringLiteral("1 document (1 refused) | 4 records"));
 }
 
 TEST_F(ReviewStepTest, AFailedLoadShowsItsErrorInsteadOfTheSpinner) {
@@ -208,8 +211,9 @@ TEST_F(ReviewStepTest, TheDocumentBodyCountsDocumentsActionsAndCheckedItems) {
   BuilderSession& s = documents({plan(QStringLiteral("bank_statement"), {subscription(QStringLiteral("Stream"), 9.99)}),
                                  plan(QStringLiteral("cc_statement"), {})});
   ReviewStep* step = show();
-  EXPECT_EQ(only(step->texts(QStringLiteral("reviewHeaderLine"))), QStringLiteral("2 documents | 1 action"));
-  EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Apply 1 action"));
+  EXPECT_EQ(only(step->texts(QStringLiteral("reviewHeaderLine"))), QStringLiteral("2 documents | 1 record"));
+  EXPECT_EQ(only(step->texts(QStringLiteral("reviewWrites"))), QStringLiteral("Adds 1 subscription"));
+  EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Apply 1 record"));
   EXPECT_TRUE(step->actionButton()->isEnabled());
   EXPECT_TRUE(step->texts(QStringLiteral("reviewUnchecked")).isEmpty());
   (void)s;
@@ -234,7 +238,8 @@ TEST_F(ReviewStepTest, ADocumentsIssueCountOpensItsIssuesAndIncludeAnywayChecksT
   ASSERT_EQ(pills.size(), 2);
   EXPECT_EQ(pills[0]->text(), QStringLiteral("1 issue"));
   EXPECT_EQ(pills[1]->text(), QStringLiteral("2 issues"));
-  EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Apply 2 actions"));
+  // The APY names no account, so it writes nothing: News alone is written.
+  EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Apply 1 record"));
 
   click(pills[1]);
   pumpEvents();
@@ -253,7 +258,7 @@ TEST_F(ReviewStepTest, ADocumentsIssueCountOpensItsIssuesAndIncludeAnywayChecksT
   include->click();
   pumpEvents();
   EXPECT_EQ(s.checked, (std::vector<bool>{true, true, true}));
-  EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Apply 3 actions"));
+  EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Apply 2 records"));
   overlay->finish();
   pumpEvents();
 }
@@ -458,26 +463,94 @@ TEST(ReviewLogic, DocumentTypeLabelsAndCounts) {
   EXPECT_EQ(review::appliedCountText(12), QStringLiteral("12 records applied"));
 }
 
-// What the Apply button counts: the checked actions applying saves.
-TEST(ReviewLogic, TheAppliedCountLeavesOutWhatApplyingSkips) {
+// What the Apply button counts: the rows applying writes, worked out over
+// the session and the stored records before anything is written.
+TEST(ReviewLogic, ThePlanCountsWhatApplyingWritesAndLeavesOutWhatItSkips) {
   BuilderSession s(QStringLiteral("s"));
-  s.mergedActions = {subscription("Cloud", 2.99, 12), subscription("Cloud", 2.99, 12),  // the same subscription twice
-                     subscription("Harbor Gym", 30, 3), subscription("Metro Fitness", 30, 3),  // a pair
-                     std::make_shared<AddIncomeAction>(), subscription("Stored", 9.99, 1),
-                     subscription("Unchecked", 5, 2), apyUpdate("Savings", 4.1)};
-  s.checked = {true, true, true, true, true, true, false, true};
+  s.mergedActions = {
+      subscription("Cloud", 2.99, 12),     subscription("Cloud", 2.99, 12),       // the same subscription twice
+      subscription("Harbor Gym", 30, 3),   subscription("Metro Fitness", 30, 3),  // a pair
+      std::make_shared<AddIncomeAction>(), subscription("Stored", 9.99, 1),      subscription("Unchecked", 5, 2),
+      apyUpdate("Savings", 4.1),           apyUpdate("Savings", 4.25),           apyUpdate("Nowhere", 3)};
+  s.checked = {true, true, true, true, true, true, false, true, true, true};
   s.duplicatePairs = {{2, 3, DuplicateResolution::keepA}};
-  const std::set<int> stored = {5};
-  // By hand: Cloud once, the kept side of the pair, the rate update; the
-  // income, the stored, the second Cloud, the pair's dropped side and the
-  // unchecked one are not saved.
-  EXPECT_EQ(review::appliedActionCount(s, stored), 3);
-  EXPECT_EQ(review::applyLabel(review::appliedActionCount(s, stored), s.checkedCount()), "Apply 3 actions");
+  DiscoveredAccount card;
+  card.discoveryId = QStringLiteral("d1");
+  card.suggestedName = QStringLiteral("Harbor Visa");
+  card.accountType = QStringLiteral("credit_card");
+  card.currentBalance = 300;
+  card.rewards = {CcRewardRateInput{}, CcRewardRateInput{}};
+  s.discoveredAccounts = {card};
+  apply_plan::StoredRecords stored;
+  stored.match.accounts = {{QStringLiteral("sav"), QStringLiteral("Savings"), std::nullopt}};
+  stored.accountApy.insert(QStringLiteral("sav"), 4.25);
+  stored.subscriptions = {{QStringLiteral("Stored"), std::nullopt, std::nullopt, 1}};
+  // By hand: the card, what it owes and its two rates; Cloud once, the kept
+  // side of the pair, the APY that changes. The income, the stored
+  // subscription, the second Cloud, the pair's dropped side, the unchecked
+  // one, the APY already set and the one of no account write nothing.
+  apply_plan::Plan plan = apply_plan::plan(s, stored);
+  EXPECT_EQ(plan.tally.of(RecordKind::creditCard), 1);
+  EXPECT_EQ(plan.tally.of(RecordKind::balance), 1);
+  EXPECT_EQ(plan.tally.of(RecordKind::rewardRate), 2);
+  EXPECT_EQ(plan.tally.of(RecordKind::subscription), 2);
+  EXPECT_EQ(plan.tally.of(RecordKind::rateUpdate), 1);
+  EXPECT_EQ(plan.tally.total(), 7);
+  EXPECT_EQ(plan.saved, (std::set<int>{0, 2, 7}));
+  EXPECT_EQ(plan.inApp, (std::set<int>{5, 8}));
+  EXPECT_EQ(plan.inAppLines, (QStringList{"Stored  $9.99/monthly", "Savings  APY 4.25%"}));
+  EXPECT_EQ(review::applyLabel(plan.tally.total(), s.checkedCount()), "Apply 7 records");
   s.duplicatePairs.front().resolution = DuplicateResolution::keepBoth;
-  EXPECT_EQ(review::appliedActionCount(s, stored), 4);
+  plan = apply_plan::plan(s, stored);
+  EXPECT_EQ(plan.tally.of(RecordKind::subscription), 3);
+  EXPECT_EQ(plan.saved, (std::set<int>{0, 2, 3, 7}));
   EXPECT_EQ(review::applyLabel(0, 2), "Nothing new to apply");
   EXPECT_EQ(review::applyLabel(0, 0), "No actions selected");
-  EXPECT_EQ(review::applyLabel(1, 4), "Apply 1 action");
+  EXPECT_EQ(review::applyLabel(1, 4), "Apply 1 record");
+  EXPECT_EQ(review::headerLine(3, 2, 9), "3 documents (2 refused) | 9 records");
+  EXPECT_EQ(review::headerLine(1, 0, 1), "1 document | 1 record");
+}
+
+// A subscription on a card the session creates is not the one a stored
+// card holds: it is added, beside the stored one it resembles, and stays
+// listed (unticked) when the user unticks it.
+TEST(ReviewLogic, ASimilarItemOnAnotherCardIsAddedBesideWhatItResembles) {
+  BuilderSession s(QStringLiteral("s"));
+  auto stream = std::static_pointer_cast<AddSubscriptionAction>(subscription("StreamBox", 15.99, 3));
+  stream->cardHint = QStringLiteral("Harbor Rewards ....1111");
+  s.mergedActions = {stream};
+  s.checked = {true};
+  DiscoveredAccount card;
+  card.discoveryId = QStringLiteral("d1");
+  card.suggestedName = QStringLiteral("Harbor Rewards");
+  card.accountType = QStringLiteral("credit_card");
+  card.lastFour = QStringLiteral("1111");
+  s.discoveredAccounts = {card};
+  apply_plan::StoredRecords stored;
+  stored.match.cards = {{QStringLiteral("summit"), QStringLiteral("Summit Cash Back"), std::nullopt}};
+  stored.subscriptions = {
+      {QStringLiteral("StreamBox"), QStringLiteral("summit"), QStringLiteral("Summit Cash Back"), 12}};
+  apply_plan::Plan plan = apply_plan::plan(s, stored);
+  EXPECT_TRUE(plan.inAppLines.isEmpty());
+  EXPECT_EQ(plan.tally.of(RecordKind::subscription), 1);
+  ASSERT_EQ(plan.resemblances.size(), 1u);
+  EXPECT_EQ(plan.resemblances[0].adds, "StreamBox  $15.99/monthly · due 3rd");
+  EXPECT_EQ(plan.resemblances[0].resembles, "Also in app: StreamBox on Summit Cash Back, the 12th");
+  EXPECT_TRUE(plan.resemblances[0].added);
+  s.checked = {false};
+  plan = apply_plan::plan(s, stored);
+  EXPECT_EQ(plan.tally.total(), 1) << "the card alone";
+  ASSERT_EQ(plan.resemblances.size(), 1u);
+  EXPECT_FALSE(plan.resemblances[0].added);
+  // Without a card of its own it is the stored one: in the app, written never.
+  stream->cardHint.reset();
+  s.checked = {true};
+  s.discoveredAccounts.clear();
+  stored.match.cards.push_back({QStringLiteral("other"), QStringLiteral("Other Card"), std::nullopt});
+  plan = apply_plan::plan(s, stored);
+  EXPECT_EQ(plan.inAppLines, QStringList{"StreamBox  $15.99/monthly"});
+  EXPECT_EQ(plan.tally.total(), 0);
+  EXPECT_TRUE(plan.resemblances.empty());
 }
 
 // --- Sections ---------------------------------------------------------------------

@@ -53,7 +53,7 @@ TEST(GoalAccountChoices, OfferedAccountsGroupsAndLabels) {
       bankRow("chk", "Everyday", QString("checking")),
       bankRow("sav", "Rainy Day", QString("savings"), QString("First Bank")),
       bankRow("untyped", "Jar", std::nullopt),
-      bankRow("chk2", "Checking Two", QString("Checking")),  // only the exact type is left out
+      bankRow("chk2", "Checking Two", QString("Checking")),  // a checking account however its type is written
       bankRow(kAllGoalAccounts, "Group", QString("savings")),
   };
   const std::vector<InvestmentAccount> investments = {
@@ -67,8 +67,7 @@ TEST(GoalAccountChoices, OfferedAccountsGroupsAndLabels) {
     QString key, label, group;
   } want[] = {
       {"bank:sav", "Rainy Day - First Bank", "Savings accounts"},
-      {"bank:untyped", "Jar", "Savings accounts"},
-      {"bank:chk2", "Checking Two", "Savings accounts"},
+      {"bank:untyped", "Jar", "Other bank accounts"},
       {"investment:hsa", "Health", "HSA (healthcare)"},
       {"investment:brk", "Taxable · Brokerage", "Investments"},
       {"investment:k", "Work Plan · 401(k)", "Investments"},

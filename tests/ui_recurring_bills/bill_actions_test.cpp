@@ -27,21 +27,31 @@ BankAccountWithSnapshot account(const char* name, std::optional<QString> linked,
   return a;
 }
 
+// The account with its current figure: the snapshot's and then some.
+AccountEstimatedBalance estimated(const char* name, std::optional<QString> linked, std::optional<QString> own,
+                                  std::optional<double> balance) {
+  AccountEstimatedBalance e;
+  e.account =
+      account(name, std::move(linked), std::move(own), balance ? std::optional<double>(*balance - 1) : std::nullopt);
+  e.estimatedBalance = balance.value_or(0.0);
+  return e;
+}
+
 TEST(BillActionLabels, BankLabelsJoinWhatIsPresent) {
-  EXPECT_EQ(bankPayerLabel(account("Everyday Checking", QString("First Bank"), QString("own"), 1204.17)),
+  EXPECT_EQ(bankPayerLabel(estimated("Everyday Checking", QString("First Bank"), QString("own"), 1204.17)),
             "Everyday Checking - First Bank - $1,204.17");
-  EXPECT_EQ(bankPayerLabel(account("Everyday Checking", std::nullopt, QString("Credit Union"), 1204.17)),
+  EXPECT_EQ(bankPayerLabel(estimated("Everyday Checking", std::nullopt, QString("Credit Union"), 1204.17)),
             "Everyday Checking - Credit Union - $1,204.17");
-  EXPECT_EQ(bankPayerLabel(account("Everyday Checking", std::nullopt, std::nullopt, 1204.17)),
+  EXPECT_EQ(bankPayerLabel(estimated("Everyday Checking", std::nullopt, std::nullopt, 1204.17)),
             "Everyday Checking - $1,204.17");
-  EXPECT_EQ(bankPayerLabel(account("Everyday Checking", QString("First Bank"), std::nullopt, std::nullopt)),
+  EXPECT_EQ(bankPayerLabel(estimated("Everyday Checking", QString("First Bank"), std::nullopt, std::nullopt)),
             "Everyday Checking - First Bank");
-  EXPECT_EQ(bankPayerLabel(account("Savings", std::nullopt, QString(""), std::nullopt)), "Savings");
+  EXPECT_EQ(bankPayerLabel(estimated("Savings", std::nullopt, QString(""), std::nullopt)), "Savings");
   CreditCardWithStats card;
   card.id = "c";
   card.name = "Travel Card";
   card.lastFour = "4821";
-  const auto options = billActionsPayerOptions({account("Checking", std::nullopt, std::nullopt, 10)}, {card});
+  const auto options = billActionsPayerOptions({estimated("Checking", std::nullopt, std::nullopt, 10)}, {card});
   ASSERT_EQ(options.size(), 2u);
   EXPECT_EQ(options[0].label, "Checking - $10.00");
   EXPECT_EQ(options[1].label, "Travel Card ....4821");
@@ -381,7 +391,9 @@ TEST_F(BillActionsTest, LogPaymentReopensTheDialogForTheSameMonth) {
   EXPECT_TRUE(d->config().offerStatus);
 }
 
-TEST_F(BillActionsTest, OverduePendingRowBlocksAndTheFailedSecondInsertLeavesNoOrphan) {
+// The overdue pass's row logs no money: the payment takes its place, and a
+// second one for the month is refused; a failed insert leaves no orphan.
+TEST_F(BillActionsTest, OverduePendingRowGivesWayToThePaymentAndTheFailedInsertLeavesNoOrphan) {
   addAccount("acc", "Checking");
   const QString id = addBill("Power", 2, 45);
   (void)OverdueAutoPending(db()).createPendingForOverdueItems(clock->now());
@@ -393,12 +405,17 @@ TEST_F(BillActionsTest, OverduePendingRowBlocksAndTheFailedSecondInsertLeavesNoO
   r.payer = PaidFromOption{"acc", "Checking", "bank_account", std::nullopt};
   r.datePaid = clock->now();
   r.status = "pending";
+  EXPECT_EQ(recordBillPayment(db(), r), BillPaymentOutcome::Recorded);
+  EXPECT_EQ(visibleExpenses(), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM recurring_bill_payments WHERE is_hidden = 0 AND linked_expense_id IS NULL"), 0);
   EXPECT_EQ(recordBillPayment(db(), r), BillPaymentOutcome::AlreadyPaid);
-  EXPECT_EQ(visibleExpenses(), 0);
-  db().customStatement("UPDATE recurring_bill_payments SET status = 'skipped'", {}, {"recurring_bill_payments"});
+  EXPECT_EQ(visibleExpenses(), 1);
+  const QString water = addBill("Water", 3, 20);
+  r.billId = water;
+  r.billName = "Water";
   failInserts("recurring_bill_payments");
   EXPECT_THROW((void)recordBillPayment(db(), r), std::exception);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM expenses"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM expenses WHERE merchant = 'Water'"), 0);
 }
 
 }  // namespace

@@ -113,17 +113,26 @@ TEST_F(MarkPaidTest, CardWritesABilledChargeAndEmptyInputsReadAsNone) {
   EXPECT_EQ(visibleExpenses(), 0);
 }
 
-TEST_F(MarkPaidTest, AlreadyPaidIsRefusedButASkipDoesNotBlock) {
+// A month already paid is refused; the row the start's overdue pass writes
+// for a bill that came due (it logs no money) and a skip do not block: the
+// payment takes the pass's row's place.
+TEST_F(MarkPaidTest, AlreadyPaidIsRefusedButTheOverduePassesRowAndASkipDoNotBlock) {
   addAccount("acc", "Checking");
   const QString paid = addBill("Rent", 1, 1000);
+  const QString overdue = addBill("Power", 3, 45);
   const QString skipped = addBill("Gym", 2, 30);
   BillPaymentInput earlier;
   earlier.billId = paid;
   earlier.billingMonth = junePaymentKey();
   earlier.datePaid = clock->now();
   earlier.amountPaid = 1000;
-  earlier.status = QStringLiteral("pending");  // as the overdue pass writes it
+  earlier.linkedExpenseId = QStringLiteral("paid-expense");  // money the user logged
+  earlier.status = QStringLiteral("pending");
   dao().markAsPaid(earlier);
+  BillPaymentInput pass = earlier;
+  pass.billId = overdue;
+  pass.linkedExpenseId.reset();  // as the overdue pass writes it
+  dao().markAsPaid(pass);
   (void)dao().skipBillForMonth(skipped, junePaymentKey());
 
   MarkBillPaidDialog* d = open(paid);
@@ -136,12 +145,21 @@ TEST_F(MarkPaidTest, AlreadyPaidIsRefusedButASkipDoesNotBlock) {
   dialog<MarkBillPaidDialog>()->findChild<QPushButton*>("cancelButton")->click();
   settle();
 
-  d = open(skipped);
-  ASSERT_TRUE(chooseOption(d->payerBox(), "Checking"));
-  confirm(d);
-  EXPECT_EQ(dialog<MarkBillPaidDialog>(), nullptr);
-  EXPECT_EQ(db().select<RecurringBillPayment>("WHERE bill_id = ?", {skipped}).size(), 2u);
-  EXPECT_EQ(visibleExpenses(), 1);
+  int expenses = 0;
+  for (const QString& bill : {overdue, skipped}) {
+    d = open(bill);
+    ASSERT_TRUE(chooseOption(d->payerBox(), "Checking"));
+    confirm(d);
+    EXPECT_EQ(dialog<MarkBillPaidDialog>(), nullptr);
+    EXPECT_EQ(visibleExpenses(), ++expenses);
+    EXPECT_EQ(db().select<RecurringBillPayment>("WHERE bill_id = ? AND is_hidden = 0", {bill}).size(),
+              bill == skipped ? 2u : 1u);
+  }
+  EXPECT_EQ(
+      db().select<RecurringBillPayment>("WHERE bill_id = ? AND is_hidden = 0 AND linked_expense_id IS NULL", {overdue})
+          .size(),
+      0u)
+      << "the pass's row gave way to the payment";
 }
 
 TEST_F(MarkPaidTest, FailedPaymentRowLeavesNoExpenseOrCharge) {

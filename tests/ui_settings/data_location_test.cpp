@@ -100,7 +100,7 @@ class DataLocationTest : public SettingsTest {
     s.fileSystem = &FileSystemPort::local();
     s.fileDialogs = &dialogs;
     s.launcher = &launcher;
-    s.migrate = migrateOnWorker(*paths, store, [this] { return checkpoint(); });
+    s.migrate = migrateOnWorker(*paths, store, *keeper, [this] { return checkpoint(); });
     s.backupDir = [this] {
       const QString d = paths->getPrimaryDbDirectory() + "/auto_backups";
       QDir().mkpath(d);
@@ -114,6 +114,7 @@ class DataLocationTest : public SettingsTest {
     };
     // The keeper puts the copy in place of the bundle, as the program wires it.
     s.replaceBundle = [this](const QString& copy, const SecureBytes& key) { return keeper->replaceBundleWith(copy, key); };
+    s.setBundleAside = [this](const QString& bundlePath) { (void)keeper->setBundleAside(bundlePath); };
     s.restart = {[this] {
                    ++starts;
                    return !startFails;

@@ -3,20 +3,24 @@
 #include <QDBusConnection>
 #include <QDialog>
 #include <QDir>
-#include <QWheelEvent>
 #include <QElapsedTimer>
-#include <QTest>
 #include <QLabel>
 #include <QPromise>
-#include <QSemaphore>
-#include <atomic>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+#include <QWheelEvent>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "app/app_router.h"
 #include "app/bootstrap_screen.h"
 #include "app/coinwren_app.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
+#include "core/storage/data_keeper.h"
+#include "core/utils/app_version.h"
 #include "features/settings/ui/settings_services.h"
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
@@ -25,7 +29,6 @@
 #include "shared/widgets/beta_dev_banner.h"
 #include "shared/widgets/modal_overlay.h"
 #include "support/private_session_bus.h"
-#include "core/utils/app_version.h"
 
 namespace cw {
 namespace {
@@ -405,16 +408,22 @@ TEST_F(AppLocks, DesktopWindowLeftInactiveLocksAfterTheAutoLockTime) {
   ASSERT_EQ(provider.initializeAccount(), std::nullopt);
   ASSERT_TRUE(activate());
 
-  // Our own dialog taking the focus is no leaving: the cover only.
+  // Our own dialog (the file picker) taking the focus is no leaving, and
+  // the window stays visible behind it; from there to another program is.
   AppSession::autoLockSeconds = 0;
   {
     QDialog dialog(app.get());
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     ASSERT_TRUE(waitFor([&] { return app->lifecycle() == AppLifecycle::inactive; }));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(AppSession::isUnlocked());
+    EXPECT_FALSE(app->privacyShown()) << "the window behind our own dialog is not covered";
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_TRUE(waitFor([] { return !AppSession::isUnlocked(); })) << "left from the dialog: locked at once";
     EXPECT_TRUE(app->privacyShown());
   }
+  ASSERT_EQ(provider.unlockWithKey(provider.keys().loadRawMasterKey()), std::nullopt);
   ASSERT_TRUE(activate());
 
   // 30 s chosen: 29 s in another program needs no PIN, 40 s does.
@@ -664,6 +673,94 @@ TEST_F(AppLocks, TheStoredDataNoticesStayOverTheScreens) {
   auto* dismiss = app->findChild<QPushButton*>(QStringLiteral("storageNoticeDismiss"));
   ASSERT_NE(dismiss, nullptr);
   dismiss->click();
+  EXPECT_EQ(app->noticeText(), QString());
+}
+
+// A working file damaged all through: the notice says in two sentences
+// what was set aside and where, the check's long answer goes to the error
+// log, and the window keeps its size (before, while shown and after Dismiss).
+TEST_F(AppLocks, TheDamagedFileNoticeIsTwoSentencesAndTheWindowKeepsItsSize) {
+  auto app = makeApp();
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  AppDatabase& db = AppSession::current()->database();
+  db.transaction([&] {
+    for (int i = 0; i < 3000; ++i)
+      AppConfigDao(db).setValue(QStringLiteral("filler_%1").arg(i), QString(200, QLatin1Char('x')));
+  });
+  const KeyBytes key = provider.keys().loadRawMasterKey();
+  AppSession::clear();  // a crash: the working file stays
+  {
+    // Noise in every other page of the rows written last (the schema's pages
+    // come first): the file opens, and the check finds damage all through.
+    QFile f(workingPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 pages = f.size() / 1024;
+    for (qint64 page = pages * 2 / 3; page < pages; page += 2) {
+      ASSERT_TRUE(f.seek(page * 1024));
+      f.write(QByteArray(1024, char(0x5a + page % 7)));
+    }
+  }
+  const DataKeeper::FileCheck check = DataKeeper::checkFile(workingPath(), key->toByteArray());
+  ASSERT_TRUE(check.opens && !check.sound);
+  const QString firstFinding = check.problem.section(QLatin1Char('\n'), 0, 0);
+  ASSERT_FALSE(firstFinding.isEmpty());
+  const QSize size = app->size();
+
+  QFuture<std::optional<QString>> unlocked = provider.unlockWithKeyInBackground(provider.keys().loadRawMasterKey());
+  ASSERT_TRUE(waitFor([&] { return unlocked.isFinished(); }, 20'000));
+  ASSERT_EQ(unlocked.result(), std::nullopt);
+  ASSERT_TRUE(waitFor([&] { return !app->noticeText().isEmpty(); }));
+  pumpFor();
+  const QString notice = app->noticeText();
+  EXPECT_TRUE(
+      notice.startsWith(QStringLiteral("The data file left by your last session was damaged, so Coinwren "
+                                       "opened your saved copy from ")))
+      << notice.toStdString();
+  EXPECT_TRUE(notice.contains(QStringLiteral(". The damaged file is kept at ") +
+                              QDir::toNativeSeparators(workingPath()) + QStringLiteral(".aside-")));
+  EXPECT_EQ(notice.count(QStringLiteral(". ")) + 1, 2) << "two sentences: " << notice.toStdString();
+  EXPECT_FALSE(notice.contains(firstFinding)) << "the check's findings are for the error log";
+  EXPECT_FALSE(notice.contains(QLatin1Char('\n')));
+  const QueryRows logged = AppSession::current()->database().customSelect(
+      QStringLiteral("SELECT message FROM error_log WHERE message LIKE '%was set aside%'"));
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_TRUE(logged.front().at(0).toText().contains(firstFinding));
+  EXPECT_EQ(app->size(), size) << "the window grew for the notice";
+  app->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/set_aside_notice_damaged.png"));
+  app->findChild<QPushButton*>(QStringLiteral("storageNoticeDismiss"))->click();
+  pumpFor();
+  EXPECT_EQ(app->noticeText(), QString());
+  EXPECT_EQ(app->size(), size);
+}
+
+// Only the temporary folder, where each copy proves it opens, refuses: the
+// checkpoint's notice names that folder and what it met, not the data folder.
+TEST_F(AppLocks, ACheckpointTheTemporaryFolderRefusesNamesThatFolder) {
+  auto app = makeApp();
+  ASSERT_EQ(provider.initializeAccount(), std::nullopt);
+  waitCheckpointIdle();
+  app->navigator()->pushNamed(QStringLiteral("/dashboard"));
+  const QString temporary = folders.temporary();
+  QDir(temporary).removeRecursively();
+  {
+    QFile blocker(temporary);  // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  saveMarker(provider, QStringLiteral("kept on this computer"));
+  wait(provider.keeper().checkpoint());
+  pumpFor();
+  const QString notice = app->noticeText();
+  EXPECT_TRUE(notice.contains(QStringLiteral("the temporary folder Coinwren checks each copy in (") +
+                              QDir::toNativeSeparators(temporary) + QStringLiteral(") refused it: ")))
+      << notice.toStdString();
+  EXPECT_TRUE(notice.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR)))) << notice.toStdString();
+  EXPECT_FALSE(notice.contains(QDir::toNativeSeparators(provider.paths().getPrimaryDbDirectory())))
+      << "the data folder took every write";
+  EXPECT_FALSE(notice.contains(QStringLiteral("Unknown error")));
+  QFile::remove(temporary);
+  wait(provider.keeper().checkpoint());
+  pumpFor();
   EXPECT_EQ(app->noticeText(), QString());
 }
 

@@ -3,15 +3,25 @@
 // where the data goes.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTcpServer>
 #include <QTest>
 
 #include "features/ai/data/ai_model_registry.h"
 #include "features/ai/data/ai_provider_base.h"
+#include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/ui/finance_builder_screen.h"
+#include "features/ai/finance_builder/ui/queue_step.h"
 #include "features/ai/ui/ai_assistant_screen.h"
+#include "features/ai/ui/components/message_bubble.h"
+#include "features/ai/ui/excel_import/excel_import_screen.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/ui/ai_settings_screen.h"
 #include "features/settings/ui/components/ai_settings_controls.h"
@@ -20,6 +30,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "support/local_model_server.h"
 #include "support/text_fit_check.h"
+#include "support/xlsx_fixture.h"
 #include "ui_controls/ui_test_helpers.h"
 #include "wiring_fixture.h"
 
@@ -29,6 +40,15 @@ namespace {
 class AiPathsWiring : public WiredAppTest {
  protected:
   void setConfig(const QString& key, const QString& value) { appConfigDao(db()).setValue(key, value); }
+  // LM Studio on this machine at `port`, for both roles.
+  void useLmStudio(const QString& port) {
+    for (const auto& [key, value] :
+         {std::pair{"ai_enabled", QString("1")}, std::pair{"ai_statement_tier", QString("2")},
+          std::pair{"vision_provider", QString("lmstudio")}, std::pair{"assistant_provider", QString("lmstudio")},
+          std::pair{"lmstudio_url", QString("http://127.0.0.1")}, std::pair{"lmstudio_port", port},
+          std::pair{"assistant_lmstudio_url", QString("http://127.0.0.1")}, std::pair{"assistant_lmstudio_port", port}})
+      setConfig(QString::fromLatin1(key), value);
+  }
 
   // The open overlay whose surface holds a widget of type W.
   template <class W>
@@ -36,6 +56,19 @@ class AiPathsWiring : public WiredAppTest {
     for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get()))
       if (W* w = o->surface()->findChild<W*>()) return {o, w};
     return {nullptr, nullptr};
+  }
+  // Home, wide, with the chat on a local Ollama at `port`; its robot button.
+  QAbstractButton* homeWithAssistantOn(quint16 port) {
+    for (const auto& [key, value] :
+         {std::pair{"ai_enabled", QString("1")}, std::pair{"assistant_provider", QString("ollama")},
+          std::pair{"ai_access_level", QString("banks_only")}, std::pair{"ai_statement_tier", QString("2")},
+          std::pair{"assistant_ollama_url", QString("http://127.0.0.1")},
+          std::pair{"assistant_ollama_port", QString::number(port)}})
+      setConfig(QString::fromLatin1(key), value);
+    showNavigator(QStringLiteral("/dashboard"), 1280, 800);
+    for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();  // the first-run notices
+    pumpEvents();
+    return nav->findChild<QAbstractButton*>(QStringLiteral("homeAiButton"));
   }
   // Whether `w` lies wholly inside the overlay's surface (not cut away).
   static bool insideSurface(ModalOverlay* o, QWidget* w) {
@@ -51,15 +84,7 @@ TEST_F(AiPathsWiring, HomeAssistantDialogIsAWorkingChat) {
   ollama.setHandler([](const HttpTestRequest&) {
     return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", "You spent $12.50."}}).toJson());
   });
-  for (const auto& [key, value] : {std::pair{"ai_enabled", QString("1")}, std::pair{"assistant_provider", QString("ollama")},
-                                   std::pair{"ai_access_level", QString("banks_only")}, std::pair{"ai_statement_tier", QString("2")},
-                                   std::pair{"assistant_ollama_url", QString("http://127.0.0.1")},
-                                   std::pair{"assistant_ollama_port", QString::number(ollama.port())}})
-    setConfig(QString::fromLatin1(key), value);
-  showNavigator(QStringLiteral("/dashboard"), 1280, 800);
-  for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();  // the first-run notices
-  pumpEvents();
-  auto* robot = nav->findChild<QAbstractButton*>(QStringLiteral("homeAiButton"));
+  QAbstractButton* robot = homeWithAssistantOn(ollama.port());
   ASSERT_NE(robot, nullptr);
   ASSERT_TRUE(robot->isVisible());
   QTest::mouseClick(robot, Qt::LeftButton);
@@ -98,12 +123,7 @@ TEST_F(AiPathsWiring, ALocalServerChoosesItsModelOnThePageTheModelCheckNames) {
   LoopbackHttpServer lm;
   lm.setHandler([](const HttpTestRequest& r) { return localModelAnswer(r, {"qwen2-vl-7b", "llama-3.2-3b"}); });
   const QString port = QString::number(lm.port());
-  for (const auto& [key, value] :
-       {std::pair{"ai_enabled", QString("1")}, std::pair{"ai_statement_tier", QString("2")},
-        std::pair{"vision_provider", QString("lmstudio")}, std::pair{"assistant_provider", QString("lmstudio")},
-        std::pair{"lmstudio_url", QString("http://127.0.0.1")}, std::pair{"lmstudio_port", port},
-        std::pair{"assistant_lmstudio_url", QString("http://127.0.0.1")}, std::pair{"assistant_lmstudio_port", port}})
-    setConfig(QString::fromLatin1(key), value);
+  useLmStudio(port);
 
   showNavigator(QStringLiteral("/dashboard"), 1280, 800);
   pumpEvents();
@@ -197,22 +217,57 @@ TEST_F(AiPathsWiring, TheDataAccessNoticeSaysWhereTheDataGoes) {
   const QString risk = " may use your data to train or improve its models. Use at your own risk. Coinwren is not "
                        "responsible for how external AI providers handle your information.";
   const std::vector<Case> cases = {
-      {"nothing chosen yet", {},
+      {"nothing chosen yet",
+       {},
        "Your financial data will be sent to the AI service you choose in AI Setup. A third-party service" + risk},
       {"LM Studio on this machine",
-       {{"vision_provider", "lmstudio"}, {"assistant_provider", "lmstudio"}, {"lmstudio_url", "http://127.0.0.1"},
-        {"lmstudio_port", "1234"}, {"assistant_lmstudio_url", "http://127.0.0.1"}, {"assistant_lmstudio_port", "1234"}},
+       {{"vision_provider", "lmstudio"},
+        {"assistant_provider", "lmstudio"},
+        {"lmstudio_url", "http://127.0.0.1"},
+        {"lmstudio_port", "1234"},
+        {"assistant_lmstudio_url", "http://127.0.0.1"},
+        {"assistant_lmstudio_port", "1234"}},
        "Your financial data will be sent to the LM Studio server at http://127.0.0.1:1234 on this computer. It goes to "
        "no third-party AI service and stays with the servers you run."},
       {"Ollama on the network, Gemini for the chat",
        {{"vision_provider", "ollama"}, {"ollama_url", "http://192.168.1.20"}, {"assistant_provider", "gemini"}},
        "Your financial data will be sent to the Ollama server at http://192.168.1.20:11434 on your local network and "
-       "Gemini at " + cloudHost + ", an external cloud service. That service" + risk},
+       "Gemini at " +
+           cloudHost + ", an external cloud service. That service" + risk},
+      // By the address, never by how its text begins.
+      {"a name that begins like a loopback address",
+       {{"vision_provider", "lmstudio"},
+        {"assistant_provider", "lmstudio"},
+        {"lmstudio_url", "http://127.example.com"},
+        {"lmstudio_port", "1234"},
+        {"assistant_lmstudio_url", "http://127.example.com"},
+        {"assistant_lmstudio_port", "1234"}},
+       "Your financial data will be sent to the LM Studio server at http://127.example.com:1234 on the internet. It "
+       "goes "
+       "to no third-party AI service, but anyone who can reach that server may read it: keep it behind a VPN or a "
+       "password."},
+      {"the IPv6 loopback address",
+       {{"vision_provider", "lmstudio"},
+        {"assistant_provider", "lmstudio"},
+        {"lmstudio_url", "http://[::1]"},
+        {"lmstudio_port", "1234"},
+        {"assistant_lmstudio_url", "http://[::1]"},
+        {"assistant_lmstudio_port", "1234"}},
+       "Your financial data will be sent to the LM Studio server at http://[::1]:1234 on this computer. It goes to "
+       "no third-party AI service and stays with the servers you run."},
+      {"a name that begins like a private address",
+       {{"vision_provider", "ollama"},
+        {"ollama_url", "http://192.168.example.com"},
+        {"assistant_provider", "ollama"},
+        {"assistant_ollama_url", "http://192.168.example.com"}},
+       "Your financial data will be sent to the Ollama server at http://192.168.example.com:11434 on the internet. It "
+       "goes to no third-party AI service, but anyone who can reach that server may read it: keep it behind a VPN or a "
+       "password."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* key : {"vision_provider", "assistant_provider", "lmstudio_url", "lmstudio_port",
-                            "assistant_lmstudio_url", "assistant_lmstudio_port", "ollama_url"})
+                            "assistant_lmstudio_url", "assistant_lmstudio_port", "ollama_url", "assistant_ollama_url"})
       appConfigDao(db()).setValue(QString::fromLatin1(key), std::optional<QString>());
     for (const auto& [key, value] : c.config) setConfig(key, value);
     showNavigator(QStringLiteral("/ai/finance-builder/consent-level"), 800, 900);
@@ -227,6 +282,183 @@ TEST_F(AiPathsWiring, TheDataAccessNoticeSaysWhereTheDataGoes) {
     nav.reset();
     pumpEvents();
   }
+}
+
+// The same unreachable server, told the same way on every AI path: which
+// server, at which address, and what to check.
+TEST_F(AiPathsWiring, AnUnreachableServerIsToldTheSameWayOnEveryPath) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const QString port = QString::number(closed.serverPort());
+  closed.close();
+  for (const auto& [key, value] :
+       {std::pair{"ai_enabled", QString("1")}, std::pair{"ai_statement_tier", QString("2")},
+        std::pair{"ai_access_level", QString("banks_only")}, std::pair{"vision_provider", QString("ollama")},
+        std::pair{"assistant_provider", QString("ollama")}, std::pair{"ollama_url", QString("http://127.0.0.1")},
+        std::pair{"ollama_port", port}, std::pair{"assistant_ollama_url", QString("http://127.0.0.1")},
+        std::pair{"assistant_ollama_port", port}})
+    setConfig(QString::fromLatin1(key), value);
+  const QString told =
+      "Could not reach Ollama at http://127.0.0.1:" + port + ". Check the URL and that Ollama is running.";
+
+  // The assistant.
+  showNavigator(QStringLiteral("/ai/assistant"));
+  auto* chat = nav->findChild<AiAssistantScreen*>();
+  ASSERT_NE(chat, nullptr);
+  chat->input()->setFocus();
+  QTest::keyClicks(chat->input(), QStringLiteral("How much did I spend?"));
+  QTest::keyClick(chat->input(), Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return !chat->isSending() && chat->messages().size() == 2; }, 20000));
+  EXPECT_EQ(chat->messages().back().text, told);
+
+  // Import from Excel, Process with AI.
+  nav->pushNamed(QStringLiteral("/ai/excel-import"));
+  pumpEvents();
+  auto* excel = nav->findChild<ExcelImportScreen*>();
+  ASSERT_NE(excel, nullptr);
+  QFile book(dir.file(QStringLiteral("budget.xlsx")));
+  ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+  book.write(writtenWorkbook([](lxw_workbook* b) {
+    lxw_worksheet* s = workbook_add_worksheet(b, "Budget");
+    worksheet_write_string(s, 0, 0, "Item", nullptr);
+    worksheet_write_string(s, 1, 0, "Rent", nullptr);
+  }));
+  book.close();
+  dialogs.answer(book.fileName());
+  excel->processWithAi();
+  ASSERT_TRUE(waitFor([&] { return excel->error().has_value(); }, 20000));
+  EXPECT_EQ(*excel->error(), told);
+
+  // The finance builder's queue.
+  nav->pushNamed(QStringLiteral("/ai/finance-builder"),
+                 QVariantMap{{QStringLiteral("result"), QVariant::fromValue(ActionPlanResult{})},
+                             {QStringLiteral("fileName"), QStringLiteral("notes.xlsx")}});
+  pumpEvents();
+  auto* host = qobject_cast<FinanceBuilderScreen*>(nav->topPage());
+  ASSERT_NE(host, nullptr);
+  auto* queue = qobject_cast<QueueStep*>(host->content());
+  ASSERT_NE(queue, nullptr);
+  QFile shot(dir.file(QStringLiteral("statement.png")));
+  ASSERT_TRUE(shot.open(QIODevice::WriteOnly));
+  shot.write(pngOfSize(40, 30));
+  shot.close();
+  dialogs.answerFiles({shot.fileName()});
+  queue->addButton()->chooseImages();
+  pumpEvents();
+  const QueuedDocumentPtr doc = host->provider().session()->documents.back();
+  ASSERT_TRUE(waitFor([&] { return doc->status != DocParseStatus::processing; }, 20000));
+  EXPECT_EQ(doc->error, told);
+  EXPECT_TRUE(host->provider().canRetryDocument(doc->id)) << "retried once the server runs";
+}
+
+// AI Setup on a short window, scrolled to its connection tests: fetching
+// the server's models and testing every connection leave the page where it
+// is; reopened, the picker shows the model that was saved.
+TEST_F(AiPathsWiring, FetchAndTestAllKeepThePageWhereItIsAndTheSavedModelIsShown) {
+  LoopbackHttpServer lm;
+  lm.setHandler([](const HttpTestRequest& r) { return localModelAnswer(r, {"qwen2-vl-7b", "llama-3.2-3b"}); });
+  const QString port = QString::number(lm.port());
+  useLmStudio(port);
+  showNavigator(QStringLiteral("/settings/ai"), 900, 520);
+  AiSettingsScreen* page = nullptr;
+  ASSERT_TRUE(
+      waitFor([&] { return (page = qobject_cast<AiSettingsScreen*>(nav->topPage())) && !page->state().loading; }));
+  pumpEvents();
+  QScrollArea* scroll = nullptr;
+  for (QScrollArea* area : page->findChildren<QScrollArea*>())
+    if (area->isVisible() && area->verticalScrollBar()->maximum() > 0) scroll = area;
+  ASSERT_NE(scroll, nullptr) << "the page scrolls on this window";
+  AiOllamaModelPicker* picker = page->visionContent()->localPicker();
+  scroll->ensureWidgetVisible(picker->fetchButton());
+  pumpEvents();
+  const int atFetch = scroll->verticalScrollBar()->value();
+  ASSERT_GT(atFetch, 0);
+  QTest::mouseClick(picker->fetchButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return picker->combo()->count() == 2; }, 5000));
+  pumpEvents();
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), atFetch) << "Fetch keeps the page where it is";
+  picker->combo()->setCurrentIndex(0);
+  Q_EMIT picker->combo()->activated(0);
+  pumpEvents();
+
+  auto* testAll = page->findChild<QPushButton*>(QStringLiteral("testAll"));
+  ASSERT_NE(testAll, nullptr);
+  scroll->ensureWidgetVisible(testAll);
+  pumpEvents();
+  const int atTest = scroll->verticalScrollBar()->value();
+  ASSERT_GT(atTest, 0);
+  QTest::mouseClick(testAll, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !page->state().testingVision && !page->state().testingAssistant; }, 20000));
+  pumpEvents();
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), atTest) << "Test All keeps the page where it is";
+  EXPECT_TRUE(testAll->hasFocus()) << "the button keeps the keyboard";
+  ASSERT_TRUE(page->state().canSave()) << snack().toStdString();
+  page->save();
+  pumpEvents();
+  ASSERT_EQ(appConfigDao(db()).getValue("vision_lmstudio_model"), "qwen2-vl-7b");
+
+  // Reopened: the picker names the saved model, as the card's header does.
+  nav.reset();
+  pumpEvents();
+  showNavigator(QStringLiteral("/settings/ai"), 900, 520);
+  ASSERT_TRUE(
+      waitFor([&] { return (page = qobject_cast<AiSettingsScreen*>(nav->topPage())) && !page->state().loading; }));
+  pumpEvents();
+  EXPECT_EQ(page->visionContent()->localPicker()->combo()->currentText(), QStringLiteral("qwen2-vl-7b"));
+}
+
+// The assistant's dialog keeps the newest message in view, and Enter sends
+// while Shift+Enter adds a line.
+TEST_F(AiPathsWiring, TheAssistantKeepsTheNewestMessageInViewAndEnterSends) {
+  LoopbackHttpServer ollama;
+  QString answer;
+  for (int i = 1; i <= 12; ++i)
+    answer += QStringLiteral("%1. You spent $%2.50 at the Corner Cafe this week, more than the week before.\n\n")
+                  .arg(i)
+                  .arg(10 + i);
+  ollama.setHandler([answer](const HttpTestRequest&) {
+    return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
+  });
+  QAbstractButton* robot = homeWithAssistantOn(ollama.port());
+  ASSERT_NE(robot, nullptr);
+  QTest::mouseClick(robot, Qt::LeftButton);
+  pumpEvents();
+  const auto found = overlayWith<AiAssistantScreen>();
+  AiAssistantScreen* chat = found.second;
+  ASSERT_NE(chat, nullptr);
+  QPlainTextEdit* field = chat->input();
+  field->setFocus();
+
+  // Shift+Enter adds a line; Enter sends what was typed.
+  QTest::keyClicks(field, QStringLiteral("Where did I spend"));
+  QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(field, QStringLiteral("the most?"));
+  EXPECT_EQ(field->toPlainText(), QStringLiteral("Where did I spend\nthe most?"));
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return !chat->isSending() && chat->messages().size() == 2; }, 20000));
+  EXPECT_EQ(chat->messages().front().text, QStringLiteral("Where did I spend\nthe most?"));
+  EXPECT_TRUE(field->toPlainText().isEmpty());
+  for (int i = 0; i < 2; ++i) {
+    QTest::keyClicks(field, QStringLiteral("And last month?"));
+    QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(waitFor([&] { return !chat->isSending() && chat->messages().size() == size_t(4 + 2 * i); }, 20000));
+  }
+  // Settled: the newest answer ends in view, with no blank page below it.
+  auto* scroll = chat->findChild<QScrollArea*>(QStringLiteral("chatMessages"));
+  ASSERT_NE(scroll, nullptr);
+  QList<MessageBubble*> bubbles = scroll->widget()->findChildren<MessageBubble*>();
+  ASSERT_EQ(bubbles.size(), 6);
+  QScrollBar* bar = scroll->verticalScrollBar();
+  const auto bottom = [&] {
+    const QWidget* last = bubbles.back();
+    return last->mapTo(scroll->viewport(), QPoint(0, last->height())).y();
+  };
+  ASSERT_TRUE(waitFor([&] { return bar->value() == bar->maximum() && bottom() <= scroll->viewport()->height(); }, 3000))
+      << "the list settles at its end";
+  pumpEvents();
+  EXPECT_GE(bottom(), scroll->viewport()->height() - 40) << "the last answer's bottom stands at the foot of the view";
+  EXPECT_LE(bottom(), scroll->viewport()->height());
+  found.first->surface()->grab().save(dir.file(QStringLiteral("chat_newest.png")));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "shared/finance/card_groups_logic.h"
 #include "support/new_york_time.h"
 #include "ui_controls/ui_test_helpers.h"
+#include "home_after_unlock.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -88,16 +89,7 @@ class CardMoneyWiring : public WiredAppTest {
       EXPECT_TRUE(waitFor(provider().keeper().closeSession()));
     }
     showNavigator(QStringLiteral("/pin-entry"));
-    DashboardScreen* home = nullptr;
-    EXPECT_TRUE(waitFor(
-        [&] {
-          auto* shell = qobject_cast<AppShell*>(nav->topPage());
-          home = shell ? qobject_cast<DashboardScreen*>(shell->tabPage(kTabHome)) : nullptr;
-          return home && home->configLoaded();
-        },
-        20000));
-    pumpEvents();
-    return home;
+    return homeAfterUnlock(*nav);
   }
 
   ReconcileDiffSection* diffCard(QWidget* s) { return s->findChild<ReconcileDiffSection*>(); }
@@ -112,7 +104,7 @@ TEST_F(CardMoneyWiring, PayingPartOfTheBilledChargesFromTheCardPageLeavesTheRest
   const std::vector<Case> cases = {
       {"a partial payment", 100, 60, 40, QStringLiteral("Payment recorded. Travel Card still owes $120.00.")},
       {"less than two charges", 60, 60, 100, QStringLiteral("Payment recorded. Travel Card still owes $20.00.")},
-      {"more than is owed", 60, 60, 150, QStringLiteral("Payment reconciled. Travel Card balance cleared.")},
+      {"more than is owed", 60, 60, 150, QStringLiteral("Payment recorded. Travel Card has a credit of $30.00.")},
   };
   DashboardScreen* home = start();
   ASSERT_TRUE(home);
@@ -273,9 +265,9 @@ TEST_F(CardMoneyWiring, AMonthPaidByHandIsNotChargedAgainAndPayNowDropsWhatWasMa
 }
 
 // Whether a card is overdue is one answer on its page and on Home: past the
-// due day its billed charges stand on "Pay now" and the page says OVERDUE;
-// before it, or with nothing billed to pay, neither does and the whole
-// balance comes up on its due day.
+// due date that asks for its billed charges they stand on "Pay now" and the
+// page says OVERDUE; before it, or with nothing billed to pay, neither does
+// and the billed part comes up on its due date (the pending part is not due).
 TEST_F(CardMoneyWiring, TheCardPageAndHomeAgreeWhetherTheCardIsOverdue) {
   struct Case {
     const char* name;
@@ -288,7 +280,7 @@ TEST_F(CardMoneyWiring, TheCardPageAndHomeAgreeWhetherTheCardIsOverdue) {
   const std::vector<Case> cases = {
       // Today is the 10th: the 5th has passed; the rest waits for 5 January, beyond the 14 days.
       {"past the due day", 5, 100, true, QStringLiteral("$100.00"), {}},
-      {"before the due day", 20, 100, false, QStringLiteral("$0.00"), {QStringLiteral("Travel Card $160.00")}},
+      {"before the due day", 20, 100, false, QStringLiteral("$0.00"), {QStringLiteral("Travel Card $100.00")}},
       {"a billed credit past the due day", 5, -25, false, QStringLiteral("$0.00"), {}},
   };
   DashboardScreen* home = start();
@@ -299,21 +291,15 @@ TEST_F(CardMoneyWiring, TheCardPageAndHomeAgreeWhetherTheCardIsOverdue) {
       if (l->isVisible()) out << l->text();
     return out;
   };
-  const auto comingUp = [&] {
-    QStringList out;
-    for (QWidget* row : nav->findChildren<QWidget*>(QStringLiteral("comingUpRow")))
-      if (row->isVisible())
-        out << row->findChild<QLabel*>(QStringLiteral("lineLabel"))->text() + ' ' +
-                   row->findChild<QLabel*>(QStringLiteral("lineAmount"))->text();
-    return out;
-  };
+  const auto comingUp = [&] { return comingUpRows(*nav); };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     db().customStatement(QStringLiteral("DELETE FROM cc_charges"), {}, {QStringLiteral("cc_charges")});
     db().customStatement(QStringLiteral("UPDATE credit_cards SET due_day = ?1 WHERE id = ?2"), {k.dueDay, card},
                          {QStringLiteral("credit_cards")});
+    // Billed on 3 November: on the statement closing on November's due day.
     auto billed = CcChargesCompanion::insert(QStringLiteral("billed"), card, QStringLiteral("Statement"), k.billed,
-                                             nyMs(2025, 11, 20), nowMs());
+                                             nyMs(2025, 11, 3), nowMs());
     billed.status = QStringLiteral("billed");
     db().insert(billed);
     db().customStatement(QStringLiteral("UPDATE cc_charges SET status = 'pending' WHERE id = ?1"),

@@ -37,11 +37,12 @@ const char kPlan[] = R"({"document_type":"multi_account_dataset","summary":"One 
 class ExcelImportBuilder : public WiredAppTest {
  protected:
   LoopbackHttpServer model;
+  QString answer = QString::fromUtf8(kPlan);  // what the model reads the workbook as
 
   void SetUp() override {
     WiredAppTest::SetUp();
-    model.setHandler([](const HttpTestRequest&) {
-      return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", QString::fromUtf8(kPlan)}}).toJson());
+    model.setHandler([this](const HttpTestRequest&) {
+      return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
     });
     AppConfigDao config(db());
     for (const auto& [key, value] :
@@ -159,6 +160,30 @@ TEST_F(ExcelImportBuilder, TheBuilderOpensInFrontOfTheImportDialogAndDoneLeavesI
   EXPECT_TRUE(overlays().isEmpty());
   EXPECT_FALSE(shown<FinanceBuilderScreen>(QStringLiteral("FinanceBuilderScreen")));
   EXPECT_EQ(nav->topPage(), settingsPage) << "back where the import was opened";
+}
+
+// The workbook's rows counted once: what its summary offers to import is
+// what the builder's queue says it takes of it.
+TEST_F(ExcelImportBuilder, TheQueueCountsTheWorkbookAsItsSummaryDid) {
+  answer = QStringLiteral(R"({"document_type":"multi_account_dataset","summary":"Five rows","actions":[
+    {"confidence":1,"action":"add_bank_snapshot","account_hint":"Harbor Checking","balance":1200,"as_of_date":"2026-03-01"},
+    {"confidence":1,"action":"add_subscription","name":"StreamBox","amount":12.99,"card_hint":"Harbor Visa"},
+    {"confidence":1,"action":"add_expense","merchant":"Cafe","amount":4,"date":"2026-01-02","account_hint":"Harbor Checking"},
+    {"confidence":1,"action":"add_cc_charge","merchant":"Books","amount":20,"date":"2026-01-04","card_hint":"Harbor Visa"},
+    {"confidence":1,"action":"add_income","source":"Acme Payroll","amount_net":2000,"date":"2026-01-15",
+     "source_type":"paycheck","account_hint":"Harbor Checking"}]})");
+  ExcelImportScreen* import = openImportDialog();
+  ASSERT_NE(import, nullptr);
+  FinanceBuilderScreen* builder = proceedToBuilder(import);
+  ASSERT_NE(builder, nullptr);
+  auto* count = shown<QLabel>(QStringLiteral("documentActionCount"));
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->text(), QStringLiteral("2 actions to import · 3 not imported"))
+      << "the summary's \"Proceed to Import (2 actions)\"";
+  auto* notice = shown<QLabel>(QStringLiteral("queueTransactionsLeftOut"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->text().startsWith(QStringLiteral("3 of 5 rows will not be imported: 3 transactions")))
+      << notice->text().toStdString();
 }
 
 TEST_F(ExcelImportBuilder, EscapeOnTheLastPageLeavesTheBuilder) {

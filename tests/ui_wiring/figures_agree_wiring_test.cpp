@@ -31,11 +31,10 @@ namespace {
 
 class FiguresAgreeWiring : public BalanceScreensWiring {};
 
-// The expense form's "Today" stores the day at 12:00 (or after the day's
-// latest expense): entered at 11:59 and posted, the expense is dated a
-// minute ahead.
+// The expense form's "Today" stores the moment it was entered: entered at
+// 11:59 and posted, the expense is dated 11:59.
 // It counts today on the account page, Transactions (its account row and
-// Bank TAB) and Home alike, before that minute and after it.
+// Bank TAB) and Home alike, then and for the rest of the day.
 TEST_F(FiguresAgreeWiring, AnExpenseDatedTodayCountsOnEveryScreenBeforeAndAfterItsStoredTime) {
   onboarding(db());
   clock.set(walkMs(2026, 12, 9, 11, 59));
@@ -63,8 +62,7 @@ TEST_F(FiguresAgreeWiring, AnExpenseDatedTodayCountsOnEveryScreenBeforeAndAfterI
   ASSERT_TRUE(waitFor([&] { return sqlTotal(QStringLiteral("SELECT COUNT(*) FROM expenses")) == 1; }));
   ASSERT_EQ(sqlTotal(QStringLiteral("SELECT COUNT(*) FROM expenses WHERE bank_status IS NULL")), 1);
   const qint64 stored = db().customSelect(QStringLiteral("SELECT date FROM expenses")).front().integer("date");
-  ASSERT_GT(stored, nowMs()) << "stored later today";
-  ASSERT_EQ(QDateTime::fromMSecsSinceEpoch(stored).date(), QDate(2026, 12, 9));
+  ASSERT_EQ(stored, nowMs()) << "stored as entered";
 
   // By hand: the snapshot less every expense on the account.
   const double expected =
@@ -72,7 +70,7 @@ TEST_F(FiguresAgreeWiring, AnExpenseDatedTodayCountsOnEveryScreenBeforeAndAfterI
       sqlTotal(QStringLiteral("SELECT SUM(amount) FROM expenses WHERE bank_account_id = ?1"), {checking});
   ASSERT_DOUBLE_EQ(expected, kChecking - 80);
   const double charges = balanceDao(db()).getActiveCcChargesTotal();
-  for (const qint64 at : {walkMs(2026, 12, 9, 11, 59), stored - 1, stored, walkMs(2026, 12, 9, 23, 59)}) {
+  for (const qint64 at : {walkMs(2026, 12, 9, 11, 59), stored + 1, walkMs(2026, 12, 9, 23, 59)}) {
     clock.set(at);
     SCOPED_TRACE(QDateTime::fromMSecsSinceEpoch(at).toString(Qt::ISODate).toStdString());
     const AccountPageFigures page = openAccountPage(checking);
@@ -213,10 +211,10 @@ TEST_F(FiguresAgreeWiring, APendingRowTheSnapshotHoldsSaysSoAndTheRestIsThePages
 }
 
 // The generator's longest history, and an expense the form dated later
-// today: the checking account counts from its first snapshot, so its
-// latest snapshot, which its movements do not explain, shows as unverified
-// on its page, and the snapshot check says so; Transactions' Bank TAB is
-// Accounts' cash in bank.
+// today: the checking account counts from its latest snapshot, which the
+// movements since the one before do not explain: it shows as unverified on
+// its page with the difference under its sum, and the snapshot check says
+// so; Transactions' Bank TAB is Accounts' cash in bank.
 TEST_F(FiguresAgreeWiring, OnTheGeneratedHistoryTheChecksSayTheLatestSnapshotDisagreesAndTheTotalsAgree) {
   for (SeedSection s : allSeedSections()) SeedDataService::generateSection(db(), s);
   SeedDataService::linkSeedLoanExpenses(db());
@@ -232,10 +230,11 @@ TEST_F(FiguresAgreeWiring, OnTheGeneratedHistoryTheChecksSayTheLatestSnapshotDis
                                                 "ORDER BY snapshot_date DESC LIMIT 1"),
                                  {main});
   const AccountPageFigures page = openAccountPage(main);
-  const double estimate = moneyIn(page.headline);
-  ASSERT_GT(std::abs(estimate - latest), 100) << "the generated snapshots are not explained by the movements";
+  ASSERT_EQ(page.terms.size(), 4u);
+  EXPECT_NEAR(page.terms[0].second, latest, 0.005) << "the sum starts from the latest snapshot";
   EXPECT_TRUE(snapshotChip().startsWith(QStringLiteral("Unverified \u00B7 last snapshot "))) << snapshotChip().toStdString();
-  EXPECT_EQ(page.terms.size(), 2u) << "the page shows the difference to check";
+  EXPECT_FALSE(shownIn<QWidget>(nav->topPage(), QStringLiteral("differenceResult")).isEmpty())
+      << "the page shows the difference to check";
 
   // The snapshot check of the account's ledger.
   SnapshotCheckLine* check = openSnapshotCheck(main);
@@ -255,9 +254,10 @@ TEST_F(FiguresAgreeWiring, OnTheGeneratedHistoryTheChecksSayTheLatestSnapshotDis
 
 // Three snapshots: the first, then two that agree with each other while an
 // expense between the first and the second explains neither. The balance
-// counts from the first, so the page's chip and the ledger's snapshot check
-// both say the latest snapshot disagrees with it.
-TEST_F(FiguresAgreeWiring, WhenTheLastTwoSnapshotsAgreeTheCheckStillSaysTheFirstDisagrees) {
+// is the latest snapshot's; the page's chip and the ledger's check look at
+// the last two, which agree with nothing recorded between them: nothing to
+// check there.
+TEST_F(FiguresAgreeWiring, WhenTheLastTwoSnapshotsAgreeTheBalanceIsTheLatestAndNothingIsLeftToCheck) {
   NewBankAccount a;
   a.name = QStringLiteral("Everyday Checking");
   checking = addBankAccountWithSnapshot(db(), a, kChecking, walkMs(2026, 11, 29));
@@ -265,25 +265,21 @@ TEST_F(FiguresAgreeWiring, WhenTheLastTwoSnapshotsAgreeTheCheckStillSaysTheFirst
                                   QStringLiteral("Corner Market"));
   for (const qint64 at : {walkMs(2026, 12, 4, 23), walkMs(2026, 12, 8, 23)})
     bankAccountsDao(db()).insertSnapshot(checking, kChecking + 100, at);
-  // By hand: from the first snapshot, the movements come to 2,400; the bank said 2,600.
-  const double fromFirst =
-      sqlTotal(QStringLiteral("SELECT balance FROM bank_snapshots WHERE account_id = ?1 ORDER BY snapshot_date LIMIT 1"),
-               {checking}) -
-      sqlTotal(QStringLiteral("SELECT SUM(amount) FROM expenses WHERE bank_account_id = ?1"), {checking});
-  ASSERT_DOUBLE_EQ(fromFirst, kChecking - 100);
+  // By hand: the latest snapshot, nothing recorded after it.
+  const double latest = sqlTotal(
+      QStringLiteral("SELECT balance FROM bank_snapshots WHERE account_id = ?1 ORDER BY snapshot_date DESC LIMIT 1"),
+      {checking});
+  ASSERT_EQ(sqlTotal(QStringLiteral("SELECT COUNT(*) FROM expenses WHERE bank_account_id = ?1 AND date >= ?2"),
+                     {checking, walkMs(2026, 12, 8, 23)}),
+            0);
 
   const AccountPageFigures page = openAccountPage(checking);
-  EXPECT_EQ(page.headline, formatCurrency(fromFirst));
-  EXPECT_EQ(snapshotChip(), QStringLiteral("Unverified \u00B7 last snapshot 12/8"));
+  EXPECT_EQ(page.headline, formatCurrency(latest));
+  EXPECT_EQ(snapshotChip(), QStringLiteral("\u2713 Snapshot 12/8"));
 
   SnapshotCheckLine* check = openSnapshotCheck(checking);
   ASSERT_NE(check, nullptr);
-  EXPECT_EQ(check->line().kind, CheckLineKind::mismatch);
-  EXPECT_TRUE(check->line().plainText().startsWith(
-      QStringLiteral("Snapshot check: your transactions since the 11/29 snapshot predict ") + formatCurrency(fromFirst) +
-      QStringLiteral(", but the bank said ") + formatCurrency(kChecking + 100) + QStringLiteral(" on 12/8. ") +
-      formatCurrency(kChecking + 100 - fromFirst) + QStringLiteral(" to find")))
-      << check->line().plainText().toStdString();
+  EXPECT_EQ(check->line().kind, CheckLineKind::nothingYet) << check->line().plainText().toStdString();
   saveGalleryShot(nav.get(), QStringLiteral("wired_check_line_from_first_snapshot"));
 }
 
@@ -430,12 +426,19 @@ TEST_F(FiguresAgreeWiring, TheScheduleListsAnOverdueBillAsOverdueAndAPlanDoneOnl
 TEST_F(FiguresAgreeWiring, TheDemoSeedAndTheScreensAgreeThatNoCardIsOverdue) {
   clock.set(walkMs(2026, 12, 29, 10));
   ASSERT_EQ(SeedDataService::seedFullDemo(db(), [] { return true; }), std::nullopt);
-  // By hand, the card page's rule: billed charges once the due day has gone by.
-  const QueryRows late = db().customSelect(QStringLiteral(
-      "SELECT c.name FROM credit_cards c WHERE c.is_hidden = 0 AND c.due_day IS NOT NULL AND c.due_day < 29 "
-      "AND EXISTS (SELECT 1 FROM cc_charges ch WHERE ch.card_id = c.id AND ch.is_hidden = 0 AND ch.status = 'billed')"));
+  // By hand: a card whose due day this month has gone by is late for what
+  // it still owes of the charges billed by the close of November's cycle
+  // (the demo's cards set no closing day: a cycle closes on the due day).
   QStringList lateNames;
-  for (const QueryRow& r : late) lateNames << r.text("name");
+  for (const QueryRow& r : db().customSelect(QStringLiteral(
+           "SELECT id, name, due_day FROM credit_cards WHERE is_hidden = 0 AND due_day IS NOT NULL AND due_day < 29"))) {
+    const QDate closed(2026, 11, std::min<int>(int(r.integer("due_day")), 30));
+    const QueryRows open = db().customSelect(
+        QStringLiteral("SELECT COALESCE(SUM(amount - COALESCE(paid_amount, 0)), 0) FROM cc_charges WHERE card_id = ?1 "
+                       "AND is_hidden = 0 AND status = 'billed' AND charge_date < ?2"),
+        {r.text("id"), QDateTime(closed.addDays(1), QTime(0, 0)).toMSecsSinceEpoch()});
+    if (open.front().at(0).toReal() > 0.005) lateNames << r.text("name");
+  }
   EXPECT_EQ(lateNames, QStringList()) << "the demo keeps its cards paid";
 
   const QueryRows cards =

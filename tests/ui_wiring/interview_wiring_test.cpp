@@ -115,11 +115,16 @@ TEST_F(InterviewWiring, TheRouteRestoresTheInterviewAndItsCardsOpenTheOwningForm
   step->tapChip(1);
   pumpEvents();
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
-            QStringLiteral("Chase - $10,000.00 limit - 24.99% APR - 2 rewards"));
+            QStringLiteral("Chase - $10,000.00 limit - 24.99% APR - $1,200.00 owed - 2 rewards"));
   shownIn<QPushButton>(step, QStringLiteral("draftCardEdit"))->click();
   auto* card = openForm<AddEditCreditCardScreen>();
   ASSERT_NE(card, nullptr);
   ASSERT_EQ(card->state().pendingRates.size(), 2u);
+  // The balance owed the draft holds is on the form, and the form changes it.
+  QLineEdit* owed = card->body()->balanceOwedEdit();
+  ASSERT_TRUE(owed->isVisible());
+  EXPECT_EQ(owed->text(), QStringLiteral("1,200.00"));
+  owed->setText(QStringLiteral("950"));
   card->setPendingRates({});
   closeForm(card);
   const auto& cleared = std::get<DiscoveredAccount>(step->model().tab(1).drafts.at(0));
@@ -127,9 +132,9 @@ TEST_F(InterviewWiring, TheRouteRestoresTheInterviewAndItsCardsOpenTheOwningForm
   // An institution id the form cannot name keeps the draft's institution name.
   EXPECT_EQ(cleared.institutionId, QStringLiteral("inst-unlisted"));
   EXPECT_EQ(cleared.institution, QStringLiteral("Chase"));
-  EXPECT_EQ(cleared.currentBalance, 1200.0);  // the form returns no balance
+  EXPECT_EQ(cleared.currentBalance, 950.0);
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("draftCardSubtitle"))->text(),
-            QStringLiteral("Chase - $10,000.00 limit - 24.99% APR - no rewards"));
+            QStringLiteral("Chase - $10,000.00 limit - 24.99% APR - $950.00 owed - no rewards"));
   EXPECT_EQ(shownIn<QLabel>(step, QStringLiteral("interviewRewardsText"))->text(),
             QStringLiteral("No reward rates found for your cards"));
 

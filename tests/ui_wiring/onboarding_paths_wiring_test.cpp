@@ -281,6 +281,16 @@ class AiSetupStepPaths : public WiredAppTest {
     pumpEvents();
     return step;
   }
+  // The provider picked in the step's drop-down.
+  bool choose(const QString& provider) {
+    auto* providers = qobject_cast<QComboBox*>(shownOnTop("aiProviderDropdown"));
+    if (!providers) return false;
+    const int index = providers->findData(provider);
+    providers->setCurrentIndex(index);
+    Q_EMIT providers->activated(index);
+    pumpEvents();
+    return index >= 0;
+  }
   void testAllAndWait(Step9AiSetupScreen* step) {
     click("testAll");
     ASSERT_TRUE(waitFor([&] { return !step->state().visionTesting && !step->state().chatTesting; }));
@@ -351,12 +361,7 @@ TEST_F(AiSetupStepPaths, ATypedLocalServerIsTestedAgainstItsAddressAndStoredForB
   chatStatus = 503;
   Step9AiSetupScreen* step = toTheAiSetupStep();
   ASSERT_NE(step, nullptr);
-  auto* providers = qobject_cast<QComboBox*>(shownOnTop("aiProviderDropdown"));
-  ASSERT_NE(providers, nullptr);
-  const int index = providers->findData(QStringLiteral("lmstudio"));
-  providers->setCurrentIndex(index);
-  Q_EMIT providers->activated(index);
-  pumpEvents();
+  ASSERT_TRUE(choose(QStringLiteral("lmstudio")));
   EXPECT_EQ(step->keyField()->echoMode(), QLineEdit::Normal);
   EXPECT_EQ(step->keyField()->placeholderText(), QStringLiteral("http://localhost:1234"));
   const QString address = QStringLiteral("http://127.0.0.1:") + QString::number(local.port());
@@ -397,6 +402,54 @@ TEST_F(AiSetupStepPaths, ATypedLocalServerIsTestedAgainstItsAddressAndStoredForB
   for (const QString role : {"vision_", "assistant_"})
     EXPECT_EQ(config(role + "lmstudio_model"), QStringLiteral("llama-3.2-3b"));
   EXPECT_EQ(AiModelRegistry::checkModelHealth(), std::nullopt) << "Home's model check is satisfied";
+}
+
+// An LM Studio server that asks for a key: the step has the key field the
+// settings page has, lists the models with the key typed, tests with it and
+// keeps it for both roles.
+TEST_F(AiSetupStepPaths, ALocalServerThatAsksForAKeyGetsItOnThisStep) {
+  local.setHandler([](const HttpTestRequest& r) {
+    if (r.header("authorization") != "Bearer lm-secret")
+      return HttpTestResponse::json(R"({"error":"unauthorized"})", 401);
+    return localModelAnswer(r, {"qwen2-vl-7b", "llama-3.2-3b"});
+  });
+  Step9AiSetupScreen* step = toTheAiSetupStep();
+  ASSERT_NE(step, nullptr);
+  ASSERT_TRUE(choose(QStringLiteral("lmstudio")));
+  QTest::keyClicks(step->keyField(), QStringLiteral("http://127.0.0.1:") + QString::number(local.port()));
+  QLineEdit* key = step->serverKeyField();
+  ASSERT_NE(key, nullptr);
+  ASSERT_TRUE(key->isVisible()) << "the key field of the settings page";
+  EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(labelText("serverKeyHint"),
+            QStringLiteral("Only when the LM Studio server asks for one. It is sent to that server only."));
+
+  // Without the key the server refuses the list; with it, it lists its models.
+  AiOllamaModelPicker* picker = step->localModelPicker();
+  picker->fetchButton()->click();
+  ASSERT_TRUE(waitFor([&] { return local.requests().size() == 1 && !step->state().fetchingModels; }));
+  pumpEvents();
+  EXPECT_EQ(picker->combo()->count(), 0);
+  EXPECT_TRUE(step->state().fetchError.has_value());
+  key->setFocus();
+  QTest::keyClicks(key, QStringLiteral("lm-secret"));
+  picker->fetchButton()->click();
+  ASSERT_TRUE(waitFor([&] { return !step->state().fetchingModels && picker->combo()->count() == 2; }))
+      << step->state().fetchError.value_or(QString()).toStdString();
+  EXPECT_EQ(local.requests().back().header("authorization"), "Bearer lm-secret");
+  picker->combo()->setCurrentIndex(0);
+  Q_EMIT picker->combo()->activated(0);
+  pumpEvents();
+  click("saveApiSettings");
+  testAllAndWait(step);
+  EXPECT_TRUE(step->state().visionPassed && step->state().chatPassed) << snackbarText().toStdString();
+  screenshot(QStringLiteral("ai_setup_local_server_key"));
+
+  click("aiSetupContinue");
+  ASSERT_TRUE(waitFor([&] { return config(QStringLiteral("vision_provider")) == QStringLiteral("lmstudio"); }));
+  EXPECT_EQ(provider().secureStorage().read(QStringLiteral("vision_api_key_lmstudio")), QStringLiteral("lm-secret"));
+  EXPECT_EQ(provider().secureStorage().read(QStringLiteral("assistant_api_key_lmstudio")), QStringLiteral("lm-secret"));
+  EXPECT_EQ(AiModelRegistry::checkModelHealth(), std::nullopt);
 }
 
 TEST_F(AiSetupStepPaths, AStorageFolderAskedForOnTheLockedPageBringsBackTheSyncFolderStep) {

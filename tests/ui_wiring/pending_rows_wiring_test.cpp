@@ -47,8 +47,8 @@ class PendingRowsWiring : public BalanceScreensWiring {
 
 TEST_F(PendingRowsWiring, TheAccountPagesTransactionsAndHomeCountThePendingRowsAlike) {
   seed();
-  // A check-in at each account's figure a little later, so each page writes
-  // its sum out instead of a difference to check.
+  // A check-in at each account's figure a little later: each page's sum
+  // starts from it.
   clock.set(startMs() + 5 * 60'000);
   const auto accounts = bankAccountsDao(db()).accountsWithSnapshots();
   for (const AccountEstimatedBalance& e : balanceDao(db()).computeEstimatedBalances(accounts))
@@ -106,13 +106,18 @@ TEST_F(PendingRowsWiring, TheAccountPagesTransactionsAndHomeCountThePendingRowsA
     EXPECT_NEAR(result, page.available, 0.005);
     EXPECT_EQ(shownIn<QLabel>(nav->topPage(), QStringLiteral("headlineAmount")).front()->text(),
               formatCurrency(page.available));
-    double listedPendingOut = 0;
+    // The check-in, the latest snapshot, holds the rows pending before it:
+    // they are listed as held, the rest is the pending term.
+    double listedPendingOut = 0, countedPendingOut = 0;
     for (const TxLedgerItem& item : ledger->model()->items()) {
       if (item.kind != TxLedgerItem::Kind::Row) continue;
       const TxRowData& row = ledger->model()->row(item.rowIndex);
-      if (row.isPending && row.amount < 0) listedPendingOut -= row.amount;
+      if (!row.isPending || row.amount >= 0) continue;
+      listedPendingOut -= row.amount;
+      if (!row.heldBySnapshotMs) countedPendingOut -= row.amount;
     }
-    EXPECT_NEAR(valueOf(terms[3]), listedPendingOut, 0.005) << "the pending term is the pending money out listed";
+    EXPECT_NEAR(valueOf(terms[3]), countedPendingOut, 0.005)
+        << "the pending term is the pending money out listed and not held";
     if (page.id == checking) {
       EXPECT_NEAR(listedPendingOut, kExpense + kTransfer + kCardPayment, 0.005);
       saveGalleryShot(nav.get(), QStringLiteral("wired_pending_account_page_1280"));

@@ -81,7 +81,7 @@ QSet<QString> namesAskedForInSources() {
   return names;
 }
 
-class ScreenRegistry : public WiredAppTest {
+class RegisteredScreens : public WiredAppTest {
  protected:
   // The lock and start screens end the session when shown; the screens
   // after them need it open again.
@@ -101,7 +101,7 @@ class ScreenRegistry : public WiredAppTest {
   }
 };
 
-TEST_F(ScreenRegistry, EveryRouteOpensItsRealScreen) {
+TEST_F(RegisteredScreens, EveryRouteOpensItsRealScreen) {
   showNavigator(QStringLiteral("/dashboard"));
   QStringList placeholders;
   const QStringList routes = startersLast(
@@ -120,7 +120,7 @@ TEST_F(ScreenRegistry, EveryRouteOpensItsRealScreen) {
   EXPECT_TRUE(placeholders.isEmpty()) << "placeholder or pending: " << placeholders.join(", ").toStdString();
 }
 
-TEST_F(ScreenRegistry, EveryRegisteredScreenBuilds) {
+TEST_F(RegisteredScreens, EveryRegisteredScreenBuilds) {
   showNavigator(QStringLiteral("/dashboard"));
   // Controls that need a record to show.
   CcChargeRow charge;
@@ -171,7 +171,7 @@ TEST_F(ScreenRegistry, EveryRegisteredScreenBuilds) {
 // (built just before, its first loads after; or opened in the turn between).
 // The forms that offer the month's unpaid bills then offer none; none reads
 // the session that is gone.
-TEST_F(ScreenRegistry, MoneyFormsOpenedAsTheSessionEndsReadNothingOfIt) {
+TEST_F(RegisteredScreens, MoneyFormsOpenedAsTheSessionEndsReadNothingOfIt) {
   showNavigator(QStringLiteral("/dashboard"));
   const QStringList routes{QStringLiteral("/expenses/add"), QStringLiteral("/cc-charges/add")};
   const QStringList openers{QStringLiteral("ExpenseForm"), QStringLiteral("CcChargeForm"),
@@ -207,7 +207,7 @@ TEST_F(ScreenRegistry, MoneyFormsOpenedAsTheSessionEndsReadNothingOfIt) {
   ensureSession(true);
 }
 
-TEST_F(ScreenRegistry, EveryNameAskedForByNameIsRegistered) {
+TEST_F(RegisteredScreens, EveryNameAskedForByNameIsRegistered) {
   const QSet<QString> asked = namesAskedForInSources();
   EXPECT_GT(asked.size(), 20) << "the source scan found the calls";
   QStringList missing;

@@ -2,12 +2,14 @@
 // a full disk, a read-only folder, a chosen folder whose drive is gone and a
 // working file another program holds each get their own words, naming the
 // folder, and none sends the user to PIN recovery.
-#include <QDir>
-#include <QLabel>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <cerrno>
 
 #include "core/storage/storage_problem.h"
 #include "features/security/ui/pin_entry_screen.h"
@@ -116,6 +118,47 @@ TEST_F(SurroundingsWiring, EachRefusingDataFolderGetsItsOwnWordsAtTheLockScreen)
 
   // Every refusal gone: the same lock screen opens the data.
   EXPECT_EQ(lockScreenAnswer(), QString());
+}
+
+// An account without a PIN (its key kept on this computer, no recovery key
+// ever shown) over a full disk: the lock screen says what the folder met and
+// offers "Try again", which opens the data once the disk has room; nothing
+// on it points to a recovery key.
+TEST_F(SurroundingsWiring, TheFolderMessageOffersTryAgainAndNeverARecoveryKeyNeverShown) {
+  lock();
+  refusing.refusal = RefusingFileSystem::Refusal::fullDisk;
+  ASSERT_FALSE(lockScreenAnswer().isEmpty());
+  auto* lockScreen = qobject_cast<PinEntryScreen*>(nav->topPage());
+  ASSERT_NE(lockScreen, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !lockScreen->busy(); }));
+  pumpEvents();
+  auto* tryAgain = lockScreen->findChild<QPushButton*>(QStringLiteral("pinEntryTryAgain"));
+  ASSERT_NE(tryAgain, nullptr);
+  EXPECT_TRUE(tryAgain->isVisible());
+  EXPECT_EQ(tryAgain->text(), QStringLiteral("Try again"));
+  const auto neverARecoveryKey = [](QWidget* root) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+      if (!w->isVisible()) continue;
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+      EXPECT_FALSE(text.contains(QStringLiteral("recovery key"), Qt::CaseInsensitive)) << text.toStdString();
+    }
+  };
+  neverARecoveryKey(lockScreen);
+  nav->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/lock_screen_try_again.png"));
+  // Its other ways (the sheet the wiring opens): a restore from a file and the reset only.
+  tap(lockScreen->findChild<QPushButton*>(QStringLiteral("pinEntryRecovery")));
+  QWidget* sheet = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (sheet = shown(QStringLiteral("pinRecoverySheet"))) != nullptr; }));
+  neverARecoveryKey(sheet);
+  EXPECT_TRUE(shown<QPushButton>(QStringLiteral("recoveryRestoreFile")));
+  tap(shown<QPushButton>(QStringLiteral("recoveryCancel")));
+  ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("pinRecoverySheet")) == nullptr; }));
+
+  refusing.refusal = RefusingFileSystem::Refusal::none;
+  tryAgain->click();
+  EXPECT_TRUE(waitFor([] { return AppSession::isUnlocked(); }, 20000)) << "Try again opens the data";
 }
 
 TEST_F(SurroundingsWiring, AWorkingFileAnotherProgramHoldsIsSaidAsSuch) {

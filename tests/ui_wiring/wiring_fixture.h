@@ -82,7 +82,16 @@ class WiredAppTest : public ::testing::Test {
     AppSession::clear();
     DemoState::instance().reset();
     services.setHandler([](const HttpTestRequest&) { return HttpTestResponse::json("{}", 404); });
-    wiring = std::make_unique<AppWiring>(AppPlatform{.folders = folders,
+    wiring = buildWiring();
+    bootstrapDbLocation(provider().paths(), LocationPointer(store));
+    const std::optional<QString> failed = provider().initializeAccount();
+    ASSERT_FALSE(failed) << failed->toStdString();
+    ASSERT_TRUE(waitCheckpoint());
+  }
+
+  // The app as main builds it over this fixture's folders and stores.
+  std::unique_ptr<AppWiring> buildWiring() {
+    return std::make_unique<AppWiring>(AppPlatform{.folders = folders,
                                                      .preferences = prefs,
                                                      .secureStorage = store,
                                                      .notifier = notifier,
@@ -97,10 +106,24 @@ class WiredAppTest : public ::testing::Test {
                                                      .backgroundRun = backgroundRun,
                                                      .keyDerivationIterations = 10,
                                                      .fileSystem = fileSystem});
+  }
+
+  // The next start of the program over the same folders and stores, the
+  // data folder decided again. The run before ends as a crash ends it: its
+  // session goes without the keeper's close, its files stay as they are.
+  void startAgain() {
+    if (nav)
+      for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+    nav.reset();
+    pumpEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    AppSession::clear();
+    NotificationService::resetForTesting();
+    wiring.reset();
+    DbPaths::primaryDbDirectory.reset();
+    DbPaths::locationFallbackPending = false;
+    wiring = buildWiring();
     bootstrapDbLocation(provider().paths(), LocationPointer(store));
-    const std::optional<QString> failed = provider().initializeAccount();
-    ASSERT_FALSE(failed) << failed->toStdString();
-    ASSERT_TRUE(waitCheckpoint());
   }
 
   void TearDown() override {

@@ -28,27 +28,30 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/credit_cards_dao.h"
 #include "core/database/db_location_boot.h"
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
-#include "core/database/location_migrator.h"
 #include "core/database/lent_connection.h"
+#include "core/database/location_migrator.h"
 #include "core/database/location_pointer.h"
 #include "core/database/migrations.h"
 #include "core/database/sqlcipher_connection.h"
@@ -56,6 +59,7 @@
 #include "core/security/key_manager.h"
 #include "core/security/recovery_key.h"
 #include "core/storage/data_keeper.h"
+#include "core/storage/instance_lock.h"
 #include "core/sync/sync_service.h"
 #include "features/export/auto_backup_service.h"
 #include "features/export/backup_service.h"
@@ -66,6 +70,7 @@
 #include "file_secure_storage.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
+#include "platform/quit_requests.h"
 #include "support/power_cut/power_cut_disk.h"
 #include "support/power_cut/power_cut_vfs.h"
 #include "support/power_cut/recording_file_system.h"
@@ -432,6 +437,48 @@ void judge(const Seen& seen, const std::vector<Outcome>& allowed, const QStringL
   }
 }
 
+// Card money the start must keep: each card's owed figure as the fixture
+// wrote it ("card-figures.txt", one "id owed" a line, when the fixture has
+// cards), and every paid amount and paid status explained by the payments'
+// placements, each once.
+QString cardFiguresPath(const QString& root) { return root + QStringLiteral("/card-figures.txt"); }
+
+QString cardFigures(AppDatabase& db) {
+  QStringList lines;
+  for (const CreditCardWithStats& c : CreditCardsDao(db).cardsWithStats())
+    lines << c.id + QLatin1Char(' ') + QString::number(c.pendingBilledTotal, 'f', 2);
+  lines.sort();
+  return lines.join(QLatin1Char('\n'));
+}
+
+void judgeCards(const QString& root, AppDatabase& db, const QString& where, Verdict& v) {
+  QFile expected(cardFiguresPath(root));
+  if (expected.open(QIODevice::ReadOnly)) {
+    const QString want = QString::fromUtf8(expected.readAll());
+    const QString seen = cardFigures(db);
+    if (seen != want) {
+      ++v.corrupt;
+      v.notes << where + QStringLiteral(": card figures changed: ") + seen + QStringLiteral(" (was ") + want + u')';
+    }
+  }
+  if (db.customSelect(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'cc_payment_placements'")).empty())
+    return;
+  const qint64 unexplained =
+      db.customSelect(
+            QStringLiteral("SELECT COUNT(*) FROM cc_charges ch WHERE ch.is_hidden = 0 AND ABS(CASE WHEN ch.status = "
+                           "'paid' THEN ch.amount ELSE COALESCE(ch.paid_amount, 0) END - (COALESCE((SELECT SUM(amount) "
+                           "FROM cc_payment_placements p WHERE p.charge_id = ch.id AND p.kind = 'charge' AND "
+                           "p.is_hidden = 0), 0) - COALESCE((SELECT SUM(amount) FROM cc_payment_placements p WHERE "
+                           "p.source_charge_id = ch.id AND p.is_hidden = 0), 0))) > 0.001"))
+          .front()
+          .at(0)
+          .toInteger();
+  if (unexplained != 0) {
+    ++v.corrupt;
+    v.notes << where + QStringLiteral(": %1 charges' paid amounts are not their placements").arg(unexplained);
+  }
+}
+
 // Starts the real app code on `root` and judges what it opened. With
 // `previousKey` a file still under the key the operation replaced counts as
 // whole; `lockAfter` ends the session with the app's lock (checkpoint, then
@@ -454,6 +501,7 @@ void checkStart(const QString& root, const std::vector<Outcome>& allowed, const 
   }
   try {
     judge(readSeen(sessionDb()), allowed, expectedTables, where, v);
+    judgeCards(root, sessionDb(), where, v);
   } catch (const std::exception& e) {
     ++v.losses;
     v.notes << where + QStringLiteral(": reading failed: ") + QString::fromUtf8(e.what());
@@ -484,13 +532,10 @@ void copyTree(const QString& from, const QString& to) {
   }
 }
 
-// A copy of `root` as a later start finds it after the lock removed the
-// working file: only the bundle (and its left-overs) remain.
-QString bundleOnlyCopy(const QString& root) {
-  const QString copy = root + QStringLiteral("-bundle");
+// `root` copied to `copy`, its key store naming the copy's folders (a data
+// folder chosen inside it) instead of the original's.
+void copyRoot(const QString& root, const QString& copy) {
   copyTree(root, copy);
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-    QFile::remove(dataDir(copy) + QLatin1Char('/') + QLatin1String(kWorkingDbFileName) + QLatin1String(suffix));
   QFile store(copy + QStringLiteral("/store.json"));
   if (store.open(QIODevice::ReadOnly)) {
     QByteArray text = store.readAll();
@@ -500,6 +545,15 @@ QString bundleOnlyCopy(const QString& root) {
     store.open(QIODevice::WriteOnly | QIODevice::Truncate);
     store.write(text);
   }
+}
+
+// A copy of `root` as a later start finds it after the lock removed the
+// working file: only the bundle (and its left-overs) remain.
+QString bundleOnlyCopy(const QString& root) {
+  const QString copy = root + QStringLiteral("-bundle");
+  copyRoot(root, copy);
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    QFile::remove(dataDir(copy) + QLatin1Char('/') + QLatin1String(kWorkingDbFileName) + QLatin1String(suffix));
   return copy;
 }
 
@@ -525,11 +579,12 @@ struct Operation {
 
 QStringList gReferenceTables;
 
-void liveAccount(const QString& root, int batches, bool lockAfter) {
+void liveAccount(const QString& root, int batches, bool lockAfter, const std::function<void(AppDatabase&)>& more = {}) {
   QDir().mkpath(root);
   Env env(root);
   if (const auto failed = env.provider.initializeAccount()) throw Error(QStringLiteral("account: ") + *failed);
   for (int b = 1; b <= batches; ++b) writeBatch(sessionDb(), kLive, b);
+  if (more) more(sessionDb());
   (void)env.provider.keeper().checkpoint();
   if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
   if (gReferenceTables.isEmpty()) gReferenceTables = readSeen(sessionDb()).tables;
@@ -545,6 +600,48 @@ void childUnlock(Env& env) {
     throw Error(QStringLiteral("child checkpoint did not finish") +
                 (notice ? QStringLiteral(": ") + *notice : QStringLiteral(" (no failure)")));
   }
+}
+
+// Two cards paid as the payment screens and the statement import pay them.
+void writeCardPayments(AppDatabase& db) {
+  CreditCardsDao cards(db);
+  const qint64 day = 24LL * 3600 * 1000;
+  const qint64 start = nowMs() - 40 * day;
+  const auto charge = [&](const QString& cardId, double amount, qint64 date) {
+    NewCcCharge c;
+    c.cardId = cardId;
+    c.merchant = QStringLiteral("Shop");
+    c.amount = amount;
+    c.chargeDate = date;
+    c.status = QStringLiteral("billed");
+    cards.insertCharge(c);
+  };
+  const auto statement = [&](const QString& cardId, double amount, qint64 date) {
+    NewCcPayment p;
+    p.cardId = cardId;
+    p.amount = amount;
+    p.paymentDate = date;
+    const QString id = cards.insertPayment(p);
+    cards.linkPaymentToCharges(id, cardId, amount, date);
+    return id;
+  };
+  NewCreditCard travel;
+  travel.name = QStringLiteral("Travel");
+  const QString a = cards.insertCard(travel);
+  charge(a, 50, start);
+  charge(a, 100, start + day);
+  cards.confirmPayment(a, false, start + 2 * day, 80);
+  statement(a, 100, start + 3 * day);
+  charge(a, 40, start + 4 * day);
+  statement(a, 10, start + 5 * day);
+  NewCreditCard everyday;
+  everyday.name = QStringLiteral("Everyday");
+  const QString b = cards.insertCard(everyday);
+  charge(b, 100, start);
+  cards.confirmPayment(b, false, start + day, 30);
+  const QString undone = statement(b, 30, start + 2 * day);
+  statement(b, 25, start + 3 * day);
+  cards.revertBankPayment(undone);
 }
 
 // Three starts: from the bundle alone as the kill left it (`bundleOnly`),
@@ -790,8 +887,10 @@ void runSecurityUpgradeWithSaves(Env& env) {
   completeSecurityUpgrade(env.provider.keys(), sessionDb(), *newKey, kNewPin);
 }
 
-// The ways out after saves: each ends in the keeper's close.
-enum class WayOut { lock, pausedThenClosed, exit };
+// The ways out after saves: each ends in the keeper's close. `quitRequest`
+// is the desktop's log-out: SIGTERM through the quit watch, the close given
+// its time limit while the saves go on landing.
+enum class WayOut { lock, pausedThenClosed, exit, quitRequest };
 
 // A screen that stays live: a batch saved every few milliseconds on the
 // window's thread, each acknowledged once its save returned and followed by
@@ -826,6 +925,21 @@ void pumpFor(int ms) {
   while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Every acknowledged save is in the next start; in the bundle alone too
+// when the close removed the working file.
+void verifySavesKept(const QString& root, const QStringList& a, Verdict& v) {
+  const int saved = lastAck(a, QStringLiteral("B"));
+  // One more batch may have committed just before a cut took its acknowledgement.
+  const std::vector<Outcome> working{only(kLive, saved, saved + 1)};
+  const bool removed = lastAck(a, QStringLiteral("R")) > 0;
+  verifyStarts(root, working, removed ? working : std::vector<Outcome>{only(kLive, 0, saved + 1)}, {}, v);
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 Operation savesThenOut(const QString& name, WayOut way) {
   return {name, [](const QString& root) { liveAccount(root, 0, false); },
           [way](Env& env) {
@@ -854,18 +968,65 @@ Operation savesThenOut(const QString& name, WayOut way) {
                 waitForLentConnections();
                 removed = !QFile::exists(env.provider.paths().getWorkingDbPath());
                 break;
+              case WayOut::quitRequest: {
+                std::optional<QFuture<bool>> closing;
+                QuitRequests quit(
+                    [&] { closing = env.provider.keeper().closeSessionWithin(DataKeeper::kEndingCloseLimitMs); });
+                std::raise(SIGTERM);
+                while (!closing || !closing->isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                removed = closing->result();
+                break;
+              }
             }
             saves.stop();
             ack(env.root, QStringLiteral("R %1").arg(removed ? 1 : 0));
             ack(env.root, QStringLiteral("D 1"));
           },
+          false, verifySavesKept};
+}
+
+// The start's instance lock beside the data, taken while the saves land and
+// given back after the lock of the session; a kill or a cut at any moment.
+Operation instanceLock() {
+  return {QStringLiteral("instance lock"), [](const QString& root) { liveAccount(root, 0, false); },
+          [](Env& env) {
+            childUnlock(env);
+            ack(env.root, QStringLiteral("ready"));
+            // Written through the same files a cut rebuilds.
+            InstanceLock lock(dataDir(env.root), env.root + QStringLiteral("/run"), childFileSystem());
+            if (lock.tryLock() != InstanceLock::Result::taken) throw Error(QStringLiteral("lock: ") + lock.problem());
+            ack(env.root, QStringLiteral("L 1"));
+            {
+              LiveSaves saves(env, 1, 2 + int(QRandomGenerator::global()->bounded(10)));
+              pumpFor(120);
+              saves.stop();
+            }
+            const bool removed = answerOf(env.provider.keeper().closeSession());
+            ack(env.root, QStringLiteral("R %1").arg(removed ? 1 : 0));
+            lock.release();
+            ack(env.root, QStringLiteral("D 1"));
+          },
           false,
           [](const QString& root, const QStringList& a, Verdict& v) {
-            const int saved = lastAck(a, QStringLiteral("B"));
-            // One more batch may have committed just before a cut took its acknowledgement.
-            const std::vector<Outcome> working{only(kLive, saved, saved + 1)};
-            const bool removed = lastAck(a, QStringLiteral("R")) > 0;
-            verifyStarts(root, working, removed ? working : std::vector<Outcome>{only(kLive, 0, saved + 1)}, {}, v);
+            // The next start takes the lock whatever the end left of its
+            // file; a second start beside it is refused and changes nothing.
+            InstanceLock next(dataDir(root), root + QStringLiteral("/run-next"), FileSystemPort::local());
+            if (next.tryLock() != InstanceLock::Result::taken) {
+              ++v.losses;
+              v.notes << QStringLiteral("the next start was refused: ") + next.problem();
+              return;
+            }
+            const QByteArray note = fileBytes(next.lockPath());
+            InstanceLock second(dataDir(root), root + QStringLiteral("/run-second"), FileSystemPort::local());
+            if (second.tryLock() != InstanceLock::Result::heldElsewhere) {
+              ++v.corrupt;
+              v.notes << QStringLiteral("a second start ran beside the first");
+            }
+            if (fileBytes(next.lockPath()) != note) {
+              ++v.corrupt;
+              v.notes << QStringLiteral("a refused start changed the lock file");
+            }
+            verifySavesKept(root, a, v);
           }};
 }
 
@@ -1137,7 +1298,7 @@ Operation bundleCopyAround(const QString& name, Around around) {
             try {
               if (answerOf(env.provider.keeper().checkpointUntilHeld()) &&
                   answerOf(env.provider.keeper().closeSession())) {
-                (void)env.provider.keeper().replaceBundleWith(copy, *key);
+                (void)answerOf(env.provider.keeper().replaceBundleWith(copy, *key));
                 replaced = true;
               }
             } catch (const std::exception&) {
@@ -1170,6 +1331,178 @@ Operation bundleCopyAround(const QString& name, Around around) {
               judgeKeptCopy(root, aside, true, {only(kLive, saved, saved + 1)}, QStringLiteral("bundle kept aside"), v);
             }
             verifyStarts(root, working, bundleOnly, {}, v);
+          }};
+}
+
+// What the folder a move goes to already holds.
+enum class InTarget { nothing, ownOlderBundle, otherAccountsBundle };
+
+QString targetBundle(const QString& root) { return targetDir(root) + QLatin1Char('/') + QLatin1String(kBundleFileName); }
+
+// The files of `folder` whose bytes are `digest`.
+int filesWithDigest(const QString& folder, const QByteArray& digest) {
+  int found = 0;
+  for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+    if (fileDigest(folder + QLatin1Char('/') + name) == digest) ++found;
+  return found;
+}
+
+// Settings › Data location › "Change data folder..." as the page runs it,
+// into an empty folder, into one holding this account's older bundle (as
+// its other computer synced it there), or into one holding another
+// account's bundle. The move succeeds, setting the older bundle aside whole
+// through the keeper, or is refused without touching the other account's;
+// every start finds the data with every batch, never the older ones.
+Operation folderMove(const QString& name, InTarget inTarget) {
+  return {name,
+          [inTarget](const QString& root) {
+            QDir().mkpath(targetDir(root));
+            if (inTarget == InTarget::otherAccountsBundle) {
+              const QString other = root + QStringLiteral("-other");
+              liveAccount(other, kBackupBatches, true);
+              if (!QFile::copy(dataDir(other) + QLatin1Char('/') + QLatin1String(kBundleFileName), targetBundle(root)))
+                throw Error(QStringLiteral("the other account's bundle was not copied"));
+              QDir(other).removeRecursively();
+            }
+            if (inTarget != InTarget::ownOlderBundle) return liveAccount(root, kFixtureBatches, false);
+            liveAccount(root, kFixtureBatches / 2, false);
+            Env env(root);
+            if (!QFile::copy(env.provider.paths().getLocalDbPath(), targetBundle(root)))
+              throw Error(QStringLiteral("the older bundle was not copied"));
+            childUnlock(env);
+            for (int b = kFixtureBatches / 2 + 1; b <= kFixtureBatches; ++b) writeBatch(sessionDb(), kLive, b);
+            (void)env.provider.keeper().checkpoint();
+            if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
+          },
+          [inTarget](Env& env) {
+            childUnlock(env);
+            LocationPointer pointer(env.store);
+            LocationMigrator migrator(
+                env.provider.paths(), pointer,
+                [&env] { return answerOf(env.provider.keeper().checkpointUntilHeld()); },
+                env.provider.keeper(), childFileSystem(), {}, 64 * 1024);
+            MoveProgress last;
+            ack(env.root, QStringLiteral("ready"));
+            migrator.migrate(false, *AppSession::current()->key(), targetDir(env.root),
+                             [&](const MoveProgress& p) { last = p; });
+            if (inTarget == InTarget::otherAccountsBundle) {
+              if (last.stage != MoveStage::failed || last.error != DataKeeper::kOtherAccountsBundle)
+                throw Error(QStringLiteral("a folder holding another account's bundle was not refused"));
+            } else if (last.stage != MoveStage::succeeded) {
+              throw Error(QStringLiteral("move did not succeed: ") + last.error.value_or(QString()));
+            }
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false,
+          [inTarget](const QString& root, const QStringList& a, Verdict& v) {
+            const std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
+            // What the target held before is kept whole, under its name or set aside.
+            const QString templ = QFileInfo(root).dir().filePath(QStringLiteral("template"));
+            if (inTarget != InTarget::nothing) {
+              const QByteArray before = fileDigest(targetBundle(templ));
+              if (inTarget == InTarget::otherAccountsBundle ? fileDigest(targetBundle(root)) != before
+                                                            : filesWithDigest(targetDir(root), before) != 1) {
+                ++v.losses;
+                v.notes << QStringLiteral("the bundle the target held is not kept whole");
+              }
+            }
+            verifyStarts(root, allowed, allowed, {}, v);
+            if (lastAck(a, QStringLiteral("D")) > 0) {
+              Env env(root);
+              const bool moved = canonicalFolderPath(*DbPaths::primaryDbDirectory) == canonicalFolderPath(targetDir(root));
+              if (moved != (inTarget != InTarget::otherAccountsBundle)) {
+                ++v.losses;
+                v.notes << QStringLiteral("the data folder at the next start is not the one the move left");
+              }
+            }
+          }};
+}
+
+// The chosen data folder on a drive, a crash (saves the bundle never got),
+// and the next start with the drive gone: the lock screen's unlock opens
+// the working file the crash left, more saves land, and the close keeps the
+// working file (no checkpoint can reach the folder, and none is written
+// anywhere else). Every start then finds every save: with the drive still
+// gone from the working file; with it back from the working file, whose
+// checkpoint reaches the chosen folder, and after the lock from the bundle
+// there.
+QString chosenDir(const QString& root) { return targetDir(root) + QStringLiteral("/usb/Coinwren"); }
+QString awayDrive(const QString& root) { return root + QStringLiteral("/usb-away"); }
+constexpr int kCrashSaves = 3;
+constexpr int kAwaySaves = 3;
+
+Operation chosenFolderAway() {
+  return {QStringLiteral("folder away"),
+          [](const QString& root) {
+            liveAccount(root, 0, false);
+            Env env(root);
+            childUnlock(env);
+            LocationPointer pointer(env.store);
+            MoveStage last = MoveStage::idle;
+            LocationMigrator(
+                env.provider.paths(), pointer,
+                [&env] { return answerOf(env.provider.keeper().checkpointUntilHeld()); }, env.provider.keeper())
+                .migrate(false, *AppSession::current()->key(), chosenDir(root),
+                         [&](const MoveProgress& p) { last = p.stage; });
+            if (last != MoveStage::succeeded) throw Error(QStringLiteral("fixture move did not succeed"));
+            for (int b = 1; b <= kFixtureBatches; ++b) writeBatch(sessionDb(), kLive, b);
+            (void)env.provider.keeper().checkpoint();
+            if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
+            // The crash: saves the bundle never got, and no close.
+            for (int b = kFixtureBatches + 1; b <= kFixtureBatches + kCrashSaves; ++b) writeBatch(sessionDb(), kLive, b);
+            AppSession::clear();
+            if (!QDir().rename(targetDir(root) + QStringLiteral("/usb"), awayDrive(root)))
+              throw Error(QStringLiteral("the drive was not taken away"));
+          },
+          [](Env& env) {
+            ack(env.root, QStringLiteral("ready"));
+            if (!DbPaths::locationFallbackPending) throw Error(QStringLiteral("the start did not find the folder away"));
+            const auto away = env.provider.dataFolderAway();
+            if (!away || !away->workingFileKept) throw Error(QStringLiteral("the lock screen is not told of the folder"));
+            if (const auto failed = unlock(env)) throw Error(QStringLiteral("unlock with the folder away: ") + *failed);
+            const int first = kFixtureBatches + kCrashSaves + 1;
+            for (int b = first; b < first + kAwaySaves; ++b) {
+              writeBatch(sessionDb(), kLive, b);
+              ack(env.root, QStringLiteral("B %1").arg(b));
+              env.provider.keeper().checkpointAfterSaves();
+            }
+            if (answerOf(env.provider.keeper().closeSession()))
+              throw Error(QStringLiteral("the close removed a working file no bundle holds"));
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false,
+          [](const QString& root, const QStringList& a, Verdict& v) {
+            const int all = kFixtureBatches + kCrashSaves + kAwaySaves;
+            const int saved = std::max(kFixtureBatches + kCrashSaves, lastAck(a, QStringLiteral("B")));
+            const std::vector<Outcome> working{only(kLive, saved, all)};
+            {
+              // The drive still gone: the working file again, kept by the close.
+              Env env(root);
+              if (const auto failed = unlock(env)) {
+                ++v.losses;
+                v.notes << QStringLiteral("start with the folder away: unlock failed: ") + *failed;
+              } else {
+                judge(readSeen(sessionDb()), working, {}, QStringLiteral("start with the folder away"), v);
+                if (answerOf(env.provider.keeper().closeSession())) {
+                  ++v.losses;
+                  v.notes << QStringLiteral("start with the folder away: the close removed the working file");
+                }
+              }
+            }
+            AppSession::clear();
+            for (const char* name : {"coinwren.fidb", "coinwren.fidb.new"}) {
+              if (QFile::exists(dataDir(root) + QLatin1Char('/') + QLatin1String(name))) {
+                ++v.half;
+                v.notes << QStringLiteral("a second bundle was written in the default folder");
+              }
+            }
+            // The drive back.
+            if (!QDir().rename(awayDrive(root), targetDir(root) + QStringLiteral("/usb"))) {
+              ++v.losses;
+              v.notes << QStringLiteral("the drive could not be put back");
+              return;
+            }
+            verifyStarts(root, working, {only(kLive, kFixtureBatches, all)}, {}, v);
           }};
 }
 
@@ -1369,7 +1702,7 @@ std::vector<Operation> operations() {
                      throw Error(QStringLiteral("the current data did not reach the bundle"));
                    if (!answerOf(env.provider.keeper().closeSession()))
                      throw Error(QStringLiteral("the close kept the working file"));
-                   (void)env.provider.keeper().replaceBundleWith(copy, *key);
+                   (void)answerOf(env.provider.keeper().replaceBundleWith(copy, *key));
                    ack(env.root, QStringLiteral("D 1"));
                  },
                  false,
@@ -1385,37 +1718,10 @@ std::vector<Operation> operations() {
   ops.push_back(bundleCopyAround(QStringLiteral("bundle copy full"), Around::fullDisk));
   ops.push_back(bundleCopyAround(QStringLiteral("bundle copy damaged"), Around::damaged));
 
-  ops.push_back({QStringLiteral("folder move"),
-                 [](const QString& root) {
-                   liveAccount(root, kFixtureBatches, false);
-                   QDir().mkpath(targetDir(root));
-                 },
-                 [](Env& env) {
-                   childUnlock(env);
-                   LocationPointer pointer(env.store);
-                   LocationMigrator migrator(
-                       env.provider.paths(), pointer,
-                       [&env] { return answerOf(env.provider.keeper().checkpointUntilHeld()); },
-                       childFileSystem(), {}, 64 * 1024);
-                   MoveStage last = MoveStage::idle;
-                   ack(env.root, QStringLiteral("ready"));
-                   migrator.migrate(false, *AppSession::current()->key(), targetDir(env.root),
-                                    [&](const MoveProgress& p) { last = p.stage; });
-                   if (last != MoveStage::succeeded) throw Error(QStringLiteral("move did not succeed"));
-                   ack(env.root, QStringLiteral("D 1"));
-                 },
-                 false,
-                 [](const QString& root, const QStringList& a, Verdict& v) {
-                   const std::vector<Outcome> allowed{only(kLive, kFixtureBatches, kFixtureBatches)};
-                   verifyStarts(root, allowed, allowed, {}, v);
-                   if (lastAck(a, QStringLiteral("D")) > 0) {
-                     Env env(root);
-                     if (canonicalFolderPath(*DbPaths::primaryDbDirectory) != canonicalFolderPath(targetDir(root))) {
-                       ++v.losses;
-                       v.notes << QStringLiteral("a finished move is not the data folder at the next start");
-                     }
-                   }
-                 }});
+  ops.push_back(folderMove(QStringLiteral("folder move"), InTarget::nothing));
+  ops.push_back(folderMove(QStringLiteral("move onto own"), InTarget::ownOlderBundle));
+  ops.push_back(folderMove(QStringLiteral("move onto other"), InTarget::otherAccountsBundle));
+  ops.push_back(chosenFolderAway());
 
   ops.push_back({QStringLiteral("security re-key"),
                  [](const QString& root) { liveAccount(root, kFixtureBatches, false); },
@@ -1452,6 +1758,8 @@ std::vector<Operation> operations() {
   ops.push_back(savesThenOut(QStringLiteral("saves+lock"), WayOut::lock));
   ops.push_back(savesThenOut(QStringLiteral("saves+detach"), WayOut::pausedThenClosed));
   ops.push_back(savesThenOut(QStringLiteral("saves+exit"), WayOut::exit));
+  ops.push_back(savesThenOut(QStringLiteral("saves+quit"), WayOut::quitRequest));
+  ops.push_back(instanceLock());
 
   // A working file left by a crash, damaged between runs (noise at random
   // pages): the start opens the bundle's data or the file's, never a
@@ -1556,15 +1864,24 @@ std::vector<Operation> operations() {
 
   ops.push_back({QStringLiteral("schema upgrade"),
                  [](const QString& root) {
-                   liveAccount(root, kFixtureBatches, false);
+                   // Cards paid in parts by batches and statement payments,
+                   // one undone, one left with a credit: the upgrade carries
+                   // what they paid over without changing a figure.
+                   liveAccount(root, kFixtureBatches, false, [&root](AppDatabase& db) {
+                     writeCardPayments(db);
+                     QFile figures(cardFiguresPath(root));
+                     if (!figures.open(QIODevice::WriteOnly) || figures.write(cardFigures(db).toUtf8()) < 0)
+                       throw Error(QStringLiteral("card figures not written"));
+                   });
                    // Back to the first schema version: the later tables, columns
                    // and indexes go, in both the working file and the bundle.
                    changeFixtureFiles(root, [](SqlCipherConnection& conn) {
                      for (const QueryRow& r : conn.query(QStringLiteral(
                               "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL")))
                        conn.execute(QStringLiteral("DROP INDEX \"%1\"").arg(r.at(0).toText()));
-                     for (const char* t : {"smart_notifications", "subscription_charges", "document_blobs",
-                                           "transaction_document_links", "schedule_skips", "goal_allocations"})
+                     for (const char* t :
+                          {"smart_notifications", "subscription_charges", "document_blobs",
+                           "transaction_document_links", "schedule_skips", "goal_allocations", "cc_payment_placements"})
                        conn.execute(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(t));
                      for (const char* c : {"income_periods.created_ts", "money_received.created_ts",
                                            "loan_payments.created_ts", "credit_cards.fee_month", "credit_cards.fee_day",
@@ -1802,7 +2119,7 @@ Totals runPowerOperation(const Operation& op, const QString& self, const QString
   op.fixture(templ);
   // One run to its end counts the changes the operation makes.
   const QString calib = base + QStringLiteral("/calibration");
-  copyTree(templ, calib);
+  copyRoot(templ, calib);
   const int code = spawnPower(self, op.name, calib, 0, rng(), control);
   const int events = lastAck(acks(calib), QStringLiteral("events"));
   if (code != 0 || events <= 0) {
@@ -1816,7 +2133,7 @@ Totals runPowerOperation(const Operation& op, const QString& self, const QString
   std::uniform_int_distribution<qint64> cutAt(1, events + 1);
   for (int i = 0; i < trials; ++i) {
     const QString root = base + QStringLiteral("/trial-%1").arg(i);
-    copyTree(templ, root);
+    copyRoot(templ, root);
     const int rc = spawnPower(self, op.name, root, cutAt(rng), rng(), control);
     ++t.trials;
     if (lastAck(acks(root), QStringLiteral("D")) > 0)
@@ -1848,7 +2165,7 @@ Totals runOperation(const Operation& op, const QString& self, const QString& bas
   qint64 spanUs = 400'000;
   if (!op.endless) {
     const QString calib = base + QStringLiteral("/calibration");
-    copyTree(templ, calib);
+    copyRoot(templ, calib);
     const ChildRun r = spawn(self, op.name, calib, -1);
     Verdict v;
     op.verify(calib, acks(calib), v);
@@ -1864,7 +2181,7 @@ Totals runOperation(const Operation& op, const QString& self, const QString& bas
   std::uniform_int_distribution<qint64> delay(op.endless ? 10'000 : 0, spanUs);
   for (int i = 0; i < trials; ++i) {
     const QString root = base + QStringLiteral("/trial-%1").arg(i);
-    copyTree(templ, root);
+    copyRoot(templ, root);
     const ChildRun r = spawn(self, op.name, root, delay(rng), op.killOnAck);
     ++t.trials;
     if (r.completed) ++t.completed;

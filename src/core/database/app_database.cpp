@@ -20,16 +20,7 @@ void wipe(QByteArray& bytes) {
 }
 
 // Hex text in a fresh buffer, so no shared copy of the key stays behind.
-QByteArray hexOf(const QByteArray& key) {
-  static const char digits[] = "0123456789abcdef";
-  QByteArray hex(key.size() * 2, Qt::Uninitialized);
-  for (int i = 0; i < key.size(); ++i) {
-    const auto b = static_cast<quint8>(key[i]);
-    hex[2 * i] = digits[b >> 4];
-    hex[2 * i + 1] = digits[b & 0xF];
-  }
-  return hex;
-}
+QByteArray hexOf(const QByteArray& key) { return rawKeyHex(key); }
 
 const char* insertVerb(InsertMode mode) {
   switch (mode) {

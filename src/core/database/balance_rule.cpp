@@ -44,17 +44,20 @@ QString balanceRecordedSql(BalanceRow row, const QString& p) {
 QString balanceHeldSql(BalanceRow row, const QString& p, const BalanceWindow& w) {
   const QString pending = balancePendingSql(row, p);
   if (pending == u"0") return pending;
-  return u'(' + pending + QStringLiteral(" AND ") + p + balanceDateColumn(row) + QStringLiteral(" < ") + w.lo +
-         QStringLiteral(" AND ") + balanceRecordedSql(row, p) + QStringLiteral(" < ") + w.recorded + u')';
+  return u'(' + pending + QStringLiteral(" AND ") + balanceRecordedSql(row, p) + QStringLiteral(" < ") + w.recorded +
+         QStringLiteral(" AND NOT (") + p + balanceDateColumn(row) + QStringLiteral(" >= ") + w.lo +
+         QStringLiteral(" AND ") + w.recorded + QStringLiteral(" > ") + w.lo + QStringLiteral("))");
 }
 
-BalanceWindow accountFirstSnapshotWindow() {
-  const QString first =
-      QStringLiteral("(SELECT MIN(snapshot_date) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0)");
-  return {first, {},
+BalanceWindow accountLatestSnapshotWindow() {
+  const QString latest = QStringLiteral(
+      "(SELECT snapshot_date FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
+      "ORDER BY snapshot_date DESC, last_modified DESC LIMIT 1)");
+  return {latest,
+          {},
           QStringLiteral("(SELECT MAX(last_modified) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
                          "AND snapshot_date = ") +
-              first + u')'};
+              latest + u')'};
 }
 
 BalanceWindow accountBalanceWindow() {
@@ -64,20 +67,20 @@ BalanceWindow accountBalanceWindow() {
 }
 
 QString countedAnchorsSql() {
-  return QStringLiteral(R"(firsts AS (
+  return QStringLiteral(R"(latests AS (
   SELECT a.id AS id,
     (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
-       ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS balance,
+       ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1) AS balance,
     (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
-       ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS snapshot_date
+       ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1) AS snapshot_date
   FROM bank_accounts a
   WHERE a.is_hidden = 0 AND a.include_in_tab = 1
     AND EXISTS (SELECT 1 FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0)),
 anchor AS (
   SELECT id, balance, snapshot_date,
-    (SELECT MAX(s.last_modified) FROM bank_snapshots s WHERE s.account_id = firsts.id AND s.is_hidden = 0
-       AND s.snapshot_date = firsts.snapshot_date) AS recorded
-  FROM firsts),
+    (SELECT MAX(s.last_modified) FROM bank_snapshots s WHERE s.account_id = latests.id AND s.is_hidden = 0
+       AND s.snapshot_date = latests.snapshot_date) AS recorded
+  FROM latests),
 start AS (
   SELECT MIN(snapshot_date) AS s,
     (SELECT MAX(recorded) FROM anchor WHERE snapshot_date = (SELECT MIN(snapshot_date) FROM anchor)) AS recorded
@@ -89,19 +92,32 @@ QString balanceRowsSql(BalanceRow row, const QString& from, const QString& p, co
   const QString date = p + balanceDateColumn(row);
   const QString head = QStringLiteral("SELECT ") + amount + QStringLiteral(" AS amount FROM ") + from +
                        QStringLiteral(" WHERE ") + where + QStringLiteral(" AND ");
-  QString dated = head + date + QStringLiteral(" >= ") + w.lo;
-  if (!w.hi.isEmpty()) dated += QStringLiteral(" AND ") + date + QStringLiteral(" <= ") + w.hi;
-  if (const QString status = balanceDatedSql(row, p); status != u"1") dated += QStringLiteral(" AND ") + status;
+  const QString status = balanceDatedSql(row, p);
   const QString pending = balancePendingSql(row, p);
+  // Posted rows by their date, from the window's start, or from when its
+  // snapshot was recorded if that came within the day before: a check-in,
+  // stamped late in its day, holds what happened before it was taken, not
+  // what came after.
+  QString dated = head + date + QStringLiteral(" >= CASE WHEN ") + w.recorded + QStringLiteral(" < ") + w.lo +
+                  QStringLiteral(" AND ") + w.recorded + QStringLiteral(" >= ") + w.lo +
+                  QStringLiteral(" - 86400000 THEN ") + w.recorded + QStringLiteral(" ELSE ") + w.lo +
+                  QStringLiteral(" END");
+  if (!w.hi.isEmpty()) dated += QStringLiteral(" AND ") + date + QStringLiteral(" <= ") + w.hi;
+  if (status != u"1") dated += QStringLiteral(" AND ") + status;
   if (pending == u"0") return dated;
-  // A window without a start (no snapshot yet) takes no row at all.
-  // A unary plus keeps the planner off the date indexes.
+  dated += QStringLiteral(" AND (") + pending + QStringLiteral(") IS NOT 1");
+  // Not yet posted, whatever the date: recorded no earlier than the
+  // snapshot (which cannot hold it), or dated from the start of a snapshot
+  // recorded after its own date (a statement's, which could not know it). A
+  // window without a start (no snapshot yet) takes no row at all. A unary
+  // plus keeps the planner off the date indexes.
   const QString outsideDate = w.late ? u'+' + date : date;
-  QString outside = outsideDate + QStringLiteral(" < ") + w.lo;
-  if (!w.hi.isEmpty())
-    outside = u'(' + outside + QStringLiteral(" OR ") + outsideDate + QStringLiteral(" > ") + w.hi + u')';
-  return dated + QStringLiteral(" UNION ALL ") + head + pending + QStringLiteral(" AND ") + outside +
-         QStringLiteral(" AND ") + balanceRecordedSql(row, p) + QStringLiteral(" >= ") + w.recorded;
+  QString byDate =
+      outsideDate + QStringLiteral(" >= ") + w.lo + QStringLiteral(" AND ") + w.recorded + QStringLiteral(" > ") + w.lo;
+  if (status != u"1") byDate += QStringLiteral(" AND ") + status;
+  return dated + QStringLiteral(" UNION ALL ") + head + pending + QStringLiteral(" AND (") +
+         balanceRecordedSql(row, p) + QStringLiteral(" >= ") + w.recorded + QStringLiteral(" OR (") + byDate +
+         QStringLiteral("))");
 }
 
 // Exact, so the sum read from the rows equals the one kept in memory.

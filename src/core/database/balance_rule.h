@@ -8,15 +8,19 @@
 // per-account sums of the snapshot entry, the snapshot summary's income
 // and pending figures and the available-balance breakdown.
 //
-// - Posted rows count by their date, inside the balance's window.
+// - Posted rows count by their date, inside the balance's window, which for
+//   them opens when its snapshot was recorded if that came within the day
+//   before the snapshot's own date (a check-in, stamped late in its day,
+//   holds what happened before it was taken, not what was entered after it).
 // - Money out not yet posted at the bank (an expense whose bank status is
 //   "pending", a card payment whose bank payment status is "pending") counts
 //   at once and whatever its date, as a card's pending charges do, when it
 //   was recorded no earlier than the snapshot the balance starts from: that
 //   snapshot cannot hold it, and it is gone from what can be spent. One
 //   recorded before is held by the snapshot (a check-in at the balance
-//   shown) unless dated in the balance's window.
-// - Each account's balance starts from its own first snapshot, in the True
+//   shown), unless the snapshot was recorded after its own date (a
+//   statement's) and the row is dated from that date on.
+// - Each account's balance starts from its own latest snapshot, in the True
 //   Available Balance too; rows of no account start from the earliest one.
 // - Money in not yet posted (a paycheck or money received in status
 //   "pending") counts only once it posts, except the incoming side of a
@@ -48,28 +52,30 @@ QString balancePendingSql(BalanceRow row, const QString& prefix = {});
 QString balanceRecordedSql(BalanceRow row, const QString& prefix = {});
 
 // A row of the kind, not yet posted, that a balance over the window leaves
-// to the snapshot starting it: dated before the window and recorded before
-// that snapshot was. "0" for a kind that never counts before it posts.
+// to the snapshot starting it: recorded before that snapshot was, and not
+// counted by its date. "0" for a kind that never counts before it posts.
 QString balanceHeldSql(BalanceRow row, const QString& prefix, const BalanceWindow& window);
 
-// The window of bank account ?1 from its first snapshot on, with no upper
+// The window of bank account ?1 from its latest snapshot on, with no upper
 // bound: the window its estimate counts in.
-BalanceWindow accountFirstSnapshotWindow();
+BalanceWindow accountLatestSnapshotWindow();
 
 // The window [?2, ?3] of bank account ?1, started by its snapshot dated ?2
 // (the last recorded of those that day).
 BalanceWindow accountBalanceWindow();
 
 // Common table expressions, for a WITH: `anchor` (id, balance,
-// snapshot_date, recorded), the first snapshot of each visible bank account
+// snapshot_date, recorded), the latest snapshot of each visible bank account
 // with include_in_tab = 1 that has one, and `start` (s, recorded), the
 // earliest of them.
 QString countedAnchorsSql();
 
 // The rows (one column, "amount", from the expression `amount`) of `from`
 // that meet `where` (visibility, account, kind) and count in a balance over
-// the window: those dated in it by balanceDatedSql, then those dated outside
-// it by balancePendingSql and recorded no earlier than its snapshot. Two selects, so
+// the window: those dated in it by balanceDatedSql, those posted dated
+// before it but no earlier than its snapshot was recorded, then
+// those dated outside it by balancePendingSql and recorded no earlier than
+// its snapshot. Separate selects, so
 // the dated one keeps to the date indexes and the other reads only the few
 // pending rows. Columns of the rows are under `prefix`.
 QString balanceRowsSql(BalanceRow row, const QString& from, const QString& prefix, const QString& amount,

@@ -1,5 +1,7 @@
 #include "core/database/database_snapshot.h"
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -232,12 +234,27 @@ AppDatabase& DatabaseSnapshot::open() {
   if (!executor_) throw StateError(QStringLiteral("The snapshot was already opened"));
   QDir().mkpath(tempRoot_);
   dir_ = std::make_unique<QTemporaryDir>(QDir(tempRoot_).filePath(QStringLiteral("cw-snapshot-XXXXXX")));
-  if (!dir_->isValid()) throw FileSystemError(QStringLiteral("Cannot create a private temporary folder"));
+  if (!dir_->isValid())
+    throw FileSystemError(
+        QStringLiteral("Cannot create a private temporary folder in ") + QDir::toNativeSeparators(tempRoot_), errno);
   *path_ = dir_->filePath(QStringLiteral("snapshot.db"));
   QFile file(*path_);
-  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) ||
-      file.write(bytes_) != bytes_.size() || !file.flush())
-    throw FileSystemError(QStringLiteral("Cannot write the snapshot copy: ") + file.errorString());
+  // A write cut short (a full folder) is tried on, so the failure that ends
+  // it carries the system's own cause.
+  const auto failed = [&file, this] {
+    const int osError = errno;
+    throw FileSystemError(QStringLiteral("Cannot write the snapshot copy in %1: %2")
+                              .arg(QDir::toNativeSeparators(tempRoot_), file.errorString()),
+                          osError);
+  };
+  errno = 0;
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) failed();
+  for (qint64 done = 0; done < bytes_.size();) {
+    const qint64 n = file.write(bytes_.constData() + done, bytes_.size() - done);
+    if (n <= 0) failed();
+    done += n;
+  }
+  if (!file.flush()) failed();
   file.close();
   // The copy is the bytes now; the memory goes.
   bytes_ = QByteArray();

@@ -7,11 +7,13 @@ namespace cw {
 
 void bootstrapDbLocation(const DbPaths& paths, const LocationPointer& pointer) {
   if (const std::optional<QString> stored = pointer.load()) {
-    if (DbPaths::isUsableDir(paths.fileSystem(), *stored)) {
-      DbPaths::primaryDbDirectory = *stored;
-      return;
-    }
-    DbPaths::locationFallbackPending = true;
+    // Reachable or not, the chosen folder's bundle is the one that counts:
+    // while it is away nothing is written in its place elsewhere (a copy
+    // there would win or lose against it at a later start), and the working
+    // file keeps what the checkpoints could not write.
+    DbPaths::primaryDbDirectory = *stored;
+    if (!DbPaths::isUsableDir(paths.fileSystem(), *stored)) DbPaths::locationFallbackPending = true;
+    return;
   }
   DbPaths::primaryDbDirectory = paths.getDefaultDbDirectory();
 }

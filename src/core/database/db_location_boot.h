@@ -9,10 +9,11 @@ namespace cw {
 class DbPaths;
 
 // Decides the primary data folder once at start-up, before the first
-// screen: the pointer's folder when it is usable, else the default folder
-// with locationFallbackPending raised (the pointer stays for the next try).
-// Throws when the pointer cannot be read (the credential store) or the
-// default folder cannot be determined.
+// screen: the pointer's folder, with locationFallbackPending raised when it
+// cannot be used just now (the working file stays in the default folder;
+// the checkpoints reach the chosen folder once it is back), else the default
+// folder. Throws when the pointer cannot be read (the credential store) or
+// the default folder cannot be determined.
 void bootstrapDbLocation(const DbPaths& paths, const LocationPointer& pointer);
 
 // bootstrapDbLocation as start-up runs it, where nothing may throw: a

@@ -317,6 +317,8 @@ QByteArray FidbBundle::checkpointMeta(const KeyManager& keys) const {
   return buildMeta(*salt);
 }
 
+QByteArray FidbBundle::metaFor(const QByteArray& recoverySalt) { return buildMeta(recoverySalt); }
+
 void FidbBundle::writeBundle(const QByteArray& data, const QByteArray& meta, const QString& bundlePath) const {
   const QString newPath = newFilePath(bundlePath);
   try {

@@ -44,6 +44,8 @@ class FidbBundle {
   // so on the thread that owns it), then the packing, flush and rename of
   // the database bytes given (touches only files, so a worker may run it).
   [[nodiscard]] QByteArray checkpointMeta(const KeyManager& keys) const;
+  // "meta.json" for `recoverySalt`, written now.
+  [[nodiscard]] static QByteArray metaFor(const QByteArray& recoverySalt);
   void writeBundle(const QByteArray& data, const QByteArray& meta, const QString& bundlePath) const;
 
   // A file exists at `path` and begins with 50 4B 03 04.

@@ -75,7 +75,15 @@ class LocalWriteStream : public FileWriteStream {
     restrictToOwner(path);
   }
   void write(const char* data, qint64 size) override {
-    if (file_.write(data, size) != size) failNow(QStringLiteral("Write"), file_.fileName(), file_.errorString());
+    // A write cut short is tried on: the failure that ends it carries the
+    // system's own cause (a full disk), never "Unknown error".
+    while (size > 0) {
+      errno = 0;
+      const qint64 n = file_.write(data, size);
+      if (n <= 0) failNow(QStringLiteral("Write"), file_.fileName(), file_.errorString());
+      data += n;
+      size -= n;
+    }
   }
   void finish() override {
     if (!file_.flush()) failNow(QStringLiteral("Flush"), file_.fileName(), file_.errorString());

@@ -8,6 +8,7 @@
 #include "core/database/db_paths.h"
 #include "core/database/location_pointer.h"
 #include "core/error_logger.h"
+#include "core/storage/data_keeper.h"
 
 namespace cw {
 
@@ -25,19 +26,20 @@ struct MoveFailure {
 class MoveRun {
  public:
   MoveRun(const DbPaths& paths, const LocationPointer& pointer, const LocationMigrator::Checkpoint& checkpoint,
-          FileSystemPort& fs, const LocationMigrator::Logger& log, qint64 chunk,
+          DataKeeper& keeper, FileSystemPort& fs, const LocationMigrator::Logger& log, qint64 chunk,
           const LocationMigrator::EventSink& onEvent)
-      : paths_(paths), pointer_(pointer), checkpoint_(checkpoint), fs_(fs), log_(log), chunk_(chunk),
+      : paths_(paths), pointer_(pointer), checkpoint_(checkpoint), keeper_(keeper), fs_(fs), log_(log), chunk_(chunk),
         onEvent_(onEvent) {}
 
   void run(bool returnToDefault, const SecureBytes& key, const QString& target) {
     verifyTarget(returnToDefault, target);
+    refuseAnotherAccountsBundle(key);
     checkpointSource();
     if (!fs_.isFile(source_)) throw MoveFailure{QStringLiteral("No data file found to move.")};
     copyBundle();
     copyBackups();
     verifyHash();
-    placeFinal();
+    placeFinal(key);
     verifyOpen(key);
     commitPointer(returnToDefault);
     report(MoveStage::notifyingClose);
@@ -47,7 +49,8 @@ class MoveRun {
   // The failure path's cleanup: no partial or unverified copy stays behind.
   void removeCopies() noexcept {
     if (!partial_.isEmpty()) fs_.removeQuietly(partial_);
-    if (finalPlaced_) fs_.removeQuietly(final_);
+    // The bundle this account had there comes back.
+    if (finalPlaced_ || !setAside_.isEmpty()) keeper_.undoMovedBundle(final_, setAside_, finalPlaced_);
   }
 
  private:
@@ -91,6 +94,14 @@ class MoveRun {
     out.reset();
     fs_.remove(probe);
     if (!fs_.isDir(target_)) fs_.makeDirs(target_);
+  }
+
+  // Before anything is copied: another account's bundle in the target is never replaced.
+  void refuseAnotherAccountsBundle(const SecureBytes& key) {
+    if (keeper_.bundleAlreadyAt(final_, key) == DataKeeper::BundleThere::otherAccount) {
+      partial_.clear();  // nothing of ours exists in the target yet
+      throw MoveFailure{DataKeeper::kOtherAccountsBundle};
+    }
   }
 
   void checkpointSource() {
@@ -155,10 +166,15 @@ class MoveRun {
     if (a != b) throw MoveFailure{QStringLiteral("Copied file did not match the original. The source is unchanged.")};
   }
 
-  void placeFinal() {
+  void placeFinal(const SecureBytes& key) {
     try {
-      fs_.rename(partial_, final_);
+      // The keeper looks again right before: the folder may have changed meanwhile.
+      setAside_ = keeper_.placeMovedBundle(partial_, final_, key);
       finalPlaced_ = true;
+    } catch (const StateError& e) {
+      if (e.message() == DataKeeper::kOtherAccountsBundle) throw MoveFailure{e.message()};
+      failLogged(QStringLiteral("location_move: rename partial failed"), e,
+                 QStringLiteral("Could not finalize the file at the new location."));
     } catch (const std::exception& e) {
       failLogged(QStringLiteral("location_move: rename partial failed"), e,
                  QStringLiteral("Could not finalize the file at the new location."));
@@ -183,6 +199,7 @@ class MoveRun {
   void commitPointer(bool returnToDefault) {
     report(MoveStage::committingPointer);
     finalPlaced_ = false;  // verified: the copy stays whatever happens next
+    setAside_.clear();     // and what it replaced stays aside
     partial_.clear();
     try {
       if (returnToDefault)
@@ -195,11 +212,7 @@ class MoveRun {
       return;
     }
     redirectCheckpoints();
-    try {
-      fs_.rename(source_, source_ + QStringLiteral(".moved"));
-    } catch (const std::exception&) {
-      fs_.removeQuietly(source_);
-    }
+    keeper_.retireMovedBundle(source_);
   }
 
   // From here on, checkpoints of this run go where the next start will look.
@@ -220,6 +233,7 @@ class MoveRun {
   const DbPaths& paths_;
   const LocationPointer& pointer_;
   const LocationMigrator::Checkpoint& checkpoint_;
+  DataKeeper& keeper_;
   FileSystemPort& fs_;
   const LocationMigrator::Logger& log_;
   qint64 chunk_;
@@ -227,14 +241,16 @@ class MoveRun {
 
   QString primary_, target_, defaultDir_, source_, partial_, final_;
   bool finalPlaced_ = false;
+  // What the keeper set aside to place the copy.
+  QStringList setAside_;
 };
 
 }  // namespace
 
 LocationMigrator::LocationMigrator(const DbPaths& paths, const LocationPointer& pointer, Checkpoint checkpoint,
-                                   FileSystemPort& fs, Logger log, qint64 chunk)
-    : paths_(&paths), pointer_(&pointer), checkpoint_(std::move(checkpoint)), fs_(&fs), log_(std::move(log)),
-      chunk_(chunk) {
+                                   DataKeeper& keeper, FileSystemPort& fs, Logger log, qint64 chunk)
+    : paths_(&paths), pointer_(&pointer), checkpoint_(std::move(checkpoint)), keeper_(&keeper), fs_(&fs),
+      log_(std::move(log)), chunk_(chunk) {
   if (!log_) log_ = [](const QString& context, const std::exception& e) { AppErrorLogger::log(context, e); };
 }
 
@@ -244,7 +260,7 @@ void LocationMigrator::migrate(bool returnToDefault, const SecureBytes& masterKe
     onEvent(MoveProgress{MoveStage::failed, 0, 0, QStringLiteral("A move is already in progress.")});
     return;
   }
-  MoveRun run(*paths_, *pointer_, checkpoint_, *fs_, log_, chunk_, onEvent);
+  MoveRun run(*paths_, *pointer_, checkpoint_, *keeper_, *fs_, log_, chunk_, onEvent);
   try {
     run.run(returnToDefault, masterKey, targetFolder);
   } catch (const MoveFailure& failure) {

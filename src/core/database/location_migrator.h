@@ -11,6 +11,7 @@
 
 namespace cw {
 
+class DataKeeper;
 class DbPaths;
 class LocationPointer;
 
@@ -40,7 +41,10 @@ struct MoveProgress {
 // SHA-256 comparison, rename, open test with the master key, and only then
 // the pointer commit and the retirement of the old bundle to
 // "coinwren.fidb.moved". Until the commit the source and the pointer are
-// untouched, and a failure leaves no partial or final copy behind.
+// untouched, and a failure leaves no partial or final copy behind. The
+// bundles themselves are placed, set aside and retired by the keeper: a
+// folder holding another account's bundle is refused, this account's own
+// older bundle there is set aside (and comes back when the move fails).
 //
 // Runs synchronously and reports every step to `onEvent` in order; callers
 // that must keep a window responsive run it off the UI thread and pass a
@@ -56,7 +60,7 @@ class LocationMigrator {
 
   static constexpr qint64 kBackupMaxAgeMs = 2'592'000'000;  // 30 days
 
-  LocationMigrator(const DbPaths& paths, const LocationPointer& pointer, Checkpoint checkpoint,
+  LocationMigrator(const DbPaths& paths, const LocationPointer& pointer, Checkpoint checkpoint, DataKeeper& keeper,
                    FileSystemPort& fs = FileSystemPort::local(), Logger log = {},
                    qint64 chunk = FileSystemPort::kDefaultChunk);
 
@@ -71,6 +75,7 @@ class LocationMigrator {
   const DbPaths* paths_;
   const LocationPointer* pointer_;
   Checkpoint checkpoint_;
+  DataKeeper* keeper_;
   FileSystemPort* fs_;
   Logger log_;
   qint64 chunk_;

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/credit_cards_dao.h"
 #include "core/database/row_keys.h"
 #include "core/database/schema_seeds.h"
 #include "core/database/sql_fragments.h"
@@ -181,6 +182,22 @@ constexpr char kSubscriptionChargesIndex[] =
     "CREATE UNIQUE INDEX IF NOT EXISTS idx_subscription_charges_sub_month ON subscription_charges "
     "(subscription_id, billing_month) WHERE is_hidden = 0";
 
+// What each card payment placed, found by the charge, the credit spent, the
+// payment and the batch.
+constexpr const char* kPlacementIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_cc_payment_placements_charge ON cc_payment_placements(charge_id, is_hidden)",
+    "CREATE INDEX IF NOT EXISTS idx_cc_payment_placements_source ON cc_payment_placements(source_charge_id, "
+    "is_hidden) WHERE source_charge_id IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS idx_cc_payment_placements_payment ON cc_payment_placements(payment_id, is_hidden) "
+    "WHERE payment_id IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS idx_cc_payment_placements_batch ON cc_payment_placements(payment_batch_id, "
+    "is_hidden) WHERE payment_batch_id IS NOT NULL",
+};
+
+void placementIndexes(AppDatabase& db) {
+  for (const char* sql : kPlacementIndexes) db.customStatement(QString::fromLatin1(sql));
+}
+
 // The four card-credit category ids as an SQL list.
 constexpr char kCreditCategoryList[] = "'cashback', 'refund', 'return', 'statement-credit'";
 constexpr char kCreditCategoryListTight[] = "('cashback','refund','return','statement-credit')";
@@ -349,6 +366,18 @@ void step23(AppDatabase& db) {
   hotPathIndexes(db, {15, 16});
 }
 
+// What each payment placed, carried over from the paid amounts stored so far
+// (a file of an earlier build, or one an earlier build wrote again). One
+// commit: the rows come with the table, or neither does; run again it adds
+// nothing.
+void step24(AppDatabase& db) {
+  db.transaction([&] {
+    createTable<CcPaymentPlacement>(db);
+    placementIndexes(db);
+    CreditCardsDao(db).carryOverPaidAmounts();
+  });
+}
+
 struct UpgradeStep {
   int version;  // applies when the stored version is below this
   void (*apply)(AppDatabase&);
@@ -357,7 +386,7 @@ struct UpgradeStep {
 constexpr UpgradeStep kUpgradeSteps[] = {
     {2, step1},   {3, step2},   {4, step3},   {5, step4},   {13, step5},  {12, step6},  {11, step7},  {10, step8},
     {9, step9},   {8, step10},  {7, step11},  {14, step12}, {6, step13},  {17, step14}, {16, step15}, {15, step16},
-    {18, step17}, {19, step18}, {20, step19}, {21, step20}, {22, step21}, {23, step22}, {24, step23},
+    {18, step17}, {19, step18}, {20, step19}, {21, step20}, {22, step21}, {23, step22}, {24, step23}, {25, step24},
 };
 
 // Loan backfill ---------------------------------------------------------------
@@ -429,6 +458,7 @@ void createSchema(AppDatabase& db) {
   allHotPathIndexes(db);
   db.customStatement(QString::fromLatin1(kScheduleSkipsIndex));
   db.customStatement(QString::fromLatin1(kSubscriptionChargesIndex));
+  placementIndexes(db);
   seedSystemCategories(db);
   seedPresetInstitutions(db);
   seedPresetBrokers(db);

@@ -64,6 +64,17 @@ bool hasKeyword(const QString& sql, QLatin1String word) {
 
 }  // namespace
 
+QByteArray rawKeyHex(const QByteArray& rawKey) {
+  static const char digits[] = "0123456789abcdef";
+  QByteArray hex(rawKey.size() * 2, Qt::Uninitialized);
+  for (int i = 0; i < rawKey.size(); ++i) {
+    const auto b = static_cast<quint8>(rawKey[i]);
+    hex[2 * i] = digits[b >> 4];
+    hex[2 * i + 1] = digits[b & 0xF];
+  }
+  return hex;
+}
+
 QByteArray rawKeyPragma(const char* pragma, const QByteArray& hexKey) {
   QByteArray text;
   text.reserve(32 + hexKey.size());

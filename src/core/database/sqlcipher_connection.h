@@ -242,5 +242,8 @@ class SqlCipherConnection {
 
 // Builds the raw-key pragma text: PRAGMA key = "x'<hex>'"; (or rekey).
 QByteArray rawKeyPragma(const char* pragma, const QByteArray& hexKey);
+// The raw key's hex text in a fresh buffer of its own (no shared or
+// intermediate copy), for the caller to wipe.
+QByteArray rawKeyHex(const QByteArray& rawKey);
 
 }  // namespace cw

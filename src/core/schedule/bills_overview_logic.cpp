@@ -107,8 +107,10 @@ void appendSubscriptions(QList<ScheduleItem>& out, const QList<SubscriptionInput
   for (const SubscriptionInput& s : subscriptions) {
     const QList<QDateTime> dates = subscriptionDatesInMonth(s, first.year(), first.month());
     for (const QDateTime& d : dates) {
-      // Of several dates, a charge this month pays the ones up to today.
-      const bool paid = s.paidThisMonth && (dates.size() == 1 || d.date() <= today);
+      // Of several dates, a charge this month pays the ones up to today; a
+      // card balance owed after a date holds it.
+      const bool paid = (s.paidThisMonth && (dates.size() == 1 || d.date() <= today)) ||
+                        balanceHoldsBillingDay(s.heldByBalanceAtMs, d.date());
       ScheduleItem item = makeScheduleItem(s.id, ScheduleKind::subscription, s.name, d, s.amount);
       if (skipKeys.contains(skipKey(s.id, d.date()))) item.status = ScheduleStatus::skipped;
       else if (paid) item.status = ScheduleStatus::paid;
@@ -137,13 +139,15 @@ void appendTransfers(QList<ScheduleItem>& out, const QList<TransferInput>& trans
   }
 }
 
-void appendCardPayments(QList<ScheduleItem>& out, const QList<CardPaymentInput>& cards, const QDate& first,
+void appendCardPayments(QList<ScheduleItem>& out, const QList<CardDueInput>& cards, const QDate& first,
                         const QDate& today) {
-  for (const CardPaymentInput& c : cards) {
-    for (const CardPaymentDue& due : cardPaymentsOf(c, today)) {
-      if (!inMonth(due.date, first)) continue;
+  const bool todaysMonth = inMonth(today, first);
+  for (const CardDueInput& c : cards) {
+    for (const CardDuePart& due : cardStanding(c, today).dues) {
+      // What is late stays in today's month until it is paid.
+      if (due.late ? !todaysMonth : !inMonth(due.date, first)) continue;
       ScheduleItem item = makeScheduleItem(c.id, ScheduleKind::cardPayment, c.name, localMidnight(due.date), due.amount);
-      item.status = due.overdue ? ScheduleStatus::overdue : ScheduleStatus::upcoming;
+      item.status = due.late ? ScheduleStatus::overdue : ScheduleStatus::upcoming;
       item.note = QStringLiteral("Card payment");
       out.append(std::move(item));
     }
@@ -196,7 +200,7 @@ QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now
                                        const QList<ReceivedPaycheckInput>& received,
                                        const QList<PaycheckPresetInput>& presets, const QSet<QString>& skipKeys,
                                        const std::optional<QDateTime>& trackedSince,
-                                       const QList<CardPaymentInput>& cards,
+                                       const QList<CardDueInput>& cards,
                                        const QList<PredictedPaycheckInput>& predicted) {
   const QDate first = firstOfMonth(year, month);
   const QDate today = localDateOfMoment(now);
@@ -214,33 +218,7 @@ QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now
   return out;
 }
 
-int cardDueDayOfMonth(int dueDay) { return std::clamp(dueDay, 1, 28); }
-
-QDate cardDueDateIn(int dueDay, const QDate& month) {
-  return QDate(month.year(), month.month(), std::clamp(dueDay, 1, month.daysInMonth()));
-}
-
-QDate nextCardDueDate(int dueDay, const QDate& today) {
-  const QDate due = cardDueDateIn(dueDay, today);
-  return due < today ? cardDueDateIn(dueDay, QDate(today.year(), today.month(), 1).addMonths(1)) : due;
-}
-
-bool isCardBilledOverdue(double billedOpen, const std::optional<int>& dueDay, const QDate& today) {
-  return billedOpen > kCardOwedCents && dueDay && today > cardDueDateIn(*dueDay, today);
-}
-
-QList<CardPaymentDue> cardPaymentsOf(const CardPaymentInput& card, const QDate& today) {
-  QList<CardPaymentDue> out;
-  double rest = card.owed;
-  // A pending credit can leave the card owing less than its billed part.
-  const double late = std::min(card.billed, card.owed);
-  if (isCardBilledOverdue(late, card.dueDay, today)) {
-    out.append({cardDueDateIn(card.dueDay, today), late, true});
-    rest -= late;
-  }
-  if (rest > kCardOwedCents) out.append({nextCardDueDate(card.dueDay, today), rest, false});
-  return out;
-}
+QDate nextCardDueDate(int dueDay, const QDate& today) { return cardDueDateOnOrAfter(dueDay, today); }
 
 std::optional<ExpectedPaycheck> nextExpectedPaycheck(const QList<PaycheckPresetInput>& presets,
                                                      const QList<PredictedPaycheckInput>& predicted,

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/schedule/bills_overview_models.h"
+#include "core/schedule/card_standing.h"
 
 // The month schedule engine: pure functions of their inputs and the moment
 // passed in. Dates are local midnights and days are added on the calendar,
@@ -20,44 +21,21 @@ QString skipKey(const QString& sourceId, const QDate& date);
 
 // The viewed month's items, sorted by date and, on one date, by kind.
 // `trackedSince` is the moment from which missed scheduled transfers count
-// as awaiting rather than passed. Cards come up on their next due day (only
-// in the month that holds it); predicted paychecks from today on.
+// as awaiting rather than passed. Cards come up with what is due on each due
+// date of the month (cardStanding), a late part in today's month whatever
+// its date; predicted paychecks from today on.
 QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now, const QList<BillInput>& bills,
                                        const QList<SubscriptionInput>& subscriptions,
                                        const QList<TransferInput>& transfers,
                                        const QList<ReceivedPaycheckInput>& received,
                                        const QList<PaycheckPresetInput>& presets, const QSet<QString>& skipKeys,
                                        const std::optional<QDateTime>& trackedSince,
-                                       const QList<CardPaymentInput>& cards = {},
+                                       const QList<CardDueInput>& cards = {},
                                        const QList<PredictedPaycheckInput>& predicted = {});
 
-// A card's due date in the month: its due day, limited to the month's length
-// (a 31 is 30 April), as bills fall due.
-QDate cardDueDateIn(int dueDay, const QDate& month);
-
 // A card's next payment date: its due date in today's month, or in the next
-// month once that day has passed.
+// month once that day has passed (cardDueDateOnOrAfter).
 QDate nextCardDueDate(int dueDay, const QDate& today);
-
-// A due day held to 1..28, for the sample data's card cycles.
-int cardDueDayOfMonth(int dueDay);
-
-// Its billed charges leave something to pay (more than half a cent) and
-// today is after this month's due date (cardDueDateIn), so a card is never
-// late before the date its payment is shown due.
-bool isCardBilledOverdue(double billedOpen, const std::optional<int>& dueDay, const QDate& today);
-
-// One part of what a card owes, on the day it is due.
-struct CardPaymentDue {
-  QDate date;
-  double amount = 0;
-  bool overdue = false;
-};
-
-// What a card owes, as its page, Home's "Pay now" and "Coming up" and the
-// schedule all tell it: while overdue, its billed charges on this month's due
-// day and the rest on the next one; otherwise all of it on its next due day.
-QList<CardPaymentDue> cardPaymentsOf(const CardPaymentInput& card, const QDate& today);
 
 struct ExpectedPaycheck {
   QString name;

@@ -83,6 +83,8 @@ struct SubscriptionInput {
   std::optional<QDate> nextBillingDate;
   std::optional<int> repeatIntervalDays;
   bool paidThisMonth = false;
+  // The latest balance owed on its card (schedule::balanceHoldsBillingDay).
+  std::optional<qint64> heldByBalanceAtMs;
 };
 
 struct TransferInput {
@@ -109,17 +111,6 @@ struct PaycheckPresetInput {
 
 // Below half a cent a card owes nothing.
 inline constexpr double kCardOwedCents = 0.005;
-
-// A card that owes something and has a due day: when its payments come up
-// is cardPaymentsOf's rule.
-struct CardPaymentInput {
-  QString id;
-  QString name;
-  double owed = 0;  // its pending and billed charges, less what payments placed on them
-  int dueDay = 1;   // as stored, not clamped
-  double billed = 0;  // the billed part of `owed`
-  bool operator==(const CardPaymentInput&) const = default;
-};
 
 // The predicted next pay date of income logged without an active preset:
 // the newest paycheck of each source that carries one.

@@ -29,6 +29,7 @@ KeyManager::KeyManager(SecureStorage& store, HelloChannelPort* hello, int iterat
 QByteArray KeyManager::getOrCreateSalt(const QString& key) const {
   if (auto stored = storage_.readBytes(key)) return *stored;
   const QByteArray salt = crypto::randomBytes(kSaltBytes);
+  const CountedWrite counted{revision_};
   storage_.writeBytes(key, salt);
   return salt;
 }
@@ -89,10 +90,14 @@ bool KeyManager::hasRawMasterKey() const { return storage_.contains(SecureKey::r
 void KeyManager::deleteRawMasterKey() const { storage_.remove(SecureKey::rawMasterKey); }
 
 void KeyManager::savePendingMasterKey(const SecureBytes& masterKey) const {
+  const CountedWrite counted{revision_};
   storage_.writeSecret(SecureKey::pendingMasterKey, masterKey);
 }
 KeyBytes KeyManager::loadPendingMasterKey() const { return storage_.readSecret(SecureKey::pendingMasterKey); }
-void KeyManager::deletePendingMasterKey() const { storage_.remove(SecureKey::pendingMasterKey); }
+void KeyManager::deletePendingMasterKey() const {
+  const CountedWrite counted{revision_};
+  storage_.remove(SecureKey::pendingMasterKey);
+}
 
 QByteArray KeyManager::wrap(const char* plaintext, qint64 size, const SecureBytes& key) {
   const QByteArray nonce = crypto::randomBytes(crypto::kGcmNonceBytes);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
+#include <atomic>
 #include <optional>
 
 #include "core/security/app_secure_storage.h"
@@ -86,8 +87,17 @@ class KeyManager {
   static KeyBytes unwrap(const QByteArray& blob, const SecureBytes& key);
 
   const AppSecureStorage& storage() const { return storage_; }
+  // Counts the writes this object made (or tried) to what a checkpoint reads
+  // of the store (the salts, the pending key), so a reader that keeps what
+  // it read knows when to read again.
+  quint64 revision() const { return revision_.load(); }
 
  private:
+  // Counts one write once it has ended, whether it succeeded or not.
+  struct CountedWrite {
+    std::atomic<quint64>& revision;
+    ~CountedWrite() { ++revision; }
+  };
   QByteArray getOrCreateSalt(const QString& key) const;
   KeyBytes derive(const QString& secret, const QString& saltKey) const;
   QFuture<KeyBytes> deriveInBackground(QString secret, const QString& saltKey) const;
@@ -96,6 +106,7 @@ class KeyManager {
   AppSecureStorage storage_;
   HelloChannelPort* hello_;
   int iterations_;
+  mutable std::atomic<quint64> revision_{0};
 };
 
 }  // namespace cw

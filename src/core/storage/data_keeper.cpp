@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -18,7 +19,6 @@
 #include "core/security/key_manager.h"
 #include "core/storage/storage_problem.h"
 #include "core/sync/sync_service.h"
-#include "core/utils/hex_utils.h"
 #include "platform/known_folders.h"
 
 namespace cw {
@@ -36,6 +36,15 @@ QString noticeText(const QString& folder, const QString& cause) {
   return QStringLiteral(
              "Your last changes are kept on this computer but could not be written to %1: %2. Free space or check "
              "the folder; Coinwren will try again.")
+      .arg(QDir::toNativeSeparators(folder), cause);
+}
+
+// Only the temporary folder, where each copy proves it opens, refused.
+QString temporaryNoticeText(const QString& folder, const QString& cause) {
+  return QStringLiteral(
+             "Your last changes are kept on this computer but not yet in your saved copy: the temporary folder "
+             "Coinwren checks each copy in (%1) refused it: %2. Free space there or check the folder; Coinwren "
+             "will try again.")
       .arg(QDir::toNativeSeparators(folder), cause);
 }
 
@@ -122,7 +131,7 @@ void DataKeeper::sessionOpened() {
     if (!session || session->database().isClosed()) return;
     const QString workingPath = paths().getWorkingDbPath();
     Bundled held{DatabaseSnapshot::commitPoint(services_.fileSystem, workingPath, &session->database()),
-                 paths().getLocalDbPath(), services_.keys.storage().readBytes(SecureKey::recoverySalt),
+                 paths().getLocalDbPath(), storeReadsFor(session->databasePtr()).recoverySalt,
                  extracted_->bundleBytes, extracted_->bundleMs};
     // Checked again after the point was taken: nothing wrote in between.
     if (filesNow() == extracted_) bundled_ = held;
@@ -138,7 +147,9 @@ void DataKeeper::noteExtractedFromWorker() {
 DataKeeper::FileCheck DataKeeper::checkFile(const QString& path, const QByteArray& rawKey) noexcept {
   FileCheck check;
   try {
-    std::unique_ptr<SqlCipherConnection> conn = SqlCipherConnection::open(path, bytesToHex(rawKey).toLatin1(), true);
+    // The key's hex text in one buffer of its own, wiped when the check ends.
+    const WipedBytes hexKey{rawKeyHex(rawKey)};
+    std::unique_ptr<SqlCipherConnection> conn = SqlCipherConnection::open(path, hexKey.bytes, true);
     check.opens = true;
     const QueryRows rows = conn->query(QStringLiteral("PRAGMA quick_check"));
     conn->close();
@@ -220,13 +231,14 @@ void DataKeeper::removeAsideCopies() {
   }
 }
 
-void DataKeeper::setBundleAside(const QString& bundlePath) {
+QString DataKeeper::setBundleAside(const QString& bundlePath) {
   FileSystemPort& fs = services_.fileSystem;
-  if (!fs.isFile(bundlePath)) return;
+  if (!fs.isFile(bundlePath)) return {};
   QString aside = bundlePath + QStringLiteral(".replaced-") + QString::number(nowMs());
   for (int n = 1; fs.isFile(aside); ++n)
     aside = bundlePath + QStringLiteral(".replaced-") + QString::number(nowMs()) + QLatin1Char('-') + QString::number(n);
   fs.rename(bundlePath, aside);
+  return aside;
 }
 
 void DataKeeper::removeBundle() {
@@ -418,52 +430,140 @@ QFuture<void> DataKeeper::restorePickedFile(const QString& chosenPath) {
   return future;
 }
 
-void DataKeeper::requireSoundBundle(const QString& bundlePath, const SecureBytes& key) const {
-  const QString base = services_.knownFolders.temporary();
-  if (base.isEmpty()) throw FileSystemError(QStringLiteral("No temporary folder"));
-  QDir().mkpath(base);
-  QTemporaryDir temp(QDir(base).filePath(QStringLiteral("cw-proof-XXXXXX")));  // owner-only
-  if (!temp.isValid()) throw FileSystemError(QStringLiteral("Cannot create a private temporary folder"));
-  const QString dbPath = temp.filePath(QStringLiteral("proof.db"));
+DataKeeper::FileCheck DataKeeper::checkBundle(const FidbBundle& bundle, const QString& bundlePath,
+                                              const SecureBytes& key, const QString& tempRoot) noexcept {
   FileCheck check;
   try {
-    bundle_.extractDb(bundlePath, dbPath);
-    WipedBytes raw{key.toByteArray()};
-    check = checkFile(dbPath, raw.bytes);
+    if (tempRoot.isEmpty()) throw FileSystemError(QStringLiteral("No temporary folder"));
+    QDir().mkpath(tempRoot);
+    QTemporaryDir temp(QDir(tempRoot).filePath(QStringLiteral("cw-proof-XXXXXX")));  // owner-only
+    if (!temp.isValid()) throw FileSystemError(QStringLiteral("Cannot create a private temporary folder"));
+    const QString dbPath = temp.filePath(QStringLiteral("proof.db"));
+    try {
+      bundle.extractDb(bundlePath, dbPath);
+      WipedBytes raw{key.toByteArray()};
+      check = checkFile(dbPath, raw.bytes);
+    } catch (const std::exception& e) {
+      check.problem = errorMessage(e);
+    }
+    for (const QString& suffix : kWorkingSuffixes) QFile::remove(dbPath + suffix);
   } catch (const std::exception& e) {
     check.problem = errorMessage(e);
   }
-  for (const QString& suffix : kWorkingSuffixes) services_.fileSystem.removeQuietly(dbPath + suffix);
-  if (!check.sound)
-    throw FormatError(QStringLiteral("The backup file is damaged and was not restored; your data is unchanged."));
+  return check;
 }
 
-QString DataKeeper::replaceBundleWith(const QString& copyPath, const SecureBytes& key) {
-  FileSystemPort& fs = services_.fileSystem;
-  // The next start would open a working file instead of the restored bundle.
-  if (fs.isFile(paths().getWorkingDbPath()))
-    throw StateError(QStringLiteral("The current data could not be saved first."));
+QString DataKeeper::placeBundleCopy(FileSystemPort& fs, const FidbBundle& bundle, const QString& copyPath,
+                                    const QString& bundlePath, const SecureBytes& key, const QString& tempRoot) {
   if (!fs.isFile(copyPath)) throw FileSystemError(QStringLiteral("No backup file found."));
-  requireSoundBundle(copyPath, key);
-  abortCheckpoints();
-  extracted_.reset();
-  const QString bundlePath = paths().getLocalDbPath();
-  QString aside;
-  if (fs.isFile(bundlePath)) {
-    aside = freeBackupPath(fs, bundlePath);
-    fs.copyFile(bundlePath, aside);
-  }
-  const QString next = FidbBundle::newFilePath(bundlePath);
-  fs.copyFile(copyPath, next);
+  // A name nothing takes over at a start (a complete ".new" would be): a cut
+  // before the rename leaves the bundle as it was.
+  const QString staged = bundlePath + QStringLiteral(".restoring");
   try {
-    fs.rename(next, bundlePath);
+    fs.copyFile(copyPath, staged);
+    // The file renamed over the bundle is the one checked.
+    if (!checkBundle(bundle, staged, key, tempRoot).sound)
+      throw FormatError(QStringLiteral("The backup file is damaged and was not restored; your data is unchanged."));
+    QString aside;
+    if (fs.isFile(bundlePath)) {
+      aside = freeBackupPath(fs, bundlePath);
+      fs.copyFile(bundlePath, aside);
+    }
+    fs.rename(staged, bundlePath);
+    return aside;
   } catch (...) {
-    // A complete ".new" would be taken over at the next unlock: the failed
-    // restore must not finish by itself later.
-    fs.removeQuietly(next);
+    fs.removeQuietly(staged);
+    throw;
+  }
+}
+
+QFuture<QString> DataKeeper::replaceBundleWith(const QString& copyPath, const SecureBytes& key) {
+  try {
+    FileSystemPort& fs = services_.fileSystem;
+    // The next start would open a working file instead of the restored bundle.
+    if (fs.isFile(paths().getWorkingDbPath()))
+      throw StateError(QStringLiteral("The current data could not be saved first."));
+    abortCheckpoints();
+    extracted_.reset();
+    auto promise = std::make_shared<QPromise<QString>>();
+    promise->start();
+    QFuture<QString> future = promise->future();
+    fileWork_.waitForFinished();
+    fileWork_ = QtConcurrent::run([fs = &fs, bundle = bundle_, copyPath, bundlePath = paths().getLocalDbPath(),
+                                   key = copyOfKey(key), tempRoot = services_.knownFolders.temporary(), promise] {
+      try {
+        promise->addResult(placeBundleCopy(*fs, bundle, copyPath, bundlePath, *key, tempRoot));
+      } catch (...) {
+        promise->setException(std::current_exception());
+      }
+      promise->finish();
+    });
+    return future;
+  } catch (...) {
+    return QtFuture::makeExceptionalFuture<QString>(std::current_exception());
+  }
+}
+
+// The folder move ---------------------------------------------------------------------------
+
+const QString DataKeeper::kOtherAccountsBundle = QStringLiteral(
+    "The chosen folder already holds Coinwren data that is not this account's. Choose another folder; nothing was "
+    "moved.");
+
+DataKeeper::BundleThere DataKeeper::bundleAlreadyAt(const QString& bundlePath, const SecureBytes& key) const {
+  FileSystemPort& fs = services_.fileSystem;
+  BundleThere found = BundleThere::none;
+  for (const QString& path : {bundlePath, FidbBundle::newFilePath(bundlePath)}) {
+    bool there = true;
+    try {
+      there = fs.isFile(path);
+    } catch (const std::exception&) {
+      // What cannot be looked at is never taken for nothing.
+    }
+    if (!there) continue;
+    if (!checkBundle(bundle_, path, key, services_.knownFolders.temporary()).opens) return BundleThere::otherAccount;
+    found = BundleThere::thisAccount;
+  }
+  return found;
+}
+
+QStringList DataKeeper::placeMovedBundle(const QString& copyPath, const QString& bundlePath, const SecureBytes& key) {
+  if (bundleAlreadyAt(bundlePath, key) == BundleThere::otherAccount) throw StateError(kOtherAccountsBundle);
+  QStringList aside;
+  try {
+    // The ".new" first: a start would take it over the copy placed here.
+    for (const QString& path : {FidbBundle::newFilePath(bundlePath), bundlePath})
+      if (const QString moved = setBundleAside(path); !moved.isEmpty()) aside << moved;
+    services_.fileSystem.rename(copyPath, bundlePath);
+  } catch (...) {
+    undoMovedBundle(bundlePath, aside, false);
     throw;
   }
   return aside;
+}
+
+void DataKeeper::undoMovedBundle(const QString& bundlePath, const QStringList& setAside, bool copyPlaced) noexcept {
+  FileSystemPort& fs = services_.fileSystem;
+  if (copyPlaced) fs.removeQuietly(bundlePath);
+  const QString newPath = FidbBundle::newFilePath(bundlePath);
+  for (const QString& aside : setAside) {
+    // "<bundle>.new.replaced-…" goes back to the ".new", "<bundle>.replaced-…" to the bundle.
+    const QString original = aside.startsWith(newPath + QStringLiteral(".replaced-")) ? newPath : bundlePath;
+    try {
+      if (!fs.isFile(original)) fs.rename(aside, original);
+    } catch (const std::exception&) {
+      // It stays whole under its aside name.
+    }
+  }
+}
+
+void DataKeeper::retireMovedBundle(const QString& bundlePath) noexcept {
+  FileSystemPort& fs = services_.fileSystem;
+  try {
+    fs.rename(bundlePath, bundlePath + QStringLiteral(".moved"));
+  } catch (const std::exception&) {
+    fs.removeQuietly(bundlePath);
+  }
 }
 
 std::optional<DataKeeper::SetAside> DataKeeper::takeSetAside() { return std::exchange(setAside_, std::nullopt); }
@@ -517,7 +617,7 @@ bool DataKeeper::bundleHoldsWorkingFile() const {
              !fs.isFile(FidbBundle::newFilePath(bundlePath));
     }
     if (session->database().connectionLent()) return false;
-    const std::optional<QByteArray> salt = services_.keys.storage().readBytes(SecureKey::recoverySalt);
+    const std::optional<QByteArray> salt = storeReadsFor(session->databasePtr()).recoverySalt;
     return holdsFor(workingPath, paths().getLocalDbPath(), salt, &session->database());
   } catch (const std::exception&) {
     return false;  // what cannot be checked is not held
@@ -586,12 +686,19 @@ void DataKeeper::runCheckpointAttempt() {
     // A copy proves it opens under the session's key, every page sound,
     // before it may replace the bundle; around a key change that proof
     // settles the change.
-    if (writer && session->key()) {
-      proveUnder = copyOfKey(*session->key());
-      keyChange = keyChangeInPlay();
+    if (writer) {
+      // What the store told this session: a store that stopped answering keeps no save out.
+      const StoreReads reads = storeReadsFor(writer);
+      if (session->key()) {
+        proveUnder = copyOfKey(*session->key());
+        keyChange = reads.keyChange;
+      }
+      salt = reads.recoverySalt ? reads.recoverySalt : services_.keys.getOrCreateRecoverySalt();
+      meta = FidbBundle::metaFor(*salt);
+    } else {
+      meta = bundle_.checkpointMeta(services_.keys);
+      salt = services_.keys.storage().readBytes(SecureKey::recoverySalt);
     }
-    meta = bundle_.checkpointMeta(services_.keys);
-    salt = services_.keys.storage().readBytes(SecureKey::recoverySalt);
     bundlePath = paths().getLocalDbPath();
     // A lock right after the saves' checkpoint, or a pause and its lock, rewrite nothing.
     nothingNew = !keyChange && holdsFor(workingPath, bundlePath, salt, writer.get());
@@ -665,7 +772,16 @@ void DataKeeper::packCheckpoint(QByteArray data, QByteArray meta, KeyBytes prove
     try {
       // A copy that does not open under its key, or reads back damaged,
       // never replaces the bundle.
-      if (proveUnder) DatabaseSnapshot::proveOpens(data, *proveUnder, tempRoot);
+      if (proveUnder) {
+        try {
+          DatabaseSnapshot::proveOpens(data, *proveUnder, tempRoot);
+        } catch (const FormatError&) {
+          throw;  // the copy itself is unsound
+        } catch (...) {
+          landed->failedInTemporary = tempRoot;
+          throw;
+        }
+      }
       bundle.writeBundle(data, meta, bundlePath);
       try {
         landed->bundleBytes = fs->fileSize(bundlePath);
@@ -707,11 +823,12 @@ void DataKeeper::settleCheckpointAttempt(std::exception_ptr failure) {
     return;
   }
   // What that attempt was packing never landed, nor was its key proven in a bundle.
+  lastFailureInTemporary_ = landing_ ? landing_->failedInTemporary : QString();
   landing_.reset();
   packedUnder_.reset();
-  QString folder;
+  QString folder = lastFailureInTemporary_;
   try {
-    folder = paths().getPrimaryDbDirectory();
+    if (folder.isEmpty()) folder = paths().getPrimaryDbDirectory();
   } catch (const std::exception&) {
   }
   try {
@@ -777,7 +894,8 @@ void DataKeeper::finishCheckpoint(bool succeeded) {
       folder = paths().getPrimaryDbDirectory();
     } catch (const std::exception&) {
     }
-    setNotice(noticeText(folder, lastFailure_));
+    setNotice(lastFailureInTemporary_.isEmpty() ? noticeText(folder, lastFailure_)
+                                                : temporaryNoticeText(lastFailureInTemporary_, lastFailure_));
     // Tried again later while the session stays open (a save tries sooner).
     if (AppSession::isUnlocked() && !destroying_ && QThread::currentThread() == quietTimer_.thread() && !queued_)
       quietTimer_.start(kRetryAfterFailureMs);
@@ -805,11 +923,19 @@ void DataKeeper::finishCheckpoint(bool succeeded) {
   for (auto& waiter : waiters) waiter();
 }
 
-bool DataKeeper::keyChangeInPlay() const noexcept {
+DataKeeper::StoreReads DataKeeper::storeReadsFor(const std::shared_ptr<AppDatabase>& session) const {
+  const std::lock_guard lock(storeReadsMutex_);
+  const quint64 revision = services_.keys.revision();
   try {
-    return services_.keys.storage().contains(SecureKey::pendingMasterKey);
+    StoreReads reads{session, revision, services_.keys.storage().readBytes(SecureKey::recoverySalt),
+                     services_.keys.storage().contains(SecureKey::pendingMasterKey)};
+    storeReads_ = reads;
+    return reads;
   } catch (const std::exception&) {
-    return true;  // unknown: settled once it can be read
+    // The store cannot answer (the session bus gone): what it told this
+    // session stands, unless the key manager wrote there since.
+    if (storeReads_ && storeReads_->session.lock() == session && storeReads_->revision == revision) return *storeReads_;
+    throw;
   }
 }
 
@@ -944,8 +1070,37 @@ void DataKeeper::closeRound(const std::shared_ptr<QPromise<bool>>& promise, int 
   });
 }
 
-void DataKeeper::closeSessionNow() {
-  QFuture<bool> done = closeSession();
+QFuture<bool> DataKeeper::closeSessionWithin(int limitMs) {
+  auto promise = std::make_shared<QPromise<bool>>();
+  promise->start();
+  QFuture<bool> future = promise->future();
+  auto answered = std::make_shared<bool>(false);
+  auto answer = [promise, answered](bool removed) {
+    if (std::exchange(*answered, true)) return;
+    promise->addResult(removed);
+    promise->finish();
+  };
+  closeSession().then(&context_, answer);
+  QTimer::singleShot(limitMs, &context_, [this, answered, answer] {
+    if (*answered) return;
+    abandonClose();
+    answer(false);
+  });
+  return future;
+}
+
+void DataKeeper::abandonClose() {
+  if (AppSession::isUnlocked())
+    AppErrorLogger::log(QStringLiteral("The close did not finish in time"), QStringLiteral("Timeout"),
+                        QStringLiteral("the working file is kept for the next start"));
+  stopQuietTimer();
+  retryTimer_.stop();
+  AppSession::clear();
+  abortCheckpoints();
+}
+
+void DataKeeper::closeSessionNow(int limitMs) {
+  QFuture<bool> done = closeSessionWithin(limitMs);
   while (!done.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -102,9 +103,10 @@ class DataKeeper {
   // The copies set aside: only a reset removes them.
   void removeAsideCopies();
   // A bundle another account or device wrote is never destroyed: it is
-  // renamed to "<bundle>.replaced-<time>" (a name of its own). Throws when it
-  // could not be moved (it stays as it was).
-  void setBundleAside(const QString& bundlePath);
+  // renamed to "<bundle>.replaced-<time>" (a name of its own). Answers that
+  // name (empty without a bundle). Throws when it could not be moved (it
+  // stays as it was). File work only, safe on a worker.
+  QString setBundleAside(const QString& bundlePath);
   // The primary bundle goes (a reset, a failed account creation's own bundle).
   void removeBundle();
   // The working file replaced by a proven temporary database (a restore):
@@ -148,14 +150,23 @@ class DataKeeper {
   static QString freeBackupPath(FileSystemPort& fs, const QString& path);
   // Settings' restore of the copy kept beside the bundle (proven by the
   // caller): once the session has ended and the working file is gone, the
-  // bundle is copied aside under a name no earlier restore used, then the
-  // copy is put in its place through a complete ".new" and a rename. Answers
-  // the aside path (empty without a bundle). Refused (StateError) while a
-  // working file exists, which the next start would open instead, and
-  // (FormatError) unless the copy's database opens under `key` with every
-  // page sound, checked right before; file errors propagate with the bundle
-  // unchanged.
-  QString replaceBundleWith(const QString& copyPath, const SecureBytes& key);
+  // copy is copied beside the bundle under a name of its own, that file is
+  // checked (its database opens under `key` with every page sound), the
+  // bundle is copied aside under a name no earlier restore used, and the
+  // checked file is renamed over the bundle. The file work runs on a worker;
+  // the future answers the aside path (empty without a bundle). Refused
+  // (StateError) while a working file exists, which the next start would
+  // open instead, and (FormatError) when the check fails; file errors
+  // propagate with the bundle unchanged.
+  QFuture<QString> replaceBundleWith(const QString& copyPath, const SecureBytes& key);
+  // The file work of replaceBundleWith. Safe on a worker.
+  static QString placeBundleCopy(FileSystemPort& fs, const FidbBundle& bundle, const QString& copyPath,
+                                 const QString& bundlePath, const SecureBytes& key, const QString& tempRoot);
+  // Whether the bundle at `bundlePath` is whole and its database, extracted
+  // to a private folder under `tempRoot`, opens under `key` (and how its
+  // pages read back). Safe on a worker; never throws.
+  static FileCheck checkBundle(const FidbBundle& bundle, const QString& bundlePath, const SecureBytes& key,
+                               const QString& tempRoot) noexcept;
 
   // A write that changes nothing the user saved (the planner's statistics),
   // run once, between two transactions, right before the next copy a
@@ -175,6 +186,30 @@ class DataKeeper {
   };
   std::optional<SetAside> takeSetAside();
   void noteSetAside(SetAside aside) { setAside_ = std::move(aside); }
+
+  // The folder move -------------------------------------------------------------
+  // What lies where a folder move would put the bundle.
+  enum class BundleThere { none, thisAccount, otherAccount };
+  // Of `bundlePath` and a ".new" beside it (which a start would take over):
+  // this account's when its database opens under `key`; anything else there
+  // (another account's, a file that cannot be read) counts as another's.
+  // File work only, safe on a worker.
+  BundleThere bundleAlreadyAt(const QString& bundlePath, const SecureBytes& key) const;
+  // The refusal of a folder that holds a bundle of another account.
+  static const QString kOtherAccountsBundle;
+  // The move's whole copy at `copyPath` renamed into place as the bundle at
+  // `bundlePath`. Refused (StateError, kOtherAccountsBundle) while a bundle
+  // of another account lies there, which stays untouched; this account's own
+  // there (and a ".new" beside it) is set aside first under a name of its
+  // own. Answers what it set aside. File work only, safe on a worker.
+  QStringList placeMovedBundle(const QString& copyPath, const QString& bundlePath, const SecureBytes& key);
+  // A failed move: the copy it placed (when `copyPlaced`) goes and what it
+  // set aside comes back. Never throws (what cannot come back stays whole
+  // under its aside name).
+  void undoMovedBundle(const QString& bundlePath, const QStringList& setAside, bool copyPlaced) noexcept;
+  // The old bundle once the move is committed: renamed to "<bundle>.moved",
+  // removed when that fails. Never throws.
+  void retireMovedBundle(const QString& bundlePath) noexcept;
 
   // Checkpoints ------------------------------------------------------------------
   // Never fails to its caller. A request while one runs is queued behind it
@@ -217,8 +252,18 @@ class DataKeeper {
   // and removes the working file only if it does; otherwise the file stays
   // for the next start. Answers whether the file was removed.
   QFuture<bool> closeSession();
+  // How long a close may take when the program must end (a quit from
+  // outside, an end without the window's close).
+  static constexpr int kEndingCloseLimitMs = 8000;
+  // The same close, given up after `limitMs`: the session then ends as it
+  // stands and the working file stays for the next start (answers false).
+  QFuture<bool> closeSessionWithin(int limitMs);
   // The same, blocking (the program is ending without an event loop to wait in).
-  void closeSessionNow();
+  void closeSessionNow(int limitMs = kEndingCloseLimitMs);
+  // The program must end now: the session ends as it stands, nothing packed
+  // after this lands, and the working file (which holds every save) stays.
+  // A close in flight then answers soon.
+  void abandonClose();
 
   // Hooks of the unlock flow: what must end before the files may change
   // (a background unlock in flight), and whether a worker holds the session
@@ -230,7 +275,18 @@ class DataKeeper {
   struct Bundled;
   void runCheckpointAttempt();
   void packCheckpoint(QByteArray data, QByteArray meta, KeyBytes proveUnder, bool keyChange, Bundled target);
-  bool keyChangeInPlay() const noexcept;
+  // What a checkpoint reads of the credential store, kept as this session
+  // last read it: a store that stops answering (the session bus gone) keeps
+  // no save out of the bundle. Read again at each use while the store
+  // answers; throws when it cannot and this session read nothing yet, or
+  // the key manager wrote there since.
+  struct StoreReads {
+    std::weak_ptr<AppDatabase> session;
+    quint64 revision = 0;
+    std::optional<QByteArray> recoverySalt;
+    bool keyChange = false;  // a pending key is stored
+  };
+  StoreReads storeReadsFor(const std::shared_ptr<AppDatabase>& session) const;
   void settlePendingKey(const KeyBytes& provenKey);
   void scheduleCheckpointRetry(int delayMs);
   void stopQuietTimer();
@@ -244,9 +300,6 @@ class DataKeeper {
   void closeRound(const std::shared_ptr<QPromise<bool>>& promise, int round);
   void beforeFilesChange(std::function<void()> then);
   void runBeforeCopy(const std::shared_ptr<AppDatabase>& writer);
-  // FormatError unless the bundle's database, extracted to a private
-  // temporary folder, opens under `key` with every page sound.
-  void requireSoundBundle(const QString& bundlePath, const SecureBytes& key) const;
 
   Services services_;
   Options options_;
@@ -276,14 +329,18 @@ class DataKeeper {
     // Copied with no connection open on it: the working file as it was then.
     qint64 workingBytes = -1;
     qint64 workingModifiedMs = 0;
+    // Set by a packing that failed in the temporary folder (the proof of the copy).
+    QString failedInTemporary;
   };
   // The last checkpoint's (none once one failed or was aborted), and the one being packed.
   std::optional<Bundled> bundled_;
   std::shared_ptr<Bundled> landing_;
   int checkpointGeneration_ = 0;
   bool lastCheckpointFailed_ = false;
-  // Why the last attempt failed, for the notice.
+  // Why the last attempt failed, for the notice, and the temporary folder
+  // when that was where it failed (else the data folder did).
   QString lastFailure_;
+  QString lastFailureInTemporary_;
   bool destroying_ = false;
   std::vector<std::function<void()>> idleWaiters_;
   std::optional<QString> notice_;
@@ -291,6 +348,8 @@ class DataKeeper {
   std::function<void(std::function<void()>)> beforeFilesChange_;
   std::function<bool()> sessionHeldElsewhere_;
   std::optional<SetAside> setAside_;
+  mutable std::mutex storeReadsMutex_;
+  mutable std::optional<StoreReads> storeReads_;
   // The picked file's restore on a worker.
   QFuture<void> fileWork_;
   // Gone with the keeper: an answer posted to the application object looks first.

@@ -108,6 +108,11 @@ std::optional<StorageProblem> storageProblemOf(const std::exception& error, cons
   return std::nullopt;
 }
 
+std::optional<StorageProblem> storageProblemOfOsError(int osError, const QString& folder) {
+  if (const auto kind = kindOfOsError(osError)) return StorageProblem{*kind, folder};
+  return std::nullopt;
+}
+
 std::optional<StorageProblem> probeStorage(FileSystemPort& fs, const QString& folder, qint64 bytesNeeded) {
   using Kind = StorageProblem::Kind;
   try {

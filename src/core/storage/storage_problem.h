@@ -24,6 +24,10 @@ struct StorageProblem {
 // program holds); none for anything else (a wrong key, a damaged file).
 std::optional<StorageProblem> storageProblemOf(const std::exception& error, const QString& folder);
 
+// The problem behind the operating system's error number `osError` met in
+// `folder` (which may not exist yet), when it is one of the surroundings.
+std::optional<StorageProblem> storageProblemOfOsError(int osError, const QString& folder);
+
 // Looks at `folder` before the data are opened there: it exists, takes a
 // probe file, and has at least `bytesNeeded` free. Never throws.
 std::optional<StorageProblem> probeStorage(FileSystemPort& fs, const QString& folder, qint64 bytesNeeded);

@@ -5,6 +5,7 @@
 #include <array>
 #include <iterator>
 
+#include "core/schedule/card_standing.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
 #include "shared/finance/card_groups_logic.h"
@@ -15,12 +16,6 @@ namespace cw {
 namespace {
 
 QDateTime localMidnightOf(const QDate& day) { return QDateTime(day, QTime(0, 0)); }
-
-// The due day in the given month, cut to the month's length.
-QDate dueInMonth(int year, int month, int dueDay) {
-  const QDate first(year, month, 1);
-  return QDate(year, month, std::min(dueDay, first.daysInMonth()));
-}
 
 // The grouping key of a bank account's type.
 QString typeKey(const std::optional<QString>& type) {
@@ -46,12 +41,7 @@ QString enumName(CardDueGroup v) {
 
 std::optional<QDateTime> nextDueDate(std::optional<qint64> dueDay, const QDateTime& now) {
   if (!dueDay || *dueDay < 1) return std::nullopt;
-  const int day = int(std::min<qint64>(*dueDay, 31));
-  const QDate today = now.date();
-  const QDate thisMonth = dueInMonth(today.year(), today.month(), day);
-  if (thisMonth >= today) return localMidnightOf(thisMonth);
-  const QDate next = QDate(today.year(), today.month(), 1).addMonths(1);
-  return localMidnightOf(dueInMonth(next.year(), next.month(), day));
+  return localMidnightOf(schedule::cardDueDateOnOrAfter(int(std::min<qint64>(*dueDay, 31)), now.date()));
 }
 
 qint64 wholeDaysFromTodayTo(const QDateTime& day, const QDateTime& now) {

@@ -9,6 +9,7 @@
 #include "core/utils/date_formatter.h"
 #include "core/utils/reward_rate_format.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/schedule/schedule_dates.h"
 #include "features/accounts/account_lists_logic.h"
 #include "shared/finance/card_groups_logic.h"
 #include "shared/utils/color_parser.h"
@@ -141,6 +142,19 @@ std::vector<PanelSection> cardSections(const AccountPageData& p, const CreditCar
           (n == 0 ? QStringLiteral("today") : days(n)) + u')';
   }
   dates.items.push_back(panelRow(QStringLiteral("Payment due"), due));
+  // What the due dates ask for: what is late, then what comes due next.
+  if (const std::optional<schedule::CardStanding> s = p.cardStanding(now.date()); s && c.dueDay) {
+    if (s->late())
+      dates.items.push_back(panelRow(QStringLiteral("Late"), formatCurrency(s->lateAmount()) +
+                                                                 QStringLiteral(" since ") +
+                                                                 formatDayMonth(localMidnight(s->dues.front().date)) +
+                                                                 QStringLiteral(" (") + days(s->daysLate()) + u')'));
+    const std::optional<schedule::CardDuePart> next = s->comingDue();
+    dates.items.push_back(panelRow(QStringLiteral("Due next"),
+                                   next ? formatCurrency(next->amount) + QStringLiteral(" on ") +
+                                              formatDayMonth(localMidnight(next->date))
+                                        : QStringLiteral("Nothing due")));
+  }
   dates.items.push_back(
       panelRow(QStringLiteral("Statement closes"), c.statementDay ? theOrdinal(*c.statementDay) : kNotSet));
   dates.items.push_back(panelRow(QStringLiteral("Autopay"), autoPayRowText(c)));
@@ -337,6 +351,21 @@ std::vector<ChipSpec> accountChips(const AccountPageData& p) {
   return chips;
 }
 
+std::optional<ChipSpec> cardDueChip(const AccountPageData& p, const QDateTime& now) {
+  if (p.kind != AccountPageKind::card) return std::nullopt;
+  const std::optional<schedule::CardStanding> s = p.cardStanding(now.date());
+  if (!s) return std::nullopt;
+  if (s->late())
+    return ChipSpec{QStringLiteral("Late since ") + formatDayMonth(localMidnight(s->dues.front().date)) +
+                        QStringLiteral(" · ") + formatCurrency(s->lateAmount()),
+                    ChipTone::warn};
+  if (const auto next = s->comingDue())
+    return ChipSpec{QStringLiteral("Due ") + formatDayMonth(localMidnight(next->date)) + QStringLiteral(" · ") +
+                        formatCurrency(next->amount),
+                    ChipTone::mute};
+  return std::nullopt;
+}
+
 UtilizationView utilizationView(double owed, double limit) {
   UtilizationView v;
   v.ratio = limit > 0 ? std::clamp(owed / limit, 0.0, 1.0) : 0.0;
@@ -362,23 +391,22 @@ BalanceMathView balanceMathView(const AccountPageData& p) {
     return v;
   }
   const double available = bankAvailable(p);
-  const QString date = formatShortDate(s->snapshotDateMs);
   const auto& e = p.estimate;
-  if (e && e->hasMismatch) {
-    const double bank = e->recordedBalance.value_or(s->snapshotBalance);
-    v.items = {term(bank, QStringLiteral("bank said ") + date), op(QStringLiteral("vs")),
-               term(available, QStringLiteral("from your transactions")), op(QStringLiteral("=")),
-               term(available - bank, QStringLiteral("difference to check"), true)};
-    return v;
+  if (e && e->differenceToCheck()) {
+    const double bank = *e->recordedBalance;
+    const QString date = formatShortDate(e->account.lastSnapshotDate.value_or(s->snapshotDateMs));
+    v.difference = {term(bank, QStringLiteral("bank said ") + date), op(QStringLiteral("vs")),
+                    term(*e->predictedBalance, QStringLiteral("from your transactions")), op(QStringLiteral("=")),
+                    term(*e->differenceToCheck(), QStringLiteral("difference to check"), true)};
   }
-  // The terms are the estimate's own (from its first snapshot, by its rule
+  // The terms are the estimate's own (from its latest snapshot, by its rule
   // for pending rows), so they add up to the headline.
   const auto& t = p.balanceTerms;
   if (!t) {
     v.items = {term(available, QStringLiteral("available"), true)};
     return v;
   }
-  v.items = {term(t->anchorBalance, QStringLiteral("snapshot ") + formatShortDate(t->anchorDateMs)),
+  v.items = {term(t->snapshotBalance, QStringLiteral("snapshot ") + formatShortDate(t->snapshotDateMs)),
              op(QStringLiteral("+")),
              term(t->income, QStringLiteral("income since")),
              op(minus()),
@@ -440,8 +468,19 @@ std::vector<HistoryLine> fullHistoryResultLines(const FullHistoryResult& r) {
     lines.push_back({QStringLiteral("Needs at least two snapshots to check."), {}, {}, false});
     return lines;
   }
-  const QString span = QStringLiteral(" snapshot periods from ") + formatDate(r.first ? r.first->atMs : 0) +
-                       QStringLiteral(" to ") + formatDate(r.last ? r.last->atMs : 0);
+  const QString span =
+      (r.pairCount == 1 ? QStringLiteral(" snapshot period from ") : QStringLiteral(" snapshot periods from ")) +
+      formatDate(r.first ? r.first->atMs : 0) + QStringLiteral(" to ") + formatDate(r.last ? r.last->atMs : 0);
+  // Snapshots with no transaction between them that agree test nothing.
+  if (r.allMatch() && r.txCount == 0) {
+    lines.push_back({QStringLiteral("Nothing to check yet: no transactions were recorded between the snapshots from ") +
+                         formatDate(r.first ? r.first->atMs : 0) + QStringLiteral(" to ") +
+                         formatDate(r.last ? r.last->atMs : 0) + u'.',
+                     {},
+                     {},
+                     false});
+    return lines;
+  }
   if (r.allMatch()) {
     lines.push_back({QStringLiteral("All ") + formatCount(r.pairCount) + span + QStringLiteral(" add up (") +
                          formatCount(r.txCount) + QStringLiteral(" transactions)."),

@@ -54,6 +54,10 @@ struct ChipSpec {
 };
 std::vector<ChipSpec> accountChips(const AccountPageData& p);
 QString autoPayChipText(const std::optional<QString>& autoPayType);
+// A card's chip of what it asks for on the day (AccountPageData::cardStanding):
+// "Late since Dec 15 · $100.00" (warn) while something is late, else
+// "Due Jan 20 · $842.17"; none for a bank account or a card with nothing due.
+std::optional<ChipSpec> cardDueChip(const AccountPageData& p, const QDateTime& now);
 
 // Balance math --------------------------------------------------------------------
 
@@ -72,6 +76,9 @@ struct UtilizationView {
 struct BalanceMathView {
   std::optional<QString> message;  // shown instead of terms
   std::vector<MathItem> items;
+  // While the latest snapshot and the transactions disagree, under the sum:
+  // what the bank said vs what the transactions predicted for that day.
+  std::vector<MathItem> difference;
   std::optional<UtilizationView> utilization;
 };
 inline constexpr char kNoSnapshotMathText[] = "Add a bank snapshot to see how this balance is calculated.";

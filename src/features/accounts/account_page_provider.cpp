@@ -4,6 +4,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/daos/schedule_source_reads.h"
 #include "shared/utils/provider_support.h"
 
 namespace cw {
@@ -116,6 +117,11 @@ void AccountPageProvider::dispose() {
 
 void AccountPageProvider::notify() {
   if (!disposed_) Q_EMIT changed();
+}
+
+std::optional<schedule::CardStanding> AccountPageData::cardStanding(const QDate& today) const {
+  if (!cardStats) return std::nullopt;
+  return schedule::cardStanding(cardDueInputOf(*cardStats, charges), today);
 }
 
 double AccountPageData::cardBilled() const { return sumWithStatus(charges, QLatin1String("billed")); }

@@ -12,6 +12,7 @@
 #include "core/database/daos/cc_models.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/dashboard_account_tx_mixin.h"
+#include "core/schedule/card_standing.h"
 
 namespace cw {
 
@@ -37,6 +38,8 @@ struct AccountPageData {
   std::vector<CcRewardRateRow> rewardRates;
   std::vector<CcPaymentBatche> paymentBatches;  // newest payment first
 
+  // What the card owes, is due when and is late on the day (schedule::cardStanding).
+  std::optional<schedule::CardStanding> cardStanding(const QDate& today) const;
   double cardBilled() const;   // sum of the "billed" charges
   double cardPending() const;  // sum of the "pending" charges
   std::vector<CcChargeRow> recentCharges() const;  // the first eight charges

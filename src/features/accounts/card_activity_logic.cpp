@@ -1,6 +1,7 @@
 #include "features/accounts/card_activity_logic.h"
 
 #include "core/schedule/bills_overview_models.h"
+#include "shared/finance/card_groups_logic.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -21,6 +22,8 @@ CardActivitySections cardActivitySections(const std::vector<CcChargeRow>& charge
   if (mode == CardActivityMode::month) window = localMonthWindow(year, month);
   const QString needle = mode == CardActivityMode::search ? query.trimmed().toLower() : QString();
   for (const CcChargeRow& c : charges) {
+    // Money paid beyond what was owed is the card's credit, never a charge.
+    if (c.isPaymentCredit()) continue;
     if (mode == CardActivityMode::month && (c.chargeDate < window.first || c.chargeDate >= window.second)) continue;
     if (!needle.isEmpty() && !c.merchant.toLower().contains(needle) &&
         !(c.notes && c.notes->toLower().contains(needle)))
@@ -98,10 +101,10 @@ std::vector<CardLedgerEntry> cardLedgerEntries(const std::vector<CcChargeRow>& c
 
   std::vector<CardLedgerEntry> out;
   out.reserve(s.pending.size() + s.billed.size() + s.paid.size() + groups.size() + 5);
-  auto header = [&](const char* title, std::optional<CardLedgerTint> tint, CardLedgerAction action) {
+  auto header = [&](const QString& title, std::optional<CardLedgerTint> tint, CardLedgerAction action) {
     CardLedgerEntry e;
     e.kind = CardLedgerEntry::Kind::header;
-    e.title = QString::fromLatin1(title);
+    e.title = title;
     e.tint = tint;
     e.action = action;
     out.push_back(std::move(e));
@@ -123,32 +126,37 @@ std::vector<CardLedgerEntry> cardLedgerEntries(const std::vector<CcChargeRow>& c
     out.push_back(std::move(e));
   };
 
+  double credit = 0;
+  for (const CcChargeRow& c : charges)
+    if (c.isPaymentCredit() && c.status == QLatin1String("billed")) credit -= c.openAmount();
+  // The card's credit first, as the card's own figure: "Credit $40.00".
+  if (credit > schedule::kCardOwedCents) header(cardOwedText(-credit), std::nullopt, CardLedgerAction::none);
   if (!s.pending.empty()) {
-    header(kPendingHeader, CardLedgerTint::pending, CardLedgerAction::approveAll);
+    header(QLatin1String(kPendingHeader), CardLedgerTint::pending, CardLedgerAction::approveAll);
     for (CcChargeRow& c : s.pending) charge(std::move(c), CardLedgerTint::pending, false);
   }
   if (!s.billed.empty()) {
     // A section that holds only credits leaves nothing to pay.
     double toPay = 0;
     for (const CcChargeRow& c : s.billed) toPay += c.openAmount();
-    header(kBilledHeader, CardLedgerTint::billed,
+    header(QLatin1String(kBilledHeader), CardLedgerTint::billed,
            toPay > schedule::kCardOwedCents ? CardLedgerAction::payBilled : CardLedgerAction::none);
     for (CcChargeRow& c : s.billed) charge(std::move(c), CardLedgerTint::billed, false);
   }
   if (!processing.empty()) {
-    header(kProcessingHeader, CardLedgerTint::processing, CardLedgerAction::none);
+    header(QLatin1String(kProcessingHeader), CardLedgerTint::processing, CardLedgerAction::none);
     for (CardPaymentGroup* g : processing) {
       payment(*g, CardLedgerTint::processing);
       for (CcChargeRow& c : g->charges) charge(std::move(c), CardLedgerTint::processing, true);
     }
   }
   if (!paidGroups.empty()) {
-    header(kPaidHeader, std::nullopt, CardLedgerAction::none);
+    header(QLatin1String(kPaidHeader), std::nullopt, CardLedgerAction::none);
     for (CardPaymentGroup* g : paidGroups) {
       if (g->batch)
         payment(*g, std::nullopt);
       else
-        header(kUnlinkedHeader, std::nullopt, CardLedgerAction::none);
+        header(QLatin1String(kUnlinkedHeader), std::nullopt, CardLedgerAction::none);
       for (CcChargeRow& c : g->charges) charge(std::move(c), std::nullopt, g->batch.has_value());
     }
   }

@@ -25,33 +25,37 @@ qint64 snapshotTimestampFor(const QDateTime& moment) {
 
 DriftComputation computeDrift(AppDatabase& db, const std::optional<BankAccountWithSnapshot>& account,
                               const QString& balanceText, qint64 nowMs) {
-  if (!account || !account->lastBalance) return {};
-  qint64 sinceMs = account->lastSnapshotDate.value_or(0);
-  double baseline = *account->lastBalance;
-  if (sinceMs > nowMs) {
-    if (account->anchorBalance) baseline = *account->anchorBalance;
-    sinceMs = account->anchorSnapshotDate.value_or(0);
+  if (!account || !account->lastBalance || !account->lastSnapshotDate) return {};
+  // The figure saved today takes the place of a snapshot already taken
+  // today, so it is checked against the one before that.
+  const bool replacesLatest = isSameLocalDay(account->lastSnapshotDate, nowMs);
+  std::optional<double> baseline = account->lastBalance;
+  std::optional<qint64> sinceMs = account->lastSnapshotDate;
+  if (replacesLatest) {
+    baseline = account->priorBalance;
+    sinceMs = account->priorSnapshotDate;
   }
-  // Rows dated today count whatever their time, as in the account's estimate.
-  const qint64 until = BalanceDao::countedUntil(nowMs);
-  const double linked = expensesDao(db).getAccountLinkedExpensesTotal(account->id, sinceMs, until);
-  const double income = incomeDao(db).getAccountIncomeSinceSnapshot(account->id, sinceMs, until);
-  const double payments = creditCardsDao(db).getCcPaymentsForAccount(account->id, sinceMs, until);
   DriftComputation out;
-  out.inputs = DriftInputs{baseline + income - linked - payments, baseline, sinceMs};
-  const std::optional<double> entered = tryParseAmount(balanceText);
-  if (entered && (linked > 0 || income > 0 || payments > 0))
-    out.result = ImpliedBalanceResult{baseline,
+  BalanceDao& balances = balanceDao(db);
+  if (!baseline || !sinceMs) {
+    // Nothing to check the figure against: the account's figure, for reference.
+    out.inputs = DriftInputs{balances.balanceFrom(*account, *account->lastBalance, *account->lastSnapshotDate),
+                             *account->lastBalance, *account->lastSnapshotDate};
+    return out;
+  }
+  out.inputs = DriftInputs{balances.balanceFrom(*account, *baseline, *sinceMs), *baseline, *sinceMs};
+  if (const std::optional<double> entered = tryParseAmount(balanceText))
+    out.result = ImpliedBalanceResult{*baseline,
                                       *entered,
                                       out.inputs->expected,
                                       *entered - out.inputs->expected,
-                                      sinceMs,
+                                      *sinceMs,
                                       snapshotTimestampFor(QDateTime::fromMSecsSinceEpoch(nowMs))};
   return out;
 }
 
-bool showDriftPanel(const std::optional<DriftInputs>& inputs, std::optional<double> latestBalance) {
-  return inputs && latestBalance && std::abs(*latestBalance - inputs->expected) > 1.00 + kSlack;
+bool showDriftPanel(const std::optional<ImpliedBalanceResult>& result) {
+  return result && std::abs(result->discrepancyAmount) > 1.00 + kSlack;
 }
 
 bool isSameLocalDay(std::optional<qint64> dateMs, qint64 nowMs) {

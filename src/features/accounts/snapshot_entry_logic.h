@@ -38,14 +38,18 @@ struct DriftComputation {
   bool operator==(const DriftComputation&) const = default;
 };
 
-// Reads the income, linked expenses and card payments of the account since
-// its latest snapshot (the anchor when the latest lies after now, as today's
-// snapshot does) and compares the prediction with the typed balance.
+// What the account's transactions say it holds now, counted from the
+// snapshot the new figure will follow (its latest, or the one before when
+// the latest was taken today and the new figure takes its place), and, once
+// a figure is typed, how far the two are apart: the difference the account
+// will state once the figure is saved. Without such a snapshot there is
+// nothing to check against: the account's figure only, no result.
 DriftComputation computeDrift(AppDatabase& db, const std::optional<BankAccountWithSnapshot>& account,
                               const QString& balanceText, qint64 nowMs);
 
-// The stored latest balance and the prediction differ by more than 1.00.
-bool showDriftPanel(const std::optional<DriftInputs>& inputs, std::optional<double> latestBalance);
+// A typed figure and the prediction differ by more than 1.00: before a
+// figure is typed there is no difference.
+bool showDriftPanel(const std::optional<ImpliedBalanceResult>& result);
 bool isSameLocalDay(std::optional<qint64> dateMs, qint64 nowMs);
 // Today's snapshot exists and the typed balance still disagrees with the
 // prediction by more than half a cent.

@@ -87,8 +87,8 @@ BillsOverviewProvider::BillsOverviewProvider(AppDatabase& db, Options options) :
   sourceSubscriptions_.push_back(watchPredictedPaychecks(
       db_, [this](const QList<schedule::PredictedPaycheckInput>& rows) { set([&] { predicted_ = rows; }); },
       onError("predicted paychecks")));
-  sourceSubscriptions_.push_back(watchCardsOwing(
-      db_, [this](const QList<schedule::CardPaymentInput>& rows) { set([&] { cardsOwing_ = rows; }); },
+  sourceSubscriptions_.push_back(watchCardDueInputs(
+      db_, [this](const QList<schedule::CardDueInput>& rows) { set([&] { cards_ = rows; }); },
       onError("card payments")));
   watchMonth();
 
@@ -237,6 +237,9 @@ QList<schedule::SubscriptionInput> BillsOverviewProvider::subInputs() const {
     if (s.nextBillingDate) in.nextBillingDate = QDateTime::fromMSecsSinceEpoch(*s.nextBillingDate).date();
     in.repeatIntervalDays = optionalInt(s.repeatIntervalDays);
     in.paidThisMonth = paidSubscriptionIds_.contains(s.id);
+    if (s.linkedCardId)
+      for (const schedule::CardDueInput& card : cards_)
+        if (card.id == *s.linkedCardId) in.heldByBalanceAtMs = card.balanceAtMs;
     out.append(std::move(in));
   }
   return out;
@@ -287,7 +290,7 @@ const QList<schedule::ScheduleItem>& BillsOverviewProvider::items() {
   const std::optional<QDateTime> tracked =
       trackingMoment_ ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(*trackingMoment_)) : std::nullopt;
   itemsCache_ = schedule::buildScheduleItems(year_, month_, now, billInputs(), subInputs(), transferInputs(),
-                                             receivedInputs(), presetInputs(), skipKeys_, tracked, cardsOwing_,
+                                             receivedInputs(), presetInputs(), skipKeys_, tracked, cards_,
                                              predicted_);
   ++computations_;
   return *itemsCache_;

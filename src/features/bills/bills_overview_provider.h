@@ -19,6 +19,7 @@
 #include "core/database/tables/schedule_skips_table.h"
 #include "core/database/tables/subscriptions_table.h"
 #include "core/schedule/bills_overview_models.h"
+#include "core/schedule/card_standing.h"
 #include "shared/utils/listener_list.h"
 
 namespace cw {
@@ -124,7 +125,7 @@ class BillsOverviewProvider {
   QHash<QString, qint64> lastPayDates_;
   QHash<QString, SemiMonthlyDays> semiMonthlyDays_;
   QList<schedule::PredictedPaycheckInput> predicted_;
-  QList<schedule::CardPaymentInput> cardsOwing_;
+  QList<schedule::CardDueInput> cards_;
   std::vector<RecurringBillPayment> monthPayments_;
   QSet<QString> paidSubscriptionIds_;
   std::vector<IncomePeriod> monthIncome_;

@@ -153,6 +153,7 @@ ConfiguredCard configuredCardFrom(const CardFormInput& input, const std::optiona
   c.lastFour = trimmedOrNone(input.lastFour);
   c.cardNetwork = input.cardNetwork;
   c.creditLimit = tryParseAmount(input.creditLimitText);
+  c.balanceOwed = tryParseAmount(input.balanceOwedText);
   c.cardColor = input.cardColor;
   if (!rates.empty()) c.rewards = rates;
   return c;

@@ -22,6 +22,7 @@ struct CardFormInput {
   QString customIssuer;
   QString feeText;
   QString creditLimitText;
+  QString balanceOwedText;  // configure mode only, when the caller asks for it
   QString alertText;
   QString budgetText;
   QString fixedAutoPayText;
@@ -72,6 +73,7 @@ struct ConfiguredCard {
   std::optional<QString> lastFour;
   std::optional<QString> cardNetwork;
   std::optional<double> creditLimit;
+  std::optional<double> balanceOwed;  // what the card owes now; none when not asked or left empty
   std::optional<QString> cardColor;
   std::optional<std::vector<PendingRewardRate>> rewards;  // none when empty
   bool operator==(const ConfiguredCard&) const = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/database/daos/schedule_source_reads.h"
 #include "core/schedule/bills_overview_logic.h"
 #include "features/accounts/account_lists_logic.h"
 #include "core/utils/currency_formatter.h"
@@ -20,16 +21,6 @@ bool holds(const std::optional<QString>& text, const QString& query) {
 
 }  // namespace
 
-int clampedDueDay(qint64 dueDay) {
-  return schedule::cardDueDayOfMonth(int(std::clamp<qint64>(dueDay, 1, 31)));
-}
-
-bool isCardOverdue(const CreditCardWithStats& card, double billedOpen, const QDate& today) {
-  const std::optional<int> dueDay =
-      card.dueDay ? std::optional<int>(int(std::clamp<qint64>(*card.dueDay, 1, 31))) : std::nullopt;
-  return schedule::isCardBilledOverdue(billedOpen, dueDay, today);
-}
-
 PerCardState perCardState(const CreditCardWithStats& card, const std::vector<CcChargeRow>& charges,
                           const QDate& today) {
   PerCardState s;
@@ -42,7 +33,8 @@ PerCardState perCardState(const CreditCardWithStats& card, const std::vector<CcC
     }
   }
   s.hasBilledToPay = s.billedTotal > schedule::kCardOwedCents;
-  s.overdue = isCardOverdue(card, s.billedTotal, today);
+  s.standing = schedule::cardStanding(cardDueInputOf(card, charges), today);
+  s.overdue = s.standing.late();
   s.interestRisk = s.overdue && card.apr;
   s.showNudge = s.interestRisk && card.pendingBilledTotal > 100;
   s.spendingAlert = isOverAlertLimit(card);

@@ -8,6 +8,7 @@
 
 #include "core/database/daos/cc_models.h"
 #include "core/database/tables/cc_payment_batches_table.h"
+#include "core/schedule/card_standing.h"
 
 // What the per-card view works out from one card, its charges and its
 // payment batches: the state flags, the search, and the texts of its parts.
@@ -16,20 +17,15 @@ namespace cw {
 
 inline constexpr char kUnspecifiedChargeCategory[] = "__unspecified__";
 
-// Past-due tests compare the due day held to 1..28 (a 31 counts as 28, a 0 as 1).
-int clampedDueDay(qint64 dueDay);
-// Billed charges leave something to pay (`billedOpen`, what payments have
-// not placed on them), a due day is set and today is after it (clamped):
-// Home and the schedule tell a card overdue by the same rule.
-bool isCardOverdue(const CreditCardWithStats& card, double billedOpen, const QDate& today);
-
 // The figures every rebuild of the per-card view starts from.
 struct PerCardState {
   std::vector<CcChargeRow> pending;  // stream order
   std::vector<CcChargeRow> billed;
   double billedTotal = 0;  // what the billed rows leave to pay; a credit counts against it
   bool hasBilledToPay = false;  // billedTotal above half a cent: a credit alone is nothing due
-  bool overdue = false;
+  // What is due when, and what is late, of the charges given (schedule::cardStanding).
+  schedule::CardStanding standing;
+  bool overdue = false;  // something is late
   bool interestRisk = false;   // overdue with an APR
   bool showNudge = false;      // interest risk and owed above 100
   bool spendingAlert = false;  // owed strictly above the alert limit

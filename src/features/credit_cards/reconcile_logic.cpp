@@ -25,6 +25,10 @@ QString reconcileDoneText(const QString& cardName, double owedAfter) {
   if (owedAfter > 0.005)
     return QStringLiteral("Payment recorded. ") + cardName + QStringLiteral(" still owes ") +
            formatCurrency(owedAfter) + QStringLiteral(".");
+  // Paid beyond what was owed: what remains is a credit, no cleared balance.
+  if (owedAfter < -0.005)
+    return QStringLiteral("Payment recorded. ") + cardName + QStringLiteral(" has a credit of ") +
+           formatCurrency(-owedAfter) + QStringLiteral(".");
   return QStringLiteral("Payment reconciled. ") + cardName + QStringLiteral(" balance cleared.");
 }
 

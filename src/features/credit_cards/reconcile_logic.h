@@ -84,7 +84,8 @@ struct ReconcileResult {
   double owedAfter = 0.0;  // what the card owes once paid (below zero: its credit)
 };
 
-// The snack bar after confirming: the balance cleared, or what the card still owes.
+// The snack bar after confirming: the balance cleared, what the card still
+// owes, or the credit it holds after paying more than it owed.
 QString reconcileDoneText(const QString& cardName, double owedAfter);
 
 // Writes the adjustment and interest charges, the payment batch of the

@@ -66,15 +66,8 @@ double availableBalance(const AccountSnapshotSummary& s) {
 
 double predictedSnapshotBalance(const AccountSnapshotSummary& s) {
   if (!s.priorSnapshotBalance) return s.snapshotBalance;
+  if (s.predictedAtSnapshot) return *s.predictedAtSnapshot;
   return *s.priorSnapshotBalance + s.incomeSincePrior - s.expensesSincePrior;
-}
-
-std::optional<double> predictedFromFirstSnapshot(const AccountSnapshotSummary& s) {
-  if (!s.firstSnapshotBalance || !s.priorSnapshotBalance || s.firstSnapshotDateMs >= s.priorSnapshotDateMs)
-    return std::nullopt;
-  const double predicted = *s.firstSnapshotBalance + s.incomeSinceFirst - s.expensesSinceFirst;
-  if (std::abs(s.snapshotBalance - predicted) <= 0.005) return std::nullopt;
-  return predicted;
 }
 
 SnapshotStatusKind snapshotStatusKind(const AccountSnapshotSummary& s, const QDate& today) {
@@ -138,10 +131,28 @@ void appendEarlierNote(std::vector<CheckSpan>& out, const std::optional<Snapshot
 
 CheckLine snapshotCheckLine(const AccountSnapshotSummary& s, const std::optional<SnapshotReconciliation>& result) {
   CheckLine line;
-  if (!s.priorSnapshotBalance) return line;
+  if (s.snapshotDateMs <= 0) return line;
+  auto& out = line.spans;
+  // One bank figure, or two with nothing recorded between that agree:
+  // nothing has been checked.
+  if (!s.priorSnapshotBalance) {
+    line.kind = CheckLineKind::nothingYet;
+    out.push_back(plain(QStringLiteral("Snapshot check: nothing to check yet. The next bank balance you enter is "
+                                       "checked against your transactions since ") +
+                        formatShortDate(s.snapshotDateMs) + QStringLiteral(".")));
+    return line;
+  }
+  if (snapshotGapMatches(s) && s.txCountSincePrior == 0) {
+    line.kind = CheckLineKind::nothingYet;
+    out.push_back(plain(QStringLiteral("Snapshot check: nothing to check yet. No transactions were recorded between "
+                                       "the ") +
+                        formatShortDate(s.priorSnapshotDateMs) + QStringLiteral(" and ") +
+                        formatShortDate(s.snapshotDateMs) + QStringLiteral(" snapshots.")));
+    appendEarlierNote(out, result);
+    return line;
+  }
   const double predicted = predictedSnapshotBalance(s);
   const double gap = s.snapshotBalance - predicted;
-  auto& out = line.spans;
   // "Your transactions since the <from> snapshot predict <predicted>, but the
   // bank said ...", with what likely explains the gap.
   const auto mismatch = [&](qint64 fromMs, double predictedThen, bool withHints) {
@@ -172,19 +183,12 @@ CheckLine snapshotCheckLine(const AccountSnapshotSummary& s, const std::optional
     }
   };
   if (snapshotGapMatches(s)) {
-    // The last two snapshots agree; the account's balance counts from its
-    // first, so the line says so when the movements since the first do not
-    // come to the latest.
-    if (const auto fromFirst = predictedFromFirstSnapshot(s)) {
-      mismatch(s.firstSnapshotDateMs, *fromFirst, false);
-    } else {
-      line.kind = CheckLineKind::matches;
-      out.push_back(plain(QStringLiteral("Snapshot check: your transactions since ") +
-                          formatShortDate(s.priorSnapshotDateMs) + QStringLiteral(" add up to the bank balance on ") +
-                          formatShortDate(s.snapshotDateMs) + QStringLiteral(" (")));
-      out.push_back(bold(formatCurrency(s.snapshotBalance)));
-      out.push_back(plain(QStringLiteral(").")));
-    }
+    line.kind = CheckLineKind::matches;
+    out.push_back(plain(QStringLiteral("Snapshot check: your transactions since ") +
+                        formatShortDate(s.priorSnapshotDateMs) + QStringLiteral(" add up to the bank balance on ") +
+                        formatShortDate(s.snapshotDateMs) + QStringLiteral(" (")));
+    out.push_back(bold(formatCurrency(s.snapshotBalance)));
+    out.push_back(plain(QStringLiteral(").")));
   } else if (!result || result->verdict != ReconVerdict::timing) {
     mismatch(s.priorSnapshotDateMs, predicted, true);
   } else {

@@ -59,12 +59,9 @@ inline double pendingOut(const AccountSnapshotSummary& s) { return s.pendingExpe
 inline bool hasSnapshot(const AccountSnapshotSummary& s) { return s.snapshotDateMs >= 1; }
 
 // The balance the latest snapshot should show: the prior one plus what was
-// recorded since it, or the latest balance without a prior one.
+// recorded since it, as the account's balance counts it, or the latest
+// balance without a prior one.
 double predictedSnapshotBalance(const AccountSnapshotSummary& s);
-// What the movements since the first snapshot predict for the latest, when
-// the first comes before the last two and the prediction misses the latest
-// by more than half a cent.
-std::optional<double> predictedFromFirstSnapshot(const AccountSnapshotSummary& s);
 // Positive: the bank holds more than the records explain.
 inline double snapshotGap(const AccountSnapshotSummary& s) { return s.snapshotBalance - predictedSnapshotBalance(s); }
 inline bool snapshotGapMatches(const AccountSnapshotSummary& s) { return recon::isZero(snapshotGap(s)); }
@@ -83,7 +80,8 @@ struct CheckSpan {
   Tone tone = Tone::plain;
   bool operator==(const CheckSpan&) const = default;
 };
-enum class CheckLineKind { none, matches, mismatch, timing };
+// nothingYet: one snapshot, or two with nothing recorded between.
+enum class CheckLineKind { none, nothingYet, matches, mismatch, timing };
 struct CheckLine {
   CheckLineKind kind = CheckLineKind::none;
   std::vector<CheckSpan> spans;

@@ -122,7 +122,8 @@ void loadCcAiEnabled(const StillShown& stillShown, const std::function<void(bool
   if (shown(stillShown)) onData(enabled.value_or(false));
 }
 
-QDateTime autoTimeForDay(const QDate& day, std::optional<qint64> latestExpenseMs) {
+QDateTime autoTimeForDay(const QDate& day, std::optional<qint64> latestExpenseMs, const QDateTime& now) {
+  if (day == now.date()) return now;
   if (!latestExpenseMs) return QDateTime(day, QTime(12, 0));
   const QTime latest = QDateTime::fromMSecsSinceEpoch(*latestExpenseMs).time();
   const int minutes = std::clamp(latest.hour() * 60 + latest.minute() + 10, 0, 1439);

@@ -65,8 +65,8 @@ LearnedCategoryLookup lookupLearnedCategory(const QString& trimmedMerchant);
 // or assistant provider other than "none" is chosen.
 void loadCcAiEnabled(const StillShown& stillShown, const std::function<void(bool)>& onData);
 
-// Ten minutes after the day's latest expense (at most 23:59), or noon on a
-// day without one.
-QDateTime autoTimeForDay(const QDate& day, std::optional<qint64> latestExpenseMs);
+// Today: the moment it is entered (`now`). Another day: ten minutes after
+// the day's latest expense (at most 23:59), or noon on a day without one.
+QDateTime autoTimeForDay(const QDate& day, std::optional<qint64> latestExpenseMs, const QDateTime& now);
 
 }  // namespace cw

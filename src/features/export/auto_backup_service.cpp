@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <cerrno>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -42,6 +44,10 @@ QString AutoBackupService::formatTimestamp(qint64 epochMs) {
 }
 
 QString AutoBackupService::backupDir() const {
+  if (!QFileInfo(dataFolder_).isDir())
+    throw FileSystemError(QStringLiteral("The data folder ") + QDir::toNativeSeparators(dataFolder_) +
+                              QStringLiteral(" cannot be found"),
+                          ENOENT);
   const QString dir = QDir(dataFolder_).filePath(kFolderName);
   if (!makeOwnerOnlyPath(dir)) throw FileSystemError(QStringLiteral("Cannot create the folder ") + dir);
   return QDir::toNativeSeparators(dir);

@@ -33,7 +33,9 @@ class AutoBackupService {
   // worker, so the writer is never held. A failure is logged on `context`'s
   // thread. Never fails; `db` must outlive the job.
   QFuture<void> start(AppDatabase& db, const SecureBytes& masterKey, QObject* context) const;
-  // Created when missing.
+  // Created when missing, inside a data folder that exists: a chosen data
+  // folder whose drive is gone is never made afresh here (what is written
+  // into it would hide behind the drive once it is back).
   QString backupDir() const;
   // Newest first; empty on any error.
   QStringList list() const;

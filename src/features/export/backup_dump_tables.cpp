@@ -198,6 +198,12 @@ const std::vector<DumpFile>& financialDumpFiles() {
       // charge them again; last, so an older reader skips it by name.
       {SubscriptionCharge::tableInfo(),
        "id,subscription_id,billing_month,transaction_link_id,currency,last_modified,is_hidden,hidden_at"},
+      // What each card payment placed, so undoing one after a restore takes
+      // off its own part; a backup without it is carried over from the
+      // charges' paid amounts. Last, so an older reader skips it by name.
+      {CcPaymentPlacement::tableInfo(),
+       "id,card_id,payment_id,payment_batch_id,charge_id,source_charge_id,kind,amount,last_modified,is_hidden,"
+       "hidden_at"},
   });
   return files;
 }
@@ -220,6 +226,7 @@ const DumpFile* dumpFileNamed(const QString& fileName) {
 
 const std::vector<const TableInfo*>& restorePurgeOrder() {
   static const std::vector<const TableInfo*> order = {
+      &CcPaymentPlacement::tableInfo(),
       &SubscriptionCharge::tableInfo(),
       &TransactionTag::tableInfo(),
       &GoalAllocation::tableInfo(),

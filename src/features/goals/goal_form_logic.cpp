@@ -19,6 +19,7 @@ namespace cw {
 namespace {
 
 const QString kSavingsGroup = QStringLiteral("Savings accounts");
+const QString kOtherBanksGroup = QStringLiteral("Other bank accounts");
 const QString kHsaGroup = QStringLiteral("HSA (healthcare)");
 const QString kInvestmentsGroup = QStringLiteral("Investments");
 
@@ -27,14 +28,25 @@ const QString kInvestmentsGroup = QStringLiteral("Investments");
 std::vector<GoalAccountChoice> goalAccountChoices(const std::vector<BankAccountWithSnapshot>& banks,
                                                   const std::vector<InvestmentAccount>& investments) {
   std::vector<GoalAccountChoice> out;
-  for (const BankAccountWithSnapshot& b : banks) {
-    if (b.accountType && *b.accountType == u"checking") continue;
-    if (b.id == QLatin1String(kAllGoalAccounts)) continue;
-    QString label = b.name;
-    if (b.institutionName && !b.institutionName->isEmpty()) label += QStringLiteral(" - ") + *b.institutionName;
-    out.push_back({b.id, QStringLiteral("bank"), label,
-                   kSavingsGroup, b.institutionPrimaryColor});
-  }
+  // Savings kinds under their heading; an account of no savings kind (no
+  // type, "other") under a heading of its own, never called savings; a
+  // checking account, however its type is written, is left out.
+  const auto typeOf = [](const BankAccountWithSnapshot& b) {
+    return b.accountType.value_or(QString()).trimmed().toLower();
+  };
+  const auto savingsKind = [](const QString& t) {
+    return t == u"savings" || t == u"money_market" || t == u"hysa" || t == u"cd";
+  };
+  for (const bool savings : {true, false})
+    for (const BankAccountWithSnapshot& b : banks) {
+      const QString type = typeOf(b);
+      if (type == u"checking" || savingsKind(type) != savings) continue;
+      if (b.id == QLatin1String(kAllGoalAccounts)) continue;
+      QString label = b.name;
+      if (b.institutionName && !b.institutionName->isEmpty()) label += QStringLiteral(" - ") + *b.institutionName;
+      out.push_back(
+          {b.id, QStringLiteral("bank"), label, savings ? kSavingsGroup : kOtherBanksGroup, b.institutionPrimaryColor});
+    }
   for (const InvestmentAccount& a : investments)
     if (a.accountType && *a.accountType == u"hsa")
       out.push_back({a.id, QStringLiteral("investment"), a.name, kHsaGroup, std::nullopt});

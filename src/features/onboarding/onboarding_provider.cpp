@@ -115,8 +115,11 @@ StartupProbe OnboardingProvider::hasDataFile() {
     FileSystemPort& fs = services_.fileSystem;
     if (fs.isFile(paths_.getLocalDbPath()) || fs.isFile(paths_.getWorkingDbPath())) return StartupProbe::yes();
     // The chosen folder is unreachable just now: its absence proves nothing.
-    if (DbPaths::locationFallbackPending)
+    if (DbPaths::locationFallbackPending) {
+      if (const auto problem = probeStorage(fs, paths_.getPrimaryDbDirectory(), 0))
+        return StartupProbe::error(problem->message());
       return StartupProbe::error(QStringLiteral("The data folder you chose cannot be reached right now."));
+    }
     return StartupProbe::no();
   } catch (const std::exception& e) {
     return StartupProbe::error(errorMessage(e));
@@ -342,9 +345,12 @@ std::optional<QString> OnboardingProvider::surroundingsProblem(FileSystemPort& f
                                                                const QString& bundlePath) {
   try {
     // The folder the bundle lives in (a chosen one may be on a drive that is
-    // gone): a working file opened without it would be an empty database.
+    // gone): without a working file the open would make an empty database.
+    // A working file a crash left holds all the bundle does and more: it
+    // opens without that folder, and the close keeps it until a checkpoint
+    // reaches the folder.
     const QString primary = parentFolder(bundlePath);
-    if (canonicalFolderPath(primary) != canonicalFolderPath(folder)) {
+    if (canonicalFolderPath(primary) != canonicalFolderPath(folder) && !fs.isFile(workingPath)) {
       if (const auto problem = probeStorage(fs, primary, 0)) return problem->message();
     }
     // Room for the working file when it is taken from the bundle, and for a journal.
@@ -412,6 +418,9 @@ std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray&
   }
   // Not the file the restore measured: the bundle's opens next.
   statisticsMeasured_ = false;
+  // Without the bundle's folder there is no second chance: the file stays where it is.
+  if (const auto away = probeStorage(services_.fileSystem, parentFolder(paths_.getLocalDbPath()), 0))
+    return away->message();
   // Second chance from the bundle; the current file is kept aside, not destroyed.
   std::optional<QString> aside;
   try {
@@ -1083,6 +1092,19 @@ void OnboardingProvider::moveDataFolderTo(const QString& folder) {
 void OnboardingProvider::useDataFolder(const QString& folder) {
   pointer_.write(folder, QLatin1String(LocationPointer::kSourceUserSelected));
   DbPaths::primaryDbDirectory = folder;
+}
+
+std::optional<OnboardingProvider::DataFolderAway> OnboardingProvider::dataFolderAway() {
+  try {
+    const QString primary = paths_.getPrimaryDbDirectory();
+    if (canonicalFolderPath(primary) == canonicalFolderPath(paths_.getDefaultDbDirectory())) return std::nullopt;
+    if (const auto problem = probeStorage(services_.fileSystem, primary, 0))
+      return DataFolderAway{*problem, services_.fileSystem.isFile(paths_.getWorkingDbPath())};
+    DbPaths::locationFallbackPending = false;
+  } catch (const std::exception&) {
+    // Undecided or not to be looked at: the unlock says what it meets.
+  }
+  return std::nullopt;
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "core/security/key_manager.h"
 #include "core/security/pin_lockout.h"
 #include "core/storage/data_keeper.h"
+#include "core/storage/storage_problem.h"
 
 namespace cw {
 
@@ -161,6 +162,16 @@ class OnboardingProvider {
   void moveDataFolderTo(const QString& folder);
   // The hand-off's choice: a folder that already holds the bundle to open.
   void useDataFolder(const QString& folder);
+  // The chosen data folder while it cannot be used, looked at now: what it
+  // met (naming it), and whether a working file a crash left is kept here to
+  // work on meanwhile (the close keeps it until a checkpoint reaches the
+  // folder). None while it can be used (the start's notice of the folder
+  // then ends) or when no folder was chosen.
+  struct DataFolderAway {
+    StorageProblem problem;
+    bool workingFileKept = false;
+  };
+  std::optional<DataFolderAway> dataFolderAway();
   // Why a folder cannot be taken over as the data folder: no bundle in it,
   // or a file of that name that is not one (or cannot be read). None when it can.
   enum class DataFolderProblem { noBundle, notABundle };
@@ -212,10 +223,11 @@ class OnboardingProvider {
   QFuture<std::optional<QString>> autoRestoreAndUnlockInBackground(const QString& recoveryKey);
   // The automatic backups of this machine, newest first.
   QStringList autoBackupFiles() const;
-  // The restore screen's two restores, run on a worker thread; the answer
-  // (or the error they raise) arrives on the provider's thread. While one
-  // runs the session belongs to the worker: restoreRunning() holds and the
-  // window's lock and checkpoint triggers leave the session alone.
+  // The restore screen's two restores: the session closes here, the file
+  // work runs on a worker thread, and the restored session opens on the
+  // provider's thread with the answer (or the error they raise). While the
+  // worker runs restoreRunning() holds and the window's lock and checkpoint
+  // triggers leave the files alone.
   QFuture<std::optional<QString>> restoreFromBackupInBackground(const QString& bundlePath,
                                                                 const QString& recoveryKey);
   QFuture<CwBackupRestoreResult> restoreFromCwBackupInBackground(const QString& backupPath,
@@ -285,17 +297,25 @@ class OnboardingProvider {
 
   // The stored pending key, or none (a store error is logged and answers none).
   KeyBytes storedPendingKey() const noexcept;
+  // The restores in two halves: the file work (safe on a worker), then the
+  // session opened on the restored file on this thread.
+  struct RestorePlaced;
+  // Why the bundle cannot be restored, or none with its recovery salt in `salt`.
+  std::optional<QString> bundleToRestoreRefused(const QString& bundlePath, std::optional<QString>& salt) const;
+  std::shared_ptr<RestorePlaced> placeBundleRestore(const QString& bundlePath, const QString& recoveryKey,
+                                                    const QString& salt);
+  std::optional<QString> openBundleRestore(RestorePlaced& placed, std::shared_ptr<ledger::Rows> balances);
+  std::shared_ptr<RestorePlaced> placeCwBackupRestore(const QString& backupPath, const QString& password);
+  CwBackupRestoreResult openCwBackupRestore(RestorePlaced& placed, std::shared_ptr<ledger::Rows> balances);
+  // The working file opened under `key`, with the balance rows read from it on the worker.
+  std::shared_ptr<AppDatabase> openRestored(const KeyBytes& key, std::shared_ptr<ledger::Rows> balances);
   template <class T>
-  QFuture<T> runRestoreInBackground(std::function<T()> work);
+  QFuture<T> runRestoreInBackground(std::function<std::shared_ptr<RestorePlaced>()> place,
+                                    std::function<T(RestorePlaced&, std::shared_ptr<ledger::Rows>)> open);
   // The file work of the automatic backup's restore: read, imported into a
-  // temporary database (the session on it meanwhile, cleared after) and put
-  // in place of the working file. Answers the message of a failure. For a worker.
+  // temporary database (never the program's session) and put in place of
+  // the working file. Answers the message of a failure. For a worker.
   std::optional<QString> placeAutoBackup(const QString& backupPath, const KeyBytes& key, const QString& password);
-  // Opens the session's database again on this thread, with the same key
-  // (and the balance rows the worker read, when it read them).
-  void reopenSessionHere(std::shared_ptr<ledger::Rows> balances);
-  // The restores' balance rows, read on their worker from the restored file.
-  std::shared_ptr<ledger::Rows> restoredBalances_;
   BackupService backupService() const;
   void finishRestoredAccount(const QString& saltText, const std::shared_ptr<AppDatabase>& db, KeyBytes key);
 

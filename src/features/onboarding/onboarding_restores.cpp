@@ -41,8 +41,13 @@ std::unique_ptr<QTemporaryDir> privateTempDir(const KnownFolders& folders) {
   return dir;
 }
 
-std::shared_ptr<AppDatabase> openProven(const KeyBytes& key, const QString& path) {
+// The database at `path` opened under `key` (with balance rows read ahead
+// from it, when given) and answering.
+std::shared_ptr<AppDatabase> openProven(const KeyBytes& key, const QString& path,
+                                        std::shared_ptr<ledger::Rows> balances = nullptr) {
   auto db = std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(key->toByteArray(), path));
+  // Before the open, so every write from its first statement on is followed.
+  if (balances) db->dao<BalanceLedger>().adopt(std::move(balances));
   try {
     db->customSelect(QStringLiteral("SELECT 1"));
   } catch (...) {
@@ -69,8 +74,9 @@ struct TempImportFailure {
   QString message;
 };
 
-// Creates a database at `path`, imports the backup into it with the session
-// on it, and closes it; on failure the session is cleared and the files go.
+// Creates a database at `path`, imports the backup into it and closes it; on
+// failure the files go. The program's session is never this database: the
+// import may run on a worker, and session changes belong to the window's thread.
 std::variant<RestoreResult, TempImportFailure> importIntoTemporary(const KeyBytes& key, const QString& path,
                                                                    const BackupService& service,
                                                                    const QByteArray& bytes, const QString& password,
@@ -82,7 +88,6 @@ std::variant<RestoreResult, TempImportFailure> importIntoTemporary(const KeyByte
     removeRestoreDbFiles(path);
     return TempImportFailure{true, false, errorMessage(e)};
   }
-  AppSession::initialize(db, makeKey(key->toByteArray()));
   std::variant<RestoreResult, TempImportFailure> out;
   try {
     out = service.importBackup(*db, bytes, password, logPath);
@@ -99,7 +104,6 @@ std::variant<RestoreResult, TempImportFailure> importIntoTemporary(const KeyByte
   } catch (const std::exception& e) {
     out = TempImportFailure{false, dynamic_cast<const BackupFormatError*>(&e) != nullptr, errorMessage(e)};
   }
-  AppSession::clear();
   db->close();
   if (std::holds_alternative<TempImportFailure>(out)) removeRestoreDbFiles(path);
   return out;
@@ -131,41 +135,77 @@ QStringList OnboardingProvider::autoBackupFiles() const {
   }
 }
 
-std::optional<QString> OnboardingProvider::restoreFromBackup(const QString& bundlePath, const QString& recoveryKey) {
+// What a restore's file work left for the window's thread: the working file
+// replaced by the restored data and the key that opens it, or the message of
+// what failed.
+struct OnboardingProvider::RestorePlaced {
+  std::optional<QString> failure;
+  KeyBytes key;
+  QString saltText;
+  // A backup file's restore: its new recovery key, what the import found and
+  // the folder of its log.
+  QString recoveryKey;
+  RestoreResult restored;
+  std::unique_ptr<QTemporaryDir> temp;
+  QString logPath;
+
+  static std::shared_ptr<RestorePlaced> failed(const QString& message) {
+    auto placed = std::make_shared<RestorePlaced>();
+    placed->failure = message;
+    return placed;
+  }
+};
+
+std::optional<QString> OnboardingProvider::bundleToRestoreRefused(const QString& bundlePath,
+                                                                  std::optional<QString>& salt) const {
   if (!bundle_.isZipBundle(bundlePath)) return QStringLiteral("Selected file is not a Coinwren backup bundle.");
-  const std::optional<QString> salt = bundle_.readRecoverySalt(bundlePath);
+  salt = bundle_.readRecoverySalt(bundlePath);
   if (!salt || salt->isEmpty())
     return QStringLiteral("Invalid backup -- missing recovery_salt. This bundle may be from an older version of the app.");
-  if (AppSession::isUnlocked()) AppSession::clear();
+  return std::nullopt;
+}
+
+std::shared_ptr<OnboardingProvider::RestorePlaced> OnboardingProvider::placeBundleRestore(const QString& bundlePath,
+                                                                                          const QString& recoveryKey,
+                                                                                          const QString& salt) {
   KeyBytes key;
   std::unique_ptr<QTemporaryDir> temp;
   QString tempPath;
   try {
-    key = deriveKey(noDashes(recoveryKey), hexToBytes(*salt), options_.keyDerivationIterations);
+    key = deriveKey(noDashes(recoveryKey), hexToBytes(salt), options_.keyDerivationIterations);
     temp = privateTempDir(services_.knownFolders);
     tempPath = temp->filePath(QStringLiteral("cw_restore_verify.db"));
     bundle_.extractDb(bundlePath, tempPath);
   } catch (const std::exception&) {
-    return QStringLiteral("Could not read the backup file. Please try again.");
+    return RestorePlaced::failed(QStringLiteral("Could not read the backup file. Please try again."));
   }
   try {
     openProven(key, tempPath)->close();
   } catch (const std::exception&) {
     removeRestoreDbFiles(tempPath);
-    return QStringLiteral("Recovery key is incorrect or the backup is corrupted.");
+    return RestorePlaced::failed(QStringLiteral("Recovery key is incorrect or the backup is corrupted."));
   }
   keeper_.replaceWorkingFile(tempPath);
   removeRestoreDbFiles(tempPath);
+  auto placed = std::make_shared<RestorePlaced>();
+  placed->key = std::move(key);
+  placed->saltText = salt;
+  return placed;
+}
+
+std::optional<QString> OnboardingProvider::openBundleRestore(RestorePlaced& placed,
+                                                             std::shared_ptr<ledger::Rows> balances) {
+  if (placed.failure) return placed.failure;
   std::shared_ptr<AppDatabase> db;
   try {
-    db = openProven(key, paths_.getWorkingDbPath());
+    db = openRestored(placed.key, std::move(balances));
   } catch (const std::exception&) {
     return QStringLiteral("Restore failed unexpectedly. Please try again.");
   }
   try {
     // A crafted bundle must not pre-trust a look-alike portal.
     db->dao<InstitutionsDao>().distrustAllPortals();
-    finishRestoredAccount(*salt, db, key);
+    finishRestoredAccount(placed.saltText, db, std::move(placed.key));
     auto& steps = db->dao<OnboardingDao>();
     steps.markAllComplete();
     steps.markIncomplete();
@@ -177,65 +217,87 @@ std::optional<QString> OnboardingProvider::restoreFromBackup(const QString& bund
   return std::nullopt;
 }
 
-CwBackupRestoreResult OnboardingProvider::restoreFromCwBackup(const QString& backupPath, const QString& password) {
-  CwBackupRestoreResult result;
+std::shared_ptr<AppDatabase> OnboardingProvider::openRestored(const KeyBytes& key,
+                                                              std::shared_ptr<ledger::Rows> balances) {
+  return openProven(key, paths_.getWorkingDbPath(), std::move(balances));
+}
+
+std::optional<QString> OnboardingProvider::restoreFromBackup(const QString& bundlePath, const QString& recoveryKey) {
+  std::optional<QString> salt;
+  if (auto refused = bundleToRestoreRefused(bundlePath, salt)) return refused;
+  if (AppSession::isUnlocked()) AppSession::clear();
+  return openBundleRestore(*placeBundleRestore(bundlePath, recoveryKey, *salt), nullptr);
+}
+
+std::shared_ptr<OnboardingProvider::RestorePlaced> OnboardingProvider::placeCwBackupRestore(const QString& backupPath,
+                                                                                            const QString& password) {
   QByteArray bytes;
   try {
     bytes = BackupService::readBackupFile(backupPath);
   } catch (const BackupFormatError& e) {
-    result.error = e.message();
-    return result;
+    return RestorePlaced::failed(e.message());
   } catch (const std::exception&) {
-    result.error = QStringLiteral("Could not read the backup file. Please try again.");
-    return result;
+    return RestorePlaced::failed(QStringLiteral("Could not read the backup file. Please try again."));
   }
-  if (AppSession::isUnlocked()) AppSession::clear();
-
-  const QString recoveryKey = generateRecoveryKey();
+  auto placed = std::make_shared<RestorePlaced>();
+  placed->recoveryKey = generateRecoveryKey();
   const QByteArray salt = crypto::randomBytes(32);
-  KeyBytes key = deriveKey(noDashes(recoveryKey), salt, options_.keyDerivationIterations);
-
-  std::unique_ptr<QTemporaryDir> temp;
+  KeyBytes key = deriveKey(noDashes(placed->recoveryKey), salt, options_.keyDerivationIterations);
   try {
-    temp = privateTempDir(services_.knownFolders);
+    placed->temp = privateTempDir(services_.knownFolders);
   } catch (const std::exception& e) {
-    result.error = QStringLiteral("Could not initialize database: ") + errorMessage(e);
-    return result;
+    return RestorePlaced::failed(QStringLiteral("Could not initialize database: ") + errorMessage(e));
   }
-  const QString tempPath = temp->filePath(QStringLiteral("cw_cwbk_restore.db"));
-  const QString logPath = temp->filePath(QStringLiteral("cw_restore_log.txt"));
-  const auto imported = importIntoTemporary(key, tempPath, backupService(), bytes, password, logPath);
+  const QString tempPath = placed->temp->filePath(QStringLiteral("cw_cwbk_restore.db"));
+  placed->logPath = placed->temp->filePath(QStringLiteral("cw_restore_log.txt"));
+  const auto imported = importIntoTemporary(key, tempPath, backupService(), bytes, password, placed->logPath);
   if (const auto* failure = std::get_if<TempImportFailure>(&imported)) {
-    result.error = failure->atOpen        ? QStringLiteral("Could not initialize database: ") + failure->message
-                   : failure->formatError ? failure->message
-                                          : QStringLiteral("Restore failed: ") + failure->message;
-    return result;
+    return RestorePlaced::failed(failure->atOpen ? QStringLiteral("Could not initialize database: ") + failure->message
+                                 : failure->formatError ? failure->message
+                                                        : QStringLiteral("Restore failed: ") + failure->message);
   }
-  const RestoreResult restored = std::get<RestoreResult>(imported);
+  placed->restored = std::get<RestoreResult>(imported);
   keeper_.replaceWorkingFile(tempPath);
   removeRestoreDbFiles(tempPath);
+  placed->key = std::move(key);
+  placed->saltText = bytesToHex(salt);
+  return placed;
+}
 
+CwBackupRestoreResult OnboardingProvider::openCwBackupRestore(RestorePlaced& placed,
+                                                              std::shared_ptr<ledger::Rows> balances) {
+  CwBackupRestoreResult result;
+  if (placed.failure) {
+    result.error = placed.failure;
+    return result;
+  }
   std::shared_ptr<AppDatabase> db;
   try {
-    db = openProven(key, paths_.getWorkingDbPath());
+    db = openRestored(placed.key, std::move(balances));
   } catch (const std::exception& e) {
     result.error = QStringLiteral("Could not open restored database: ") + errorMessage(e);
     return result;
   }
-  finishRestoredAccount(bytesToHex(salt), db, key);
-  wireRecoveryKey(recoveryKey, *key);
+  const KeyBytes key = copyOfKey(*placed.key);
+  finishRestoredAccount(placed.saltText, db, std::move(placed.key));
+  wireRecoveryKey(placed.recoveryKey, *key);
   auto& steps = db->dao<OnboardingDao>();
   steps.markAllComplete();
   steps.markIncomplete();
 
-  result.errorCount = restored.errorCount;
-  result.laterStepFailure = restored.laterStepFailure;
-  if (restored.errorCount > 0) {
-    temp->setAutoRemove(false);  // the log stays for the user
-    result.logPath = logPath;
+  result.errorCount = placed.restored.errorCount;
+  result.laterStepFailure = placed.restored.laterStepFailure;
+  if (placed.restored.errorCount > 0) {
+    placed.temp->setAutoRemove(false);  // the log stays for the user
+    result.logPath = placed.logPath;
   }
-  result.newRecoveryKey = recoveryKey;
+  result.newRecoveryKey = placed.recoveryKey;
   return result;
+}
+
+CwBackupRestoreResult OnboardingProvider::restoreFromCwBackup(const QString& backupPath, const QString& password) {
+  if (AppSession::isUnlocked()) AppSession::clear();
+  return openCwBackupRestore(*placeCwBackupRestore(backupPath, password), nullptr);
 }
 
 std::optional<QString> OnboardingProvider::placeAutoBackup(const QString& backupPath, const KeyBytes& key,
@@ -270,59 +332,54 @@ std::optional<QString> OnboardingProvider::placeAutoBackup(const QString& backup
 }
 
 template <class T>
-QFuture<T> OnboardingProvider::runRestoreInBackground(std::function<T()> work) {
-  // The worker replaces the working file: no checkpoint may copy it meanwhile.
+QFuture<T> OnboardingProvider::runRestoreInBackground(
+    std::function<std::shared_ptr<RestorePlaced>()> place,
+    std::function<T(RestorePlaced&, std::shared_ptr<ledger::Rows>)> open) {
+  // The session closes here, on the window's thread, before the worker
+  // replaces the working file; no checkpoint may copy the file meanwhile.
+  if (AppSession::isUnlocked()) AppSession::clear();
   keeper_.abortCheckpoints();
   restoreRunning_ = true;
+  const QString workingPath = paths_.getWorkingDbPath();
   auto balances = std::make_shared<std::shared_ptr<ledger::Rows>>();
-  QFuture<T> done = QtConcurrent::run([this, work = std::move(work), balances] {
-    T result = work();
+  QFuture<std::shared_ptr<RestorePlaced>> done = QtConcurrent::run([place = std::move(place), balances, workingPath] {
+    std::shared_ptr<RestorePlaced> placed = place();
     // The restored file's balance rows are read here, so the first balance
     // after the restore reads nothing on the window's thread.
-    if (AppSession* session = AppSession::current()) {
-      WipedBytes raw{session->key()->toByteArray()};
-      *balances = BalanceLedger::preload(raw.bytes, paths_.getWorkingDbPath());
+    if (!placed->failure && placed->key) {
+      WipedBytes raw{placed->key->toByteArray()};
+      *balances = BalanceLedger::preload(raw.bytes, workingPath);
     }
-    return result;
+    return placed;
   });
   backgroundRestore_ = QFuture<void>(done);
-  return done.then(&context_, [this, balances](QFuture<T> finished) {
-    restoreRunning_ = false;
-    reopenSessionHere(std::move(*balances));
-    return finished.result();  // rethrows what the restore raised
-  });
-}
-
-void OnboardingProvider::reopenSessionHere(std::shared_ptr<ledger::Rows> balances) {
-  AppSession* session = AppSession::current();
-  if (!session) return;
-  // A database opened on the worker would deliver its live queries there.
-  KeyBytes key = makeKey(session->key()->toByteArray());
-  const int autoLockSeconds = AppSession::autoLockSeconds;
-  AppSession::clear();
-  auto db = std::make_shared<AppDatabase>(openEncryptedDatabaseAtPath(key->toByteArray(), paths_.getWorkingDbPath()));
-  // Before the open, so every write from its first statement on is followed.
-  if (balances) db->dao<BalanceLedger>().adopt(std::move(balances));
-  try {
-    db->customSelect(QStringLiteral("SELECT 1"));
-  } catch (...) {
-    db->close();
-    throw;
-  }
-  AppSession::initialize(std::move(db), std::move(key));
-  AppSession::autoLockSeconds = autoLockSeconds;
+  // The new session opens on this thread, and its hooks run here.
+  return done.then(&context_,
+                   [this, balances, open = std::move(open)](QFuture<std::shared_ptr<RestorePlaced>> finished) {
+                     restoreRunning_ = false;
+                     std::shared_ptr<RestorePlaced> placed = finished.result();  // rethrows what the restore raised
+                     return open(*placed, std::move(*balances));
+                   });
 }
 
 QFuture<std::optional<QString>> OnboardingProvider::restoreFromBackupInBackground(const QString& bundlePath,
                                                                                   const QString& recoveryKey) {
+  std::optional<QString> salt;
+  if (auto refused = bundleToRestoreRefused(bundlePath, salt)) return QtFuture::makeReadyFuture(refused);
   return runRestoreInBackground<std::optional<QString>>(
-      [this, bundlePath, recoveryKey] { return restoreFromBackup(bundlePath, recoveryKey); });
+      [this, bundlePath, recoveryKey, salt = *salt] { return placeBundleRestore(bundlePath, recoveryKey, salt); },
+      [this](RestorePlaced& placed, std::shared_ptr<ledger::Rows> balances) {
+        return openBundleRestore(placed, std::move(balances));
+      });
 }
 
 QFuture<CwBackupRestoreResult> OnboardingProvider::restoreFromCwBackupInBackground(const QString& backupPath,
                                                                                    const QString& password) {
   return runRestoreInBackground<CwBackupRestoreResult>(
-      [this, backupPath, password] { return restoreFromCwBackup(backupPath, password); });
+      [this, backupPath, password] { return placeCwBackupRestore(backupPath, password); },
+      [this](RestorePlaced& placed, std::shared_ptr<ledger::Rows> balances) {
+        return openCwBackupRestore(placed, std::move(balances));
+      });
 }
 
 }  // namespace cw

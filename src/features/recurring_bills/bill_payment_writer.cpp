@@ -1,9 +1,10 @@
 #include "features/recurring_bills/bill_payment_writer.h"
 
+#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
-#include "shared/utils/amount_parser.h"
 #include "core/utils/currency_formatter.h"
+#include "shared/utils/amount_parser.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -25,17 +26,20 @@ std::vector<PaidFromOption> checklistPayerOptions(const std::vector<BankAccountW
   return out;
 }
 
-QString bankPayerLabel(const BankAccountWithSnapshot& a) {
+QString bankPayerLabel(const AccountEstimatedBalance& e) {
+  const BankAccountWithSnapshot& a = e.account;
   QStringList parts{a.name};
   const std::optional<QString> institution = a.institutionName ? a.institutionName : a.institution;
   if (institution && !institution->trimmed().isEmpty()) parts << *institution;
-  if (a.lastBalance) parts << formatCurrency(*a.lastBalance);
+  if (a.lastBalance) parts << formatCurrency(e.estimatedBalance);
   return parts.join(QStringLiteral(" - "));
 }
 
-std::vector<PaidFromOption> billActionsPayerOptions(const std::vector<BankAccountWithSnapshot>& accounts,
+std::vector<PaidFromOption> billActionsPayerOptions(const std::vector<AccountEstimatedBalance>& accounts,
                                                     const std::vector<CreditCardWithStats>& cards) {
-  std::vector<PaidFromOption> out = checklistPayerOptions(accounts, cards);
+  std::vector<BankAccountWithSnapshot> banks;
+  for (const AccountEstimatedBalance& e : accounts) banks.push_back(e.account);
+  std::vector<PaidFromOption> out = checklistPayerOptions(banks, cards);
   for (size_t i = 0; i < accounts.size(); ++i) out[i].label = bankPayerLabel(accounts[i]);
   return out;
 }
@@ -89,6 +93,13 @@ BillPaymentOutcome recordBillPayment(AppDatabase& db, const BillPaymentRequest& 
 
   return db.transaction([&] {
     RecurringBillsDao& bills = recurringBillsDao(db);
+    // The row the start's overdue step writes for a bill that came due logs
+    // no money: the payment the user records takes its place.
+    db.customStatement(QStringLiteral("UPDATE recurring_bill_payments SET is_hidden = 1, hidden_at = ?3, "
+                                      "last_modified = ?3 WHERE bill_id = ?1 AND billing_month = ?2 AND is_hidden = 0 "
+                                      "AND status = 'pending' AND linked_expense_id IS NULL "
+                                      "AND cc_payment_batch_id IS NULL"),
+                       {request.billId, request.billingMonth, nowMs()}, {QStringLiteral("recurring_bill_payments")});
     if (bills.hasPaymentForBillMonth(request.billId, request.billingMonth)) return BillPaymentOutcome::AlreadyPaid;
     QString linkedId;
     if (payer.type == QLatin1String(kCreditCardPayer)) {

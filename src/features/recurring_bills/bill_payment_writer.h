@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/database/daos/balance_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/cc_models.h"
 #include "core/database/tables/recurring_bill_payments_table.h"
@@ -36,10 +37,11 @@ std::vector<PaidFromOption> checklistPayerOptions(const std::vector<BankAccountW
                                                   const std::vector<CreditCardWithStats>& cards);
 
 // The Bills schedule's labels: name, institution (the linked one's name,
-// else the account's own text) and the newest balance, each only when
-// present, joined by " - ".
-QString bankPayerLabel(const BankAccountWithSnapshot& account);
-std::vector<PaidFromOption> billActionsPayerOptions(const std::vector<BankAccountWithSnapshot>& accounts,
+// else the account's own text) and the account's current figure (the one
+// its page shows, once it has a snapshot), each only when present, joined
+// by " - ".
+QString bankPayerLabel(const AccountEstimatedBalance& account);
+std::vector<PaidFromOption> billActionsPayerOptions(const std::vector<AccountEstimatedBalance>& accounts,
                                                     const std::vector<CreditCardWithStats>& cards);
 // The bill's linked card, or its paying account when it has no card; none
 // when no option has that id.

@@ -69,9 +69,12 @@ QString LocalBackupRestore::label(qint64 now) const {
   return label(fs_.lastModifiedMs(path), now);
 }
 
-void LocalBackupRestore::prove(const SecureBytes& key) const {
-  if (!hasBackup()) throw FileSystemError(QLatin1String(kNoBackup));
-  if (!bundleOpensWithKey(backupPath(), key, folders_, fs_)) throw StateError(QLatin1String(kNotThisAccount));
+void LocalBackupRestore::prove(const SecureBytes& key) const { proveCopy(backupPath(), key, folders_, fs_); }
+
+void LocalBackupRestore::proveCopy(const QString& copyPath, const SecureBytes& key, const KnownFolders& folders,
+                                   FileSystemPort& fs) {
+  if (!fs.isFile(copyPath)) throw FileSystemError(QLatin1String(kNoBackup));
+  if (!bundleOpensWithKey(copyPath, key, folders, fs)) throw StateError(QLatin1String(kNotThisAccount));
 }
 
 }  // namespace cw

@@ -31,6 +31,9 @@ class LocalBackupRestore {
   // (kNotThisAccount) unless it is a whole bundle whose database opens with
   // `key`, tried on an extracted copy in an owner-only temporary folder.
   void prove(const SecureBytes& key) const;
+  // The same for the copy at `copyPath`, resolved beforehand. Safe on a worker.
+  static void proveCopy(const QString& copyPath, const SecureBytes& key, const KnownFolders& folders,
+                        FileSystemPort& fs);
   // The bundle is replaced by the keeper (DataKeeper::replaceBundleWith).
 
  private:

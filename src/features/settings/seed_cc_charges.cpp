@@ -1,14 +1,17 @@
 #include "features/settings/seed_cc_charges.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/system_categories.h"
-#include "features/credit_cards/per_card_logic.h"
+#include "core/schedule/card_standing.h"
+#include "core/schedule/schedule_dates.h"
 #include "features/settings/seed_data_service.h"
 
 namespace cw {
@@ -431,54 +434,54 @@ void flagCitiSubscriptions(AppDatabase& db, const SeedIds& ids) {
                      {nowMs(), ids.citiId}, {QStringLiteral("cc_charges")});
 }
 
-// Days since the card's due day this month, when that day has gone by
-// (the card page calls a card with billed charges overdue after it).
-std::optional<int> daysSinceDueDay(AppDatabase& db, const QString& card) {
-  const QueryRows rows =
-      db.customSelect(QStringLiteral("SELECT due_day FROM credit_cards WHERE id = ?1"), {card});
-  if (rows.empty()) return std::nullopt;
-  const std::optional<qint64> dueDay = rows.front().integerOrNull(QStringLiteral("due_day"));
-  if (!dueDay) return std::nullopt;
-  const int today = QDateTime::fromMSecsSinceEpoch(nowMs()).date().day();
-  const int due = clampedDueDay(*dueDay);
-  if (today <= due) return std::nullopt;
-  return today - due;
-}
-
 }  // namespace
+
+SeedChargePlace seedChargePlace(AppDatabase& db, const QString& cardId, const QDate& chargeDay) {
+  const QueryRows rows =
+      db.customSelect(QStringLiteral("SELECT due_day, statement_day FROM credit_cards WHERE id = ?1"), {cardId});
+  const QDate today = localDate(nowMs());
+  const std::optional<qint64> dueDay = rows.empty() ? std::nullopt : rows.front().integerOrNull(QStringLiteral("due_day"));
+  if (!dueDay) return {SeedChargeStanding::billed, {}};
+  const std::optional<qint64> closing = rows.front().integerOrNull(QStringLiteral("statement_day"));
+  const int day = int(std::clamp<qint64>(*dueDay, 1, 31));
+  const QDate due = schedule::cardDueDateOfCharge(
+      day, closing ? std::optional<int>(int(std::clamp<qint64>(*closing, 1, 31))) : std::nullopt, chargeDay, false);
+  if (due < today) return {SeedChargeStanding::paid, due};
+  if (due == schedule::cardDueDateOnOrAfter(day, today)) return {SeedChargeStanding::billed, due};
+  return {SeedChargeStanding::pending, due};
+}
 
 int seedCcCharges(AppDatabase& db, const SeedIds& ids) {
   CreditCardsDao& cards = creditCardsDao(db);
+  const QDate today = localDate(nowMs());
   int count = 0;
   QStringList cycleIds;
-  // The billed cycle of a card whose due day this month has passed was paid
-  // on that day, as a well-kept card is: what was charged by then is paid,
-  // what came after waits for the next statement. Nothing is left overdue.
-  QStringList duePaidIds;
-  int duePaidCents = 0;
-  std::optional<Card> dueCard;
-  std::optional<int> dueDaysAgo;
+  // The open cycle's charges stand where the schedule places them: those
+  // whose due date has gone by were paid on it, as a well-kept card is, those
+  // on the statement due next are billed, and the later ones wait for their
+  // statement. Nothing is left late.
+  std::map<QDate, std::pair<QStringList, int>> paidOnDueDate;
   const size_t n = std::size(kCharges);
   for (size_t i = 0; i < n; ++i) {
     const Charge& c = kCharges[i];
-    if (c.cycle == 0 && dueCard != c.card) {
-      dueCard = c.card;
-      dueDaysAgo = daysSinceDueDay(db, cardId(ids, c.card));
-    }
-    const bool paidOnDueDay = c.cycle == 0 && dueDaysAgo && c.day >= *dueDaysAgo;
     NewCcCharge charge;
     charge.amount = c.cents / 100.0;
     charge.cardId = cardId(ids, c.card);
     charge.chargeDate = SeedDataService::ms(c.day);
     charge.merchant = QString::fromUtf8(c.merchant);
     charge.categoryId = categoryId(ids, c.category);
-    charge.status = c.cycle == 0 && dueDaysAgo ? QStringLiteral("pending") : QString::fromLatin1(statusOf(c.cycle));
+    std::optional<SeedChargePlace> place;
+    if (c.cycle == 0) place = seedChargePlace(db, charge.cardId, localDate(charge.chargeDate));
+    charge.status = place && place->standing == SeedChargeStanding::pending ? QStringLiteral("pending")
+                    : place                                                 ? QStringLiteral("billed")
+                                                                            : QString::fromLatin1(statusOf(c.cycle));
     const QString id = cards.insertCharge(charge);
     ++count;
     if (c.cycle > 0) cycleIds << id;
-    if (paidOnDueDay) {
-      duePaidIds << id;
-      duePaidCents += c.cents;
+    if (place && place->standing == SeedChargeStanding::paid) {
+      auto& [paidIds, cents] = paidOnDueDate[place->dueDate];
+      paidIds << id;
+      cents += c.cents;
     }
 
     const bool last = i + 1 == n;
@@ -489,11 +492,12 @@ int seedCcCharges(AppDatabase& db, const SeedIds& ids) {
       ++count;
     }
     const bool billedEnds = c.cycle == 0 && (last || kCharges[i + 1].card != c.card || kCharges[i + 1].cycle != 0);
-    if (billedEnds && !duePaidIds.isEmpty()) {
-      payCycle(db, ids, {c.card, 0, *dueDaysAgo, duePaidCents, duePaidCents}, duePaidIds);
-      duePaidIds.clear();
-      duePaidCents = 0;
-      ++count;
+    if (billedEnds) {
+      for (const auto& [due, paid] : paidOnDueDate) {
+        payCycle(db, ids, {c.card, 0, int(due.daysTo(today)), paid.second, paid.second}, paid.first);
+        ++count;
+      }
+      paidOnDueDate.clear();
     }
     if (c.card == Card::citi && (last || kCharges[i + 1].card != Card::citi)) flagCitiSubscriptions(db, ids);
   }

@@ -7,7 +7,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/schedule/schedule_dates.h"
-#include "features/credit_cards/per_card_logic.h"
+#include "features/settings/seed_cc_charges.h"
 
 namespace cw {
 
@@ -24,12 +24,10 @@ void chargeThisMonth(AppDatabase& db, const QString& subscriptionId, const QStri
   if (due >= now) return;
   const QString chargeId = dao::newId();
   auto charge = CcChargesCompanion::insert(chargeId, cardId, name, amount, due, now);
-  // After the card's due day this month it is on the next statement: the
-  // card page would call billed charges past their due day overdue.
-  const QueryRows card = db.customSelect(QStringLiteral("SELECT due_day FROM credit_cards WHERE id = ?1"), {cardId});
-  const std::optional<qint64> dueDay = card.empty() ? std::nullopt : card.front().integerOrNull(QStringLiteral("due_day"));
-  const bool afterDueDay = dueDay && today.day() > clampedDueDay(*dueDay);
-  charge.status = afterDueDay ? QStringLiteral("pending") : QStringLiteral("billed");
+  // Billed when on the statement the card's next due date asks for, else
+  // pending until its statement closes.
+  const bool later = seedChargePlace(db, cardId, localDate(due)).standing == SeedChargeStanding::pending;
+  charge.status = later ? QStringLiteral("pending") : QStringLiteral("billed");
   charge.subscriptionId = std::optional<QString>(subscriptionId);
   db.insert(charge);
   auto link = SubscriptionChargesCompanion::insert(dao::newId(), subscriptionId,

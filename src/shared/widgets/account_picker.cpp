@@ -1,11 +1,12 @@
 #include "shared/widgets/account_picker.h"
 
 #include <QEvent>
-#include <cmath>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/form_dialog_helper.h"
@@ -52,6 +53,8 @@ SelectField::SelectField(const QString& label, const QString& placeholder, QWidg
   frame_ = decorated;
   column->addWidget(decorated);
   setCursor(Qt::PointingHandCursor);
+  // Reached by Tab (the frame shows the focus), opened with Enter or Space.
+  content_->setFocusPolicy(Qt::StrongFocus);
   decorated->installEventFilter(this);
   for (QWidget* w : decorated->findChildren<QWidget*>()) w->installEventFilter(this);
   showChoice(std::nullopt, std::nullopt);
@@ -93,6 +96,14 @@ bool SelectField::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
     Q_EMIT tapped();
     return true;
+  }
+  if (watched == content_ && e->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+      if (!key->isAutoRepeat()) Q_EMIT tapped();
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, e);
 }

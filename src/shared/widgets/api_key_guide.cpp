@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/launcher.h"
+#include "shared/widgets/enabled_in_place.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 #include "shared/widgets/widget_services.h"
@@ -121,13 +122,16 @@ void AiOllamaModelPicker::setConfig(Config config) {
   config_ = std::move(config);
   filling_ = true;
   combo_->clear();
-  combo_->addItems(config_.models);
-  // A model the server no longer lists shows no choice; the owner keeps it.
-  combo_->setCurrentIndex(config_.selected ? int(config_.models.indexOf(*config_.selected)) : -1);
+  // Before any list is fetched the saved model is the choice shown; a model
+  // a fetched list no longer holds shows no choice (the owner keeps it).
+  const bool savedOnly =
+      config_.models.isEmpty() && !config_.loading && config_.selected && !config_.selected->isEmpty();
+  combo_->addItems(savedOnly ? QStringList{*config_.selected} : config_.models);
+  combo_->setCurrentIndex(savedOnly ? 0 : config_.selected ? int(config_.models.indexOf(*config_.selected)) : -1);
   filling_ = false;
   spinner_->setVisible(config_.loading);
   combo_->setVisible(!config_.loading);
-  fetch_->setEnabled(!config_.loading);
+  setEnabledInPlace(fetch_, !config_.loading);
   error_->setText(config_.error.value_or(QString()));
   error_->setVisible(config_.error.has_value());
 }

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/chip_button.h"
@@ -34,7 +35,32 @@ ChipOptionPicker::ChipOptionPicker(const QString& label, std::vector<ChipOption>
 
 void ChipOptionPicker::setSelected(const QVariant& value) {
   selected_ = value;
+  // The same chips stay in place, only their marks change: taking them down
+  // and up again collapsed the row for a moment, which pulled a scrolled
+  // form back up, and dropped the focus of the chip just tapped.
+  if (shownOptions() == shownValues_) {
+    for (size_t i = 0; i < chips_.size() && i < shownValues_.size(); ++i)
+      chips_[i]->setHighlighted(selected_.isValid() && shownValues_[i] == selected_);
+    return;
+  }
+  const bool hadFocus = std::any_of(chips_.begin(), chips_.end(), [](const ChipButton* c) { return c->hasFocus(); });
   rebuild();
+  if (hadFocus)
+    for (size_t i = 0; i < chips_.size() && i < shownValues_.size(); ++i)
+      if (shownValues_[i] == selected_) chips_[i]->setFocus(Qt::OtherFocusReason);
+}
+
+std::vector<QVariant> ChipOptionPicker::shownOptions() const {
+  std::vector<QVariant> shown;
+  const bool selectedIsQuick =
+      std::any_of(quick_.begin(), quick_.end(), [this](const ChipOption& o) { return o.value == selected_; });
+  if (selected_.isValid() && !selectedIsQuick) {
+    const auto it =
+        std::find_if(all_.begin(), all_.end(), [this](const ChipOption& o) { return o.value == selected_; });
+    if (it != all_.end()) shown.push_back(it->value);
+  }
+  for (const ChipOption& o : quick_) shown.push_back(o.value);
+  return shown;
 }
 
 void ChipOptionPicker::tap(const QVariant& value) {
@@ -57,7 +83,9 @@ void ChipOptionPicker::rebuild() {
     if (it != all_.end()) shown.push_back(*it);
   }
   shown.insert(shown.end(), quick_.begin(), quick_.end());
+  shownValues_.clear();
   for (const ChipOption& option : shown) {
+    shownValues_.push_back(option.value);
     auto* chip = new ChipButton(option.label);
     chip->setHighlighted(selected_.isValid() && option.value == selected_);
     connect(chip, &ChipButton::clicked, this, [this, value = option.value] { tap(value); });

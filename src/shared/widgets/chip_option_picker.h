@@ -38,6 +38,8 @@ class ChipOptionPicker : public QWidget {
 
  private:
   void rebuild();
+  // The values of the chips a rebuild would show, in order.
+  std::vector<QVariant> shownOptions() const;
   void tap(const QVariant& value);
 
   QString label_;
@@ -49,6 +51,7 @@ class ChipOptionPicker : public QWidget {
   QVariant selected_;
   FlowLayout* flow_;
   std::vector<ChipButton*> chips_;
+  std::vector<QVariant> shownValues_;  // of chips_, in order
   ChipButton* browse_ = nullptr;
 };
 

@@ -2,8 +2,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,7 +18,14 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "core/app_session.h"
+#include "core/clock.h"
+#include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
+#include "core/database/daos/app_config_dao.h"
+#include "core/error_logger.h"
 #include "shared/widgets/alert_dialog.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/modal_overlay.h"
@@ -29,29 +41,74 @@ const char* const kDismissControl = "cwDismissControl";
 // A widget can state the value it shows (a picker showing its choice).
 const char* const kFormValue = "cwFormValue";
 
+// One control the user can change, with its kind: 'v' a stated value, 'e' a
+// line edit, 'p' and 't' text edits, 'c' a checkable button, 'b' a drop-down,
+// 's' a slider.
+struct FormControl {
+  QWidget* widget;
+  char kind;
+};
+
+// The controls of the form in tree order.
+std::vector<FormControl> formControls(const QWidget* form) {
+  std::vector<FormControl> out;
+  for (QWidget* w : form->findChildren<QWidget*>()) {
+    if (w->property(kFormValue).isValid()) {
+      out.push_back({w, 'v'});
+    } else if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+      if (!e->isReadOnly()) out.push_back({w, 'e'});
+    } else if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) {
+      if (!p->isReadOnly()) out.push_back({w, 'p'});
+    } else if (auto* t = qobject_cast<const QTextEdit*>(w)) {
+      if (!t->isReadOnly()) out.push_back({w, 't'});
+    } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+      if (b->isCheckable()) out.push_back({w, 'c'});
+    } else if (qobject_cast<const QComboBox*>(w)) {
+      out.push_back({w, 'b'});
+    } else if (qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w)) {
+      out.push_back({w, 's'});
+    }
+  }
+  return out;
+}
+
+QString controlState(const FormControl& c) {
+  const QWidget* w = c.widget;
+  switch (c.kind) {
+    case 'v':
+      return u'v' + w->property(kFormValue).toString();
+    case 'e':
+      return u'e' + static_cast<const QLineEdit*>(w)->text();
+    case 'p':
+      return u'p' + static_cast<const QPlainTextEdit*>(w)->toPlainText();
+    case 't':
+      return u't' + static_cast<const QTextEdit*>(w)->toPlainText();
+    case 'c':
+      return static_cast<const QAbstractButton*>(w)->isChecked() ? QStringLiteral("c1") : QStringLiteral("c0");
+    case 'b': {
+      auto* combo = static_cast<const QComboBox*>(w);
+      return u'b' + QString::number(combo->currentIndex()) + u':' + combo->currentText();
+    }
+    default:
+      return u's' + QString::number(static_cast<const QAbstractSlider*>(w)->value());
+  }
+}
+
 // What the user can change in the form, in tree order: rebuilt controls
 // showing the same values give the same list.
 QStringList formState(const QWidget* form) {
   QStringList out;
-  for (const QWidget* w : form->findChildren<QWidget*>()) {
-    const QVariant stated = w->property(kFormValue);
-    if (stated.isValid()) {
-      out << u'v' + stated.toString();
-    } else if (auto* e = qobject_cast<const QLineEdit*>(w)) {
-      if (!e->isReadOnly()) out << u'e' + e->text();
-    } else if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) {
-      if (!p->isReadOnly()) out << u'p' + p->toPlainText();
-    } else if (auto* t = qobject_cast<const QTextEdit*>(w)) {
-      if (!t->isReadOnly()) out << u't' + t->toPlainText();
-    } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
-      if (b->isCheckable()) out << (b->isChecked() ? QStringLiteral("c1") : QStringLiteral("c0"));
-    } else if (auto* c = qobject_cast<const QComboBox*>(w)) {
-      out << u'b' + QString::number(c->currentIndex()) + u':' + c->currentText();
-    } else if (auto* s = qobject_cast<const QAbstractSlider*>(w); s && !qobject_cast<const QScrollBar*>(w)) {
-      out << u's' + QString::number(s->value());
-    }
-  }
+  for (const FormControl& c : formControls(form)) out << controlState(c);
   return out;
+}
+
+// Where a value is typed or chosen (a spin box's or drop-down's own line
+// edit counts as its control).
+bool isFormField(const QWidget* w) {
+  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+      qobject_cast<const QComboBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w))
+    return true;
+  return qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w);
 }
 
 bool opensToInput(const QKeyEvent* key) {
@@ -76,6 +133,9 @@ class FormWatch : public QObject {
   }
   bool changed() const { return !off_ && taken_ && formState(form_) != baseline_; }
   void turnOff() { off_ = true; }
+  // Whether the user has begun (the state was taken), and how the form stood then.
+  bool begun() const { return taken_; }
+  const QStringList& baseline() const { return baseline_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
@@ -120,6 +180,11 @@ bool answersEnterItself(const QWidget* focus) {
 
 enum class Answer { save, discard, cancel };
 
+// "Save" in the question: the form's own default button, wherever the focus is.
+void clickDefaultButton(QWidget* form) {
+  if (QPushButton* button = defaultButtonOf(form)) button->click();
+}
+
 void askAboutUnsaved(QWidget* form, std::function<void(Answer)> onAnswer) {
   AlertSpec spec;
   spec.title = QStringLiteral("Save changes?");
@@ -147,6 +212,159 @@ bool stillOpen(const QWidget* form) {
   return true;
 }
 
+// Drafts a quit from outside kept -------------------------------------------------
+
+const QString kDraftsConfigKey = QStringLiteral("unsaved_form_drafts");
+const QString kPutBackText = QStringLiteral("Your unsaved input from when Coinwren last closed is back in this form.");
+// A draft no form took within this time is dropped.
+constexpr qint64 kDraftLifeMs = 30LL * 24 * 60 * 60 * 1000;
+// A form that fills itself a moment after it opens is looked at once more.
+constexpr int kSecondLookMs = 250;
+
+QString formName(const QWidget* form) {
+  return QString::fromLatin1(form->metaObject()->className()) + u'/' + form->objectName();
+}
+
+// The form's state as one text; without the pickers' stated values (a
+// default date, the default account) when `withStated` is off.
+QString digestOf(const QStringList& state, bool withStated = true) {
+  QStringList kept;
+  for (const QString& entry : state)
+    if (withStated || !entry.startsWith(u'v')) kept << entry;
+  return QString::fromLatin1(
+      QCryptographicHash::hash(kept.join(QChar(0x1f)).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// A form that started with no text typed in it (a new record's form): it is
+// the same form on another day, with another default date.
+bool startedBlank(const QStringList& state) {
+  for (const QString& entry : state)
+    if ((entry.startsWith(u'e') || entry.startsWith(u'p') || entry.startsWith(u't')) && entry.size() > 1) return false;
+  return true;
+}
+
+QString kindsOf(const std::vector<FormControl>& controls) {
+  QString kinds;
+  for (const FormControl& c : controls) kinds += QLatin1Char(c.kind);
+  return kinds;
+}
+
+// What is kept of one control; null where nothing is (a secret field, a
+// picker's choice, which has no setter in common).
+QJsonValue keptValue(const FormControl& c) {
+  switch (c.kind) {
+    case 'e': {
+      auto* edit = static_cast<const QLineEdit*>(c.widget);
+      if (edit->echoMode() != QLineEdit::Normal) return QJsonValue::Null;
+      return edit->text();
+    }
+    case 'p':
+      return static_cast<const QPlainTextEdit*>(c.widget)->toPlainText();
+    case 't':
+      return static_cast<const QTextEdit*>(c.widget)->toPlainText();
+    case 'c':
+      return static_cast<const QAbstractButton*>(c.widget)->isChecked();
+    case 'b': {
+      auto* combo = static_cast<const QComboBox*>(c.widget);
+      return QJsonObject{{QStringLiteral("index"), combo->currentIndex()},
+                         {QStringLiteral("text"), combo->currentText()}};
+    }
+    case 's':
+      return static_cast<const QAbstractSlider*>(c.widget)->value();
+    default:
+      return QJsonValue::Null;
+  }
+}
+
+// Puts a kept value back as the user's own change would.
+void putBack(const FormControl& c, const QJsonValue& value) {
+  if (value.isNull() || value.isUndefined()) return;
+  switch (c.kind) {
+    case 'e': {
+      auto* edit = static_cast<QLineEdit*>(c.widget);
+      if (edit->text() != value.toString()) edit->setText(value.toString());
+      break;
+    }
+    case 'p':
+      static_cast<QPlainTextEdit*>(c.widget)->setPlainText(value.toString());
+      break;
+    case 't':
+      static_cast<QTextEdit*>(c.widget)->setPlainText(value.toString());
+      break;
+    case 'c': {
+      auto* button = static_cast<QAbstractButton*>(c.widget);
+      if (button->isChecked() != value.toBool()) button->click();
+      break;
+    }
+    case 'b': {
+      auto* combo = static_cast<QComboBox*>(c.widget);
+      const QJsonObject kept = value.toObject();
+      const int index = kept.value(QStringLiteral("index")).toInt(-1);
+      const QString text = kept.value(QStringLiteral("text")).toString();
+      if (index >= 0 && index < combo->count() && combo->itemText(index) == text)
+        combo->setCurrentIndex(index);
+      else if (const int found = combo->findText(text); found >= 0)
+        combo->setCurrentIndex(found);
+      break;
+    }
+    case 's':
+      static_cast<QAbstractSlider*>(c.widget)->setValue(value.toInt());
+      break;
+    default:
+      break;
+  }
+}
+
+// The open session's database, when it can be written now.
+AppDatabase* writableSessionDatabase() {
+  AppSession* session = AppSession::current();
+  if (!session || session->database().isClosed() || session->database().connectionLent()) return nullptr;
+  return &session->database();
+}
+
+QJsonArray readDrafts(AppDatabase& db) {
+  const std::optional<QString> text = appConfigDao(db).getValue(kDraftsConfigKey);
+  return text ? QJsonDocument::fromJson(text->toUtf8()).array() : QJsonArray();
+}
+
+void writeDrafts(AppDatabase& db, const QJsonArray& drafts) {
+  db.transaction([&] {
+    if (drafts.isEmpty())
+      appConfigDao(db).remove(kDraftsConfigKey);
+    else
+      appConfigDao(db).setValue(kDraftsConfigKey,
+                                QString::fromUtf8(QJsonDocument(drafts).toJson(QJsonDocument::Compact)));
+  });
+}
+
+bool sameDraft(const QJsonObject& a, const QJsonObject& b) {
+  return a.value(QStringLiteral("form")) == b.value(QStringLiteral("form")) &&
+         a.value(QStringLiteral("startedAs")) == b.value(QStringLiteral("startedAs"));
+}
+
+// Whether the kept draft belongs to the form as it opened now: the form
+// exactly as it started then, or a blank form of the same kind (whose
+// pickers' defaults may have moved on, as the date does overnight).
+bool draftFits(const QJsonObject& draft, const QWidget* form, const QString& kinds) {
+  if (draft.value(QStringLiteral("form")).toString() != formName(form) ||
+      draft.value(QStringLiteral("kinds")).toString() != kinds)
+    return false;
+  const QStringList now = formState(form);
+  if (draft.value(QStringLiteral("startedAs")).toString() == digestOf(now)) return true;
+  return draft.value(QStringLiteral("startedBlank")).toBool() && startedBlank(now) &&
+         draft.value(QStringLiteral("startedAsText")).toString() == digestOf(now, false);
+}
+
+bool expired(const QJsonObject& draft, qint64 now) {
+  return now - qint64(draft.value(QStringLiteral("keptAt")).toDouble()) > kDraftLifeMs;
+}
+
+class FormWatch;
+FormWatch* watchOf(const QWidget* form);
+
+// A form just opened, untouched: the input a quit kept for it, when there is one, goes back in.
+void offerKeptInput(QWidget* form);
+
 }  // namespace
 
 void watchUnsavedInput(QWidget* form) {
@@ -157,6 +375,86 @@ void watchUnsavedInput(QWidget* form) {
   QList<QPointer<QWidget>>& forms = watchedForms();
   forms.removeAll(QPointer<QWidget>());
   forms.append(form);
+  // After the form has filled itself from the data.
+  QTimer::singleShot(0, form, [form] { offerKeptInput(form); });
+  QTimer::singleShot(kSecondLookMs, form, [form] { offerKeptInput(form); });
+}
+
+namespace {
+
+FormWatch* watchOf(const QWidget* form) { return FormWatch::of(form); }
+
+void offerKeptInput(QWidget* form) {
+  FormWatch* watch = watchOf(form);
+  if (!watch || watch->begun() || !stillOpen(form)) return;
+  AppDatabase* db = writableSessionDatabase();
+  if (!db) return;
+  try {
+    QJsonArray drafts = readDrafts(*db);
+    if (drafts.isEmpty()) return;
+    const std::vector<FormControl> controls = formControls(form);
+    const QString kinds = kindsOf(controls);
+    for (int i = 0; i < drafts.size(); ++i) {
+      const QJsonObject draft = drafts.at(i).toObject();
+      if (!draftFits(draft, form, kinds)) continue;
+      // Taken once: the draft goes whether or not it was still fresh.
+      drafts.removeAt(i);
+      writeDrafts(*db, drafts);
+      if (expired(draft, nowMs())) return;
+      // The form as it opened is its clean state: what goes back in counts as unsaved.
+      watch->takeBaseline();
+      const QJsonArray values = draft.value(QStringLiteral("values")).toArray();
+      std::vector<QPointer<QWidget>> alive;
+      for (const FormControl& c : controls) alive.emplace_back(c.widget);
+      for (size_t k = 0; k < controls.size(); ++k)
+        if (alive[k]) putBack(controls[k], values.at(qsizetype(k)));
+      showSnackbar(form, kPutBackText);
+      return;
+    }
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Putting a form's kept input back failed"), e);
+  }
+}
+
+}  // namespace
+
+int keepUnsavedInputAsDrafts(QWidget* window) {
+  QJsonArray fresh;
+  const qint64 now = nowMs();
+  for (const QPointer<QWidget>& form : watchedForms()) {
+    if (!form || form->window() != window || !stillOpen(form) || !hasUnsavedInput(form)) continue;
+    FormWatch* watch = watchOf(form);
+    const std::vector<FormControl> controls = formControls(form);
+    QJsonArray values;
+    for (const FormControl& c : controls) values.append(keptValue(c));
+    fresh.append(QJsonObject{{QStringLiteral("form"), formName(form)},
+                             {QStringLiteral("startedAs"), digestOf(watch->baseline())},
+                             {QStringLiteral("startedAsText"), digestOf(watch->baseline(), false)},
+                             {QStringLiteral("startedBlank"), startedBlank(watch->baseline())},
+                             {QStringLiteral("kinds"), kindsOf(controls)},
+                             {QStringLiteral("values"), values},
+                             {QStringLiteral("keptAt"), double(now)}});
+    // Nobody is asked about it any more: the program is ending.
+    watch->turnOff();
+  }
+  if (fresh.isEmpty()) return 0;
+  AppDatabase* db = writableSessionDatabase();
+  if (!db) return 0;
+  try {
+    // Earlier drafts stay unless this quit kept the same form again, or they are old.
+    QJsonArray drafts = fresh;
+    for (const QJsonValue& earlier : readDrafts(*db)) {
+      const QJsonObject draft = earlier.toObject();
+      bool replaced = expired(draft, now);
+      for (const QJsonValue& kept : fresh) replaced = replaced || sameDraft(draft, kept.toObject());
+      if (!replaced) drafts.append(draft);
+    }
+    writeDrafts(*db, drafts);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Keeping the forms' unsaved input failed"), e);
+    return 0;
+  }
+  return int(fresh.size());
 }
 
 QWidget* watchedFormOf(const QWidget* inside) {
@@ -190,7 +488,7 @@ void dismissThen(QWidget* inside, std::function<void()> close) {
   askAboutUnsaved(form, [alive, close = std::move(close)](Answer answer) {
     if (!alive) return;
     if (answer == Answer::save) {
-      pressDefaultButton(alive);
+      clickDefaultButton(alive);
     } else if (answer == Answer::discard) {
       if (FormWatch* watch = FormWatch::of(alive)) watch->turnOff();
       if (close) close();
@@ -206,6 +504,7 @@ void dismissScreen(QWidget* inside) {
 }
 
 void markDismissControl(QAbstractButton* control) { control->setProperty(kDismissControl, true); }
+bool isDismissControl(const QWidget* w) { return w->property(kDismissControl).toBool(); }
 
 QAbstractButton* dismissControlIn(const QWidget* scope) {
   QList<QWidget*> shown;
@@ -236,13 +535,14 @@ QPushButton* defaultButtonOf(const QWidget* root) {
 
 bool pressDefaultButton(QWidget* root) {
   QWidget* focus = QApplication::focusWidget();
-  if (focus && root->isAncestorOf(focus)) {
-    if (answersEnterItself(focus)) return false;
-    if (auto* button = qobject_cast<QPushButton*>(focus); button && button->isEnabled()) {
-      button->click();
-      return true;
-    }
+  if (!focus || !root->isAncestorOf(focus)) return false;
+  if (auto* focused = qobject_cast<QAbstractButton*>(focus)) {
+    if (!focused->isEnabled()) return false;
+    focused->click();
+    return true;
   }
+  // Only a field hands Return on to the default button.
+  if (!isFormField(focus) || answersEnterItself(focus)) return false;
   QPushButton* button = defaultButtonOf(root);
   if (!button) return false;
   button->click();
@@ -261,7 +561,7 @@ bool settleUnsavedForms(QWidget* window, std::function<void()> proceed) {
     if (answer == Answer::discard) {
       if (FormWatch* watch = FormWatch::of(alive)) watch->turnOff();
     } else {
-      pressDefaultButton(alive);
+      clickDefaultButton(alive);
       // A save that did not close its form (a field to mend) keeps the window.
       if (stillOpen(alive) && hasUnsavedInput(alive)) return;
     }

@@ -30,15 +30,25 @@ void dismissScreen(QWidget* inside);
 
 // A back arrow or close cross that leaves its screen: Escape presses it.
 void markDismissControl(QAbstractButton* control);
+bool isDismissControl(const QWidget* w);
 // The first shown, enabled dismiss control under `scope` in reading order.
 QAbstractButton* dismissControlIn(const QWidget* scope);
 
 // The button Enter presses under `root`: a shown, enabled push button set
 // as default, else the lowest filled push button.
 QPushButton* defaultButtonOf(const QWidget* root);
-// Enter under `root`: the focused push button, else the default one. False
-// when there is none (or the focused line edit answers Enter itself).
+// Enter under `root`: a focused button is pressed; with the focus on a
+// field the default button is. False when nothing is pressed (focus on
+// neither, no default button, or a line edit that answers Enter itself).
 bool pressDefaultButton(QWidget* root);
+
+// A quit from outside asks nothing: the input of every watched form of
+// `window` with unsaved input is kept as a draft in the open session's data
+// (one write), and those forms are no longer asked about. The same form,
+// opened again as it started then and before anything is typed into it,
+// gets that input back once. Secret fields are never kept. Answers how many
+// forms were kept.
+int keepUnsavedInputAsDrafts(QWidget* window);
 
 // Before the window closes: true when no form of it has unsaved input.
 // Otherwise asks about each such form in turn and returns false; `proceed`

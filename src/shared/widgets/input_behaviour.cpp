@@ -1,19 +1,26 @@
 #include "shared/widgets/input_behaviour.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFocusEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTabBar>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <algorithm>
 
 #include "platform/gui/clipboard.h"
@@ -28,6 +35,8 @@ namespace {
 InputBehaviour* g_installed = nullptr;
 
 const char* const kKeyFocus = "keyFocus";
+// 1: a block of controls Tab keeps together; 2: the same, after the content.
+const char* const kFocusRegion = "cwFocusRegion";
 // A label made selectable for the figure a double click picked.
 const char* const kPickedFigure = "cwPickedFigure";
 
@@ -35,17 +44,82 @@ bool fromKeyboard(Qt::FocusReason reason) {
   return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
-// Text fields show their own focus; the ring is for what the keyboard presses.
+// Text fields, lists, tabs and cards show their own focus; the ring is for
+// what the keyboard presses.
 bool showsRing(const QWidget* w) {
-  return qobject_cast<const QAbstractButton*>(w) || w->inherits("cw::CardFrame") || w->inherits("QSlider") ||
-         w->inherits("QTabBar");
+  if (qobject_cast<const QAbstractButton*>(w) || w->inherits("QSlider")) return true;
+  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+      qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
+      qobject_cast<const QTabBar*>(w) || w->inherits("cw::CardFrame"))
+    return false;
+  // Rows and entries of the app's own making that take Tab; a field in a
+  // decorated frame has the frame's ring.
+  return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !w->property("bare").toBool();
 }
+
+// The ring is painted over the control, inside its own rectangle: the
+// control keeps its size, so showing it never moves the layout.
+class FocusRing : public QWidget {
+ public:
+  FocusRing() {
+    setObjectName(QStringLiteral("cwFocusRing"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  void follow(QWidget* target) {
+    if (target_ != target) {
+      if (target_) target_->removeEventFilter(this);
+      target_ = target;
+      setParent(target);
+      target->installEventFilter(this);
+    }
+    setGeometry(target->rect());
+    show();
+    raise();
+  }
+  void leave(QWidget* target) {
+    if (target_ != target) return;
+    hide();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == target_ && e->type() == QEvent::Resize) setGeometry(target_->rect());
+    return false;
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(appColors().onSurface, 2);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const qreal radius = std::min<qreal>(10, std::min(r.width(), r.height()) / 2);
+    p.drawRoundedRect(r, radius, radius);
+  }
+
+ private:
+  QPointer<QWidget> target_;
+};
+
+QPointer<FocusRing> g_ring;
 
 void setKeyFocus(QWidget* w, bool on) {
   if (w->property(kKeyFocus).toBool() == on) return;
   w->setProperty(kKeyFocus, on);
-  if (qobject_cast<QAbstractButton*>(w) || w->inherits("QSlider")) repolish(w);
-  else w->update();
+  if (on) {
+    if (!g_ring) g_ring = new FocusRing;
+    g_ring->follow(w);
+  } else if (g_ring) {
+    g_ring->leave(w);
+  }
+}
+
+// Return or Enter, without Shift, Control or Alt.
+bool isPlainReturn(const QKeyEvent* key) {
+  return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+         (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 bool isPlainLabel(const QLabel* label) {
@@ -138,6 +212,7 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+    case QEvent::Polish:
       break;
     default:
       return false;
@@ -145,6 +220,14 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
   if (!watched->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(watched);
   switch (event->type()) {
+    case QEvent::Polish: {
+      // Tab leaves a text box for the next control; a box never takes a tab character.
+      if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        plain->setTabChangesFocus(true);
+      else if (auto* rich = qobject_cast<QTextEdit*>(w))
+        rich->setTabChangesFocus(true);
+      return false;
+    }
     case QEvent::FocusIn: {
       if (showsRing(w)) setKeyFocus(w, fromKeyboard(static_cast<QFocusEvent*>(event)->reason()));
       return false;
@@ -170,6 +253,13 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       noteFormInput(w);
+      // Return on a focused button presses that button, whatever default
+      // button the form or dialog has.
+      if (auto* button = qobject_cast<QAbstractButton*>(w);
+          button && isPlainReturn(key) && button->hasFocus() && button->isEnabled()) {
+        if (!key->isAutoRepeat()) button->click();
+        return true;
+      }
       return false;
     }
     case QEvent::MouseButtonPress: {
@@ -209,13 +299,64 @@ QList<QWidget*> inReadingOrder(QList<QWidget*> widgets) {
   return out;
 }
 
-bool moveFocusInReadingOrder(QWidget* scope, bool next) {
-  QList<QWidget*> chain;
+void setFocusRegion(QWidget* container, FocusRegion region) {
+  container->setProperty(kFocusRegion, region == FocusRegion::block ? 1 : 2);
+}
+
+namespace {
+
+// `controls` (all under `scope`) in Tab order: each one outside a region
+// and each outermost region below `scope` take their place in reading order;
+// the regions that come after the content follow; inside a region the same
+// again.
+QList<QWidget*> orderedUnder(const QWidget* scope, const QList<QWidget*>& controls) {
+  QList<QWidget*> places;
+  QHash<QWidget*, QList<QWidget*>> members;
+  for (QWidget* w : controls) {
+    QWidget* place = w;
+    for (QWidget* p = w->parentWidget(); p && p != scope; p = p->parentWidget())
+      if (p->property(kFocusRegion).toInt() > 0) place = p;
+    if (!members.contains(place)) places << place;
+    members[place] << w;
+  }
+  QList<QWidget*> content;
+  QList<QWidget*> after;
+  for (QWidget* place : places) {
+    const bool region = members[place].size() > 1 || members[place].front() != place;
+    (region && place->property(kFocusRegion).toInt() == 2 ? after : content) << place;
+  }
+  QList<QWidget*> out;
+  for (const QList<QWidget*>& part : {inReadingOrder(content), inReadingOrder(after)})
+    for (QWidget* place : part) {
+      const QList<QWidget*>& inside = members[place];
+      if (inside.size() == 1 && inside.front() == place)
+        out << place;
+      else
+        out << orderedUnder(place, inside);
+    }
+  return out;
+}
+
+// Brings `w` into view in every scroll area around it.
+void scrollIntoView(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w))
+      area->ensureWidgetVisible(w);
+}
+
+}  // namespace
+
+QList<QWidget*> tabChain(QWidget* scope) {
+  QList<QWidget*> controls;
   const QWidget* window = scope->window();
   for (QWidget* w : scope->findChildren<QWidget*>())
-    if (takesTab(w, window)) chain << w;
+    if (takesTab(w, window)) controls << w;
+  return orderedUnder(scope, controls);
+}
+
+bool moveFocusInReadingOrder(QWidget* scope, bool next) {
+  const QList<QWidget*> chain = tabChain(scope);
   if (chain.isEmpty()) return false;
-  chain = inReadingOrder(chain);
   QWidget* focus = QApplication::focusWidget();
   qsizetype at = chain.indexOf(focus);
   // Inside a composite control (a spin box's line edit): count from the control.
@@ -223,6 +364,7 @@ bool moveFocusInReadingOrder(QWidget* scope, bool next) {
   const qsizetype n = chain.size();
   const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
   chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  scrollIntoView(chain[to]);
   return true;
 }
 

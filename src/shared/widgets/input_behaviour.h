@@ -9,8 +9,9 @@ class QWidget;
 namespace cw {
 
 // What the keyboard and mouse do the same way in every window: a control
-// reached by the keyboard shows a focus ring ("keyFocus" for the style
-// sheet), a double click on a money figure selects it and Ctrl+C copies it,
+// reached by the keyboard shows a focus ring ("keyFocus" tells it, the ring
+// is painted over the control so nothing moves), Return on a focused button
+// presses it, Tab leaves a text box, a double click on a money figure selects it and Ctrl+C copies it,
 // a press on a slider's track moves the handle there, and the first key or
 // press inside a watched form takes its state (form_guard.h). One filter
 // on the application, which only looks at input and focus events.
@@ -30,9 +31,20 @@ class InputBehaviour : public QObject {
 // row (a widget starting above the middle of a row's first widget joins it).
 QList<QWidget*> inReadingOrder(QList<QWidget*> widgets);
 
-// Tab inside `scope`: focus goes to the next (or previous) shown, enabled
-// control that takes Tab, in reading order, wrapping at the ends. False
-// when `scope` holds none.
+// How Tab treats the controls of a container: kept together and visited
+// where the container stands in reading order (block), or kept together
+// after everything else of the enclosing scope (afterContent: a navigation
+// rail or sidebar comes after the page it leads to).
+enum class FocusRegion { block, afterContent };
+void setFocusRegion(QWidget* container, FocusRegion region);
+
+// The shown, enabled controls under `scope` that take Tab, in the order Tab
+// visits them: reading order, each region's controls together.
+QList<QWidget*> tabChain(QWidget* scope);
+
+// Tab inside `scope`: focus goes to the next (or previous) control of its
+// tab chain, wrapping at the ends, and scrolls into view. False when
+// `scope` holds none.
 bool moveFocusInReadingOrder(QWidget* scope, bool next);
 
 // "$1,234.50", "-$80.00", "+$2,400": where the first money figure in `text`

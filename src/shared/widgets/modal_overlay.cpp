@@ -1,8 +1,12 @@
 #include "shared/widgets/modal_overlay.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -13,15 +17,20 @@
 #include "shared/widgets/form_guard.h"
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/wheel_guard.h"
 
 namespace cw {
 namespace {
 
 const char* const kOverlayMarker = "cwModalOverlay";
+// On the window: the top band no surface may take.
+const char* const kTopInsetProperty = "cwOverlayTopInset";
 
-bool takesTabFocus(const QWidget* w) {
-  return w->isVisibleTo(w->window()) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-         w->focusProxy() == nullptr;
+// Where text is typed: the focus a dialog opens on when it has one.
+bool isTextField(const QWidget* w) {
+  if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+  return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+         qobject_cast<const QTextEdit*>(w);
 }
 
 QString surfaceRole(OverlayPlacement p) {
@@ -127,15 +136,22 @@ void ModalOverlay::finish(const QVariant& result) {
   deleteLater();
 }
 
+void ModalOverlay::setTopInset(QWidget* window, int pixels) {
+  if (!window || window->property(kTopInsetProperty).toInt() == pixels) return;
+  window->setProperty(kTopInsetProperty, pixels);
+  for (ModalOverlay* o : openOverlays(window)) o->layoutSurface();
+}
+
 void ModalOverlay::layoutSurface() {
-  const QRect area = rect();
+  const int inset = parentWidget() ? std::clamp(parentWidget()->property(kTopInsetProperty).toInt(), 0, height()) : 0;
+  const QRect area = rect().adjusted(0, inset, 0, 0);
   if (options_.placement == OverlayPlacement::Fill) {
     surface_->setGeometry(area);
     return;
   }
   if (options_.placement == OverlayPlacement::Right) {
     const int width = std::min(options_.maxWidth, area.width());
-    const QPoint place(area.width() - width, 0);
+    const QPoint place(area.width() - width, area.top());
     surface_->resize(width, area.height());
     // During the entry a new place only moves where the slide ends.
     if (slide_ && slide_->state() == QAbstractAnimation::Running) slide_->setEndValue(place);
@@ -143,13 +159,15 @@ void ModalOverlay::layoutSurface() {
     return;
   }
   if (options_.placement == OverlayPlacement::Anchored) {
-    const int width = std::min(options_.maxWidth, area.width());
+    // Anchored to its control wherever that is.
+    const QRect whole = rect();
+    const int width = std::min(options_.maxWidth, whole.width());
     const int top = options_.anchor.bottom() + 1 + options_.anchorGap;
-    const int maxHeight = std::max(0, area.height() - top - options_.verticalMargin);
+    const int maxHeight = std::max(0, whole.height() - top - options_.verticalMargin);
     int wanted = content_->hasHeightForWidth() ? content_->heightForWidth(width) : content_->sizeHint().height();
     if (QLayout* l = content_->layout(); l && l->hasHeightForWidth()) wanted = l->totalHeightForWidth(width);
     const int height = std::min(std::max(wanted, content_->minimumSizeHint().height()), maxHeight);
-    const int left = std::clamp(options_.anchor.right() + 1 - width, 0, std::max(0, area.width() - width));
+    const int left = std::clamp(options_.anchor.right() + 1 - width, 0, std::max(0, whole.width() - width));
     surface_->setGeometry(left, top, width, height);
     return;
   }
@@ -166,20 +184,33 @@ void ModalOverlay::layoutSurface() {
                     content_->maximumHeight());
   const int height = std::min(wanted, maxHeight);
   if (options_.placement == OverlayPlacement::Center) {
-    surface_->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width, height);
+    surface_->setGeometry((area.width() - width) / 2, area.top() + (area.height() - height) / 2, width, height);
   } else {
-    surface_->setGeometry((area.width() - width) / 2, area.height() - height, width, height);
+    surface_->setGeometry((area.width() - width) / 2, area.bottom() + 1 - height, width, height);
   }
 }
 
 void ModalOverlay::focusFirst() {
   if (QWidget* f = QApplication::focusWidget(); f && surface_->isAncestorOf(f)) return;
-  const QList<QWidget*> all = surface_->findChildren<QWidget*>();
-  for (QWidget* w : all) {
-    if (takesTabFocus(w)) {
-      w->setFocus(Qt::TabFocusReason);
-      return;
+  // The first field in reading order, else the first control that does not
+  // close the overlay: Return right after opening never closes or saves.
+  const QList<QWidget*> chain = tabChain(surface_);
+  QWidget* first = nullptr;
+  for (QWidget* w : chain)
+    if (isTextField(w)) {
+      first = w;
+      break;
     }
+  for (QWidget* w : chain) {
+    if (first) break;
+    if (!isDismissControl(w)) first = w;
+  }
+  if (!first && !chain.isEmpty()) first = chain.front();
+  if (first) {
+    // A value control given focus here has not been chosen by the user: it
+    // does not take the wheel (wheel_guard.h).
+    first->setFocus(WheelGuard::guards(first) ? Qt::OtherFocusReason : Qt::TabFocusReason);
+    return;
   }
   // Nothing focusable: keep keys (Escape) here rather than under the scrim.
   setFocusPolicy(Qt::StrongFocus);

@@ -84,6 +84,9 @@ class ModalOverlay : public QWidget {
   static ModalOverlay* enclosing(const QWidget* inside);
   // Overlays open over the window, bottom to top.
   static QList<ModalOverlay*> openOverlays(const QWidget* window);
+  // Keeps the top `pixels` of the window clear of every overlay's surface
+  // (a guide card stands there); open ones are laid out again.
+  static void setTopInset(QWidget* window, int pixels);
 
   QWidget* content() const { return content_; }
   QFrame* surface() const { return surface_; }

@@ -296,10 +296,6 @@ QFrame#cwSnackbar QPushButton { background: transparent; color: {inversePrimary}
 QWidget#cwAppBar { background: {surface}; }
 QLabel#cwAppBarTitle { font-size: 22px; color: {onSurface}; }
 
-QPushButton[keyFocus="true"], QToolButton[keyFocus="true"], QCheckBox[keyFocus="true"], QRadioButton[keyFocus="true"] {
-  border: 2px solid {onSurface};
-}
-QSlider[keyFocus="true"] { border: 2px solid {onSurface}; border-radius: 6px; }
 )CSS";
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 namespace cw {
 
 namespace {
+
+const char* const kKeyboardFocus = "cwKeyboardFocus";
 
 // The value control a wheel event over `w` would change: the control itself
 // or the one it is part of (a spin box's line edit).
@@ -52,7 +55,7 @@ bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
   // The type is read first: application filters also see events for objects
   // still being built or torn down, which must not be touched.
   const QEvent::Type type = event->type();
-  if (type != QEvent::Polish && type != QEvent::Wheel) return false;
+  if (type != QEvent::Polish && type != QEvent::Wheel && type != QEvent::FocusIn) return false;
   if (!watched->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(watched);
   if (type == QEvent::Polish) {
@@ -61,7 +64,17 @@ bool WheelGuard::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   QWidget* control = guardedControlAt(w);
-  if (!control || control->hasFocus()) return false;
+  if (type == QEvent::FocusIn) {
+    // Focus from a click (the value just set) or given when a form opens is
+    // not the keyboard's: a page scroll passing over keeps scrolling.
+    if (control) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      control->setProperty(kKeyboardFocus, reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                               reason == Qt::ShortcutFocusReason);
+    }
+    return false;
+  }
+  if (!control || (control->hasFocus() && control->property(kKeyboardFocus).toBool())) return false;
   auto* wheel = static_cast<QWheelEvent*>(event);
   passWheelOn(control, wheel);
   // Taken here so that the control itself never sees it.

@@ -9,7 +9,8 @@ namespace cw {
 
 // Keeps the mouse wheel from changing a value by accident: combo boxes, spin
 // boxes (date fields too) and sliders take the wheel only while they have
-// keyboard focus, and take focus only from a click or Tab. Without focus the
+// focus the keyboard gave them (Tab), and take focus only from a click or
+// Tab. Otherwise (a slider just clicked, a drop-down a dialog opened on) the
 // wheel goes on to the enclosing scroll area, so a scrolling form scrolls.
 class WheelGuard : public QObject {
   Q_OBJECT

@@ -84,8 +84,8 @@ double AnalyticsDao::sumOf(const QString& sqlText, const SqlParams& params) {
 }
 
 const QStringList& AnalyticsDao::monthlySummaryTables() {
-  static const QStringList t{"money_received",  "expenses",        "expense_splits", "cc_charges",
-                             "loan_payments",   "savings_entries", "income_periods"};
+  static const QStringList t{"money_received",  "expenses",       "expense_splits", "cc_charges",   "loan_payments",
+                             "savings_entries", "income_periods", "bank_transfers", "bank_accounts"};
   return t;
 }
 const QStringList& AnalyticsDao::breakdownTables() {

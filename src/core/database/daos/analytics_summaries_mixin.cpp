@@ -67,8 +67,22 @@ InvestmentAnalyticsSummary AnalyticsDao::getInvestmentAnalytics(qint64 start, qi
 }
 
 double AnalyticsDao::getSavingsTotal(qint64 start, qint64 end) {
-  return sumOf(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM savings_entries "
-                              "WHERE is_hidden = 0 AND direction = ?3 AND entry_date >= ?1 AND entry_date < ?2"),
+  // Money put into savings: the savings entries in, and what was moved into
+  // a savings account (a goal account, or of type savings or money market)
+  // from an account that is not one; a move between savings accounts saves
+  // nothing new, and a placeholder for a planned move moved nothing.
+  static const QString savingsAccount =
+      QStringLiteral("(a.is_goal_account = 1 OR a.account_type IN ('savings', 'money_market'))");
+  return sumOf(QStringLiteral("SELECT (SELECT COALESCE(SUM(amount), 0.0) FROM savings_entries "
+                              "WHERE is_hidden = 0 AND direction = ?3 AND entry_date >= ?1 AND entry_date < ?2) + "
+                              "(SELECT COALESCE(SUM(t.amount), 0.0) FROM bank_transfers t "
+                              "JOIN bank_accounts a ON a.id = t.to_account_id "
+                              "LEFT JOIN bank_accounts f ON f.id = t.from_account_id "
+                              "WHERE t.is_hidden = 0 AND t.expense_id <> '' AND t.money_received_id <> '' "
+                              "AND t.transfer_date >= ?1 AND t.transfer_date < ?2 AND ") +
+                   savingsAccount +
+                   QStringLiteral(" AND NOT COALESCE(f.is_goal_account = 1 OR f.account_type IN "
+                                  "('savings', 'money_market'), 0))"),
                {start, end, QStringLiteral("in")});
 }
 

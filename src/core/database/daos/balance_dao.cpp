@@ -19,7 +19,7 @@ namespace {
 constexpr double kMismatchTolerance = 0.01;
 
 // Counted = visible with include_in_tab = 1. Each counted account's rows
-// count from its own first snapshot, as its estimate counts them, and rows
+// count from its own latest snapshot, as its estimate counts them, and rows
 // of no account from the earliest of those; no upper bound. Which rows
 // count, pending ones among them, is the balance rule's. A card payment
 // counts when it has no source and its card is counted, or when it came
@@ -110,44 +110,43 @@ struct LedgerSums {
   double outflow(const QString& a, qint64 from, qint64 to) { return ledger.transferOutflow(a, from, to); }
 };
 
-// One account's estimate from its sums, whichever holds them.
+// The account's balance counted from a snapshot of `balance` dated `from`
+// up to `now`. An account outside the tab is raised by its income only.
 template <class Sums>
-AccountEstimatedBalance estimateWith(const BankAccountWithSnapshot& account, Sums&& sums) {
-  const qint64 now = BalanceDao::countedUntil(nowMs());
-  const qint64 from = account.anchorSnapshotDate.value_or(0);
-  if (!account.anchorBalance) return {account, account.lastBalance.value_or(0.0), std::nullopt, false};
-
-  // An account outside the tab is raised by its income only.
+double countedFrom(const BankAccountWithSnapshot& account, double balance, qint64 from, qint64 now, Sums& sums) {
   const double linked = account.includeInTab ? sums.linked(account.id, from, now) : 0.0;
   const double income = sums.income(account.id, from, now);
   const double payments = account.includeInTab ? sums.payments(account.id, from, now) : 0.0;
-  const double estimate = *account.anchorBalance + income - linked - payments;
-  const double recorded = account.lastBalance.value_or(*account.anchorBalance);
+  return balance + income - linked - payments;
+}
 
-  bool mismatch = std::abs(recorded - estimate) > kMismatchTolerance;
-  if (mismatch) {
-    // Transfers recorded on one side only explain a difference in their
-    // direction when they account for it: those since the latest snapshot,
-    // which it cannot hold yet. Months of transfers before it explain
-    // nothing of what it says, nor does a part of them.
-    const qint64 since = std::max(from, account.lastSnapshotDate.value_or(from));
-    const double diff = estimate - recorded;
-    if (diff > 0 && std::abs(diff - sums.inflow(account.id, since, now)) <= kMismatchTolerance) mismatch = false;
-    if (mismatch && diff < 0 && std::abs(-diff - sums.outflow(account.id, since, now)) <= kMismatchTolerance)
-      mismatch = false;
-  }
-  return {account, estimate, mismatch ? std::optional<double>(recorded) : std::nullopt, mismatch};
+// One account's estimate from its sums, whichever holds them: from its
+// latest snapshot, the bank's latest word. The snapshot before it says
+// whether the transactions agree with that word: counted from there, they
+// come to a balance that differs from the estimate by just what they
+// missed (each count takes the rows after its own snapshot, so what both
+// take cancels).
+template <class Sums>
+AccountEstimatedBalance estimateWith(const BankAccountWithSnapshot& account, Sums&& sums) {
+  if (!account.lastBalance || !account.lastSnapshotDate) return {account, 0.0, std::nullopt, false};
+  const qint64 now = BalanceDao::countedUntil(nowMs());
+  const double estimate = countedFrom(account, *account.lastBalance, *account.lastSnapshotDate, now, sums);
+  if (!account.priorBalance || !account.priorSnapshotDate) return {account, estimate, std::nullopt, false};
+  const double fromPrior = countedFrom(account, *account.priorBalance, *account.priorSnapshotDate, now, sums);
+  const bool mismatch = std::abs(fromPrior - estimate) > kMismatchTolerance;
+  if (!mismatch) return {account, estimate, std::nullopt, false};
+  return {account, estimate, account.lastBalance, true, *account.lastBalance + (fromPrior - estimate)};
 }
 
 // One account's estimate written out as its terms.
 template <class Sums>
 std::optional<AccountBalanceTerms> termsWith(AppDatabase& db, const BankAccountWithSnapshot& account, Sums&& sums) {
-  if (!account.anchorBalance || !account.anchorSnapshotDate) return std::nullopt;
+  if (!account.lastBalance || !account.lastSnapshotDate) return std::nullopt;
   const qint64 now = BalanceDao::countedUntil(nowMs());
-  const qint64 from = *account.anchorSnapshotDate;
+  const qint64 from = *account.lastSnapshotDate;
   AccountBalanceTerms t;
-  t.anchorBalance = *account.anchorBalance;
-  t.anchorDateMs = from;
+  t.snapshotBalance = *account.lastBalance;
+  t.snapshotDateMs = from;
   t.income = sums.income(account.id, from, now);
   if (account.includeInTab) {
     const double out = sums.linked(account.id, from, now) + sums.payments(account.id, from, now);
@@ -160,7 +159,7 @@ std::optional<AccountBalanceTerms> termsWith(AppDatabase& db, const BankAccountW
                          {account.id, from, now});
     t.spentPosted = out - t.pendingOut;
   }
-  t.estimate = t.anchorBalance + t.income - t.spentPosted - t.pendingOut;
+  t.estimate = t.snapshotBalance + t.income - t.spentPosted - t.pendingOut;
   return t;
 }
 
@@ -290,6 +289,16 @@ Subscription BalanceDao::watchBankOnlyTAB(dao::OnData<double> onData, ErrorHandl
 
 AccountEstimatedBalance BalanceDao::estimateFor(const BankAccountWithSnapshot& account) {
   return estimateWith(account, RowSums{db_});
+}
+
+double BalanceDao::balanceFrom(const BankAccountWithSnapshot& account, double balance, qint64 fromMs) {
+  const qint64 now = countedUntil(nowMs());
+  if (BalanceLedger* ledger = syncedLedger(db_)) {
+    LedgerSums sums{*ledger};
+    return countedFrom(account, balance, fromMs, now, sums);
+  }
+  RowSums sums{db_};
+  return countedFrom(account, balance, fromMs, now, sums);
 }
 
 std::optional<AccountBalanceTerms> BalanceDao::balanceTerms(const BankAccountWithSnapshot& account) {

@@ -14,25 +14,36 @@ namespace cw {
 
 class AppDatabase;
 
-// A bank account's estimated balance; the recorded balance is kept only
-// while it disagrees with the estimate and transfers do not explain it.
+// A bank account's estimated balance: its latest snapshot and the money
+// rows since. With a snapshot before it, the transactions from that one
+// predict what the latest should have said; while the two disagree, the
+// latest (recordedBalance) and that prediction are kept, and their
+// difference, predictedBalance - recordedBalance, is the one difference to
+// check every screen states.
 struct AccountEstimatedBalance {
   BankAccountWithSnapshot account;
   double estimatedBalance = 0.0;
   std::optional<double> recordedBalance;
   bool hasMismatch = false;
+  std::optional<double> predictedBalance;
+
+  // Transactions less bank; none while they agree.
+  std::optional<double> differenceToCheck() const {
+    if (!hasMismatch || !recordedBalance || !predictedBalance) return std::nullopt;
+    return *predictedBalance - *recordedBalance;
+  }
 
   bool operator==(const AccountEstimatedBalance&) const = default;
 };
 
 // The estimated balance written out as its terms, by the balance rule
-// (core/database/balance_rule): the first snapshot, plus the income counted
+// (core/database/balance_rule): the latest snapshot, plus the income counted
 // since it, minus the posted money out since it, minus the money out not yet
 // posted, whatever its date. So
-// anchorBalance + income - spentPosted - pendingOut = estimate.
+// snapshotBalance + income - spentPosted - pendingOut = estimate.
 struct AccountBalanceTerms {
-  double anchorBalance = 0.0;
-  qint64 anchorDateMs = 0;
+  double snapshotBalance = 0.0;
+  qint64 snapshotDateMs = 0;
   double income = 0.0;
   double spentPosted = 0.0;
   double pendingOut = 0.0;
@@ -94,8 +105,8 @@ class BalanceDao {
 
   explicit BalanceDao(AppDatabase& db) : db_(db) {}
 
-  // First snapshots of counted accounts, plus income and money received
-  // since the earliest of them, minus expenses and card payments since then,
+  // Latest snapshots of counted accounts, plus income and money received
+  // since each (rows of no account since the earliest of them), minus expenses and card payments since then,
   // minus pending and billed charges of counted cards.
   double trueAvailableBalance();
   // The same without the card charges.
@@ -125,6 +136,10 @@ class BalanceDao {
   std::vector<AccountEstimatedBalance> computeEstimatedBalancesFromRows(
       const std::vector<BankAccountWithSnapshot>& accounts);
   std::shared_ptr<AccountEstimatedBalancesStream> watchAccountEstimatedBalances();
+  // The account's balance counted from a snapshot of `balance` dated
+  // `fromMs`, by the estimate's own rule: what its transactions say it
+  // holds now, starting from that bank figure.
+  double balanceFrom(const BankAccountWithSnapshot& account, double balance, qint64 fromMs);
   // The terms of one account's estimate; none without a visible snapshot.
   std::optional<AccountBalanceTerms> balanceTerms(const BankAccountWithSnapshot& account);
   std::optional<AccountBalanceTerms> balanceTerms(const QString& accountId);

@@ -166,11 +166,14 @@ bool Pending::operator==(const Pending& o) const {
 
 ExactSum Series::window(qint64 lo, std::optional<qint64> hi, std::optional<qint64> recorded) const {
   ExactSum sum = always;
-  if (!inside.empty()) sum.add(inside.within(lo, hi));
-  for (const Pending& p : pending) {
-    const bool in = p.date >= lo && (!hi || p.date <= *hi);
-    if (in ? p.dated : recorded && p.recorded >= *recorded) sum.add(p.amount);
-  }
+  // Posted rows from when the snapshot was recorded, when that came within
+  // the day before (balance_rule).
+  const bool early = recorded && *recorded < lo && *recorded >= lo - 86'400'000;
+  if (!inside.empty()) sum.add(inside.within(early ? *recorded : lo, hi));
+  // Not yet posted, whatever the date: recorded no earlier than the
+  // snapshot, or dated from the start of one recorded after its own date.
+  for (const Pending& p : pending)
+    if (recorded && (p.recorded >= *recorded || (p.dated && p.date >= lo && *recorded > lo))) sum.add(p.amount);
   return sum;
 }
 
@@ -358,20 +361,20 @@ const std::array<Table, ledger::tableCount> kTables{ledger::expenses, ledger::pa
 // Above this many changed rows, a table is read again as a whole.
 size_t rereadLimit(const ledger::TableRows& rows) { return 256 + rows.entries.size() / 8; }
 
-// The counted accounts' first snapshots, by the very text the True
+// The counted accounts' latest snapshots, by the very text the True
 // Available Balance reads them with.
 QString anchorsSql() {
   return QStringLiteral("WITH ") + sql::countedAnchorsSql() +
          QStringLiteral(" SELECT id, balance, snapshot_date, recorded FROM anchor");
 }
 
-// Every account's first snapshot date, and when the last of that day's
+// Every account's latest snapshot date, and when the last of that day's
 // snapshots was written (what an account's window is started by).
-const char* const kFirstsSql = R"(
+const char* const kStartsSql = R"(
 SELECT a.id,
-  (SELECT MIN(s.snapshot_date) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0) AS first_date,
+  (SELECT MAX(s.snapshot_date) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0) AS start_date,
   (SELECT MAX(s.last_modified) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
-     AND s.snapshot_date = (SELECT MIN(t.snapshot_date) FROM bank_snapshots t
+     AND s.snapshot_date = (SELECT MAX(t.snapshot_date) FROM bank_snapshots t
                             WHERE t.account_id = a.id AND t.is_hidden = 0)) AS recorded
 FROM bank_accounts a)";
 
@@ -476,16 +479,16 @@ bool BalanceLedger::sync() {
 
 void BalanceLedger::loadAccountsAndCards() {
   anchors_.clear();
-  firsts_.clear();
+  starts_.clear();
   visibleCards_.clear();
   countedCards_.clear();
   static const QString anchors = anchorsSql();
   for (const QueryRow& r : db_.customSelect(anchors))
     anchors_.push_back({rows_->key(r.text(QStringLiteral("id"))), r.value(QStringLiteral("balance")).toReal(),
                         r.integer(QStringLiteral("snapshot_date")), r.integerOrNull(QStringLiteral("recorded"))});
-  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kFirstsSql)))
-    if (const auto first = r.integerOrNull(QStringLiteral("first_date")))
-      firsts_[rows_->key(r.text(QStringLiteral("id")))] = {*first, r.integerOrNull(QStringLiteral("recorded"))};
+  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kStartsSql)))
+    if (const auto start = r.integerOrNull(QStringLiteral("start_date")))
+      starts_[rows_->key(r.text(QStringLiteral("id")))] = {*start, r.integerOrNull(QStringLiteral("recorded"))};
   for (const QueryRow& r : db_.customSelect(QStringLiteral(
            "SELECT id, is_hidden = 0 AS visible, is_hidden = 0 AND include_in_tab = 1 AS counted FROM credit_cards"))) {
     const int k = rows_->key(r.text(QStringLiteral("id")));
@@ -496,7 +499,7 @@ void BalanceLedger::loadAccountsAndCards() {
 }
 
 std::optional<qint64> BalanceLedger::startedAt(int key, const QString& account, qint64 from) {
-  if (const auto it = firsts_.find(key); it != firsts_.end() && it->second.first == from) return it->second.second;
+  if (const auto it = starts_.find(key); it != starts_.end() && it->second.first == from) return it->second.second;
   return db_.customSelect(QString::fromLatin1(kStartedAtSql), {account, from})
       .front()
       .integerOrNull(QStringLiteral("recorded"));
@@ -528,7 +531,7 @@ BalanceLedger::TabTerms BalanceLedger::tabTerms() const {
   TabTerms terms;
   terms.charges = activeCharges();
   if (anchors_.empty()) return terms;  // no window: no dated row counts
-  // Each counted account from its own first snapshot; rows of no account
+  // Each counted account from its own latest snapshot; rows of no account
   // from the earliest.
   ExactSum anchors;
   for (const Anchor& a : anchors_) anchors.add(a.balance);

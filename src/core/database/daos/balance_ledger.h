@@ -38,7 +38,7 @@ class DatedRows {
   std::vector<std::pair<qint64, double>> rows_;  // by date
   ExactSum total_;
   // The sums of the rows dated before the few window starts asked for last
-  // (the accounts' first snapshots, the earliest of them), kept in step.
+  // (the accounts' snapshots, the earliest of them), kept in step.
   mutable std::vector<std::pair<qint64, ExactSum>> below_;
 };
 
@@ -183,7 +183,7 @@ class BalanceLedger {
   static const QStringList& trackedTables();
 
  private:
-  // A counted account's first snapshot, and when the last of that day's
+  // A counted account's latest snapshot, and when the last of that day's
   // snapshots was written.
   struct Anchor {
     int account = -1;
@@ -192,12 +192,13 @@ class BalanceLedger {
     std::optional<qint64> recorded;
   };
   void loadAccountsAndCards();
-  // Where rows of no account start counting: the earliest first snapshot,
-  // started by the last written of that day's firsts. Needs an anchor.
+  // Where rows of no account start counting: the earliest of the counted
+  // accounts' latest snapshots, started by the last written of that day's.
+  // Needs an anchor.
   std::pair<qint64, std::optional<qint64>> earliestStart() const;
   // A table's rows that count in the True Available Balance (the first
   // series, or its transfer rows): each counted account's from its own
-  // first snapshot, rows of no account from the earliest.
+  // latest snapshot, rows of no account from the earliest.
   ExactSum countedSum(ledger::Table t, bool second) const;
   // When the window of `account` from `from` was started: the last written of
   // its snapshots dated `from`.
@@ -213,8 +214,8 @@ class BalanceLedger {
   bool accountsLoaded_ = false;
   // The counted accounts (visible, include_in_tab = 1) that have a snapshot.
   std::vector<Anchor> anchors_;
-  // Every account's first snapshot date, with when its window starts.
-  std::unordered_map<int, std::pair<qint64, std::optional<qint64>>> firsts_;
+  // Every account's latest snapshot date, with when its window starts.
+  std::unordered_map<int, std::pair<qint64, std::optional<qint64>>> starts_;
   std::vector<int> visibleCards_;
   std::vector<int> countedCards_;
 };

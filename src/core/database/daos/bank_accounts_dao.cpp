@@ -10,14 +10,19 @@ namespace cw {
 
 namespace {
 
-// Latest: greatest date, then last modified; anchor: smallest date, then
-// first modified. Only visible snapshots count.
+// Latest: greatest date, then last modified; prior: the one before it in
+// that order; anchor: smallest date, then first modified. Only visible
+// snapshots count.
 const char* const kAccountsWithSnapshotsSql = R"(
 SELECT a.*,
   (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
      ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1) AS last_balance,
   (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
      ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1) AS last_snapshot_date,
+  (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+     ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1 OFFSET 1) AS prior_balance,
+  (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+     ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1 OFFSET 1) AS prior_snapshot_date,
   (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
      ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS anchor_balance,
   (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
@@ -67,6 +72,8 @@ BankAccountWithSnapshot toAccountWithSnapshot(const QueryRow& r) {
   a.currency = r.text("currency");
   a.lastBalance = r.realOrNull("last_balance");
   a.lastSnapshotDate = r.integerOrNull("last_snapshot_date");
+  a.priorBalance = r.realOrNull("prior_balance");
+  a.priorSnapshotDate = r.integerOrNull("prior_snapshot_date");
   a.anchorBalance = r.realOrNull("anchor_balance");
   a.anchorSnapshotDate = r.integerOrNull("anchor_snapshot_date");
   return a;

@@ -38,6 +38,9 @@ struct BankAccountWithSnapshot {
   QString currency = QStringLiteral("USD");
   std::optional<double> lastBalance;
   std::optional<qint64> lastSnapshotDate;
+  // The snapshot before the latest; null with fewer than two.
+  std::optional<double> priorBalance;
+  std::optional<qint64> priorSnapshotDate;
   std::optional<double> anchorBalance;
   std::optional<qint64> anchorSnapshotDate;
 

@@ -11,6 +11,7 @@
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/sql_fragments.h"
 #include "core/database/system_categories.h"
+#include "core/schedule/card_standing.h"
 #include "core/schedule/schedule_dates.h"
 #include "core/utils/day_ms.h"
 
@@ -38,7 +39,7 @@ namespace charge_col {
 enum ChargeColumn : int {
   kId, kCardId, kCardName, kMerchant, kAmount, kCategoryId, kCategoryName, kCategoryColor, kCardColor, kChargeDate,
   kStatus, kSubscriptionFlag, kNotes, kPaymentId, kPaymentBatchId, kRewardPercent, kManualRewardPercent, kPaidAmount,
-  kChargeType, kCurrency
+  kChargeType, kCurrency, kSubscriptionId
 };
 }  // namespace charge_col
 
@@ -46,7 +47,7 @@ CursorLabels chargeColumns(const RowCursor& c) {
   return CursorLabels(c, {"id", "card_id", "card_name", "merchant", "amount", "category_id", "category_name",
                           "category_color", "card_color", "charge_date", "status", "subscription_flag", "notes",
                           "payment_id", "payment_batch_id", "reward_percent", "manual_reward_percent", "paid_amount",
-                          "charge_type", "currency"});
+                          "charge_type", "currency", "subscription_id"});
 }
 
 CcChargeRow toCharge(const CursorLabels& cols, const RowCursor& r) {
@@ -70,6 +71,7 @@ CcChargeRow toCharge(const CursorLabels& cols, const RowCursor& r) {
   c.manualRewardPercent = cols.realOrNull(r, charge_col::kManualRewardPercent);
   c.paidAmount = cols.realOrNull(r, charge_col::kPaidAmount);
   c.chargeType = cols.textOrNull(r, charge_col::kChargeType);
+  if (cols.has(charge_col::kSubscriptionId)) c.subscriptionId = cols.textOrNull(r, charge_col::kSubscriptionId);
   // Required on every charge row: throws without one.
   if (cols.isNull(r, charge_col::kCurrency)) (void)cols.text(r, charge_col::kCurrency);
   return c;
@@ -117,7 +119,7 @@ std::vector<CcChargeRow> CreditCardsDao::chargeRows(const QString& where, const 
       "SELECT ch.id, ch.card_id, cc.name AS card_name, ch.merchant, ch.amount, ch.category_id, "
       "cat.name AS category_name, cat.color AS category_color, cc.card_color AS card_color, ch.charge_date, "
       "ch.status, ch.subscription_flag, ch.notes, ch.payment_id, ch.manual_reward_percent, ch.currency, "
-      "ch.paid_amount, ch.charge_type, ");
+      "ch.paid_amount, ch.charge_type, ch.subscription_id, ");
   if (withBatch) sql += QStringLiteral("ch.payment_batch_id, ");
   sql += withRewards ? QStringLiteral("COALESCE(ch.manual_reward_percent, rr_cat.pct, rr_base.pct) AS reward_percent ")
                      : QStringLiteral("NULL AS reward_percent ");
@@ -329,7 +331,10 @@ bool CreditCardsDao::moveChargeToCard(const QString& chargeId, const QString& ta
   c.cardId = targetCardId;
   c.manualRewardPercent = std::optional<double>();
   c.lastModified = nowMs();
-  return db_.update(c, "id = ? AND status != 'paid' AND payment_batch_id IS NULL", {chargeId}) > 0;
+  return db_.update(c,
+                    "id = ?1 AND status != 'paid' AND payment_batch_id IS NULL AND NOT EXISTS (SELECT 1 FROM "
+                    "cc_payment_placements p WHERE (p.charge_id = ?1 OR p.source_charge_id = ?1) AND p.is_hidden = 0)",
+                    {chargeId}) > 0;
 }
 
 void CreditCardsDao::markAsBilled(const QString& chargeId) { confirmCharge(chargeId); }
@@ -337,13 +342,36 @@ void CreditCardsDao::markAsBilled(const QString& chargeId) { confirmCharge(charg
 void CreditCardsDao::markChargesPaid(const QStringList& chargeIds, const QString& paymentId) {
   const qint64 now = nowMs();
   db_.transaction([&] {
+    // What is still open on each charge after every placement on it; a paid
+    // amount no placement explains is the payment's too, as it always was.
+    const QString restSql = QStringLiteral(
+        "SELECT card_id, amount - COALESCE((SELECT SUM(p.amount) FROM cc_payment_placements p WHERE p.charge_id = "
+        "ch.id AND p.kind = 'charge' AND p.is_hidden = 0), 0.0) + COALESCE((SELECT SUM(p.amount) FROM "
+        "cc_payment_placements p WHERE p.source_charge_id = ch.id AND p.is_hidden = 0), 0.0) AS rest "
+        "FROM cc_charges ch WHERE ch.id = ?");
+    QStringList touched;
     for (const QString& id : chargeIds) {
-      CcChargesCompanion c;
-      c.status = QStringLiteral("paid");
-      c.paymentId = std::optional<QString>(paymentId);
-      c.lastModified = now;
-      db_.update(c, "id = ?", {id});
+      const QueryRows rows = db_.customSelect(restSql, {id});
+      if (rows.empty()) continue;
+      const double rest = rows.front().real("rest");
+      const QString cardId = rows.front().text("card_id");
+      if (rest > 0) {
+        Placing placing;
+        placing.targets.emplace_back(id, rest);
+        touched << place({paymentId, false}, cardId, placing, std::nullopt, 0, now);
+      } else if (rest < 0) {
+        // A credit among them is taken whole: the payment's row of its rest.
+        CcPaymentPlacementsCompanion row = CcPaymentPlacementsCompanion::insert(dao::newId(), cardId, id, rest, now);
+        row.paymentId = std::optional<QString>(paymentId);
+        db_.insert(row);
+        recomputePaid({id}, now);
+        touched << id;
+      }
     }
+    CcChargesCompanion link;
+    link.paymentId = std::optional<QString>(paymentId);
+    link.lastModified = now;
+    for (const QString& id : touched) db_.update(link, "id = ?", {id});
   });
 }
 
@@ -372,10 +400,10 @@ std::vector<CcDueReminder> CreditCardsDao::getDueReminders() {
   for (const QueryRow& r : db_.customSelect(
            "SELECT id, name, due_day, auto_pay_type, auto_pay_days_before FROM credit_cards "
            "WHERE is_hidden = 0 AND due_day IS NOT NULL ORDER BY rowid")) {
-    const int day = static_cast<int>(std::clamp<qint64>(r.integer("due_day"), 1, 28));
-    QDate due(today.year(), today.month(), day);
-    if (localMidnight(due) <= now) due = due.addMonths(1);
-    // Calendar days, so a daylight-saving change in between does not cost a day.
+    // The schedule's due date, today's included; calendar days, so a
+    // daylight-saving change in between does not cost a day.
+    const QDate due =
+        schedule::cardDueDateOnOrAfter(static_cast<int>(std::clamp<qint64>(r.integer("due_day"), 1, 31)), today);
     const int daysUntilDue = static_cast<int>(today.daysTo(due));
     if (daysUntilDue <= r.integer("auto_pay_days_before"))
       out.push_back({r.text("id"), r.text("name"), daysUntilDue, r.textOrNull("auto_pay_type")});

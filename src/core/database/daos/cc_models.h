@@ -11,9 +11,10 @@ namespace cw {
 
 // Money a payment brought beyond the charges it could settle stays on the
 // card as a credit: a charge row of the negative amount, of this type and
-// merchant, that later payments take as they take any credit. Its payment_id
+// merchant, that later payments spend as they spend any credit. Its payment_id
 // names the payment or batch it came from, its payment_batch_id the payment
-// or batch that took it.
+// or batch that spent of it last; its paid_amount (below zero) is what was
+// spent of it.
 inline constexpr char kPaymentCreditType[] = "payment_credit";
 inline constexpr char kPaymentCreditMerchant[] = "Payment credit";
 
@@ -40,6 +41,9 @@ struct CreditCardWithStats {
   // less what payments already placed on it; below zero the card holds a credit.
   double pendingBilledTotal = 0.0;
   double pendingTotal = 0.0;  // the same of its "pending" charges
+  // Of that, what payments left beyond what was owed and later payments have
+  // not spent yet (0 or more): shown as the card's credit, never as a charge.
+  double paymentCredit = 0.0;
   std::optional<double> monthlyBudget;
   std::optional<qint64> statementDay;
   std::optional<QString> institutionId;
@@ -107,6 +111,7 @@ struct CcChargeRow {
   std::optional<double> manualRewardPercent;
   std::optional<double> paidAmount;  // placed on it by payments so far
   std::optional<QString> chargeType;
+  std::optional<QString> subscriptionId;  // absent where the list does not select it
 
   // What it still counts for on the card.
   double openAmount() const { return amount - paidAmount.value_or(0.0); }
@@ -130,6 +135,13 @@ struct CcChargePage {
 
 // The merchant of the charge a card's opening balance is written as.
 inline constexpr char kOpeningBalanceMerchant[] = "Opening Balance";
+
+// A card's balance owed as written when the card was set up or a statement
+// applied (the rule of sql::openingBalanceChargeSql).
+inline bool isOpeningBalanceCharge(const QString& merchant, const std::optional<QString>& categoryId,
+                                   const std::optional<QString>& subscriptionId) {
+  return merchant == QLatin1String(kOpeningBalanceMerchant) && !categoryId && !subscriptionId;
+}
 
 struct NewCcCharge {
   double amount = 0.0;

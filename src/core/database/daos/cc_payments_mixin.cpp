@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QSet>
+
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/balance_rule.h"
@@ -21,26 +23,6 @@ constexpr double kFullyPaidTolerance = 0.001;
 // Money is placed in whole cents: a leftover below half a cent is none.
 double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
 
-// The credit a payment leaves on its card, tied to the batch or payment it
-// came from (undoing that one takes it away again).
-void insertPaymentCredit(AppDatabase& db, const QString& cardId, double leftover, qint64 dateMs, qint64 now,
-                         const QString& originId) {
-  CcChargesCompanion c = CcChargesCompanion::insert(dao::newId(), cardId, QString::fromLatin1(kPaymentCreditMerchant),
-                                                    -leftover, dateMs, now);
-  c.status = QStringLiteral("billed");
-  c.chargeType = std::optional<QString>(QString::fromLatin1(kPaymentCreditType));
-  c.paymentId = std::optional<QString>(originId);
-  c.currency = QStringLiteral("USD");
-  db.insert(c);
-}
-
-// Payment credits of the card that came from (`payment_id`) or were taken
-// by (`payment_batch_id`) the given payment or batch.
-QString creditsWhere(const char* column) {
-  return QLatin1String(column) + QStringLiteral(" = ?3 AND charge_type = '") + QLatin1String(kPaymentCreditType) +
-         u'\'';
-}
-
 std::optional<QString> trimmedOrNull(const std::optional<QString>& text) {
   if (!text) return std::nullopt;
   const QString t = text->trimmed();
@@ -55,8 +37,9 @@ std::vector<ChargeAllocation> CreditCardsDao::allocatePayment(const QString& car
   if (paymentAmount <= 0) return plan;
   double creditTotal = 0.0;
   for (const QueryRow& r : db_.customSelect(
-           "SELECT id, amount FROM cc_charges WHERE card_id = ? AND is_hidden = 0 AND status = 'billed' "
-           "AND amount < 0 ORDER BY rowid",
+           "SELECT id, amount - COALESCE(paid_amount, 0.0) AS amount FROM cc_charges WHERE card_id = ? "
+           "AND is_hidden = 0 AND status = 'billed' AND amount < 0 AND amount - COALESCE(paid_amount, 0.0) < 0 "
+           "ORDER BY rowid",
            {cardId})) {
     const double amount = r.real("amount");
     creditTotal += std::abs(amount);
@@ -93,34 +76,36 @@ double CreditCardsDao::allocationLeftover(const std::vector<ChargeAllocation>& p
 QString CreditCardsDao::confirmPayment(const QString& cardId, bool pending, qint64 paymentDateMs,
                                        double paymentAmount) {
   const std::vector<ChargeAllocation> plan = allocatePayment(cardId, paymentAmount);
-  const double leftover = allocationLeftover(plan, paymentAmount);
   const QString id = dao::newId();
   const qint64 now = nowMs();
   double interest = 0.0;
   double principal = 0.0;
+  Placing placing;
   for (const ChargeAllocation& line : plan) {
     const QueryRows rows = db_.customSelect("SELECT charge_apr_type FROM cc_charges WHERE id = ? LIMIT 1",
                                             {line.chargeId});
     const bool deferred =
         !rows.empty() && rows.front().textOrNull("charge_apr_type") == QString::fromLatin1(kDeferredInterest);
     (deferred ? interest : principal) += line.amount;
+    if (rows.empty()) continue;
+    if (line.amount < 0)
+      placing.sources.emplace_back(line.chargeId, -line.amount);
+    else
+      placing.targets.emplace_back(line.chargeId, line.amount);
   }
   db_.transaction([&] {
     CcPaymentBatchesCompanion batch =
         CcPaymentBatchesCompanion::insert(id, cardId, paymentAmount, paymentDateMs, principal, interest, now);
     batch.isPending = qint64(pending ? 1 : 0);
     db_.insert(batch);
-    for (const ChargeAllocation& line : plan) {
-      const auto charge = db_.selectOne<CcCharge>("WHERE id = ?", {line.chargeId});
-      if (!charge) continue;
-      CcChargesCompanion c;
-      c.paidAmount = std::optional<double>(charge->paidAmount.value_or(0.0) + line.amount);
-      c.paymentBatchId = std::optional<QString>(id);
-      if (line.fullyPaid) c.status = QStringLiteral("paid");
-      c.lastModified = now;
-      db_.update(c, "id = ?", {line.chargeId});
-    }
-    if (leftover > 0) insertPaymentCredit(db_, cardId, leftover, paymentDateMs, now, id);
+    QStringList lines;
+    for (const ChargeAllocation& line : plan) lines << line.chargeId;
+    carryOver(lines, now);
+    CcChargesCompanion link;
+    link.paymentBatchId = std::optional<QString>(id);
+    link.lastModified = now;
+    for (const QString& chargeId : place({id, true}, cardId, placing, std::max(paymentAmount, 0.0), paymentDateMs, now))
+      db_.update(link, "id = ?", {chargeId});
   });
   return id;
 }
@@ -129,37 +114,38 @@ void CreditCardsDao::linkPaymentToCharges(const QString& paymentId, const QStrin
                                           qint64 paymentDateMs) {
   const qint64 now = nowMs();
   db_.transaction([&] {
+    const std::vector<UnlinkedCharge> open = getUnlinkedChargesForCard(cardId, paymentDateMs);
+    QStringList seen;
+    for (const UnlinkedCharge& c : open) seen << c.id;
+    carryOver(seen, now);
+    // Credits (an earlier payment's, a refund) add to what the payment can
+    // place; charges are covered oldest first, the first it cannot cover
+    // keeping the rest.
     double remaining = amount;
-    QStringList covered;
-    for (const UnlinkedCharge& c : getUnlinkedChargesForCard(cardId, paymentDateMs)) {
+    Placing placing;
+    QSet<QString> paymentCredits;
+    for (const UnlinkedCharge& c : open) {
       if (remaining <= kFullyPaidTolerance) break;
-      const double open = c.amount - c.paidAmount;
-      if (c.paymentCredit) {
-        // Taken whole; it keeps the id of the payment it came from.
-        CcChargesCompanion taken;
-        taken.status = QStringLiteral("paid");
-        taken.paymentBatchId = std::optional<QString>(paymentId);
-        taken.lastModified = now;
-        db_.update(taken, "id = ?", {c.id});
-        remaining -= open;
+      const double rest = c.amount - c.paidAmount;
+      if (c.paymentCredit || rest < 0) {
+        if (rest >= 0) continue;
+        placing.sources.emplace_back(c.id, -rest);
+        if (c.paymentCredit) paymentCredits.insert(c.id);
+        remaining -= rest;
         continue;
       }
-      if (open <= remaining + kFullyPaidTolerance) {
-        // Covered in full; a refund (open below zero) adds to what remains.
-        covered << c.id;
-        remaining -= open;
-        continue;
-      }
-      CcChargesCompanion partly;
-      partly.paidAmount = std::optional<double>(cents(c.paidAmount + remaining));
-      partly.paymentId = std::optional<QString>(paymentId);
-      partly.lastModified = now;
-      db_.update(partly, "id = ?", {c.id});
-      remaining = 0;
+      const double applied = rest <= remaining + kFullyPaidTolerance ? rest : cents(remaining);
+      if (applied > 0) placing.targets.emplace_back(c.id, applied);
+      remaining -= applied;
     }
-    if (!covered.isEmpty()) markChargesPaid(covered, paymentId);
-    const double leftover = cents(remaining);
-    if (leftover > 0) insertPaymentCredit(db_, cardId, leftover, paymentDateMs, now, paymentId);
+    for (const QString& chargeId :
+         place({paymentId, false}, cardId, placing, std::max(amount, 0.0), paymentDateMs, now)) {
+      // A payment credit names the payment that spent of it as a batch does.
+      CcChargesCompanion link;
+      (paymentCredits.contains(chargeId) ? link.paymentBatchId : link.paymentId) = std::optional<QString>(paymentId);
+      link.lastModified = now;
+      db_.update(link, "id = ?", {chargeId});
+    }
   });
 }
 
@@ -196,12 +182,27 @@ std::optional<CcPayment> CreditCardsDao::getPaymentById(const QString& paymentId
   return db_.selectOne<CcPayment>("WHERE id = ?", {paymentId});
 }
 
+namespace {
+
+// The charges a payment or batch put money on or spent: its own credit is
+// no charge it paid.
+QString chargesPlacedBy(const char* payerColumn) {
+  const QString column = QLatin1String(payerColumn);
+  return QStringLiteral("AND ch.id IN (SELECT charge_id FROM cc_payment_placements WHERE ") + column +
+         QStringLiteral(
+             " = ?1 AND kind = 'charge' AND is_hidden = 0 UNION SELECT source_charge_id FROM "
+             "cc_payment_placements WHERE ") +
+         column + QStringLiteral(" = ?1 AND source_charge_id IS NOT NULL AND is_hidden = 0)");
+}
+
+}  // namespace
+
 std::vector<CcChargeRow> CreditCardsDao::getChargesForBatch(const QString& batchId) {
-  return chargeRows("AND ch.payment_batch_id = ?", {batchId}, "ch.charge_date ASC", true, false);
+  return chargeRows(chargesPlacedBy("payment_batch_id"), {batchId}, "ch.charge_date ASC", true, false);
 }
 
 std::vector<CcChargeRow> CreditCardsDao::getChargesForPayment(const QString& paymentId) {
-  return chargeRows("AND ch.payment_id = ?", {paymentId}, "ch.charge_date ASC", true, false);
+  return chargeRows(chargesPlacedBy("payment_id"), {paymentId}, "ch.charge_date ASC", true, false);
 }
 
 QString CreditCardsDao::insertPayment(const NewCcPayment& in) {
@@ -250,18 +251,10 @@ void CreditCardsDao::setPaymentBatchPending(const QString& batchId, bool pending
   });
 }
 
-// The credit a batch or payment left goes with it; a credit it took comes
-// back, as every charge it paid does.
 void CreditCardsDao::softDeletePaymentBatch(const QString& batchId) {
   const qint64 now = nowMs();
   db_.transaction([&] {
-    dao::hideRows(db_, "cc_charges", now, creditsWhere("payment_id") + QStringLiteral(" AND is_hidden = 0"), {batchId});
-    CcChargesCompanion c;
-    c.status = QStringLiteral("billed");
-    c.paymentBatchId = std::optional<QString>();
-    c.paidAmount = std::optional<double>();
-    c.lastModified = now;
-    db_.update(c, "payment_batch_id = ?", {batchId});
+    removePlacementsOf({batchId, true}, now);
     dao::hideRows(db_, "expenses", now, "cc_payment_batch_id = ?3 AND is_hidden = 0", {batchId});
     dao::hideRows(db_, "cc_payment_batches", now, "id = ?3", {batchId});
   });
@@ -284,48 +277,9 @@ void CreditCardsDao::confirmBankPayment(const QString& paymentId, qint64 payment
 
 void CreditCardsDao::revertBankPayment(const QString& paymentId) {
   const qint64 now = nowMs();
-  const QString notCredit =
-      QStringLiteral(" AND COALESCE(charge_type, '') <> '") + QLatin1String(kPaymentCreditType) + u'\'';
   db_.transaction([&] {
-    // What the payment placed on the charge it covered in part: its amount
-    // less what the charges it paid whole were still open for, plus the
-    // credits it took, less what it left over.
-    std::optional<double> partPlaced;
-    if (const std::optional<CcPayment> payment = getPaymentById(paymentId)) {
-      const auto sum = [&](const QString& what, const QString& where) {
-        return dao::selectTotal(db_,
-                                QStringLiteral("SELECT COALESCE(SUM(") + what +
-                                    QStringLiteral("), 0.0) AS total FROM cc_charges WHERE ") + where,
-                                {paymentId});
-      };
-      const double covered =
-          sum(sql::chargeOpenAmountSql(), QStringLiteral("payment_id = ?1 AND status = 'paid'") + notCredit);
-      const double taken = sum(QStringLiteral("-amount"), creditsWhere("payment_batch_id").replace("?3", "?1"));
-      const double left = sum(QStringLiteral("-amount"), creditsWhere("payment_id").replace("?3", "?1"));
-      partPlaced = payment->amount - covered + taken - left;
-    }
     dao::hideRows(db_, "expenses", now, "cc_payment_id = ?3 AND is_hidden = 0", {paymentId});
-    dao::hideRows(db_, "cc_charges", now, creditsWhere("payment_id") + QStringLiteral(" AND is_hidden = 0"),
-                  {paymentId});
-    CcChargesCompanion back;
-    back.status = QStringLiteral("billed");
-    back.paymentBatchId = std::optional<QString>();
-    back.lastModified = now;
-    db_.update(back, creditsWhere("payment_batch_id").replace(QStringLiteral("?3"), QStringLiteral("?")), {paymentId});
-    if (partPlaced)
-      for (const CcCharge& part :
-           db_.select<CcCharge>(QStringLiteral("WHERE payment_id = ? AND status <> 'paid'") + notCredit, {paymentId})) {
-        const double rest = cents(part.paidAmount.value_or(0.0) - *partPlaced);
-        CcChargesCompanion c;
-        c.paidAmount = rest > 0 ? std::optional<double>(rest) : std::nullopt;
-        c.lastModified = now;
-        db_.update(c, "id = ?", {part.id});
-      }
-    CcChargesCompanion c;
-    c.status = QStringLiteral("billed");
-    c.paymentId = std::optional<QString>();
-    c.lastModified = now;
-    db_.update(c, QStringLiteral("payment_id = ?") + notCredit, {paymentId});
+    removePlacementsOf({paymentId, false}, now);
     CcPaymentsCompanion p;
     p.bankPaymentStatus = QStringLiteral("reverted");
     p.lastModified = now;

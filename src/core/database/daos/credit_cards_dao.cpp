@@ -17,7 +17,10 @@ SELECT cc.*, COALESCE(fi.name, cc.issuer) AS issuer_shown, fi.primary_color AS i
             WHERE ch.card_id = cc.id AND ch.is_hidden = 0 AND ch.status IN ('pending','billed')), 0.0)
     AS pending_billed_total,
   COALESCE((SELECT SUM(ch.amount - COALESCE(ch.paid_amount, 0.0)) FROM cc_charges ch
-            WHERE ch.card_id = cc.id AND ch.is_hidden = 0 AND ch.status = 'pending'), 0.0) AS pending_total
+            WHERE ch.card_id = cc.id AND ch.is_hidden = 0 AND ch.status = 'pending'), 0.0) AS pending_total,
+  COALESCE((SELECT SUM(COALESCE(ch.paid_amount, 0.0) - ch.amount) FROM cc_charges ch
+            WHERE ch.card_id = cc.id AND ch.is_hidden = 0 AND ch.status = 'billed'
+              AND ch.charge_type = 'payment_credit'), 0.0) AS payment_credit
 FROM credit_cards cc
 LEFT JOIN financial_institutions fi ON fi.id = cc.institution_id AND fi.is_hidden = 0
 WHERE cc.is_hidden = 0 %1
@@ -44,6 +47,7 @@ CreditCardWithStats toCardWithStats(const QueryRow& r) {
   c.currency = r.text("currency");
   c.pendingBilledTotal = r.real("pending_billed_total");
   c.pendingTotal = r.real("pending_total");
+  c.paymentCredit = r.real("payment_credit");
   c.monthlyBudget = r.realOrNull("monthly_budget");
   c.statementDay = r.integerOrNull("statement_day");
   c.institutionId = r.textOrNull("institution_id");

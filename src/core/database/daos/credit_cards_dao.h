@@ -11,6 +11,7 @@
 #include "core/database/daos/cc_models.h"
 #include "core/database/daos/dao_helpers.h"
 #include "core/database/tables/cc_payment_batches_table.h"
+#include "core/database/tables/cc_payment_placements_table.h"
 #include "core/database/tables/cc_payments_table.h"
 #include "core/database/tables/credit_cards_table.h"
 
@@ -26,9 +27,15 @@ QString chargeMerchantKey(const QString& merchant);
 // batches that settle charges, and the reward rates. Card balances are never
 // stored; the totals are summed from the charges on every read.
 //
-// The members are defined in four files: the cards (credit_cards_dao.cpp),
+// The members are defined in five files: the cards (credit_cards_dao.cpp),
 // the charges (cc_charges_mixin.cpp), payments and allocation
-// (cc_payments_mixin.cpp) and reward rates (cc_rewards_mixin.cpp).
+// (cc_payments_mixin.cpp), what each payment placed
+// (cc_placements_mixin.cpp) and reward rates (cc_rewards_mixin.cpp).
+//
+// What a payment placed is kept row by row (cc_payment_placements): a
+// charge's paid_amount and status are worked out from the rows that remain,
+// in the transaction that changes them, so undoing one payment takes off
+// exactly its own part and leaves every other payment's.
 class CreditCardsDao {
  public:
   using ErrorHandler = std::function<void(const std::exception&)>;
@@ -103,9 +110,12 @@ class CreditCardsDao {
   // Credits keep their system category: nothing is written for them.
   void updateChargeCategory(const QString& chargeId, const std::optional<QString>& categoryId);
   void updateChargeRewardPercent(const QString& chargeId, std::optional<double> percent);
-  // False (and nothing written) for a paid charge or one in a payment batch.
+  // False (and nothing written) for a paid charge, one in a payment batch, or
+  // one a payment placed money on or spent (the money stays with its card).
   [[nodiscard]] bool moveChargeToCard(const QString& chargeId, const QString& targetCardId);
   void markAsBilled(const QString& chargeId);
+  // The recorded payment pays what is still open on each charge (a credit
+  // among them counts as taken); in one transaction.
   void markChargesPaid(const QStringList& chargeIds, const QString& paymentId);
   // Hides the charge and the bill payments recorded against it.
   void hideCharge(const QString& chargeId);
@@ -116,8 +126,9 @@ class CreditCardsDao {
   // Payments, batches and allocation --------------------------------------------
   // The plan only; nothing is written.
   std::vector<ChargeAllocation> allocatePayment(const QString& cardId, double paymentAmount);
-  // Records a batch and applies the plan to the charges; what the plan could
-  // not place stays on the card as a credit of the batch. Returns the batch id.
+  // Records a batch and applies the plan to the charges, the plan's credits
+  // spent first; what the payment could not place stays on the card as a
+  // credit of the batch. Returns the batch id.
   QString confirmPayment(const QString& cardId, bool pending, qint64 paymentDateMs, double paymentAmount);
   // Places a recorded payment on the card's open charges dated up to the
   // payment, oldest first: each charge it covers is marked paid, the first it
@@ -141,12 +152,30 @@ class CreditCardsDao {
                             const std::optional<QString>& name, const std::optional<QString>& notes);
   void updateBatchPaymentDate(const QString& batchId, qint64 paymentDateMs);
   void setPaymentBatchPending(const QString& batchId, bool pending, std::optional<qint64> postedDateMs = std::nullopt);
+  // Undoing a batch or a recorded payment takes off exactly what it placed:
+  // its rows go, so do the credit it left and what later payments spent of
+  // that credit; the charges' paid amounts and statuses follow from the rows
+  // that remain. One transaction each.
   void softDeletePaymentBatch(const QString& batchId);
   void confirmBankPayment(const QString& paymentId, qint64 paymentDateMs);
   void revertBankPayment(const QString& paymentId);
   // Card payments from one bank account in [fromMs, toMs], reverted ones and
   // those on archived cards left out.
   double getCcPaymentsForAccount(const QString& accountId, qint64 fromMs, qint64 toMs);
+
+  // Placements ------------------------------------------------------------------
+  // What a recorded payment or a batch placed: visible rows, as written. Its
+  // own money on charges and its credit add up to what it paid.
+  std::vector<CcPaymentPlacement> placementsOf(const QString& paymentOrBatchId);
+  // Money paid beyond what was owed that the card still holds (0 or more):
+  // its payment credits less what later payments spent of them.
+  double paymentCreditOf(const QString& cardId);
+  // Gives what a charge shows paid and no placement explains a placement of
+  // its own, from the payment or batch the charge names when it has no
+  // placement yet (none otherwise), and each payment credit its credit row:
+  // how files and backups of earlier builds are carried over, every figure
+  // unchanged. Run again it writes nothing.
+  void carryOverPaidAmounts();
 
   // Reward rates ------------------------------------------------------------------
   std::vector<CcRewardRateRow> rewardRatesForCard(const QString& cardId);
@@ -179,6 +208,29 @@ class CreditCardsDao {
   // base rate) onto charges aliased ch.
   static QString rewardRateJoins();
   void setChargeStatus(const QString& where, const SqlParams& params, const QString& status);
+
+  // A recorded payment or a batch.
+  struct Payer {
+    QString id;
+    bool batch = false;
+  };
+  // Money to place: the credits spent first, in order, then the payer's own
+  // money, on the targets in order.
+  struct Placing {
+    std::vector<std::pair<QString, double>> sources;  // credit charge, value (above zero)
+    std::vector<std::pair<QString, double>> targets;  // charge, amount
+  };
+  // Writes the rows of `placing` (no more of the payer's own money than
+  // `own`, any when none is given) and, for what is left of `own`, the
+  // payer's credit dated `dateMs`; then the touched charges' paid amounts and
+  // statuses. Returns the charges that took or gave money.
+  QStringList place(const Payer& payer, const QString& cardId, const Placing& placing, std::optional<double> own,
+                    qint64 dateMs, qint64 now);
+  void carryOver(const QStringList& chargeIds, qint64 now);
+  void recomputePaid(const QStringList& chargeIds, qint64 now);
+  // Hides the payer's rows, its credits and what was spent of them, and
+  // works the touched charges out again.
+  void removePlacementsOf(const Payer& payer, qint64 now);
 
   AppDatabase& db_;
 };

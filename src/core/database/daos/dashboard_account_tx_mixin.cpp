@@ -1,6 +1,7 @@
 #include "core/database/daos/dashboard_account_tx_mixin.h"
 
 #include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
 #include "core/database/balance_rule.h"
 #include "core/database/cursor_labels.h"
 #include "core/database/query_row.h"
@@ -9,16 +10,16 @@ namespace cw {
 
 namespace {
 
-// The date of the account's first snapshot when it already holds the row
+// The date of the account's latest snapshot when it already holds the row
 // (`held`), else NULL.
 QString heldColumn(const QString& held) {
-  return QStringLiteral("CASE WHEN ") + held + QStringLiteral(" THEN ") + sql::accountFirstSnapshotWindow().lo +
+  return QStringLiteral("CASE WHEN ") + held + QStringLiteral(" THEN ") + sql::accountLatestSnapshotWindow().lo +
          QStringLiteral(" END");
 }
 
 QString expenseHeldSql() {
   using sql::BalanceRow;
-  const sql::BalanceWindow first = sql::accountFirstSnapshotWindow();
+  const sql::BalanceWindow first = sql::accountLatestSnapshotWindow();
   // The bank side of a card payment counts as the payment does.
   return heldColumn(QStringLiteral("(CASE WHEN e.cc_payment_id IS NOT NULL THEN COALESCE(") +
                     sql::balanceHeldSql(BalanceRow::cardPayment, QStringLiteral("cp."), first) +
@@ -27,8 +28,8 @@ QString expenseHeldSql() {
 }
 
 QString receivedHeldSql() {
-  return heldColumn(sql::balanceHeldSql(sql::BalanceRow::moneyReceived, QStringLiteral("mr."),
-                                        sql::accountFirstSnapshotWindow()));
+  return heldColumn(
+      sql::balanceHeldSql(sql::BalanceRow::moneyReceived, QStringLiteral("mr."), sql::accountLatestSnapshotWindow()));
 }
 
 // ?1 is the account; `range` restricts each select by its own date column.
@@ -179,8 +180,8 @@ const QStringList& DashboardAccountTxMixin::accountTransactionTables() {
 }
 
 const QStringList& DashboardAccountTxMixin::snapshotSummaryTables() {
-  static const QStringList t{"bank_snapshots", "income_periods", "money_received",
-                             "expenses",       "cc_payments",    "credit_cards"};
+  static const QStringList t{"bank_snapshots", "income_periods", "money_received", "expenses",
+                             "cc_payments",    "credit_cards",   "bank_accounts"};
   return t;
 }
 
@@ -255,26 +256,38 @@ AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& a
                          account, latest);
   const QString q =
       QStringLiteral("SELECT s.latest_date, s.latest_balance, s.prior_balance, s.prior_date,\n  ") + incomeSince +
-      QStringLiteral(" AS income_since,\n  ") + expenses(since) +
-      QStringLiteral(" AS expenses_since,\n  ") + sql::accountPendingExpensesSql(latest) +
-      QStringLiteral(" AS pending_expenses,\n  ") + sql::accountPendingCardPaymentsSql(latest) +
+      QStringLiteral(" AS income_since,\n  ") + expenses(since) + QStringLiteral(" AS expenses_since,\n  ") +
+      sql::accountPendingExpensesSql(latest) + QStringLiteral(" AS pending_expenses,\n  ") +
+      sql::accountPendingCardPaymentsSql(latest) +
       QStringLiteral(
           " AS pending_cc,\n"
           "  (SELECT COALESCE(SUM(net), 0.0) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 "
           "AND status = 'pending') + (SELECT COALESCE(SUM(amount), 0.0) FROM money_received WHERE is_hidden = 0 "
           "AND bank_account_id = ?1 AND status = 'pending') AS pending_income,\n"
-          "  (SELECT COUNT(*) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 AND pay_date >= s.latest_date)\n"
+          "  (SELECT COUNT(*) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 AND pay_date >= "
+          "s.latest_date)\n"
           "  + (SELECT COUNT(*) FROM money_received WHERE is_hidden = 0 AND bank_account_id = ?1 "
           "AND received_date >= s.latest_date)\n"
           "  + (SELECT COUNT(*) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1 AND date >= s.latest_date) "
-          "AS tx_count,\n  ") +
+          "AS tx_count,\n"
+          "  CASE WHEN s.prior_date IS NULL THEN 0 ELSE\n"
+          "  (SELECT COUNT(*) FROM income_periods WHERE is_hidden = 0 AND bank_account_id = ?1 AND pay_date >= "
+          "s.prior_date"
+          " AND pay_date < s.latest_date)\n"
+          "  + (SELECT COUNT(*) FROM money_received WHERE is_hidden = 0 AND bank_account_id = ?1 "
+          "AND received_date >= s.prior_date AND received_date < s.latest_date)\n"
+          "  + (SELECT COUNT(*) FROM expenses WHERE is_hidden = 0 AND bank_account_id = ?1 AND date >= s.prior_date"
+          " AND date < s.latest_date)\n"
+          "  + (SELECT COUNT(*) FROM cc_payments WHERE is_hidden = 0 AND source_bank_account_id = ?1 "
+          "AND payment_date >= s.prior_date AND payment_date < s.latest_date) END AS tx_prior,\n  ") +
       income(prior) + QStringLiteral(" AS income_prior,\n  ") + expenses(prior) +
       QStringLiteral(" AS expenses_prior,\n  ") + income(fromFirst) + QStringLiteral(" AS income_first,\n  ") +
       expenses(fromFirst) +
-      QStringLiteral(" AS expenses_first, s.first_date, s.first_balance\nFROM (SELECT\n"
-                     "  COALESCE((SELECT MAX(snapshot_date) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0), 0)"
-                     " AS latest_date,\n"
-                     "  (SELECT balance FROM (") +
+      QStringLiteral(
+          " AS expenses_first, s.first_date, s.first_balance\nFROM (SELECT\n"
+          "  COALESCE((SELECT MAX(snapshot_date) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0), 0)"
+          " AS latest_date,\n"
+          "  (SELECT balance FROM (") +
       snaps + QStringLiteral(") LIMIT 1) AS latest_balance,\n  (SELECT last_modified FROM (") + snaps +
       QStringLiteral(") LIMIT 1) AS latest_recorded,\n  (SELECT balance FROM (") + snaps +
       QStringLiteral(") LIMIT 1 OFFSET 1) AS prior_balance,\n  (SELECT snapshot_date FROM (") + snaps +
@@ -298,6 +311,17 @@ AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& a
   if (out.firstSnapshotDateMs != 0) out.firstSnapshotBalance = r.realOrNull("first_balance");
   out.incomeSinceFirst = r.real("income_first");
   out.expensesSinceFirst = r.real("expenses_first");
+  out.txCountSincePrior = int(r.integer("tx_prior"));
+  if (out.priorSnapshotBalance) {
+    // The account's own estimate states the difference; the summary says the same.
+    const std::optional<BankAccountWithSnapshot> a = bankAccountsDao(db_).getAccountById(accountId);
+    if (a && a->priorBalance && a->priorSnapshotDate && a->lastBalance && a->lastSnapshotDate) {
+      BalanceDao& balances = balanceDao(db_);
+      const double fromPrior = balances.balanceFrom(*a, *a->priorBalance, *a->priorSnapshotDate);
+      const double fromLatest = balances.balanceFrom(*a, *a->lastBalance, *a->lastSnapshotDate);
+      out.predictedAtSnapshot = *a->lastBalance + (fromPrior - fromLatest);
+    }
+  }
   return out;
 }
 

@@ -63,6 +63,11 @@ struct AccountSnapshotSummary {
   qint64 priorSnapshotDateMs = 0;
   double incomeSincePrior = 0;
   double expensesSincePrior = 0;
+  // What the latest snapshot should have said by the transactions since the
+  // one before it, counted as the account's balance counts them; none
+  // without a second snapshot. And how many rows lie between the two.
+  std::optional<double> predictedAtSnapshot;
+  int txCountSincePrior = 0;
   // The first snapshot, where the account's estimate starts, and the posted
   // movements from it up to the latest snapshot.
   std::optional<double> firstSnapshotBalance;

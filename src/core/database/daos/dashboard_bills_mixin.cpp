@@ -10,6 +10,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/database/daos/dashboard_dao.h"
 #include "core/database/daos/schedule_source_reads.h"
+#include "core/database/sql_fragments.h"
 #include "core/schedule/bills_overview_logic.h"
 #include "core/schedule/schedule_dates.h"
 
@@ -48,6 +49,14 @@ std::optional<qint64> subscriptionDueMs(const QueryRow& r, qint64 now, Direction
     }
   }
   return r.integerOrNull(QStringLiteral("next_billing_date"));
+}
+
+// The month's billing is in its card's balance owed already.
+bool heldByCardBalance(const QueryRow& r, const QHash<QString, qint64>& balances, qint64 dueMs) {
+  const auto card = r.textOrNull(QStringLiteral("linked_card_id"));
+  if (!card) return false;
+  const auto at = balances.constFind(*card);
+  return at != balances.constEnd() && schedule::balanceHoldsBillingDay(*at, localDate(dueMs));
 }
 
 bool reducesTab(const QueryRow& r) {
@@ -107,31 +116,80 @@ QString billSourceName(UpcomingBillSource source) {
 
 // Upcoming ------------------------------------------------------------------
 
-QList<schedule::CardPaymentInput> readCardsOwing(AppDatabase& db) {
-  const QueryRows rows = db.customSelect(QStringLiteral(
-      "SELECT c.id, c.name, c.due_day, (SELECT COALESCE(SUM(ch.amount - COALESCE(ch.paid_amount, 0.0)), 0.0) "
-      "FROM cc_charges ch WHERE ch.card_id = c.id AND ch.is_hidden = 0 AND ch.status IN ('pending', 'billed')) AS owed, "
-      "(SELECT COALESCE(SUM(ch.amount - COALESCE(ch.paid_amount, 0.0)), 0.0) FROM cc_charges ch "
-      "WHERE ch.card_id = c.id AND ch.is_hidden = 0 AND ch.status = 'billed') AS billed "
-      "FROM credit_cards c WHERE c.is_hidden = 0 AND c.due_day IS NOT NULL ORDER BY c.sort_order, c.name"));
-  QList<schedule::CardPaymentInput> out;
-  for (const QueryRow& r : rows) {
-    schedule::CardPaymentInput in;
-    in.owed = r.real(QStringLiteral("owed"));
-    in.billed = r.real(QStringLiteral("billed"));
-    if (in.owed < schedule::kCardOwedCents) continue;
+namespace {
+
+std::optional<int> storedDay(const std::optional<qint64>& day) {
+  return day ? std::optional<int>(clampBillDay(*day, -1, 99)) : std::nullopt;
+}
+
+const QString& cardBalanceMomentsSql() {
+  // The merchant is written into the text so the read seeks the opening
+  // balances in their own index instead of walking every charge.
+  static const QString sql = QStringLiteral(
+                                 "SELECT card_id, MAX(charge_date) AS at FROM cc_charges WHERE is_hidden = 0 AND ") +
+                             sql::openingBalanceChargeSql() + QStringLiteral(" GROUP BY card_id");
+  return sql;
+}
+
+}  // namespace
+
+QHash<QString, qint64> readCardBalanceMoments(AppDatabase& db) {
+  QHash<QString, qint64> out;
+  for (const QueryRow& r : db.customSelect(cardBalanceMomentsSql()))
+    out.insert(r.text(QStringLiteral("card_id")), r.integer(QStringLiteral("at")));
+  return out;
+}
+
+QList<schedule::CardDueInput> readCardDueInputs(AppDatabase& db) {
+  QList<schedule::CardDueInput> out;
+  QHash<QString, qsizetype> at;
+  for (const QueryRow& r : db.customSelect(QStringLiteral(
+           "SELECT id, name, due_day, statement_day FROM credit_cards WHERE is_hidden = 0 ORDER BY sort_order, name"))) {
+    schedule::CardDueInput in;
     in.id = r.text(QStringLiteral("id"));
     in.name = r.text(QStringLiteral("name"));
-    in.dueDay = clampBillDay(r.integer(QStringLiteral("due_day")), 1, 31);
+    in.dueDay = storedDay(r.integerOrNull(QStringLiteral("due_day")));
+    in.statementDay = storedDay(r.integerOrNull(QStringLiteral("statement_day")));
+    at.insert(in.id, out.size());
     out.append(std::move(in));
+  }
+  if (out.isEmpty()) return out;
+  const QHash<QString, qint64> moments = readCardBalanceMoments(db);
+  for (auto it = moments.constBegin(); it != moments.constEnd(); ++it)
+    if (const auto i = at.constFind(it.key()); i != at.constEnd()) out[*i].balanceAtMs = it.value();
+  for (const QueryRow& r : db.customSelect(
+           QStringLiteral("SELECT card_id, charge_date, ") + sql::chargeOpenAmountSql() +
+           QStringLiteral(" AS open, status = 'pending' AS pending, ") + sql::openingBalanceChargeSql() +
+           QStringLiteral(" AS balance FROM cc_charges WHERE is_hidden = 0 AND status IN ('pending', 'billed') "
+                          "ORDER BY charge_date, rowid"))) {
+    const auto i = at.constFind(r.text(QStringLiteral("card_id")));
+    if (i == at.constEnd()) continue;
+    out[*i].charges.append({localDate(r.integer(QStringLiteral("charge_date"))), r.real(QStringLiteral("open")),
+                            r.integer(QStringLiteral("pending")) == 1, r.integer(QStringLiteral("balance")) == 1});
   }
   return out;
 }
 
-Subscription watchCardsOwing(AppDatabase& db, dao::OnData<QList<schedule::CardPaymentInput>> onData,
-                             std::function<void(const std::exception&)> onError) {
-  return db.watch<QList<schedule::CardPaymentInput>>(
-      {"credit_cards", "cc_charges"}, [&db] { return readCardsOwing(db); }, std::move(onData), std::move(onError));
+Subscription watchCardDueInputs(AppDatabase& db, dao::OnData<QList<schedule::CardDueInput>> onData,
+                                std::function<void(const std::exception&)> onError) {
+  return db.watch<QList<schedule::CardDueInput>>(
+      {"credit_cards", "cc_charges"}, [&db] { return readCardDueInputs(db); }, std::move(onData), std::move(onError));
+}
+
+schedule::CardDueInput cardDueInputOf(const CreditCardWithStats& card, const std::vector<CcChargeRow>& charges) {
+  schedule::CardDueInput in;
+  in.id = card.id;
+  in.name = card.name;
+  in.dueDay = storedDay(card.dueDay);
+  in.statementDay = storedDay(card.statementDay);
+  for (const CcChargeRow& c : charges) {
+    const bool balance = isOpeningBalanceCharge(c.merchant, c.categoryId, c.subscriptionId);
+    if (balance && (!in.balanceAtMs || c.chargeDate > *in.balanceAtMs)) in.balanceAtMs = c.chargeDate;
+    const bool pending = c.status == QLatin1String("pending");
+    if (!pending && c.status != QLatin1String("billed")) continue;
+    in.charges.append({localDate(c.chargeDate), c.openAmount(), pending, balance});
+  }
+  return in;
 }
 
 QList<schedule::TransferInput> transferScheduleInputs(const std::vector<RecurringBill>& plans,
@@ -206,21 +264,27 @@ void eachPlanAtFirstStatus(AppDatabase& db, qint64 now, schedule::ScheduleStatus
 DashboardDao::Items<OverdueBillItem> DashboardDao::cardPayments(qint64 startMs, qint64 endMs, CardParts parts) {
   const QDate today = localDate(startMs);
   Items<OverdueBillItem> out;
-  for (const schedule::CardPaymentInput& card : readCardsOwing(db_)) {
-    for (const schedule::CardPaymentDue& due : schedule::cardPaymentsOf(card, today)) {
-      if (parts == CardParts::overdue ? !due.overdue : (parts == CardParts::upcoming && due.overdue)) continue;
-      const qint64 dueMs = billMidnightMs(due.date);
-      if (dueMs >= endMs) continue;
-      OverdueBillItem item;
-      item.source = UpcomingBillSource::ccCharge;
-      item.id = card.id;
-      item.label = card.name;
-      item.amount = due.amount;
-      item.dueDateMs = dueMs;
-      item.reducesTab = false;
-      item.linkedCardId = item.id;
-      out.push_back(std::move(item));
-    }
+  const auto add = [&](const schedule::CardDueInput& card, const QDate& date, double amount) {
+    const qint64 dueMs = billMidnightMs(date);
+    if (dueMs >= endMs) return;
+    OverdueBillItem item;
+    item.source = UpcomingBillSource::ccCharge;
+    item.id = card.id;
+    item.label = card.name;
+    item.amount = amount;
+    item.dueDateMs = dueMs;
+    item.reducesTab = false;
+    item.linkedCardId = item.id;
+    out.push_back(std::move(item));
+  };
+  for (const schedule::CardDueInput& card : readCardDueInputs(db_)) {
+    const schedule::CardStanding standing = schedule::cardStanding(card, today);
+    // What is late is one payment, late since its earliest due date.
+    if (parts != CardParts::upcoming && standing.late())
+      add(card, standing.dues.front().date, standing.lateAmount());
+    if (parts == CardParts::overdue) continue;
+    for (const schedule::CardDuePart& due : standing.dues)
+      if (!due.late) add(card, due.date, due.amount);
   }
   sortByDue(out);
   return out;
@@ -232,11 +296,13 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::cardPaymentsDue(qint64 startM
 
 DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingBills(qint64 startMs, qint64 endMs) {
   const QueryRows rows = db_.customSelect(
-      QStringLiteral(
-          "SELECT e.id, e.merchant AS label, e.amount, e.date AS due, a.name AS account_name "
-          "FROM expenses e LEFT JOIN bank_accounts a ON a.id = e.bank_account_id "
-          "WHERE e.category_id = 'bills-fixed' AND e.date >= ?1 AND e.date < ?2 AND e.is_hidden = 0 "
-          "ORDER BY due ASC LIMIT 5"),
+      QStringLiteral("SELECT e.id, e.merchant AS label, e.amount, e.date AS due, a.name AS account_name "
+                     "FROM expenses e LEFT JOIN bank_accounts a ON a.id = e.bank_account_id "
+                     "WHERE e.category_id = 'bills-fixed' AND e.date >= ?1 AND e.date < ?2 AND e.is_hidden = 0 "
+                     // The money of a bill marked paid is no bill still to pay.
+                     "AND NOT EXISTS (SELECT 1 FROM recurring_bill_payments p WHERE p.linked_expense_id = e.id "
+                     "AND p.is_hidden = 0) "
+                     "ORDER BY due ASC LIMIT 5"),
       {startMs, endMs});
   Items<UpcomingBillItem> out;
   for (const OverdueBillItem& card : cardPayments(startMs, endMs, CardParts::upcoming)) out.push_back(card);
@@ -377,9 +443,10 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueSubscriptions(qint64 n
               "AND e.status <> 'pending' AND e.date >= ?1 AND e.date < ?2)"),
       {billMonthStartMs(now), nextMonth});
   Items<OverdueBillItem> out;
+  const QHash<QString, qint64> balances = readCardBalanceMoments(db_);
   for (const QueryRow& r : rows) {
     const auto due = subscriptionDueMs(r, now, Direction::onOrBefore);
-    if (!due || *due >= now) continue;
+    if (!due || *due >= now || heldByCardBalance(r, balances, *due)) continue;
     auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::subscription, r, QStringLiteral("name"),
                                               QStringLiteral("amount"), *due);
     item.linkedCardId = r.textOrNull(QStringLiteral("linked_card_id"));
@@ -415,7 +482,7 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueExpenses(qint64 now) {
 Subscription DashboardDao::watchUpcomingBills(qint64 startMs, qint64 endMs, dao::OnData<Items<UpcomingBillItem>> onData,
                                               ErrorHandler onError) {
   return live<Items<UpcomingBillItem>>(
-      {"cc_charges", "credit_cards", "expenses", "bank_accounts"},
+      {"cc_charges", "credit_cards", "expenses", "bank_accounts", "recurring_bill_payments"},
       [=, *this]() mutable { return upcomingBills(startMs, endMs); }, std::move(onData), std::move(onError));
 }
 

@@ -78,10 +78,10 @@ class DashboardDao {
   // Bills -------------------------------------------------------------------
   // Card payments due and bill expenses in [startMs, endMs), the first five by date.
   Items<UpcomingBillItem> upcomingBills(qint64 startMs, qint64 endMs);
-  // What the cards owe as of startMs's date, each part on the day it is due
-  // (schedule::cardPaymentsOf: an overdue card's billed charges on this
-  // month's due day, the rest on its next one) when that day is before endMs.
-  // Cards without a due day or owing nothing have none. Source ccCharge, id
+  // What the cards ask for as of startMs's date (schedule::cardStanding): all
+  // that is late as one part on its earliest due date, then each part to come
+  // on its due date, when that day is before endMs. Cards without a due day
+  // or with nothing due have none. Source ccCharge, id
   // and linked card the card, label its name; never lowers the available
   // balance again (its charges are already subtracted there).
   Items<OverdueBillItem> cardPaymentsDue(qint64 startMs, qint64 endMs);
@@ -92,9 +92,8 @@ class DashboardDao {
   Items<OverdueBillItem> overdueRecurringBills(qint64 nowMs);
   Items<OverdueBillItem> overdueScheduledTransfers(qint64 nowMs);
   Items<OverdueBillItem> overdueSubscriptions(qint64 nowMs);
-  // Never charge by charge: a card whose billed charges are past this
-  // month's due day, as one line for them on that day (cardPaymentsDue's
-  // overdue parts); the upcoming bills hold the rest.
+  // Never charge by charge: a card with something late, as one line for it
+  // (cardPaymentsDue's late part); the upcoming bills hold the rest.
   Items<OverdueBillItem> overdueCcCharges(qint64 nowMs);
   Items<OverdueBillItem> overdueExpenses(qint64 nowMs);
 

@@ -142,7 +142,7 @@ std::optional<NudgeInfo> DashboardDao::getNudgeInfo() {
 }
 
 std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
-  // Each counting account's first snapshot (earliest date, then earliest edit).
+  // Each counting account's latest snapshot (latest date, then latest edit).
   const QueryRows anchor = db_.customSelect(QStringLiteral("WITH ") + sql::countedAnchorsSql() +
                                             QStringLiteral(" SELECT COUNT(*) AS n, COALESCE(SUM(balance), 0) AS total "
                                                            "FROM anchor"));
@@ -183,7 +183,7 @@ std::vector<TabBreakdownEntry> DashboardDao::getTabBreakdown() {
   const double payments = terms ? terms->payments : balances.tabCardPaymentsFromRows();
   const double charges = terms ? terms->charges : balances.activeCcChargesTotalFromRows();
   std::vector<TabBreakdownEntry> out{
-      {TabEntryType::anchor, QStringLiteral("First Snapshot"), anchor.front().real(QStringLiteral("total"))},
+      {TabEntryType::anchor, QStringLiteral("Latest Snapshot"), anchor.front().real(QStringLiteral("total"))},
       {TabEntryType::income, QStringLiteral("Income"), income},
       {TabEntryType::expense, QStringLiteral("Expenses"), expenses}};
   if (transfers >= kHalfCent) out.push_back({TabEntryType::transferIn, QStringLiteral("Transfers In"), transfers});

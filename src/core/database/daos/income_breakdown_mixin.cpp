@@ -5,6 +5,7 @@
 #include "core/database/app_database.h"
 #include "core/database/daos/dashboard_dao.h"
 #include "core/database/daos/income_dao.h"
+#include "core/database/daos/schedule_source_reads.h"
 #include "core/schedule/schedule_dates.h"
 
 namespace cw {
@@ -33,7 +34,10 @@ std::vector<BreakdownItem> IncomeDao::getPaycheckBreakdown(const PaySpan& span) 
   const QDate first(span.start.year(), span.start.month(), 1);
   const qint64 monthKey = dueMs(first);
   const qint64 nextMonthKey = dueMs(first.addMonths(1));
+  // A card's balance owed after the billing day holds that billing too.
+  const QHash<QString, qint64> balances = readCardBalanceMoments(db_);
   for (const QueryRow& r : db_.customSelect("SELECT name, amount, billing_cycle, billing_day, next_billing_date, "
+                                            "linked_card_id, "
                                             "EXISTS (SELECT 1 FROM subscription_charges sc WHERE "
                                             "sc.subscription_id = s.id AND sc.is_hidden = 0 AND sc.billing_month = ?) "
                                             "AS charged FROM subscriptions s WHERE is_hidden = 0 AND is_active = 1",
@@ -48,8 +52,12 @@ std::vector<BreakdownItem> IncomeDao::getPaycheckBreakdown(const PaySpan& span) 
       for (const QDate& d : dueDatesInSpan(monthly, span)) due.push_back(dueMs(d));
     }
     const bool charged = r.integer("charged") == 1;
+    const auto card = r.textOrNull("linked_card_id");
+    const std::optional<qint64> balanceAt =
+        card && balances.contains(*card) ? std::optional<qint64>(balances.value(*card)) : std::nullopt;
     for (qint64 ms : due) {
       if (charged && ms < nextMonthKey) continue;
+      if (schedule::balanceHoldsBillingDay(balanceAt, localDate(ms))) continue;
       items.push_back({r.text("name"), r.real("amount"), BreakdownItemType::subscription, ms});
     }
   }

@@ -10,6 +10,7 @@
 #include "core/database/daos/transfers_dao.h"
 #include "core/database/sql_fragments.h"
 #include "core/error_logger.h"
+#include "core/schedule/card_standing.h"
 #include "core/schedule/schedule_dates.h"
 
 namespace cw {
@@ -190,10 +191,8 @@ int OverdueAutoPending::subscriptionsStep(qint64 now) {
           "AND is_hidden = 0 AND date >= ?2 AND date < ?3)",
           {subId, month, nextMonth});
       if (linked.front().at(0).toInteger() > 0) return 0;
-      // A balance the card owed after the billing day holds the charge: one
-      // read during a day holds the days before it (the day's own billing is
-      // charged, as the subscription's form previewed), one of a whole day (a
-      // statement's closing date, at midnight) holds that day too.
+      // A balance the card owed after the billing day holds the charge
+      // (schedule::balanceHoldsBillingDay).
       if (card) {
         // The merchant is written into the text so the read seeks the card's
         // opening balances in their own index instead of walking its charges.
@@ -202,12 +201,7 @@ int OverdueAutoPending::subscriptionsStep(qint64 now) {
             sql::openingBalanceChargeSql();
         const QueryRows held = db_.customSelect(heldSql, {*card});
         const SqlValue balanceAt = held.front().at(0);
-        if (!balanceAt.isNull()) {
-          const qint64 at = balanceAt.toInteger();
-          const QDate day = localDate(at);
-          const bool wholeDay = pendingMidnightMs(day) == at;
-          if (localDate(*due) < day || (wholeDay && localDate(*due) == day)) return 0;
-        }
+        if (!balanceAt.isNull() && schedule::balanceHoldsBillingDay(balanceAt.toInteger(), localDate(*due))) return 0;
       }
       const QString rowId = dao::newId();
       if (card) {

@@ -7,25 +7,33 @@
 #include <vector>
 
 #include "core/database/change_notifier.h"
+#include "core/database/daos/cc_models.h"
 #include "core/database/daos/dao_helpers.h"
 #include "core/database/tables/bank_transfers_table.h"
 #include "core/database/tables/recurring_bills_table.h"
 #include "core/database/tables/schedule_skips_table.h"
 #include "core/schedule/bills_overview_models.h"
+#include "core/schedule/card_standing.h"
 
 // The reads Home and the schedule share, so both date a card's payment,
 // expect a paycheck and rate a planned transfer's occurrences from the same
-// rows by the same rule (schedule::nextCardDueDate,
+// rows by the same rule (schedule::cardStanding,
 // schedule::nextExpectedPaycheck, schedule::buildScheduleItems).
 namespace cw {
 
 class AppDatabase;
 
-// Visible cards with a due day that owe something (their pending and billed
-// charges), by sort order and name.
-QList<schedule::CardPaymentInput> readCardsOwing(AppDatabase& db);
-[[nodiscard]] Subscription watchCardsOwing(AppDatabase& db, dao::OnData<QList<schedule::CardPaymentInput>> onData,
-                                           std::function<void(const std::exception&)> onError = {});
+// Every visible card with its open charges (pending and billed, each less
+// what payments placed on it) and its latest balance owed, by sort order and
+// name: what schedule::cardStanding answers from.
+QList<schedule::CardDueInput> readCardDueInputs(AppDatabase& db);
+[[nodiscard]] Subscription watchCardDueInputs(AppDatabase& db, dao::OnData<QList<schedule::CardDueInput>> onData,
+                                              std::function<void(const std::exception&)> onError = {});
+// The same input from a card's figures and its charges as a card page holds
+// them (paid ones too: only the open ones count).
+schedule::CardDueInput cardDueInputOf(const CreditCardWithStats& card, const std::vector<CcChargeRow>& charges);
+// The latest balance owed of each visible card that has one, by card id.
+QHash<QString, qint64> readCardBalanceMoments(AppDatabase& db);
 
 // Active presets with the date of their last paycheck (and a semi-monthly
 // one's two pay days).

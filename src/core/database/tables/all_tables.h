@@ -11,6 +11,7 @@
 #include "core/database/tables/categories_table.h"
 #include "core/database/tables/cc_charges_table.h"
 #include "core/database/tables/cc_payment_batches_table.h"
+#include "core/database/tables/cc_payment_placements_table.h"
 #include "core/database/tables/cc_payments_table.h"
 #include "core/database/tables/cc_reward_rates_table.h"
 #include "core/database/tables/credit_cards_table.h"
@@ -106,4 +107,5 @@
   T(CcRewardRates, ccRewardRates)                                       \
   T(FolderSyncStates, folderSyncStates)                                 \
   T(SmartNotifications, smartNotifications)                             \
-  T(Tasks, tasks)
+  T(Tasks, tasks)                                                       \
+  T(CcPaymentPlacements, ccPaymentPlacements)

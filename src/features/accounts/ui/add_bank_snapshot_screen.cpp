@@ -198,8 +198,7 @@ void AddBankSnapshotScreen::recomputeDrift() {
 void AddBankSnapshotScreen::refresh() {
   if (!balance_) return;
   const BankAccountWithSnapshot* account = selected();
-  const std::optional<double> latest = account ? account->lastBalance : std::nullopt;
-  const bool panel = showDriftPanel(drift_.inputs, latest);
+  const bool panel = drift_.inputs && showDriftPanel(drift_.result);
   if (panel) driftPanel_->setDrift(*drift_.inputs, drift_.result);
   driftPanel_->setVisible(panel);
   const bool sameDay = account && isSameLocalDay(account->lastSnapshotDate, nowMs());

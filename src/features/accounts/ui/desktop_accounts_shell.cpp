@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -28,7 +29,9 @@
 #include "shared/widgets/choice_sheet.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
@@ -181,7 +184,11 @@ DesktopAccountsShell::DesktopAccountsShell(AccountSection initialSection, bool s
   auto* row = new QHBoxLayout(frame_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
+  // Tab goes through the workspace, then the sidebar, then whatever
+  // follows the whole shell (the app's rail).
+  setFocusRegion(frame_, FocusRegion::block);
   sidebarSlot_ = new QWidget;
+  setFocusRegion(sidebarSlot_, FocusRegion::afterContent);
   sidebarSlot_->setFixedWidth(AccountsSidebar::kWidth);
   auto* slotColumn = new QVBoxLayout(sidebarSlot_);
   slotColumn->setContentsMargins(0, 0, 0, 0);
@@ -265,6 +272,17 @@ bool DesktopAccountsShell::eventFilter(QObject* watched, QEvent* event) {
       watched->property(kTreeWatchedProperty).toBool())
     queueScrollAreaWatch();
   return QWidget::eventFilter(watched, event);
+}
+
+void DesktopAccountsShell::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (standalone_ && plain && event->key() == Qt::Key_Escape && pageDepth_ == 0 &&
+      ModalOverlay::openOverlays(window()).isEmpty()) {
+    event->accept();
+    closeScreen(this);
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void DesktopAccountsShell::buildSidebar() {

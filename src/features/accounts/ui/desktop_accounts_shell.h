@@ -156,6 +156,9 @@ class DesktopAccountsShell : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Standalone, Escape leaves the screen as its sidebar's back entry does
+  // (a page open in the workspace closes first).
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void buildPanel();

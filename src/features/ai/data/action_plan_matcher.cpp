@@ -105,15 +105,24 @@ std::optional<QString> _matchLoan(const QString& hint, const std::vector<MatchCa
   return onlyCandidate(candidatesList);
 }
 
-void matchActions(ActionPlanResult& plan, AppDatabase& db) {
-  const std::vector<MatchCandidate> accounts = candidates(BankAccountsDao(db).accountsWithSnapshots());
-  std::vector<MatchCandidate> cards;
+MatchLists MatchLists::load(AppDatabase& db) {
+  MatchLists lists;
+  lists.accounts = candidates(BankAccountsDao(db).accountsWithSnapshots());
   for (const CreditCard& c : db.select<CreditCard>(QStringLiteral("WHERE is_hidden = 0"))) {
-    cards.push_back({c.id, c.name, c.lastFour});
+    lists.cards.push_back({c.id, c.name, c.lastFour});
   }
-  const std::vector<MatchCandidate> loans = candidates(db.select<Loan>(QStringLiteral("WHERE is_hidden = 0")));
-  const std::vector<MatchCandidate> investments =
-      candidates(db.select<InvestmentAccount>(QStringLiteral("WHERE is_hidden = 0")));
+  lists.loans = candidates(db.select<Loan>(QStringLiteral("WHERE is_hidden = 0")));
+  lists.investments = candidates(db.select<InvestmentAccount>(QStringLiteral("WHERE is_hidden = 0")));
+  return lists;
+}
+
+void matchActions(ActionPlanResult& plan, AppDatabase& db) { matchActionsAgainst(plan, MatchLists::load(db)); }
+
+void matchActionsAgainst(ActionPlanResult& plan, const MatchLists& lists) {
+  const std::vector<MatchCandidate>& accounts = lists.accounts;
+  const std::vector<MatchCandidate>& cards = lists.cards;
+  const std::vector<MatchCandidate>& loans = lists.loans;
+  const std::vector<MatchCandidate>& investments = lists.investments;
 
   for (const ParsedActionPtr& action : plan.actions) {
     ParsedAction* a = action.get();

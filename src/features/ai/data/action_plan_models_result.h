@@ -33,6 +33,9 @@ struct ActionPlanResult {
   ActionCounts droppedActionCounts;
   QStringList parserNotices;  // keys the reply carried that nothing reads
   QStringList questions;
+  // Entries an outside chatbot's reply held that are not taken from it
+  // (card payments, incoming transfers); counted among what is not imported.
+  int heldBack = 0;
 
   ActionPlanResult() = default;
   ActionPlanResult(QString documentType, std::optional<QString> statementFrom, std::optional<QString> statementTo,

@@ -230,16 +230,14 @@ ActionPlanResult filterExternalAiResult(const ActionPlanResult& result) {
   for (const ParsedActionPtr& a : result.actions) {
     if (!isBlockedFromExternalAi(*a)) kept.push_back(a);
   }
-  QStringList warnings = result.warnings;
   const qsizetype removed = qsizetype(result.actions.size()) - qsizetype(kept.size());
-  if (removed > 0) {
-    warnings << QString::number(removed) + QStringLiteral(" individual payment/transfer entr") +
-                    (removed == 1 ? QStringLiteral("y") : QStringLiteral("ies")) +
-                    QStringLiteral(" skipped -- use the photo/PDF import for full transaction history");
-  }
-  return ActionPlanResult(result.documentType, result.statementFrom, result.statementTo, result.accountHint,
-                          result.parseConfidence, warnings, std::move(kept), result.summary, {}, result.parserNotices,
-                          result.questions);
+  // Counted, not warned of: the one notice of what is not imported says
+  // where these go, with the rest of the transactions.
+  ActionPlanResult out(result.documentType, result.statementFrom, result.statementTo, result.accountHint,
+                       result.parseConfidence, result.warnings, std::move(kept), result.summary, {},
+                       result.parserNotices, result.questions);
+  out.heldBack = result.heldBack + int(removed);
+  return out;
 }
 
 }  // namespace cw

@@ -33,7 +33,8 @@ std::optional<ActionPlanResult> tryConvertNestedAccountsJson(const JsonNode& rep
 QString inferSourceType(const std::optional<QString>& text);
 
 // True for records an outside chatbot may not bring in: card payments and
-// incoming transfers (their full history comes from the photo/PDF import).
+// incoming transfers, counted in `heldBack` (the statement import brings
+// their full history).
 bool isBlockedFromExternalAi(const ParsedAction& action);
 
 // A copy of the plan without the blocked records (the kept ones are the same

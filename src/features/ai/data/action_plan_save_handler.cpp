@@ -38,39 +38,57 @@ class PlanWriter {
  public:
   explicit PlanWriter(AppDatabase& db) : db_(db), now_(nowMs()) {}
 
-  // Records written for one action (0 when a required id is missing).
-  int save(const ParsedAction& a) {
+  // Writes the action's records; what it writes is what recordsWrittenFor
+  // says, so a count made before saving is the count of what is saved.
+  RecordTally save(const ParsedAction& a) {
+    const RecordTally written = recordsWrittenFor(
+        a, [this](const QString& cardId) { return !CreditCardsDao(db_).rewardRatesForCard(cardId).empty(); });
+    if (written.total() == 0) return written;
     switch (a.kind()) {
       case ActionKind::add401kContribution:
-        return contribution(*actionAs<Add401kContributionAction>(&a));
+        contribution(*actionAs<Add401kContributionAction>(&a));
+        break;
       case ActionKind::addLoanPayment:
-        return loanPayment(*actionAs<AddLoanPaymentAction>(&a));
+        loanPayment(*actionAs<AddLoanPaymentAction>(&a));
+        break;
       case ActionKind::addCcPayment:
-        return cardPayment(*actionAs<AddCcPaymentAction>(&a));
+        cardPayment(*actionAs<AddCcPaymentAction>(&a));
+        break;
       case ActionKind::addIncome:
-        return income(*actionAs<AddIncomeAction>(&a));
+        income(*actionAs<AddIncomeAction>(&a));
+        break;
       case ActionKind::addCcCharge:
-        return charge(*actionAs<AddCcChargeAction>(&a));
+        charge(*actionAs<AddCcChargeAction>(&a));
+        break;
       case ActionKind::addExpense:
-        return expense(*actionAs<AddExpenseAction>(&a));
+        expense(*actionAs<AddExpenseAction>(&a));
+        break;
       case ActionKind::updateLoanApr:
-        return loanApr(*actionAs<UpdateLoanAprAction>(&a));
+        loanApr(*actionAs<UpdateLoanAprAction>(&a));
+        break;
       case ActionKind::updateAccountApy:
-        return accountApy(*actionAs<UpdateAccountApyAction>(&a));
+        accountApy(*actionAs<UpdateAccountApyAction>(&a));
+        break;
       case ActionKind::addInvestmentSnapshot:
-        return investmentSnapshot(*actionAs<AddInvestmentSnapshotAction>(&a));
+        investmentSnapshot(*actionAs<AddInvestmentSnapshotAction>(&a));
+        break;
       case ActionKind::addSavingsSnapshot:
-        return savingsSnapshot(*actionAs<AddSavingsSnapshotAction>(&a));
+        savingsSnapshot(*actionAs<AddSavingsSnapshotAction>(&a));
+        break;
       case ActionKind::addBankSnapshot:
-        return bankSnapshot(*actionAs<AddBankSnapshotAction>(&a));
+        bankSnapshot(*actionAs<AddBankSnapshotAction>(&a));
+        break;
       case ActionKind::addScheduledTransfer:
-        return plannedTransfer(*actionAs<AddScheduledTransferAction>(&a));
+        plannedTransfer(*actionAs<AddScheduledTransferAction>(&a));
+        break;
       case ActionKind::addSubscription:
-        return subscription(*actionAs<AddSubscriptionAction>(&a));
+        subscription(*actionAs<AddSubscriptionAction>(&a));
+        break;
       case ActionKind::addCreditCardProfile:
-        return cardProfile(*actionAs<AddCreditCardProfileAction>(&a));
+        cardProfile(*actionAs<AddCreditCardProfileAction>(&a));
+        break;
     }
-    return 0;
+    return written;
   }
 
   // Oldest payment first; each is placed on the card's open charges dated up
@@ -85,8 +103,7 @@ class PlanWriter {
   }
 
  private:
-  int contribution(const Add401kContributionAction& x) {
-    if (!present(x.resolvedAccountId)) return 0;
+  void contribution(const Add401kContributionAction& x) {
     NewContribution c;
     c.accountId = *x.resolvedAccountId;
     c.periodStart = c.periodEnd = dateMs(x.periodDate);
@@ -94,11 +111,9 @@ class PlanWriter {
     c.employerMatch = x.employerMatch;
     c.currency = x.currency;
     InvestmentsDao(db_).insertContribution(c);
-    return 1;
   }
 
-  int loanPayment(const AddLoanPaymentAction& x) {
-    if (!present(x.resolvedLoanId)) return 0;
+  void loanPayment(const AddLoanPaymentAction& x) {
     LoanPaymentInput p;
     p.amount = x.paymentAmount;
     p.paymentDate = dateMs(x.paymentDate);
@@ -109,14 +124,12 @@ class PlanWriter {
     p.pending = false;
     p.currency = x.currency;
     LoansDao(db_).logPayment(*x.resolvedLoanId, p);
-    return 1;
   }
 
   // Paid from a known bank account (the statement's own), the payment has
   // left it already: it is recorded posted, with its bank side on that
   // account as a card payment made from it is.
-  int cardPayment(const AddCcPaymentAction& x) {
-    if (!present(x.resolvedCardId)) return 0;
+  void cardPayment(const AddCcPaymentAction& x) {
     NewCcPayment p;
     p.amount = x.amount;
     p.cardId = *x.resolvedCardId;
@@ -138,24 +151,24 @@ class PlanWriter {
       db_.insert(e);
     }
     payments_.push_back({p.amount, p.cardId, p.paymentDate, id});
-    return 1;
   }
 
-  int income(const AddIncomeAction& x) {
+  void income(const AddIncomeAction& x) {
     const bool transfer = x.sourceType == QLatin1String("transfer");
     auto r = MoneyReceivedCompanion::insert(dao::newId(), x.source, x.amountNet, dateMs(x.date), now_);
     r.bankAccountId = idOrNull(x.resolvedAccountId);
-    r.sourceType = transfer ? QStringLiteral("transfer") : QStringLiteral("other");
+    // The kind the plan gives ("paycheck", "interest", ...) is kept: dropping
+    // it left a year's interest or pay readable only from the notes.
+    const QString kind = x.sourceType.trimmed();
+    r.sourceType = transfer ? QStringLiteral("transfer") : (kind.isEmpty() ? QStringLiteral("other") : kind);
     r.categoryId = transfer ? std::optional<QString>(QLatin1String(category_id::kInternalTransfer)) : std::nullopt;
     r.notes = _buildIncomeNotes(x);
     r.currency = x.currency;
     r.status = x.receiptStatus.value_or(QStringLiteral("posted"));
     db_.insert(r);
-    return 1;
   }
 
-  int charge(const AddCcChargeAction& x) {
-    if (!present(x.resolvedCardId)) return 0;
+  void charge(const AddCcChargeAction& x) {
     const bool credit = x.amount < 0;
     auto c = CcChargesCompanion::insert(dao::newId(), *x.resolvedCardId, x.merchant, x.amount, dateMs(x.date), now_);
     c.categoryId =
@@ -166,10 +179,9 @@ class PlanWriter {
     c.status = x.chargeStatus.value_or(QStringLiteral("pending"));
     db_.insert(c);
     learn(x.merchant, x.resolvedCategoryId);
-    return 1;
   }
 
-  int expense(const AddExpenseAction& x) {
+  void expense(const AddExpenseAction& x) {
     auto e = ExpensesCompanion::insert(dao::newId(), x.merchant, x.amount, dateMs(x.date), now_);
     std::optional<QString> category = idOrNull(x.resolvedCategoryId);
     // The model's hint alone picks the transfer category, and teaches nothing.
@@ -182,7 +194,6 @@ class PlanWriter {
     e.bankStatus = x.bankStatus;
     db_.insert(e);
     learn(x.merchant, x.resolvedCategoryId);
-    return 1;
   }
 
   void learn(const QString& merchant, const std::optional<QString>& categoryId) {
@@ -190,50 +201,40 @@ class PlanWriter {
     MerchantCategoryMapDao(db_).upsert(*categoryId, normalizeMerchant(merchant), true);
   }
 
-  int loanApr(const UpdateLoanAprAction& x) {
-    if (!present(x.resolvedLoanId)) return 0;
+  void loanApr(const UpdateLoanAprAction& x) {
     LoansCompanion l;
     l.apr = std::optional<double>(x.apr / 100.0);  // stored as a fraction
     l.apyLastConfirmedAt = std::optional<qint64>(now_);
     l.lastModified = now_;
     db_.update(l, QStringLiteral("id = ?"), {*x.resolvedLoanId});
-    return 1;
   }
 
-  int accountApy(const UpdateAccountApyAction& x) {
-    if (!present(x.resolvedAccountId)) return 0;
+  void accountApy(const UpdateAccountApyAction& x) {
     BankAccountsCompanion b;
     b.apy = std::optional<double>(x.apy);  // stored as a percentage
     b.apySource = std::optional<QString>(QStringLiteral("ai_statement"));
     b.apyLastConfirmedAt = std::optional<qint64>(now_);
     b.lastModified = now_;
     db_.update(b, QStringLiteral("id = ?"), {*x.resolvedAccountId});
-    return 1;
   }
 
-  int investmentSnapshot(const AddInvestmentSnapshotAction& x) {
-    if (!present(x.resolvedAccountId)) return 0;
+  void investmentSnapshot(const AddInvestmentSnapshotAction& x) {
     InvestmentsDao(db_).insertSnapshot(*x.resolvedAccountId, x.balance, dateMs(x.asOfDate), x.notes, x.currency);
-    return 1;
   }
 
-  int savingsSnapshot(const AddSavingsSnapshotAction& x) {
-    if (!present(x.resolvedAccountId)) return 0;
+  void savingsSnapshot(const AddSavingsSnapshotAction& x) {
     const qint64 date = dateMs(x.asOfDate);
     BankAccountsDao(db_).insertSnapshot(*x.resolvedAccountId, x.balance, date, x.currency);
-    if (!x.interestEarned || *x.interestEarned <= 0) return 1;
+    if (!x.interestEarned || *x.interestEarned <= 0) return;
     auto r = MoneyReceivedCompanion::insert(dao::newId(), x.accountHint, *x.interestEarned, date, now_);
     r.bankAccountId = x.resolvedAccountId;
     r.notes = QStringLiteral("Interest earned (from AI statement parse)");
     r.currency = x.currency;
     db_.insert(r);
-    return 2;
   }
 
-  int bankSnapshot(const AddBankSnapshotAction& x) {
-    if (!present(x.resolvedAccountId)) return 0;
+  void bankSnapshot(const AddBankSnapshotAction& x) {
     BankAccountsDao(db_).insertSnapshot(*x.resolvedAccountId, x.balance, dateMs(x.asOfDate), x.currency);
-    return 1;
   }
 
   void insertTransfer(const QString& name, double amount, int day, const std::optional<QString>& from,
@@ -249,17 +250,15 @@ class PlanWriter {
     RecurringBillsDao(db_).insertTransfer(t);
   }
 
-  int plannedTransfer(const AddScheduledTransferAction& x) {
+  void plannedTransfer(const AddScheduledTransferAction& x) {
     const QString frequency = x.billingCycle == QLatin1String("weekly")   ? QStringLiteral("weekly")
                               : x.billingCycle == QLatin1String("annual") ? QStringLiteral("yearly")
                                                                           : QStringLiteral("monthly");
     insertTransfer(x.name, x.amount, x.billingDay.value_or(kEstimatedBillingDay), x.resolvedFromAccountId,
-                   x.resolvedToAccountId,
-                   frequency, _buildSubNotes(x.notes, std::nullopt, !x.billingDay));
-    return 1;
+                   x.resolvedToAccountId, frequency, _buildSubNotes(x.notes, std::nullopt, !x.billingDay));
   }
 
-  int subscription(const AddSubscriptionAction& x) {
+  void subscription(const AddSubscriptionAction& x) {
     const int day = x.billingDay.value_or(kEstimatedBillingDay);
     const bool estimated = !x.billingDay;
     const SubscriptionWrittenAs as = subscriptionWrittenAs(x);
@@ -292,15 +291,10 @@ class PlanWriter {
       s.currency = x.currency;
       SubscriptionsDao(db_).insertSubscription(s);
     }
-    return 1;
   }
 
-  int cardProfile(const AddCreditCardProfileAction& x) {
-    if (!present(x.resolvedCardId) || x.rewards.empty()) return 0;
-    // Rates the user already keeps are not overwritten by a statement.
-    if (!CreditCardsDao(db_).rewardRatesForCard(*x.resolvedCardId).empty()) return 0;
+  void cardProfile(const AddCreditCardProfileAction& x) {
     for (const CcRewardRateInput& reward : x.rewards) insertProposedRewardRate(db_, *x.resolvedCardId, reward);
-    return 1;
   }
 
   AppDatabase& db_;
@@ -360,12 +354,95 @@ std::optional<QString> _buildIncomeNotes(const AddIncomeAction& action) {
   return joinParts(parts);
 }
 
+RecordTally recordsWrittenFor(const ParsedAction& a, const std::function<bool(const QString& cardId)>& cardHasRates) {
+  RecordTally t;
+  const auto needs = [&t](const std::optional<QString>& id, RecordKind kind) {
+    if (present(id)) t.add(kind);
+  };
+  switch (a.kind()) {
+    case ActionKind::add401kContribution:
+      needs(a.resolvedAccountId, RecordKind::contribution);
+      break;
+    case ActionKind::addLoanPayment:
+      needs(a.resolvedLoanId, RecordKind::loanPayment);
+      break;
+    case ActionKind::addCcPayment:
+      needs(a.resolvedCardId, RecordKind::cardPayment);
+      break;
+    case ActionKind::addIncome:
+      t.add(RecordKind::income);
+      break;
+    case ActionKind::addCcCharge:
+      needs(a.resolvedCardId, RecordKind::cardCharge);
+      break;
+    case ActionKind::addExpense:
+      t.add(RecordKind::expense);
+      break;
+    case ActionKind::updateLoanApr:
+      needs(a.resolvedLoanId, RecordKind::rateUpdate);
+      break;
+    case ActionKind::updateAccountApy:
+      needs(a.resolvedAccountId, RecordKind::rateUpdate);
+      break;
+    case ActionKind::addInvestmentSnapshot:
+    case ActionKind::addBankSnapshot:
+      needs(a.resolvedAccountId, RecordKind::balance);
+      break;
+    case ActionKind::addSavingsSnapshot: {
+      if (!present(a.resolvedAccountId)) break;
+      t.add(RecordKind::balance);
+      const auto* x = actionAs<AddSavingsSnapshotAction>(&a);
+      if (x->interestEarned && *x->interestEarned > 0) t.add(RecordKind::interest);
+      break;
+    }
+    case ActionKind::addScheduledTransfer:
+      t.add(RecordKind::plannedTransfer);
+      break;
+    case ActionKind::addSubscription:
+      switch (subscriptionWrittenAs(*actionAs<AddSubscriptionAction>(&a))) {
+        case SubscriptionWrittenAs::plannedTransfer:
+          t.add(RecordKind::plannedTransfer);
+          break;
+        case SubscriptionWrittenAs::bill:
+          t.add(RecordKind::bill);
+          break;
+        case SubscriptionWrittenAs::subscription:
+          t.add(RecordKind::subscription);
+          break;
+      }
+      break;
+    case ActionKind::addCreditCardProfile: {
+      const auto* x = actionAs<AddCreditCardProfileAction>(&a);
+      // Rates the user already keeps are not overwritten by a statement.
+      if (!present(x->resolvedCardId) || x->rewards.empty() || (cardHasRates && cardHasRates(*x->resolvedCardId)))
+        break;
+      t.add(RecordKind::rewardRate, int(x->rewards.size()));
+      break;
+    }
+  }
+  return t;
+}
+
+RecordTally saveActionPlanRecords(const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& flags,
+                                  AppDatabase& db) {
+  PlanWriter writer(db);
+  RecordTally saved;
+  for (size_t i = 0; i < actions.size(); ++i) {
+    if (i >= flags.size() || !flags[i] || !actions[i]) continue;
+    saved.add(writer.save(*actions[i]));
+  }
+  writer.linkPayments();
+  return saved;
+}
+
 int saveActionPlan(const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& flags, AppDatabase& db) {
   PlanWriter writer(db);
   int saved = 0;
   for (size_t i = 0; i < actions.size(); ++i) {
     if (i >= flags.size() || !flags[i] || !actions[i]) continue;
-    saved += writer.save(*actions[i]);
+    const RecordTally t = writer.save(*actions[i]);
+    // A card profile's rates count as the one record they always have here.
+    saved += t.total() - t.of(RecordKind::rewardRate) + (t.of(RecordKind::rewardRate) > 0 ? 1 : 0);
   }
   writer.linkPayments();
   return saved;

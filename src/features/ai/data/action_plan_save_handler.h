@@ -2,10 +2,12 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "features/ai/data/action_plan_models_result.h"
+#include "features/ai/data/record_tally.h"
 
 namespace cw {
 
@@ -17,6 +19,15 @@ class AppDatabase;
 // is empty is skipped silently. Catches nothing and opens no transaction of
 // its own: a caller that needs all-or-nothing wraps the call in one.
 int saveActionPlan(const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& flags, AppDatabase& db);
+// The same save, counting every row it writes by kind (each reward rate of
+// a card profile on its own).
+RecordTally saveActionPlanRecords(const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& flags,
+                                  AppDatabase& db);
+// What saving one action writes, by kind, without writing: nothing when an
+// id it needs is empty, and no rates for a card `cardHasRates` says keeps
+// some. The save writes exactly this.
+RecordTally recordsWrittenFor(const ParsedAction& action,
+                              const std::function<bool(const QString& cardId)>& cardHasRates);
 
 // One proposed reward rate written for the card: a rate with a category
 // name (CcRewardRateInput::categoryName) links the category of that name

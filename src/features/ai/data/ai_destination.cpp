@@ -1,9 +1,8 @@
 #include "features/ai/data/ai_destination.h"
 
+#include <QHostAddress>
 #include <QUrl>
 #include <algorithm>
-
-#include "features/ai/data/local_ai_url_validator.h"
 
 namespace cw {
 
@@ -24,11 +23,28 @@ constexpr LocalServer kLocalServers[] = {
 
 }  // namespace
 
+bool isPrivateNetworkAddress(const QString& address) {
+  const QUrl url(address.trimmed(), QUrl::StrictMode);
+  if (!url.isValid()) return false;
+  QHostAddress ip(url.host());
+  if (ip.isNull()) return false;
+  bool mapped = false;
+  const quint32 v4 = ip.toIPv4Address(&mapped);
+  if (mapped) ip = QHostAddress(v4);
+  for (const char* net : {"10.0.0.0/8", "172.16.0.0/12", "192.168.0.0/16", "fc00::/7", "fe80::/10"})
+    if (ip.isInSubnet(QHostAddress::parseSubnet(QLatin1String(net)))) return true;
+  return false;
+}
+
 bool isLoopbackAddress(const QString& address) {
   const QUrl url(address.trimmed(), QUrl::StrictMode);
   if (!url.isValid()) return false;
-  const QString host = url.host().toLower();
-  return host == u"localhost" || host.startsWith(QStringLiteral("127."));
+  QString host = url.host().toLower();
+  if (host.endsWith(u'.')) host.chop(1);
+  if (host == u"localhost") return true;
+  // By the address itself: "127.example.com" is a name, not 127.0.0.0/8.
+  const QHostAddress ip(host);
+  return !ip.isNull() && ip.isLoopback();
 }
 
 std::optional<AiDestination> aiDestination(const QString& providerId, const QString& url, const QString& port,
@@ -37,9 +53,9 @@ std::optional<AiDestination> aiDestination(const QString& providerId, const QStr
     if (providerId != QLatin1String(s.id)) continue;
     const QString host = url.trimmed().isEmpty() ? QStringLiteral("http://localhost") : url.trimmed();
     const QString address = host + u':' + (port.trimmed().isEmpty() ? QLatin1String(s.defaultPort) : port.trimmed());
-    const AiDestination::Place place = isLoopbackAddress(address) ? AiDestination::Place::thisComputer
-                                       : isLocalAddress(address)  ? AiDestination::Place::localNetwork
-                                                                  : AiDestination::Place::internet;
+    const AiDestination::Place place = isLoopbackAddress(address)         ? AiDestination::Place::thisComputer
+                                       : isPrivateNetworkAddress(address) ? AiDestination::Place::localNetwork
+                                                                          : AiDestination::Place::internet;
     return AiDestination{QLatin1String(s.label), address, place};
   }
   if (providerId == u"gemini")

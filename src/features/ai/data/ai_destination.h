@@ -42,7 +42,11 @@ std::vector<AiDestination> storedAiDestinations(const std::function<std::optiona
 // servers; any cloud service: to it, with what such a service may do.
 QString aiDataDestinationNotice(const std::vector<AiDestination>& destinations);
 
-// Whether the address's host is this computer ("localhost", 127.x.x.x).
+// Whether the address's host is this computer: "localhost" or a loopback
+// address (127.0.0.0/8, ::1), decided by the address, never by its text.
 bool isLoopbackAddress(const QString& address);
+// Whether the host is an address of a private network (10/8, 172.16/12,
+// 192.168/16, IPv6 unique-local or link-local); names are not.
+bool isPrivateNetworkAddress(const QString& address);
 
 }  // namespace cw

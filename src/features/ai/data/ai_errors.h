@@ -37,6 +37,23 @@ class AiNetworkException : public Error {
   QString kind_;
 };
 
+// A model server did not answer (refused, unreachable, reset or timed out),
+// told as the user reads it: which server, at which address, what to check.
+class AiServerUnreachableError : public Error {
+ public:
+  using Error::Error;
+  QString kind() const override { return QStringLiteral("AiServerUnreachableError"); }
+};
+
+// "Could not reach Ollama at http://127.0.0.1:11434. Check the URL and that
+// Ollama is running."; without an address (a cloud service) "Could not
+// reach Gemini. Check your internet connection."
+QString aiServerUnreachableText(const QString& server, const QString& address);
+// A transport failure of a request to `server` (at `address`) as
+// AiServerUnreachableError; any other failure unchanged. The one place every
+// AI request's unreachable server is worded.
+std::exception_ptr asServerFailure(std::exception_ptr error, const QString& server, const QString& address);
+
 enum class KioAiErrorType { serviceUnavailable };
 
 // "KioAiErrorType." + the value's name.
@@ -59,8 +76,21 @@ class KioAiException : public Error {
   KioAiErrorType type_;
 };
 
+// Whether the failure is an E.
+template <class E>
+bool isAiFailureOf(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const E&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 // The text form of any error a model request can fail with: "<kind>: <message>"
-// for the system's own errors, what() for the rest.
+// for the system's own errors (an unreachable server's message alone: it is
+// worded whole), what() for the rest.
 QString aiErrorText(std::exception_ptr error);
 // Only the message of the system's own errors (what callers show), what()
 // for the rest.

@@ -1,5 +1,7 @@
 #include "features/ai/data/ai_provider_service.h"
 
+#include "core/update/shared_promise.h"
+#include "features/ai/data/ai_destination.h"
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/kio_ai_service.h"
 
@@ -25,7 +27,30 @@ AiNotConfiguredException unknownProvider(bool vision, const QString& id) {
 const QString kJanServer = QStringLiteral("jan");
 const QString kLmStudioServer = QStringLiteral("lmstudio");
 
+// A request's transport failure told with the server it went to.
+QFuture<QString> namingServer(QFuture<QString> call, const QString& server, const QString& address) {
+  SharedPromise<QString> promise;
+  whenAiDone<QString>(
+      call, [promise](QString text) { promise.resolve(std::move(text)); },
+      [promise, server, address](std::exception_ptr error) { promise.fail(asServerFailure(error, server, address)); });
+  return promise.future();
+}
+
 }  // namespace
+
+QFuture<QString> AiProviderService::toldByServer(QFuture<QString> call, bool vision) const {
+  const QString id = configOr(vision ? QStringLiteral("vision_provider") : QStringLiteral("assistant_provider"),
+                              QStringLiteral("none"));
+  // The managed service words its own failures.
+  if (id == QStringLiteral("coinwren")) return call;
+  // The image role's server keys carry no role prefix.
+  const QString prefix = (vision ? QString() : QStringLiteral("assistant_")) + id;
+  const std::optional<AiDestination> to =
+      aiDestination(id, readConfig(prefix + QStringLiteral("_url")).value_or(QString()),
+                    readConfig(prefix + QStringLiteral("_port")).value_or(QString()), env_.endpoints);
+  if (!to) return call;
+  return namingServer(std::move(call), to->label, to->isThirdParty() ? QString() : to->address);
+}
 
 QString AiProviderService::checkedProvider(bool vision) const {
   const QString id = configOr(vision ? QStringLiteral("vision_provider") : QStringLiteral("assistant_provider"),
@@ -42,6 +67,21 @@ QString AiProviderService::checkedProvider(bool vision) const {
 }
 
 QFuture<QString> AiProviderService::callText(const QString& prompt, const AiStatusCallback& onStatus) const {
+  return toldByServer(callTextRaw(prompt, onStatus), false);
+}
+
+QFuture<QString> AiProviderService::callVision(const QByteArray& image, const QString& prompt,
+                                               const AiStatusCallback& onStatus) const {
+  return toldByServer(callVisionRaw(image, prompt, onStatus), true);
+}
+
+QFuture<QString> AiProviderService::callVisionMultiPage(const QList<QByteArray>& pages, const QString& prompt) const {
+  // Nothing to send: no configuration is read.
+  if (pages.isEmpty()) return callVisionMultiPageRaw(pages, prompt);
+  return toldByServer(callVisionMultiPageRaw(pages, prompt), true);
+}
+
+QFuture<QString> AiProviderService::callTextRaw(const QString& prompt, const AiStatusCallback& onStatus) const {
   return guardedAiCall<QString>([&]() -> QFuture<QString> {
     const QString id = checkedProvider(false);
     const QString role = QStringLiteral("assistant");
@@ -61,8 +101,8 @@ QFuture<QString> AiProviderService::callText(const QString& prompt, const AiStat
   });
 }
 
-QFuture<QString> AiProviderService::callVision(const QByteArray& image, const QString& prompt,
-                                               const AiStatusCallback& onStatus) const {
+QFuture<QString> AiProviderService::callVisionRaw(const QByteArray& image, const QString& prompt,
+                                                  const AiStatusCallback& onStatus) const {
   return guardedAiCall<QString>([&]() -> QFuture<QString> {
     const QString id = checkedProvider(true);
     const QString role = QStringLiteral("vision");
@@ -82,7 +122,8 @@ QFuture<QString> AiProviderService::callVision(const QByteArray& image, const QS
   });
 }
 
-QFuture<QString> AiProviderService::callVisionMultiPage(const QList<QByteArray>& pages, const QString& prompt) const {
+QFuture<QString> AiProviderService::callVisionMultiPageRaw(const QList<QByteArray>& pages,
+                                                           const QString& prompt) const {
   if (pages.isEmpty()) {
     return failedAiFuture<QString>(std::make_exception_ptr(AiCallException(QStringLiteral("No pages to process."))));
   }

@@ -300,7 +300,9 @@ class FinanceBuilderProvider : public QObject {
   void onParseAnswer(const std::shared_ptr<ParseRun>& run, const QString& answer);
   void onParseFailure(const std::shared_ptr<ParseRun>& run, std::exception_ptr error);
   void failRender(const std::shared_ptr<ParseRun>& run);
-  void giveUpParse(const std::shared_ptr<ParseRun>& run);
+  // Marks the document failed: after the last attempt, or with `reason`
+  // when no attempt can do better.
+  void giveUpParse(const std::shared_ptr<ParseRun>& run, std::optional<QString> reason = std::nullopt);
   void acceptParse(const std::shared_ptr<ParseRun>& run, ActionPlanResult result, std::vector<ValidationIssue> issues,
                    const QString& answer);
   void _fixDocument(const QString& documentId, std::function<void(std::optional<QString>, bool found)> done);

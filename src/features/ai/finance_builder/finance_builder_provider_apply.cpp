@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/credit_cards_dao.h"
@@ -13,7 +14,7 @@
 #include "features/ai/data/action_plan_dates.h"
 #include "features/ai/data/action_plan_matcher.h"
 #include "features/ai/data/action_plan_save_handler.h"
-#include "features/ai/finance_builder/data/already_in_app.h"
+#include "features/ai/finance_builder/data/apply_plan.h"
 #include "features/ai/finance_builder/data/db_duplicate_check.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/models/duplicate_detection.h"
@@ -33,21 +34,7 @@ void FinanceBuilderProvider::resolveDuplicate(int pairIndex, DuplicateResolution
 }
 
 std::set<int> FinanceBuilderProvider::_buildSkipIndices(const BuilderSession& session) {
-  std::set<int> skip;
-  for (const DuplicatePair& pair : session.duplicatePairs) {
-    switch (pair.resolution) {
-      case DuplicateResolution::keepA:
-      case DuplicateResolution::unresolved:
-        skip.insert(pair.indexB);
-        break;
-      case DuplicateResolution::keepB:
-        skip.insert(pair.indexA);
-        break;
-      case DuplicateResolution::keepBoth:
-        break;
-    }
-  }
-  return skip;
+  return apply_plan::pairSkips(session);
 }
 
 namespace fb_apply_detail {
@@ -65,12 +52,12 @@ qint64 balanceDateMs(const std::optional<QString>& asOfDate, qint64 now) {
 }
 
 // One attempt's writes. Remembers which ids it set so a failed attempt can
-// hand the session back as it was, and counts the rows it created.
+// hand the session back as it was, and counts the rows it created by kind.
 class SessionWriter {
  public:
   SessionWriter(AppDatabase& db, BuilderSession& session) : db_(db), session_(session) {}
 
-  int createdCount() const { return created_; }
+  const RecordTally& created() const { return created_; }
 
   void createAccounts() {
     for (DiscoveredAccount& account : session_.discoveredAccounts) {
@@ -100,10 +87,9 @@ class SessionWriter {
     }
   }
 
-  // Presets the database already holds (the same payer, net and frequency)
-  // are not made again.
-  void createPresets() {
-    const std::set<QString> stored = already_in_app::find(db_, {}, {}, session_.paycheckCandidates).candidateIds;
+  // Presets the database already holds (the plan found the same payer, net
+  // and frequency) are not made again.
+  void createPresets(const std::set<QString>& stored) {
     for (PaycheckCandidate& candidate : session_.paycheckCandidates) {
       if (!candidate.isPaycheck || !candidate.createPreset || candidate.createdPresetId) continue;
       if (stored.count(candidate.id)) continue;
@@ -111,54 +97,13 @@ class SessionWriter {
     }
   }
 
-  // The flags without the bills, planned transfers and subscriptions the
-  // database already holds. Run after the accounts and cards are matched.
-  std::vector<bool> withoutStoredRecurring(const std::vector<ParsedActionPtr>& actions, std::vector<bool> flags) const {
-    for (int i : already_in_app::find(db_, actions, flags, {}).actionIndices) flags[size_t(i)] = false;
-    return flags;
-  }
-
-  // Subscriptions the matcher left without a card take a card created above
-  // whose name equals, contains or is contained in their hint.
-  void linkSubscriptionsToNewCards(const std::vector<ParsedActionPtr>& actions) const {
-    for (const ParsedActionPtr& action : actions) {
-      auto* subscription = actionAs<AddSubscriptionAction>(action.get());
-      if (!subscription || subscription->resolvedCardId || !subscription->cardHint) continue;
-      const QString hint = subscription->cardHint->trimmed().toLower();
-      // A blank hint would be "contained" in every name.
-      if (hint.isEmpty()) continue;
-      for (const DiscoveredAccount& account : session_.discoveredAccounts) {
-        if (account.accountType != QLatin1String("credit_card") || !account.resolvedId) continue;
-        const QString name = account.suggestedName.toLower();
-        if (name == hint || name.contains(hint) || hint.contains(name)) {
-          subscription->resolvedCardId = account.resolvedId;
-          break;
-        }
-      }
-    }
-  }
-
-  // The flags without every checked subscription this apply would write a
-  // second time: one for the merchant and card of a stored subscription or
-  // of an earlier subscription it writes. Run after the cards are matched.
-  std::vector<bool> withoutRepeatedSubscriptions(const std::vector<ParsedActionPtr>& actions,
-                                                 std::vector<bool> flags) const {
-    const std::vector<db_duplicate_check::StoredSubscription> stored =
-        db_duplicate_check::loadActiveSubscriptions(db_);
-    std::vector<const AddSubscriptionAction*> kept;
-    for (size_t i = 0; i < actions.size() && i < flags.size(); ++i) {
-      const auto* subscription = actionAs<AddSubscriptionAction>(actions[i].get());
-      if (!subscription || !flags[i]) continue;
-      const bool repeated =
-          std::any_of(stored.begin(), stored.end(),
-                      [&](const auto& row) { return db_duplicate_check::_matchesStoredSubscription(*subscription, row); }) ||
-          std::any_of(kept.begin(), kept.end(), [&](const AddSubscriptionAction* earlier) {
-            return duplicate_detection::_sameSubscription(*earlier, *subscription);
-          });
-      if (repeated) flags[i] = false;
-      else kept.push_back(subscription);
-    }
-    return flags;
+  // The cards created above, for subscriptions the matcher left without one.
+  std::vector<apply_plan::NamedId> createdCards() const {
+    std::vector<apply_plan::NamedId> cards;
+    for (const DiscoveredAccount& account : session_.discoveredAccounts)
+      if (account.accountType == QLatin1String("credit_card") && account.resolvedId)
+        cards.push_back({account.suggestedName, *account.resolvedId});
+    return cards;
   }
 
   // After a rollback: the rows these ids named are gone.
@@ -185,11 +130,11 @@ class SessionWriter {
       row.isGoalAccount = a.isGoalAccount;
       BankAccountsDao& dao = db_.dao<BankAccountsDao>();
       const QString id = dao.insertAccount(row);
-      ++created_;
+      created_.add(RecordKind::bankAccount);
       if (a.isPrimary) dao.setPrimaryAccount(id);
       if (a.currentBalance) {
         dao.insertSnapshot(id, *a.currentBalance, balanceDateMs(a.snapshotAsOfDate, now));
-        ++created_;
+        created_.add(RecordKind::balance);
       }
       return id;
     }
@@ -205,13 +150,18 @@ class SessionWriter {
       if (a.apr) card.apr = *a.apr / 100.0;
       if (a.dueDay) card.dueDay = qint64(*a.dueDay);
       if (a.statementDay) card.statementDay = qint64(*a.statementDay);
+      // The balance a statement gives is owed as of its closing date: that
+      // day is the card's statement day unless one was set.
+      const std::optional<QDateTime> closing =
+          a.currentBalance && a.snapshotAsOfDate ? parseActionDate(*a.snapshotAsOfDate) : std::nullopt;
+      if (!card.statementDay && closing) card.statementDay = qint64(closing->date().day());
       CreditCardsDao& dao = db_.dao<CreditCardsDao>();
       const QString id = dao.insertCard(card);
-      ++created_;
+      created_.add(RecordKind::creditCard);
       // The balance owed, as the card step of onboarding stores one, dated the
       // day it was owed (a statement's closing date) as a bank snapshot is.
       if (a.currentBalance && dao.insertOpeningBalance(id, *a.currentBalance, balanceDateMs(a.snapshotAsOfDate, now)))
-        ++created_;
+        created_.add(RecordKind::balance);
       return id;
     }
     if (a.accountType == QLatin1String("investment")) {
@@ -224,10 +174,10 @@ class SessionWriter {
       account.track401k = account.accountType == QLatin1String("401k");
       InvestmentsDao& dao = db_.dao<InvestmentsDao>();
       const QString id = dao.insertAccount(account);
-      ++created_;
+      created_.add(RecordKind::investmentAccount);
       if (a.currentBalance) {
         dao.insertSnapshot(id, *a.currentBalance, balanceDateMs(a.snapshotAsOfDate, now));
-        ++created_;
+        created_.add(RecordKind::balance);
       }
       return id;
     }
@@ -245,7 +195,7 @@ class SessionWriter {
       loan.notes = a.notes;
       loan.countAgainstNetWorth = a.countAgainstNetWorth;
       const QString id = db_.dao<LoansDao>().insertLoan(loan);
-      ++created_;
+      created_.add(RecordKind::loan);
       return id;
     }
     return std::nullopt;
@@ -253,7 +203,7 @@ class SessionWriter {
 
   void insertRate(const QString& cardId, const CcRewardRateInput& rate) {
     insertProposedRewardRate(db_, cardId, rate);
-    ++created_;
+    created_.add(RecordKind::rewardRate);
   }
 
   // A discovered account's new row when it has one, else the reference as given.
@@ -290,7 +240,7 @@ class SessionWriter {
     preset.typicalNet = c.typicalNet;
     preset.typicalGross = c.typicalGross;
     c.createdPresetId = db_.dao<PaycheckPresetsDao>().insertPreset(preset);
-    ++created_;
+    created_.add(RecordKind::paycheckPreset);
     setPresets_.push_back(&c);
 
     // The shared format reads an unreadable stored value as no templates.
@@ -300,7 +250,7 @@ class SessionWriter {
 
   AppDatabase& db_;
   BuilderSession& session_;
-  int created_ = 0;
+  RecordTally created_;
   std::vector<DiscoveredAccount*> setAccounts_;
   std::vector<PaycheckCandidate*> setPresets_;
 };
@@ -314,43 +264,35 @@ bool FinanceBuilderProvider::applySession() {
   error_.reset();
   notifyListeners();
 
-  // Copies: applying never changes the session's own lists.
-  const std::set<int> skip = _buildSkipIndices(*session);
-  std::vector<ParsedActionPtr> actions;
-  std::vector<bool> flags;
-  for (size_t i = 0; i < session->mergedActions.size(); ++i) {
-    if (skip.count(int(i))) continue;
-    actions.push_back(session->mergedActions[i]);
-    flags.push_back(i < session->checked.size() && session->checked[i]);
-  }
-
   fb_apply_detail::SessionWriter writer(database_, *session);
-  int appliedCount = 0;
+  RecordTally applied;
   try {
-    appliedCount = database_.transaction([&] {
+    applied = database_.transaction([&] {
+      // Decided before the first write, over what the review showed.
+      const apply_plan::Plan planned = apply_plan::plan(*session, apply_plan::StoredRecords::load(database_));
       writer.createAccounts();
       writer.updateStoredAccounts();
-      writer.createPresets();
+      writer.createPresets(planned.inAppCandidates);
 
+      // The session's own records (shared with its documents); applying
+      // changes the ids they resolve to, never the lists.
       ActionPlanResult plan;
       plan.documentType = QStringLiteral("transaction_list");
       plan.parseConfidence = 1.0;
-      plan.actions = actions;
+      plan.actions = session->mergedActions;
       matchActions(plan, database_);
-      writer.linkSubscriptionsToNewCards(actions);
-      const std::vector<bool> saveFlags =
-          writer.withoutRepeatedSubscriptions(actions, writer.withoutStoredRecurring(actions, flags));
-
-      // Income reaches the database only as presets and templates.
-      std::vector<ParsedActionPtr> toSave;
-      std::vector<bool> toSaveFlags;
-      for (size_t i = 0; i < actions.size(); ++i) {
-        if (actions[i]->kind() == ActionKind::addIncome) continue;
-        toSave.push_back(actions[i]);
-        toSaveFlags.push_back(saveFlags[i]);
-      }
+      apply_plan::linkSubscriptionsToCards(plan.actions, writer.createdCards());
+      std::vector<bool> flags(plan.actions.size(), false);
+      for (int i : planned.saved)
+        if (i >= 0 && i < int(flags.size())) flags[size_t(i)] = true;
       // Everything the attempt created, not only what the save step wrote.
-      return writer.createdCount() + saveActionPlan(toSave, toSaveFlags, database_);
+      RecordTally written = writer.created();
+      written.add(saveActionPlanRecords(plan.actions, flags, database_));
+      // What the next start would add for days already gone by (a card's
+      // subscription charged after its statement closed) is added now, so the
+      // figures shown next are the ones a restart shows.
+      (void)overdueAutoPending(database_).createPendingForOverdueItems(nowMs());
+      return written;
     });
   } catch (...) {
     writer.forgetIds();
@@ -360,7 +302,8 @@ bool FinanceBuilderProvider::applySession() {
     return false;
   }
 
-  session->appliedCount = appliedCount;
+  session->appliedCount = applied.total();
+  session->appliedTally = applied;
   if (session == session_) step_ = SessionStep::applied;
   isApplying_ = false;
   notifyListeners();

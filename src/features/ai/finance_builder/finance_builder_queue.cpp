@@ -45,15 +45,7 @@ const QString kSchemaFailed = QStringLiteral("Response failed schema validation"
 const QString kRenderFailed = QStringLiteral("Could not render PDF pages. Try adding a screenshot instead.");
 const QString kParseGaveUp = QStringLiteral("Could not parse document after 3 attempts. ");
 
-bool isNotConfigured(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const AiNotConfiguredException&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
+bool isNotConfigured(std::exception_ptr error) { return isAiFailureOf<AiNotConfiguredException>(error); }
 
 // What a failed call leaves as the last error of a parse: the message of an
 // AiCallException, the text form of anything else.
@@ -61,6 +53,8 @@ QString parseCallError(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const AiCallException& e) {
+    return e.message();
+  } catch (const AiServerUnreachableError& e) {
     return e.message();
   } catch (...) {
     return aiErrorText(error);
@@ -372,13 +366,15 @@ void FinanceBuilderProvider::onParseFailure(const std::shared_ptr<ParseRun>& run
     return run->done();
   }
   run->lastError = parseCallError(error);
+  // Another attempt would find the server as it is: the user starts it and retries.
+  if (isAiFailureOf<AiServerUnreachableError>(error)) return giveUpParse(run, run->lastError);
   runParseAttempt(run);
 }
 
-void FinanceBuilderProvider::giveUpParse(const std::shared_ptr<ParseRun>& run) {
+void FinanceBuilderProvider::giveUpParse(const std::shared_ptr<ParseRun>& run, std::optional<QString> reason) {
   QueuedDocument& doc = *run->document;
   doc.status = DocParseStatus::error;
-  doc.error = fb_queue_detail::kParseGaveUp + run->lastError;
+  doc.error = reason ? *reason : fb_queue_detail::kParseGaveUp + run->lastError;
   // Kept for a retry only while the session is the one shown.
   if (run->session == session_) retainedBytes_.insert(doc.id, run->bytes);
   notifyListeners();

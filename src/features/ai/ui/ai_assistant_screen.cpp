@@ -148,6 +148,17 @@ void AiAssistantScreen::buildChat() {
   list_->addWidget(typing_);
   list_->addStretch(1);
   scroll_->setWidget(listWidget);
+  QScrollBar* endBar = scroll_->verticalScrollBar();
+  connect(endBar, &QScrollBar::rangeChanged, this, [this, endBar](int, int max) {
+    if (!followEnd_) return;
+    if (endScroll_)
+      endScroll_->setEndValue(max);
+    else
+      endBar->setValue(max);
+  });
+  connect(endBar, &QScrollBar::valueChanged, this, [this, endBar](int value) {
+    if (!endScroll_ && value < endBar->maximum()) followEnd_ = false;
+  });
   messageArea_->addWidget(scroll_);
   column->addWidget(messageArea_, 1);
 
@@ -312,15 +323,18 @@ void AiAssistantScreen::finishWith(const AiChatMessage& entry) {
 }
 
 void AiAssistantScreen::scrollToBottom() {
-  QPointer<QScrollArea> area(scroll_);
-  runAfterPaint(this, [area] {
-    if (!area || !area->isVisible()) return;
-    QScrollBar* bar = area->verticalScrollBar();
+  followEnd_ = true;
+  QPointer<AiAssistantScreen> self(this);
+  runAfterPaint(this, [self] {
+    if (!self || !self->scroll_->isVisible()) return;
+    QScrollBar* bar = self->scroll_->verticalScrollBar();
+    if (self->endScroll_) self->endScroll_->stop();
     auto* animation = new QPropertyAnimation(bar, "value", bar);
     animation->setDuration(250);
     animation->setEasingCurve(QEasingCurve::OutCubic);
     animation->setStartValue(bar->value());
     animation->setEndValue(bar->maximum());
+    self->endScroll_ = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
   });
 }

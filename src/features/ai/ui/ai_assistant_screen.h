@@ -11,6 +11,7 @@
 #include "features/ai/ui/components/ai_chat_message.h"
 
 class QPlainTextEdit;
+class QPropertyAnimation;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -92,6 +93,10 @@ class AiAssistantScreen : public QWidget {
   QLabel* usingLabel_ = nullptr;
   QStackedWidget* messageArea_ = nullptr;
   QScrollArea* scroll_ = nullptr;
+  // While set, the list follows its end as late layouts make it taller;
+  // scrolling up away from the end clears it.
+  bool followEnd_ = false;
+  QPointer<QPropertyAnimation> endScroll_;
   QVBoxLayout* list_ = nullptr;
   QWidget* typing_ = nullptr;
   QVBoxLayout* suggestionsSlot_ = nullptr;

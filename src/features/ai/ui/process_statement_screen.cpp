@@ -623,6 +623,9 @@ void ProcessStatementScreen::onFailure(const std::shared_ptr<Attempts>& a, std::
     std::rethrow_exception(error);
   } catch (const AiNotConfiguredException& e) {
     fail(e.message());
+  } catch (const AiServerUnreachableError& e) {
+    // A second attempt would find the server as unreachable.
+    fail(e.message());
   } catch (const AiCallException& e) {
     a->lastError = e.message();
     if (a->attempt == 1) {

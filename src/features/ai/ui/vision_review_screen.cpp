@@ -242,6 +242,9 @@ void VisionReviewScreen::onFailure(const QByteArray& image, const QString& promp
   } catch (const AiNotConfiguredException& e) {
     failWith(e.message());
     return;
+  } catch (const AiServerUnreachableError& e) {
+    failWith(e.message());
+    return;
   } catch (const AiCallException& e) {
     if (attempts_ < 2) {
       callAi(image, prompt + QStringLiteral("\n\nPrevious attempt failed: ") + e.message() +

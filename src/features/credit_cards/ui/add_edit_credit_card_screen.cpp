@@ -40,10 +40,12 @@ AddEditCreditCardScreen::AddEditCreditCardScreen(AddEditCreditCardOptions option
     if (o.prefillLastFour) in.lastFour = *o.prefillLastFour;
     in.cardNetwork = o.prefillCardNetwork;
     if (o.prefillCreditLimit) in.creditLimitText = ThousandsInputFormatter::format(*o.prefillCreditLimit);
+    if (o.prefillBalanceOwed) in.balanceOwedText = ThousandsInputFormatter::format(*o.prefillBalanceOwed);
     if (o.prefillRewards) state_.pendingRates = *o.prefillRewards;
   }
 
   CardFormBody::Mode mode{showAsEdit(), isConfiguring(), options_.card};
+  mode.askBalanceOwed = isConfiguring() && options_.askBalanceOwed;
   CardFormBodyCallbacks cb;
   auto set = [this](auto apply) {
     return [this, apply](auto value) {

@@ -25,6 +25,9 @@ struct AddEditCreditCardOptions {
   std::optional<QString> prefillCardNetwork;
   std::optional<double> prefillCreditLimit;
   std::optional<std::vector<PendingRewardRate>> prefillRewards;
+  // Configure mode: a "Balance owed" field, opened with the amount given.
+  bool askBalanceOwed = false;
+  std::optional<double> prefillBalanceOwed;
   // Configure mode: the card is handed here, once, instead of being written.
   std::function<void(const ConfiguredCard&)> onConfigure;
 };

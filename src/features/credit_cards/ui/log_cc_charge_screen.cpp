@@ -31,6 +31,7 @@
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_guard.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/scheduled_bill_picker.h"
@@ -350,7 +351,7 @@ void LogCcChargeScreen::rebuildFrame() {
     panelShown_ = wantsPanel();
     const bool offersToggle = portalUrl_.has_value() && windowWidthOf(this) >= kCcChargeSidePanelWidth;
     header_ = new CcChargeDialogHeader(title(), panelOpen_, offersToggle, [this] { togglePanel(); },
-                                       [this] { closeScreen(this); });
+                                       [this] { dismissScreen(this); });
     auto* pane = new QWidget;
     auto* column = new QVBoxLayout(pane);
     column->setContentsMargins(0, 0, 0, 0);
@@ -473,6 +474,7 @@ void openCcChargeForm(QWidget* context, CcChargeFormArgs args, std::function<voi
   }
   auto* screen = new LogCcChargeScreen(std::move(args), true);
   applyDialogInputTheme(screen);
+  watchUnsavedInput(screen);
   OverlayOptions o;
   o.placement = OverlayPlacement::Center;
   o.barrierDismissible = false;

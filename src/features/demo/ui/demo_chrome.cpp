@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "features/demo/demo_content.h"
@@ -436,6 +437,9 @@ int heightAt(QWidget* holder, int width) {
 
 // Tall enough for the longest step at the card's width.
 constexpr int kTourCardHeight = 300;
+// The task card's widest, and the room it keeps below itself.
+constexpr int kTaskCardWidth = 600 + 24;
+constexpr int kTaskCardGap = 8;
 
 // Keeps the cards and the overlay where they belong over the layer.
 class DemoChrome : public QObject {
@@ -490,20 +494,15 @@ class DemoChrome : public QObject {
     const QPoint taskOffset = hostTaskCard();
     const QRect area = layer_->rect();
     overlay_->setGeometry(area);
-    const int width = std::min(600 + 24, area.width());
-    const std::optional<QPoint> ring = overlay_->ringControlPoint();
-    for (QWidget* card : {static_cast<QWidget*>(tourCard_), static_cast<QWidget*>(taskCard_)}) {
-      if (card->isHidden()) continue;
-      int height = heightAt(card, width);
+    const int width = std::min(kTaskCardWidth, area.width());
+    if (!tourCard_->isHidden()) {
       // The tour card keeps one top edge from step to step (short texts get
       // the room of the long ones), so its close button stays put.
-      if (card == tourCard_) height = std::max(height, std::min(kTourCardHeight, area.height()));
-      const int x = area.left() + (area.width() - width) / 2;
-      int y = card == tourCard_ ? area.bottom() + 1 - height : area.top();
-      // The task card gives way to the control its step circles.
-      if (card == taskCard_ && ring && QRect(x, y, width, height).contains(*ring)) y = area.bottom() + 1 - height;
-      card->setGeometry(QRect(x, y, width, height).translated(card == taskCard_ ? taskOffset : QPoint()));
+      const int height = std::max(heightAt(tourCard_, width), std::min(kTourCardHeight, area.height()));
+      tourCard_->setGeometry(
+          QRect(area.left() + (area.width() - width) / 2, area.bottom() + 1 - height, width, height));
     }
+    placeTaskCard(area, taskOffset, width);
     tourCard_->raise();
     taskCard_->raise();
     overlay_->raise();
@@ -512,6 +511,24 @@ class DemoChrome : public QObject {
       if (child->objectName() == QStringLiteral("privacyOverlay") && child->isVisible()) child->raise();
     }
     placing_ = false;
+  }
+
+  // The practice card hides nothing the step asks for: it stands at the
+  // top, the page starts below it and no dialog or sheet takes its band.
+  void placeTaskCard(const QRect& area, const QPoint& offset, int width) {
+    QWidget* window = layer_->window();
+    QLayout* pageLayout = layer_->layout();
+    if (taskCard_->isHidden()) {
+      if (pageLayout) pageLayout->setContentsMargins(0, 0, 0, 0);
+      if (window != layer_) ModalOverlay::setTopInset(window, 0);
+      return;
+    }
+    const int height = heightAt(taskCard_, width);
+    if (pageLayout) pageLayout->setContentsMargins(0, height, 0, 0);
+    taskCard_->setGeometry(
+        QRect(area.left() + (area.width() - width) / 2, area.top(), width, height).translated(offset));
+    if (window != layer_)
+      ModalOverlay::setTopInset(window, layer_->mapTo(window, QPoint(0, 0)).y() + height + kTaskCardGap);
   }
 
   QWidget* layer_;

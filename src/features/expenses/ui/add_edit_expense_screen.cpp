@@ -592,7 +592,7 @@ void AddEditExpenseScreen::autoSetTimeForDay(const QDate& day) {
       AppErrorLogger::log(QStringLiteral("Error loading the day's expenses"), e);
     }
   }
-  date_ = autoTimeForDay(day, latest);
+  date_ = autoTimeForDay(day, latest, QDateTime::fromMSecsSinceEpoch(nowMs()));
   refresh();
 }
 

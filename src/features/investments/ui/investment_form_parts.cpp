@@ -116,6 +116,20 @@ std::vector<BankAccountWithSnapshot> readBankAccountsOnce(const char* logContext
   }
 }
 
+QHash<QString, double> readCurrentBankFigures(const std::vector<BankAccountWithSnapshot>& accounts,
+                                              const char* logContext) {
+  QHash<QString, double> out;
+  if (!AppSession::isUnlocked()) return out;
+  try {
+    for (const AccountEstimatedBalance& e :
+         balanceDao(AppSession::current()->database()).computeEstimatedBalances(accounts))
+      if (e.account.lastBalance) out.insert(e.account.id, e.estimatedBalance);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QString::fromLatin1(logContext), e);
+  }
+  return out;
+}
+
 std::optional<QString> storedEarmarkOr(const std::optional<QString>& sourceId, const QString& sourceType,
                                        const std::optional<QString>& fallback) {
   if (!sourceId || !AppSession::isUnlocked()) return fallback;

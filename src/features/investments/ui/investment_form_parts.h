@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -71,6 +72,10 @@ FormSubmitButton* makeEntrySubmit(const QString& label);
 
 // The bank accounts of the entry forms, read once; empty (logged) on failure.
 std::vector<BankAccountWithSnapshot> readBankAccountsOnce(const char* logContext);
+// Each account's current figure, the one its page shows, by id (accounts
+// without a snapshot have none).
+QHash<QString, double> readCurrentBankFigures(const std::vector<BankAccountWithSnapshot>& accounts,
+                                              const char* logContext);
 
 // The goal a saved row is earmarked to, else `fallback` (also when the read
 // fails, logged).

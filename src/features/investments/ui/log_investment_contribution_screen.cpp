@@ -38,6 +38,7 @@ LogInvestmentContributionScreen::LogInvestmentContributionScreen(InvestmentContr
   goal_ = storedEarmarkOr(editing ? std::optional<QString>(args_.existing->id) : std::nullopt, QStringLiteral("expense"),
                        args_.goalId);
   banks_ = readBankAccountsOnce("Error loading bank accounts");
+  bankFigures_ = readCurrentBankFigures(banks_, "Error loading bank balances");
 
   auto* body = new QWidget;
   auto* fields = new QVBoxLayout(body);
@@ -109,9 +110,9 @@ LogInvestmentContributionScreen::LogInvestmentContributionScreen(InvestmentContr
 
 std::optional<double> LogInvestmentContributionScreen::available() const {
   if (args_.existing || !bank_) return std::nullopt;
-  for (const BankAccountWithSnapshot& a : banks_)
-    if (a.id == *bank_) return a.lastBalance;
-  return std::nullopt;
+  const auto it = bankFigures_.constFind(*bank_);
+  if (it == bankFigures_.constEnd()) return std::nullopt;
+  return *it;
 }
 
 void LogInvestmentContributionScreen::chooseBank(const std::optional<QString>& id) {

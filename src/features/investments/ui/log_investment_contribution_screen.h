@@ -59,6 +59,7 @@ class LogInvestmentContributionScreen : public QWidget {
   std::optional<QString> bank_;
   std::optional<QString> goal_;
   std::vector<BankAccountWithSnapshot> banks_;
+  QHash<QString, double> bankFigures_;
 
   QLineEdit* amount_ = nullptr;
   DecoratedField* amountBox_ = nullptr;

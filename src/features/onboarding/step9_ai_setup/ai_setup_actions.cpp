@@ -31,6 +31,12 @@ QFuture<QStringList> step9FetchModels(SecureStorage& store, const QString& apiKe
   return AiModelRegistry::fetchAndCache(providerId, apiKey);
 }
 
+QString step9ServerKey(SecureStorage& store, const QString& providerId, const QString& typed) {
+  const QString key = typed.trimmed();
+  if (!key.isEmpty() && !isStoredKeyMask(key)) return key;
+  return AppSecureStorage(store).read(storedVisionKeyName(providerId)).value_or(QString());
+}
+
 std::optional<AiSetupSaved> step9SavedChoice(AppDatabase& db, SecureStorage& store) {
   auto& config = db.dao<AppConfigDao>();
   const auto read = [&config](const QString& key) -> std::optional<QString> {
@@ -47,6 +53,8 @@ std::optional<AiSetupSaved> step9SavedChoice(AppDatabase& db, SecureStorage& sto
     saved.address = read(*provider + QStringLiteral("_url")).value_or(defaultUrl) + u':' +
                     read(*provider + QStringLiteral("_port")).value_or(defaultPort);
     saved.model = read(QStringLiteral("vision_") + *provider + QStringLiteral("_model"));
+    const std::optional<QString> key = AppSecureStorage(store).read(storedVisionKeyName(*provider));
+    saved.keyStored = key && !key->isEmpty();
     return saved;
   }
   const std::optional<QString> key = AppSecureStorage(store).read(storedVisionKeyName(*provider));
@@ -83,8 +91,9 @@ void step9Save(OnboardingProvider& provider, AppDatabase& db, const AiSetupChoic
   const bool local = stored.provider && isLocalServerChoice(*stored.provider);
   std::optional<std::pair<QString, QString>> address;
   if (local) address = localServerAddressSettings(*stored.provider, stored.apiKey.value_or(QString()));
-  // A local server has no key; the mask stands for the key already stored.
-  const bool keepsKey = local || (stored.apiKey && isStoredKeyMask(*stored.apiKey));
+  // A local server's key is its own field; the mask stands for the key already stored.
+  const std::optional<QString> key = local ? stored.serverKey : stored.apiKey;
+  const bool keepsKey = !key || key->trimmed().isEmpty() || isStoredKeyMask(*key);
   db.transaction([&] {
     auto& config = db.dao<AppConfigDao>();
     if (address) {
@@ -100,8 +109,9 @@ void step9Save(OnboardingProvider& provider, AppDatabase& db, const AiSetupChoic
     // A provider chosen here is meant to be used at once.
     if (stored.provider && *stored.provider != QStringLiteral("none"))
       config.setValue(QStringLiteral("ai_enabled"), QStringLiteral("1"));
-    provider.completeAiSetup(keepsKey ? std::nullopt : stored.apiKey, local ? std::nullopt : stored.model,
-                             stored.backupModel, stored.primaryModel, stored.tertiaryModel, stored.provider);
+    provider.completeAiSetup(keepsKey ? std::nullopt : std::optional<QString>(key->trimmed()),
+                             local ? std::nullopt : stored.model, stored.backupModel, stored.primaryModel,
+                             stored.tertiaryModel, stored.provider);
     setOnboardingStepSkipped(db, QStringLiteral("ai_setup"), skip);
   });
 }

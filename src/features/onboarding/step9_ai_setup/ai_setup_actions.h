@@ -18,6 +18,10 @@ class SecureStorage;
 // The stored-key mask fetches with the stored key and writes nothing.
 QFuture<QStringList> step9FetchModels(SecureStorage& store, const QString& apiKey, const QString& providerId);
 
+// A local server's key for a request now: the typed one, else (empty or the
+// stored-key mask) the one saved for the server; empty for none.
+QString step9ServerKey(SecureStorage& store, const QString& providerId, const QString& typed);
+
 // The vision role's provider, a local server's address or whether a cloud
 // key is stored, and its model picks, as an earlier setup left them; none
 // when no provider is chosen.
@@ -28,6 +32,7 @@ struct AiSetupChoice {
   std::optional<QString> apiKey;  // for a local server its address
   std::optional<QString> model, backupModel, primaryModel, tertiaryModel;
   std::optional<QString> provider;
+  std::optional<QString> serverKey;  // Jan, LM Studio: the key the server asks for
 };
 
 // Completes the step in one transaction: the provider, key and models as

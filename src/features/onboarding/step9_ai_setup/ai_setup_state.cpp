@@ -32,6 +32,8 @@ bool localServerNeedsModel(const QString& providerId) {
   return providerId == QStringLiteral("jan") || providerId == QStringLiteral("lmstudio");
 }
 
+bool localServerTakesKey(const QString& providerId) { return localServerNeedsModel(providerId); }
+
 std::optional<QString> AiSetupState::testModel() const { return isGemini() ? primaryModel : model; }
 
 bool AiSetupState::canSave() const {
@@ -111,6 +113,8 @@ bool AiSetupState::keyEdited(const QString& text) {
 void AiSetupState::chooseProvider(const QString& id) {
   provider = id;
   keyText.clear();
+  serverKey.clear();
+  showServerKey = false;
   clearModelsAndPicks();
   keyVerified = false;
   verifyingKey = false;
@@ -155,6 +159,7 @@ void AiSetupState::restore(const AiSetupSaved& saved, const QStringList& cachedM
   if (usingBuiltIn()) return;
   if (isLocalServer()) {
     keyText = saved.address;
+    if (saved.keyStored && localServerTakesKey(provider)) serverKey = kStoredKeyMask;
     model = saved.model;
     if (isSet(model)) models = {*model};
     apiSettingsSaved = true;

@@ -10,7 +10,7 @@ namespace cw {
 struct AiSetupSaved {
   QString provider;
   QString address;  // a local server's, as its field shows it
-  bool keyStored = false;
+  bool keyStored = false;  // a cloud key, or a local server's own key
   std::optional<QString> primaryModel, backupModel, tertiaryModel, model;
 };
 
@@ -19,6 +19,10 @@ struct AiSetupSaved {
 struct AiSetupState {
   QString provider = QStringLiteral("coinwren");
   QString keyText;  // the API key (for a local server its address) as typed
+  // Jan and LM Studio: the key the server asks for, as typed (empty: none;
+  // the stored-key mask: the one saved).
+  QString serverKey;
+  bool showServerKey = false;
   QStringList models;
   bool fetchingModels = false;
   std::optional<QString> fetchError;
@@ -81,6 +85,8 @@ QString localServerName(const QString& providerId);
 QString localServerDefaultAddress(const QString& providerId);
 // Jan or LM Studio: a server with no default model, so one must be chosen.
 bool localServerNeedsModel(const QString& providerId);
+// Jan or LM Studio: a server that may ask for an API key.
+bool localServerTakesKey(const QString& providerId);
 // A stored key's mask, or a typed text beginning with "-" that stands for it.
 bool isStoredKeyMask(const QString& keyText);
 

@@ -22,8 +22,9 @@ namespace cw::bill_actions {
 
 MarkPaidDialogConfig markPaidConfig(AppDatabase& db, const RecurringBill& bill, qint64 billingMonth) {
   MarkPaidDialogConfig c = checklistMarkPaidConfig(db, bill, billingMonth);
-  c.options = bills::billActionsPayerOptions(bankAccountsDao(db).accountsWithSnapshots(),
-                                             creditCardsDao(db).cardsWithStats());
+  c.options = bills::billActionsPayerOptions(
+      balanceDao(db).computeEstimatedBalances(bankAccountsDao(db).accountsWithSnapshots()),
+      creditCardsDao(db).cardsWithStats());
   c.preselectedId = bills::preselectedPayerId(bill, c.options);
   c.notes = bill.notes.value_or(QString());
   c.earliestDay = bills::earliestPickableDay(billingMonth, localToday());

@@ -1,6 +1,7 @@
 #include "features/security/ui/pin_entry_screen.h"
 
 #include <QFutureWatcher>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -24,6 +25,10 @@ namespace cw {
 
 const QString PinEntryScreen::kNoPinText = QStringLiteral("No PIN set - use your recovery key to unlock.");
 const QString PinEntryScreen::kUnexpectedError = QStringLiteral("Could not unlock. Please try again.");
+const QString PinEntryScreen::kKeptOnThisComputer = QStringLiteral(
+    "Your latest changes are kept on this computer meanwhile: you can keep working, and they are written to the "
+    "folder once it is back.");
+const QString PinEntryScreen::kMoreOptionsText = QStringLiteral("Restore or Reset");
 
 namespace {
 
@@ -83,6 +88,7 @@ PinEntryServices pinEntryServicesFor(OnboardingProvider& provider, SecureStorage
   s.unlock = [&provider](const QString& pin) { return provider.unlockInBackground(pin); };
   s.unlockWithKey = [&provider](KeyBytes key) { return provider.unlockWithKeyInBackground(std::move(key)); };
   s.postUnlockRoute = [&provider](const StepRoutes& routes) { return provider.postUnlockRoute(routes); };
+  s.dataFolderAway = [&provider] { return provider.dataFolderAway(); };
   s.rescheduleAll = std::move(rescheduleAll);
   return s;
 }
@@ -129,6 +135,26 @@ PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
   };
   problemLine_ = messageLine(QString(), QStringLiteral("pinEntryProblem"), false, true);
   problemLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* awayButtons = new QHBoxLayout;
+  awayButtons->setSpacing(8);
+  awayButtons->addStretch(1);
+  // Every folder message ends in "then try again": the button does it.
+  tryAgain_ = makeButton(QStringLiteral("Try again"), ButtonVariant::Filled);
+  tryAgain_->setObjectName(QStringLiteral("pinEntryTryAgain"));
+  tryAgain_->setAccessibleName(QStringLiteral("Try again"));
+  tryAgain_->setAutoDefault(true);
+  connect(tryAgain_, &QPushButton::clicked, this, &PinEntryScreen::tryAgain);
+  awayButtons->addWidget(tryAgain_);
+  keepWorking_ = makeButton(QStringLiteral("Keep working"), ButtonVariant::Outlined);
+  keepWorking_->setObjectName(QStringLiteral("pinEntryKeepWorking"));
+  keepWorking_->setAutoDefault(true);
+  connect(keepWorking_, &QPushButton::clicked, this, [this] {
+    holdingAutoUnlock_ = false;
+    unlockWithStoredKey();
+  });
+  awayButtons->addWidget(keepWorking_);
+  awayButtons->addStretch(1);
+  column->addLayout(awayButtons);
   noPin_ = messageLine(kNoPinText, QStringLiteral("pinEntryNoPin"), true, false);
 
   // Existing PINs are 6 to 9 digits: the pad completes by itself only at 9
@@ -183,17 +209,27 @@ void PinEntryScreen::render() {
   stack_->setCurrentIndex(busy_ ? 1 : 0);
   problemLine_->setText(problem_);
   problemLine_->setVisible(!problem_.isEmpty());
+  tryAgain_->setVisible(!problem_.isEmpty());
+  keepWorking_->setVisible(holdingAutoUnlock_);
+  // Away with nothing to open, or before the user chose to keep working: no other way in.
+  const bool waysIn = !waitingForFolder_ && !holdingAutoUnlock_;
   const bool locked = lockoutSeconds_ >= 1;
-  noPin_->setVisible(pinMissing_);
-  pad_->setVisible(!pinMissing_ && !locked);
-  lockout_->setVisible(!pinMissing_ && locked);
+  noPin_->setVisible(waysIn && pinMissing_ && !rawKeyStored_);
+  pad_->setVisible(waysIn && !pinMissing_ && !locked);
+  lockout_->setVisible(waysIn && !pinMissing_ && locked);
   lockout_->setText(locked ? lockoutLabel(lockoutSeconds_) : QString());
   pad_->setErrorText(error_);
   pad_->setIdentity(padIdentity_);
-  biometricGap_->setVisible(biometricEnrolled_);
-  biometricButton_->setVisible(biometricEnrolled_);
-  recoveryButton_->setText(pinMissing_ ? QStringLiteral("Unlock with Recovery Key") : QStringLiteral("Forgot PIN?"));
-  if (!busy_ && pad_->isVisibleTo(this)) pad_->setFocus(Qt::OtherFocusReason);
+  biometricGap_->setVisible(waysIn && biometricEnrolled_);
+  biometricButton_->setVisible(waysIn && biometricEnrolled_);
+  recoveryButton_->setVisible(waysIn);
+  // Pointed to a recovery key only when one was ever shown.
+  recoveryButton_->setText(rawKeyStored_ && pinMissing_ ? kMoreOptionsText
+                           : pinMissing_                ? QStringLiteral("Unlock with Recovery Key")
+                                                        : QStringLiteral("Forgot PIN?"));
+  if (busy_) return;
+  if (pad_->isVisibleTo(this)) pad_->setFocus(Qt::OtherFocusReason);
+  else if (tryAgain_->isVisibleTo(this) && !focusWidget()) tryAgain_->setFocus(Qt::OtherFocusReason);
 }
 
 void PinEntryScreen::setBusy(bool busy) {
@@ -211,12 +247,68 @@ void PinEntryScreen::keyPressEvent(QKeyEvent* e) {
 }
 
 void PinEntryScreen::init() {
+  // The chosen folder is away and no working file was kept: nothing opens until it is back.
+  waitingForFolder_ = lookAtDataFolder() && !awayKeepsFile_;
+  render();
+  if (waitingForFolder_) return;
   askWithLimit<bool>(this, services_.hasRawMasterKey, services_.storageTimeoutMs, false,
                      [this](bool hasRawKey) { afterRawKeyAnswer(hasRawKey); });
 }
 
+bool PinEntryScreen::lookAtDataFolder() {
+  std::optional<OnboardingProvider::DataFolderAway> away;
+  try {
+    if (services_.dataFolderAway) away = services_.dataFolderAway();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("PinEntryScreen data folder check failed"), e);
+  }
+  awayKeepsFile_ = away && away->workingFileKept;
+  // Said where the folder's other problems are said; a folder back takes its words away.
+  if (!awayText_.isEmpty() && problem_ == awayText_) problem_.clear();
+  awayText_ = !away ? QString()
+                    : away->problem.message() + (awayKeepsFile_ ? QLatin1Char(' ') + kKeptOnThisComputer : QString());
+  if (away) problem_ = awayText_;
+  return away.has_value();
+}
+
+void PinEntryScreen::retryDataFolder() {
+  if (busy_) return;
+  const bool away = lookAtDataFolder();
+  if (waitingForFolder_) {
+    // Back (or a working file to open appeared): the start's ways in, from the beginning.
+    if (!away || awayKeepsFile_) return init();
+    return render();
+  }
+  if (!away && holdingAutoUnlock_) {
+    holdingAutoUnlock_ = false;
+    render();
+    return unlockWithStoredKey();
+  }
+  render();
+}
+
+void PinEntryScreen::tryAgain() {
+  if (busy_) return;
+  // The chosen folder away: looked at again, its ways in kept.
+  if (!awayText_.isEmpty()) return retryDataFolder();
+  problem_.clear();
+  error_.clear();
+  render();
+  init();
+}
+
 void PinEntryScreen::afterRawKeyAnswer(bool hasRawKey) {
+  rawKeyStored_ = hasRawKey;
   if (!hasRawKey) return askLockoutAndKeys();
+  // The user hears of the folder before the data open without it.
+  if (!awayText_.isEmpty()) {
+    holdingAutoUnlock_ = true;
+    return render();
+  }
+  unlockWithStoredKey();
+}
+
+void PinEntryScreen::unlockWithStoredKey() {
   setBusy(true);
   // The spinner shows before the open starts.
   QTimer::singleShot(0, this, [this] {
@@ -326,7 +418,7 @@ void PinEntryScreen::tryBiometric() {
 void PinEntryScreen::onPinComplete(const QString& pin) {
   if (busy_) return;  // a second completion never starts a second unlock
   error_.clear();
-  problem_.clear();
+  problem_ = awayText_;  // a folder still away stays said
   setBusy(true);
   // The spinner shows before the key derivation starts.
   QTimer::singleShot(0, this, [this, pin] { runPinUnlock(pin); });

@@ -42,6 +42,9 @@ struct PinEntryServices {
   std::function<void(const QString& route, const QVariant& arguments)> replaceWith;
   // Opens the recovery paths (recovery key, backup restore, PIN reset).
   std::function<void(PinEntryScreen&)> showRecovery;
+  // The chosen data folder while it cannot be reached (looked at again at
+  // each call), none while it can; optional.
+  std::function<std::optional<OnboardingProvider::DataFolderAway>()> dataFolderAway;
   int storageTimeoutMs = 5000;
   int tickMs = 1000;  // one countdown second
 };
@@ -63,6 +66,11 @@ class PinEntryScreen : public QWidget {
  public:
   static const QString kNoPinText;
   static const QString kUnexpectedError;
+  // Said after the folder's problem when the working file a crash left is kept.
+  static const QString kKeptOnThisComputer;
+  // The recovery button of an account whose key is kept on this computer
+  // (no PIN, no recovery key ever shown): its restore and reset.
+  static const QString kMoreOptionsText;
   static constexpr int kMinPinLength = 4;
   static constexpr int kMaxPinLength = 9;
 
@@ -72,10 +80,16 @@ class PinEntryScreen : public QWidget {
   int lockoutSecondsLeft() const { return lockoutSeconds_; }
   bool pinMissing() const { return pinMissing_; }
   bool biometricEnrolled() const { return biometricEnrolled_; }
+  // The account's key is kept on this computer (no PIN): it was never shown a recovery key.
+  bool keyKeptHereOnly() const { return rawKeyStored_ && pinMissing_; }
   QString errorText() const { return error_; }
   // What the data folder met at the last unlock (a full disk, a read-only or
   // missing folder, a file another program holds), shown over the ways in.
+  // A chosen data folder that cannot be reached is said here too.
   QString problemText() const { return problem_; }
+  // Looks at the chosen data folder again ("Try again"); once it is back the
+  // ways in go on as at the start.
+  void retryDataFolder();
   PinPad* pinPad() const { return pad_; }
 
   // Windows Hello, as the button and the recovery paths start it.
@@ -90,7 +104,13 @@ class PinEntryScreen : public QWidget {
 
  private:
   void init();
+  // Whether the chosen data folder is away (its words kept for the screen).
+  bool lookAtDataFolder();
+  // The folder's problem gone (the user says so): the start's unlock again.
+  void tryAgain();
   void afterRawKeyAnswer(bool hasRawKey);
+  // The unlock of an account without security, with its stored key.
+  void unlockWithStoredKey();
   void askLockoutAndKeys();
   void startLockoutTimer();
   void tick();
@@ -111,10 +131,21 @@ class PinEntryScreen : public QWidget {
   QString error_;
   QString problem_;
   QLabel* problemLine_ = nullptr;
+  // What the lock screen says of a chosen data folder that cannot be reached.
+  QString awayText_;
+  bool awayKeepsFile_ = false;
+  // Away with nothing to open: only "Try again" is offered.
+  bool waitingForFolder_ = false;
+  // Away with the working file kept: the stored key's unlock waits for "Keep working".
+  bool holdingAutoUnlock_ = false;
+  QPushButton* keepWorking_ = nullptr;
+  QPushButton* tryAgain_ = nullptr;
   int padIdentity_ = 0;
   int lockoutSeconds_ = 0;
   bool biometricEnrolled_ = false;
   bool pinMissing_ = false;
+  // The key is kept on this computer: the account was never shown a recovery key.
+  bool rawKeyStored_ = false;
   QTimer countdown_;
 
   QStackedLayout* stack_ = nullptr;

@@ -84,9 +84,12 @@ PinRecoverySheet::PinRecoverySheet(PinRecoveryServices services, bool showBiomet
   column->addWidget(handle, 0, Qt::AlignHCenter);
   auto* heading = makeLabel(QStringLiteral("Account Recovery"), TextRole::HeadlineSmall);
   column->addWidget(heading);
-  auto* text = makeLabel(QStringLiteral("Your recovery key is the master encryption for your data. Enter it to unlock "
-                                        "and optionally set a new PIN. Without it, data cannot be recovered."),
-                         TextRole::BodyMedium, true);
+  auto* text =
+      makeLabel(services_.recoveryKeyShown
+                    ? QStringLiteral("Your recovery key is the master encryption for your data. Enter it to "
+                                     "unlock and optionally set a new PIN. Without it, data cannot be recovered.")
+                    : QStringLiteral("Restore your data from a backup file, or reset Coinwren to start again."),
+                TextRole::BodyMedium, true);
   text->setWordWrap(true);
   column->addWidget(text);
   column->addSpacing(4);
@@ -140,7 +143,9 @@ PinRecoverySheet::PinRecoverySheet(PinRecoveryServices services, bool showBiomet
 void PinRecoverySheet::render() {
   const bool isBusy = busy();
   biometric_->setVisible(showBiometric_);
-  autoRestore_->setVisible(hasAutoBackups_);
+  // Both ask for the recovery key.
+  recoveryKey_->setVisible(services_.recoveryKeyShown);
+  autoRestore_->setVisible(hasAutoBackups_ && services_.recoveryKeyShown);
   fileRestore_->setText(restoringFile_ ? QStringLiteral("Restoring...") : QStringLiteral("Restore from backup file"));
   autoRestore_->setText(autoRestoring_ ? QStringLiteral("Restoring...") : QStringLiteral("Restore from auto-backup"));
   reset_->setText(resetting_ ? QStringLiteral("Resetting...") : QStringLiteral("Reset Coinwren"));

@@ -32,6 +32,9 @@ struct PinRecoveryServices {
   // Opens `route`, removing every other one.
   std::function<void(const QString& route)> replaceAll;
   QString supportAddress = ServiceEndpoints::fromBuild().supportAddress;
+  // False for an account whose key is kept on this computer: it was never
+  // shown a recovery key, and the sheet offers none of its ways.
+  bool recoveryKeyShown = true;
 };
 
 PinRecoveryServices pinRecoveryServicesFor(OnboardingProvider& provider, FileDialogs& dialogs, Launcher& launcher);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/database/app_database.h"
+#include "core/database/daos/cc_models.h"
 #include "core/database/sql_fragments.h"
 #include "shared/utils/format_ms.h"
 
@@ -93,7 +94,8 @@ const QStringList& exportModules() {
 const QStringList& exportColumns(const QString& module) {
   static const QHash<QString, QStringList> columns = {
       {QStringLiteral("Expenses"), {"date", "merchant", "category", "amount", "bank_account", "notes", "currency"}},
-      {QStringLiteral("CC Charges"), {"date", "merchant", "card", "category", "amount", "notes", "currency"}},
+      {QStringLiteral("CC Charges"),
+       {"date", "merchant", "card", "category", "amount", "payment_credit", "notes", "currency"}},
       {QStringLiteral("Income"),
        {"date", "source", "income_type", "gross", "net", "bank_account", "notes", "currency", "kind"}},
       {QStringLiteral("Investments"), {"date", "account", "balance", "notes", "currency"}},
@@ -179,17 +181,29 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
     } else if (module == QLatin1String("CC Charges")) {
       const QueryRows rows = db.customSelect(
           QStringLiteral("SELECT charge_date, merchant, card_id, category_id, amount, notes, currency, ") +
-          sql::spendingChargeFlagSql() +
-          QStringLiteral(" AS counts, (status IN ('billed', 'paid') AND amount < 0) AS credit "
-                         "FROM cc_charges WHERE is_hidden = 0"));
+              sql::spendingChargeFlagSql() +
+              QStringLiteral(" AS counts, (status IN ('billed', 'paid') AND amount < 0) AS credit, "
+                             "COALESCE(charge_type, '') = ? AS payment_credit FROM cc_charges WHERE is_hidden = 0"),
+          {QString::fromLatin1(kPaymentCreditType)});
       for (const QueryRow& r : rows) {
         if (!inRange(r, 0)) continue;
         const QString category = exportNameOf(categories, r, 3, kExportUncategorized);
         const double amount = realOf(r, 4);
-        records.push_back({{QStringLiteral("date"), dateText(r, 0)}, {QStringLiteral("merchant"), textOf(r, 1)},
-                           {QStringLiteral("card"), exportNameOf(cards, r, 2)}, {QStringLiteral("category"), category}, {QStringLiteral("amount"), amount},
-                           {QStringLiteral("notes"), textOf(r, 5)}, {QStringLiteral("currency"), textOf(r, 6)}});
-        if (r.at(7).toInteger() == 1) {
+        // Money paid beyond what was owed is a credit of the card, in its own
+        // column: no charge amount, and never in the charges' total.
+        const bool paymentCredit = r.at(9).toInteger() == 1;
+        records.push_back(
+            {{QStringLiteral("date"), dateText(r, 0)},
+             {QStringLiteral("merchant"), textOf(r, 1)},
+             {QStringLiteral("card"), exportNameOf(cards, r, 2)},
+             {QStringLiteral("category"), category},
+             {QStringLiteral("amount"), paymentCredit ? ExportValue(QString()) : ExportValue(amount)},
+             {QStringLiteral("payment_credit"), paymentCredit ? ExportValue(-amount) : ExportValue(QString())},
+             {QStringLiteral("notes"), textOf(r, 5)},
+             {QStringLiteral("currency"), textOf(r, 6)}});
+        if (paymentCredit) {
+          sum.totalPaymentCredits -= amount;
+        } else if (r.at(7).toInteger() == 1) {
           sum.totalCcCharges += amount;
           addTo(sum.spendingByCategory, categoryIndex, category, amount);
         } else if (r.at(8).toInteger() == 1) {

@@ -28,6 +28,9 @@ struct ExportDashSummary {
   double totalIncome = 0;
   double totalExpenses = 0;
   double totalCcCharges = 0;
+  // What payments left on the cards beyond what was owed (0 or more): a
+  // credit of the cards, never counted as (negative) charges.
+  double totalPaymentCredits = 0;
   ExportSums spendingByCategory;
   ExportSums incomeByType;
 };
@@ -52,6 +55,8 @@ QString exportModuleKey(const QString& module);
 // the range (as Analytics counts them): transfers between the user's own
 // accounts and card payments are neither income nor spending, split expenses
 // count by their splits, card charges once billed, net of statement credits.
+// A payment credit (money paid beyond what a card owed) has no charge amount:
+// its value is in its own "payment_credit" column and total.
 // Database errors propagate.
 ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, const std::optional<QDate>& start,
                                 const std::optional<QDate>& end);

@@ -24,6 +24,7 @@ QString exportHeader(const QString& key) {
       {"target", "Target Amount"}, {"current", "Current Amount"},
       {"progress_pct", "% Complete"}, {"target_date", "Target Date"},
       {"status", "Status"},       {"kind", "Record Type"},
+      {"payment_credit", "Payment Credit"},
   };
   return headers.value(key, key);
 }

@@ -28,7 +28,7 @@ double exportColumnWidth(const QString& key) {
 
 bool isExportMoneyColumn(const QString& key) {
   static const QStringList keys = {"amount", "gross", "net", "balance", "payment", "remaining_balance", "target",
-                                   "current"};
+                                   "current", "payment_credit"};
   return keys.contains(key);
 }
 
@@ -182,6 +182,10 @@ void dashboard(lxw_workbook* wb, const ExportLoadResult& r, const QString& stamp
     worksheet_write_formula_num(ws, row, 1, formula.toUtf8().constData(), money, exportMoneyCellValue(net));
     ++row;
   }
+  // Money paid beyond what the cards owed: the cards' credit, apart from the
+  // charges and the cash flow.
+  if (cardRow && std::abs(r.summary.totalPaymentCredits) >= 0.005)
+    total("Card Payment Credits", r.summary.totalPaymentCredits);
   ++row;
   if (!r.summary.spendingByCategory.empty()) {
     heading(ws, row++, QStringLiteral("EXPENSES BY CATEGORY"), f);

@@ -70,6 +70,17 @@ LocationPointer pointer() {
   return LocationPointer(*locationServices().secureStorage);
 }
 
+// The chosen data folder cannot be used now (its drive gone since the start, say).
+bool chosenFolderAway() {
+  try {
+    const QString primary = paths().getPrimaryDbDirectory();
+    return canonicalFolderPath(primary) != canonicalFolderPath(paths().getDefaultDbDirectory()) &&
+           !DbPaths::isUsableDir(fileSystem(), primary);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 LocalBackupRestore localBackup() {
   if (!locationServices().folders) throw StateError(QStringLiteral("No temporary folder"));
   return LocalBackupRestore(paths(), *locationServices().folders, fileSystem());
@@ -113,9 +124,9 @@ DataLocationServices& dataLocationServices() {
   return s;
 }
 
-DataLocationServices::Migrate migrateOnWorker(const DbPaths& paths, SecureStorage& store,
+DataLocationServices::Migrate migrateOnWorker(const DbPaths& paths, SecureStorage& store, DataKeeper& keeper,
                                               std::function<QFuture<bool>()> checkpoint) {
-  return [&paths, &store, checkpoint](bool returnToDefault, const SecureBytes& key, const QString& target,
+  return [&paths, &store, &keeper, checkpoint](bool returnToDefault, const SecureBytes& key, const QString& target,
                                       const LocationMigrator::EventSink& onEvent) {
     UiThreadSecureStorage uiStore(store);
     const LocationPointer movePointer(uiStore);
@@ -132,7 +143,7 @@ DataLocationServices::Migrate migrateOnWorker(const DbPaths& paths, SecureStorag
           QCoreApplication::instance(),
           [context, message] { AppErrorLogger::log(context, StateError(message)); }, Qt::QueuedConnection);
     };
-    LocationMigrator migrator(paths, movePointer, runCheckpoint, FileSystemPort::local(), log);
+    LocationMigrator migrator(paths, movePointer, runCheckpoint, keeper, FileSystemPort::local(), log);
     migrator.migrate(returnToDefault, key, target, onEvent);
   };
 }
@@ -181,6 +192,13 @@ void DataLocationScreen::loadState() {
   }
   fallbackActive_ = DbPaths::locationFallbackPending;
   developerMode_ = developer;
+  // Under fallback the folder shown is the one in use meanwhile: the default one, with the working file.
+  if (stored && fallbackActive_) {
+    try {
+      primary = paths().getDefaultDbDirectory();
+    } catch (const std::exception&) {
+    }
+  }
   customFolder_ = stored ? std::optional<QString>(primary) : std::nullopt;
   loaded_ = true;
   rebuild();
@@ -351,7 +369,7 @@ void DataLocationScreen::showSnack(const QString& text) { showSnackbar(this, tex
 void DataLocationScreen::startMove(bool returnToDefault) {
   if (LocationMigrator::moveInProgress || g_moveStarted) return;
   if (returnToDefault) {
-    if (fallbackActive_) {
+    if (fallbackActive_ || chosenFolderAway()) {
       returnWithoutMove();
       return;
     }
@@ -370,22 +388,40 @@ void DataLocationScreen::startMove(bool returnToDefault) {
   locationServices().fileDialogs->chooseFolder(this, FolderRequest{QStringLiteral("Choose new data folder"), QString()},
                                                [self](std::optional<QString> folder) {
                                                  if (!self || !folder || folder->isEmpty()) return;
+                                                 // The move starts from the data here: the unreachable
+                                                 // folder is given up first.
+                                                 if ((self->fallbackActive_ || chosenFolderAway()) &&
+                                                     !self->forgetUnreachableFolder())
+                                                   return;
                                                  self->runMove(false, *folder);
                                                });
 }
 
-// Under fallback the default folder is already in use, so a move there would
-// be refused as a move onto itself: forgetting the unreachable folder is all
-// a return needs.
+// Under fallback the default folder already holds the working file and the
+// chosen folder cannot be copied from: forgetting the unreachable folder is
+// all a return needs.
 void DataLocationScreen::returnWithoutMove() {
-  const bool done = runReportingErrors(this, QStringLiteral("data_location: forget custom folder"),
-                                       QStringLiteral("Could not return to app storage"), [] {
-                                         pointer().clear();
-                                         DbPaths::locationFallbackPending = false;
-                                       });
-  if (!done) return;
+  if (!forgetUnreachableFolder()) return;
   loadState();
   showSnack(QStringLiteral("Coinwren now uses app storage."));
+}
+
+bool DataLocationScreen::forgetUnreachableFolder() {
+  const bool done = runReportingErrors(this, QStringLiteral("data_location: forget custom folder"),
+                                       QStringLiteral("Could not return to app storage"), [] {
+                                         const QString folder = paths().getDefaultDbDirectory();
+                                         // A bundle there that no checkpoint of this run wrote is kept aside.
+                                         if (!locationServices().setBundleAside)
+                                           throw StateError(QStringLiteral("Not available"));
+                                         locationServices().setBundleAside(
+                                             joinPath(folder, QLatin1String(kBundleFileName)));
+                                         pointer().clear();
+                                         DbPaths::primaryDbDirectory = folder;
+                                         DbPaths::locationFallbackPending = false;
+                                       });
+  // The working file reaches its new folder at once.
+  if (done && locationServices().checkpoint) (void)locationServices().checkpoint();
+  return done;
 }
 
 void DataLocationScreen::runMove(bool returnToDefault, const QString& target) {
@@ -496,6 +532,7 @@ void DataLocationScreen::restoreAfterConfirm() {
   setMoving(true);
   // The copy is checked again under this key right before it replaces the bundle.
   KeyBytes key;
+  QString copyPath;
   try {
     const LocalBackupRestore backup = localBackup();
     if (!backup.hasBackup()) {
@@ -507,38 +544,74 @@ void DataLocationScreen::restoreAfterConfirm() {
     }
     AppSession* session = AppSession::current();
     if (!session) throw StateError(QStringLiteral("Please unlock the app first."));
-    // Nothing is touched until the copy is known to be this account's data.
-    backup.prove(*session->key());
     key = copyOfKey(*session->key());
-    if (!locationServices().checkpoint || !locationServices().endSession || !locationServices().replaceBundle)
+    copyPath = backup.backupPath();
+    if (!locationServices().checkpoint || !locationServices().endSession || !locationServices().replaceBundle ||
+        !locationServices().folders)
       throw StateError(QStringLiteral("Restore is not available"));
   } catch (const std::exception& e) {
     failRestore(e);
     return;
   }
+  // Nothing is touched until the copy is known to be this account's data,
+  // proven on a worker: the whole copy is read.
+  QPointer<DataLocationScreen> self(this);
+  QFuture<std::exception_ptr> proven =
+      QtConcurrent::run([copyPath, key, folders = locationServices().folders, fs = &fileSystem()] {
+        try {
+          LocalBackupRestore::proveCopy(copyPath, *key, *folders, *fs);
+          return std::exception_ptr();
+        } catch (...) {
+          return std::current_exception();
+        }
+      });
+  thenWhileAlive(proven, this, [self, key, copyPath](QFuture<std::exception_ptr> done) {
+    try {
+      if (const std::exception_ptr failure = done.result()) std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      self->failRestore(e);
+      return;
+    }
+    self->restoreProven(key, copyPath);
+  });
+}
+
+void DataLocationScreen::restoreProven(const KeyBytes& key, const QString& copyPath) {
   // The current data reach the bundle first, so the copy kept aside is whole.
   QPointer<DataLocationScreen> self(this);
-  thenWhileAlive(locationServices().checkpoint(), this, [self, key](QFuture<bool> held) {
+  thenWhileAlive(locationServices().checkpoint(), this, [self, key, copyPath](QFuture<bool> held) {
     if (!held.result()) {
       self->failRestore(StateError(QStringLiteral("The current data could not be saved first.")));
       return;
     }
     // No checkpoint may follow: it would write the old working file back
     // over the restored bundle. The next unlock extracts the restored one.
-    thenWhileAlive(locationServices().endSession(), self, [self, key](QFuture<bool> removed) {
+    thenWhileAlive(locationServices().endSession(), self, [self, key, copyPath](QFuture<bool> removed) {
+      // The session has ended; the unchanged bundle opens at the next unlock.
+      auto fail = [self](const std::exception& e) {
+        self->failRestore(e);
+        if (auto* nav = AppNavigator::root()) nav->pushNamedAndRemoveAll(QStringLiteral("/pin-entry"));
+      };
+      QFuture<QString> replaced;
       try {
         // A working file kept (saves landed to the last) would be taken over the restored bundle.
         if (!removed.result()) throw StateError(QStringLiteral("The current data could not be saved first."));
-        (void)locationServices().replaceBundle(localBackup().backupPath(), *key);
+        replaced = locationServices().replaceBundle(copyPath, *key);
       } catch (const std::exception& e) {
-        // The session has ended; the unchanged bundle opens at the next unlock.
-        self->failRestore(e);
-        if (auto* nav = AppNavigator::root()) nav->pushNamedAndRemoveAll(QStringLiteral("/pin-entry"));
+        fail(e);
         return;
       }
-      Q_EMIT self->restoreFinished(true);
-      showDataReplacedNotice(self, QStringLiteral("Restore complete"), QStringLiteral("Your data has been restored."),
-                             QStringLiteral("restoreDoneOk"));
+      thenWhileAlive(replaced, self, [self, fail](QFuture<QString> done) {
+        try {
+          done.waitForFinished();  // raises what the keeper's file work raised
+        } catch (const std::exception& e) {
+          fail(e);
+          return;
+        }
+        Q_EMIT self->restoreFinished(true);
+        showDataReplacedNotice(self, QStringLiteral("Restore complete"), QStringLiteral("Your data has been restored."),
+                               QStringLiteral("restoreDoneOk"));
+      });
     });
   });
 }

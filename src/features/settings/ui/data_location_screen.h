@@ -15,6 +15,7 @@ class QStackedLayout;
 namespace cw {
 
 class AppDatabase;
+class DataKeeper;
 class DbPaths;
 class FileDialogs;
 class FileSystemPort;
@@ -45,17 +46,22 @@ struct DataLocationServices {
   // bundle holds its latest commit. Answers whether it went.
   std::function<QFuture<bool>()> endSession;
   // The keeper's restore of a copy in place of the bundle once the session
-  // has ended, checked again under the session's `key` first
+  // has ended, checked again under the session's `key` on a worker
   // (DataKeeper::replaceBundleWith); answers the replaced bundle's aside path.
-  std::function<QString(const QString& copyPath, const SecureBytes& key)> replaceBundle;
+  std::function<QFuture<QString>(const QString& copyPath, const SecureBytes& key)> replaceBundle;
+  // The keeper's setting aside of a bundle no checkpoint of this run wrote
+  // (DataKeeper::setBundleAside), before the default folder takes over from
+  // a chosen one that cannot be reached.
+  std::function<void(const QString& bundlePath)> setBundleAside;
   AppRestart restart = AppRestart::system();
 };
 
 DataLocationServices& dataLocationServices();
 
 // The real move: the migrator over `paths`, its checkpoint, credential-store
-// writes and error log run on the UI thread while the worker waits.
-DataLocationServices::Migrate migrateOnWorker(const DbPaths& paths, SecureStorage& store,
+// writes and error log run on the UI thread while the worker waits; the
+// bundles are placed, set aside and retired by `keeper`.
+DataLocationServices::Migrate migrateOnWorker(const DbPaths& paths, SecureStorage& store, DataKeeper& keeper,
                                               std::function<QFuture<bool>()> checkpoint);
 
 // "/settings/data-location" and "/settings/location-debug".
@@ -102,7 +108,12 @@ class DataLocationScreen : public QWidget {
   void setMoving(bool on);
   void runMove(bool returnToDefault, const QString& target);
   void returnWithoutMove();
+  // The default folder takes over from a chosen one that cannot be reached;
+  // false (said in a snack bar) when it could not.
+  bool forgetUnreachableFolder();
   void restoreAfterConfirm();
+  // Once the copy is proven: the checkpoint, the session's end, the keeper's restore.
+  void restoreProven(const KeyBytes& key, const QString& copyPath);
   void failRestore(const std::exception& e);
   void showSnack(const QString& text);
   QWidget* buildFallbackBanner();

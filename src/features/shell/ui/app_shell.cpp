@@ -26,6 +26,7 @@
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/beta_dev_banner.h"
 #include "shared/widgets/coinwren_status_mark.h"
+#include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
@@ -142,6 +143,8 @@ AppShell::AppShell(QWidget* parent) : QWidget(parent) {
   bodyRow->setSpacing(0);
   rail_ = new QWidget;
   rail_->setObjectName(QStringLiteral("navigationRail"));
+  // Tab reads the page first, then the rail that leads to other pages.
+  setFocusRegion(rail_, FocusRegion::afterContent);
   bodyRow->addWidget(rail_);
   railDivider_ = divider(true);
   bodyRow->addWidget(railDivider_);
@@ -160,6 +163,7 @@ AppShell::AppShell(QWidget* parent) : QWidget(parent) {
 
   bottomBar_ = new QWidget;
   bottomBar_->setObjectName(QStringLiteral("bottomBar"));
+  setFocusRegion(bottomBar_, FocusRegion::afterContent);
   bottomBar_->setAutoFillBackground(true);
   QPalette barPal = bottomBar_->palette();
   barPal.setColor(QPalette::Window, appColors().surfaceContainer);

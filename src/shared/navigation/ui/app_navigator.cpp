@@ -33,6 +33,10 @@ void AppNavigator::keyPressEvent(QKeyEvent* e) {
 }
 
 bool AppNavigator::focusNextPrevChild(bool next) {
+  // A navigator inside another's page (a workspace) is one part of that
+  // page: Tab goes on through the whole page, never round this part alone.
+  for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+    if (qobject_cast<AppNavigator*>(p)) return QStackedWidget::focusNextPrevChild(next);
   if (QWidget* page = topPage(); page && moveFocusInReadingOrder(page, next)) return true;
   return QStackedWidget::focusNextPrevChild(next);
 }

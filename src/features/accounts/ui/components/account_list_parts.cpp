@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
@@ -25,6 +26,17 @@ namespace cw {
 
 TapArea::TapArea(std::function<void()> onTap, QWidget* parent) : QFrame(parent), onTap_(std::move(onTap)) {
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void TapArea::keyPressEvent(QKeyEvent* e) {
+  const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (onTap_ && plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+    e->accept();
+    if (!e->isAutoRepeat()) tap();
+    return;
+  }
+  QFrame::keyPressEvent(e);
 }
 
 void TapArea::setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }

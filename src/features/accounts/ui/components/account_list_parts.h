@@ -31,6 +31,8 @@ class TapArea : public QFrame {
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  // Reached by Tab; Enter and Space tap it.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   std::function<void()> onTap_;

@@ -70,7 +70,7 @@ AccountRowFigures AccountRowFigures::of(const BankAccountWithSnapshot& account,
   if (e && e->recordedBalance) f.recorded = e->recordedBalance;
   else if (account.lastBalance) f.recorded = account.lastBalance;
   else f.recorded = account.anchorBalance;
-  if (e && f.drifting && e->recordedBalance) f.driftAmount = e->estimatedBalance - *e->recordedBalance;
+  if (e && f.drifting) f.driftAmount = e->differenceToCheck().value_or(0.0);
   return f;
 }
 
@@ -254,7 +254,7 @@ AccountRow::AccountRow(const BankAccountWithSnapshot& account, std::optional<Acc
     v->addLayout(second);
   }
 
-  if (fig.drifting && tab && account.anchorBalance) {
+  if (fig.drifting && tab && account.priorBalance) {
     auto* strip = new TapArea([id] { pushBankSnapshotRoute(id); });
     strip->setObjectName(QStringLiteral("driftStrip"));
     strip->setAttribute(Qt::WA_StyledBackground);
@@ -265,8 +265,8 @@ AccountRow::AccountRow(const BankAccountWithSnapshot& account, std::optional<Acc
     sh->setSpacing(8);
     const bool up = fig.driftAmount > 0;
     sh->addWidget(new IconView(up ? MaterialIcon::TrendingUp : MaterialIcon::TrendingDown, 16, c.onTertiaryContainer));
-    QLabel* text = makeLabel((up ? QStringLiteral("+") : QStringLiteral("-")) + formatCurrency(std::abs(fig.driftAmount)) +
-                                 QStringLiteral(" net activity since last snapshot"),
+    QLabel* text = makeLabel((up ? QStringLiteral("+") : QStringLiteral("-")) +
+                                 formatCurrency(std::abs(fig.driftAmount)) + QStringLiteral(" difference to check"),
                              TextRole::BodySmall);
     text->setObjectName(QStringLiteral("driftText"));
     text->setWordWrap(true);

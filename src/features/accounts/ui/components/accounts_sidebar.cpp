@@ -1,6 +1,7 @@
 #include "features/accounts/ui/components/accounts_sidebar.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -51,6 +52,7 @@ SidebarItem::SidebarItem(const QString& label, std::function<void()> onTap, std:
       square_(color) {
   setObjectName(QStringLiteral("sidebarItem"));
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
   const ColorScheme& c = appColors();
   setAttribute(Qt::WA_StyledBackground);
   if (selected) {
@@ -160,6 +162,16 @@ void SidebarItem::mousePressEvent(QMouseEvent* e) { e->accept(); }
 void SidebarItem::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
   if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tap();
+}
+
+void SidebarItem::keyPressEvent(QKeyEvent* e) {
+  const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+    e->accept();
+    if (!e->isAutoRepeat()) tap();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 SidebarHeader::SidebarHeader(const QString& title, QWidget* parent) : QWidget(parent), title_(title) {

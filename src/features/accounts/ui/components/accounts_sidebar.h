@@ -43,6 +43,8 @@ class SidebarItem : public QWidget {
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+  // Enter and Space open the entry as a click does.
+  void keyPressEvent(QKeyEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 
  private:

@@ -34,8 +34,13 @@ DriftContextPanel::DriftContextPanel(QWidget* parent) : QFrame(parent) {
 }
 
 void DriftContextPanel::setDrift(const DriftInputs& inputs, const std::optional<ImpliedBalanceResult>& result) {
-  line_->setText(QStringLiteral("Last snap ") + formatCurrency(inputs.lastSnap) + QStringLiteral("  \u00B7  Expected ") +
-                 formatCurrency(inputs.expected));
+  QString text = QStringLiteral("Last snap ") + formatCurrency(inputs.lastSnap) +
+                 QStringLiteral("  \u00B7  Expected ") + formatCurrency(inputs.expected);
+  // Signed as the account states it once saved: transactions less bank.
+  if (result)
+    text += QStringLiteral("  \u00B7  ") + formatCurrency(-result->discrepancyAmount) +
+            QStringLiteral(" difference to check");
+  line_->setText(text);
   errorTone_ = driftUsesErrorTone(result);
   const ColorScheme& c = appColors();
   const QColor fill = errorTone_ ? c.errorContainer : QColor(0xFFF8E1);

@@ -491,6 +491,18 @@ std::optional<QString> cardColorForNetwork(const std::optional<QString>& network
 
 int _docIndexForAction(const BuilderSession& session, int actionIndex) {
   if (session.documents.empty()) return -1;
+  // The document whose reply holds this very record: the merged list loses
+  // records (duplicates, records already stored) that the documents keep.
+  if (actionIndex >= 0 && actionIndex < int(session.mergedActions.size()) &&
+      session.mergedActions[size_t(actionIndex)]) {
+    const ParsedAction* action = session.mergedActions[size_t(actionIndex)].get();
+    for (int d = 0; d < int(session.documents.size()); ++d) {
+      const auto& doc = session.documents[size_t(d)];
+      if (!doc || !doc->result) continue;
+      for (const ParsedActionPtr& own : doc->result->actions)
+        if (own.get() == action) return d;
+    }
+  }
   qsizetype total = 0;
   for (int d = 0; d < int(session.documents.size()); ++d) {
     const auto& doc = session.documents[size_t(d)];

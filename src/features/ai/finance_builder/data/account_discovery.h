@@ -53,8 +53,9 @@ std::optional<QString> _inferBankSubtype(const QString& name);
 std::optional<QString> _inferLoanType(const QString& name);
 // The card colour of a network name ("visa", "mastercard", "amex", "discover").
 std::optional<QString> cardColorForNetwork(const std::optional<QString>& network);
-// The document the merged action at that position came from (by the running
-// totals of the documents' own action lists, else the last); -1 without documents.
+// The document the merged action at that position came from: the one whose
+// reply holds that record, else by the running totals of the documents' own
+// action lists, else the last; -1 without documents.
 int _docIndexForAction(const BuilderSession& session, int actionIndex);
 
 }  // namespace account_discovery

@@ -19,6 +19,13 @@ constexpr double kCent = 0.02;
 
 bool present(const std::optional<QString>& text) { return text && !text->isEmpty(); }
 
+QString presetName(const PaycheckCandidate& c) {
+  const QString name = c.presetName.trimmed();
+  return name.isEmpty() ? c.source : name;
+}
+
+}  // namespace
+
 std::vector<StoredRecurring> loadRecurring(AppDatabase& db) {
   std::vector<StoredRecurring> out;
   for (const QueryRow& r : db.customSelect(QStringLiteral(
@@ -36,13 +43,6 @@ std::vector<StoredPreset> loadPresets(AppDatabase& db) {
     out.push_back({r.text("name"), r.textOrNull("employer"), r.real("typical_net"), r.text("pay_frequency")});
   return out;
 }
-
-QString presetName(const PaycheckCandidate& c) {
-  const QString name = c.presetName.trimmed();
-  return name.isEmpty() ? c.source : name;
-}
-
-}  // namespace
 
 std::optional<StoredRecurring> recurringWritten(const ParsedAction& action) {
   if (const auto* t = actionAs<AddScheduledTransferAction>(&action))
@@ -75,43 +75,6 @@ bool samePreset(const PaycheckCandidate& c, const StoredPreset& stored) {
   const bool payer = (stored.employer && db_duplicate_check::_merchantsMatch(c.source, *stored.employer)) ||
                      db_duplicate_check::_merchantsMatch(presetName(c), stored.name);
   return payer && std::abs(c.typicalNet - stored.typicalNet) < kCent && c.detectedFrequency == stored.payFrequency;
-}
-
-Found find(AppDatabase& db, const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& checked,
-           const std::vector<PaycheckCandidate>& candidates) {
-  Found found;
-  const std::vector<StoredRecurring> recurring = loadRecurring(db);
-  const std::vector<db_duplicate_check::StoredSubscription> subscriptions =
-      db_duplicate_check::loadActiveSubscriptions(db);
-  for (size_t i = 0; i < actions.size(); ++i) {
-    if (!actions[i]) continue;
-    const ParsedAction& a = *actions[i];
-    QString line;
-    if (const std::optional<StoredRecurring> written = recurringWritten(a)) {
-      if (std::any_of(recurring.begin(), recurring.end(),
-                      [&](const StoredRecurring& r) { return sameRecurring(*written, r); }))
-        line = written->name + QStringLiteral("  ") + formatCurrency(written->amount) + QStringLiteral(" · due ") +
-               ordinalDay(written->dueDay);
-    } else if (const auto* s = actionAs<AddSubscriptionAction>(&a)) {
-      if (std::any_of(subscriptions.begin(), subscriptions.end(),
-                      [&](const auto& row) { return db_duplicate_check::_matchesStoredSubscription(*s, row); }))
-        line = s->name + QStringLiteral("  ") + formatCurrency(s->amount) + QLatin1Char('/') + s->billingCycle;
-    }
-    if (line.isEmpty()) continue;
-    found.storedIndices.insert(int(i));
-    if (i >= checked.size() || !checked[i]) continue;
-    found.actionIndices.insert(int(i));
-    found.lines << line;
-  }
-  const std::vector<StoredPreset> presets = loadPresets(db);
-  for (const PaycheckCandidate& c : candidates) {
-    if (!c.isPaycheck || !c.createPreset || c.createdPresetId) continue;
-    if (std::none_of(presets.begin(), presets.end(), [&](const StoredPreset& p) { return samePreset(c, p); })) continue;
-    found.candidateIds.insert(c.id);
-    found.lines << QStringLiteral("Paycheck preset ") + presetName(c) + QStringLiteral("  ") + formatCurrency(c.typicalNet) +
-                       QLatin1Char('/') + c.detectedFrequency;
-  }
-  return found;
 }
 
 }  // namespace cw::already_in_app

@@ -13,9 +13,9 @@ namespace cw {
 
 class AppDatabase;
 
-// The recurring items and paycheck presets of a session that the database
-// already holds: running the builder again over the same documents must not
-// write them a second time. Reads only.
+// How a session's recurring items and paycheck presets are compared with
+// what the database already holds: running the builder again over the same
+// documents must not write them a second time. Reads only.
 namespace already_in_app {
 
 // A stored bill or planned transfer (recurring_bills), as compared.
@@ -45,19 +45,10 @@ bool sameRecurring(const StoredRecurring& incoming, const StoredRecurring& store
 // The same payer or preset name, typical net within a cent, the same frequency.
 bool samePreset(const PaycheckCandidate& candidate, const StoredPreset& stored);
 
-struct Found {
-  std::set<int> actionIndices;      // positions in the actions passed, of the checked ones
-  std::set<int> storedIndices;      // of every action the database holds, checked or not
-  std::set<QString> candidateIds;   // paycheck candidates
-  QStringList lines;                // "Gridline Internet  $59.99/monthly · due 5th", in order
-  bool empty() const { return actionIndices.empty() && candidateIds.empty(); }
-};
-
-// Over the actions (matched to their accounts and cards first; the checked
-// ones are listed) and the paycheck candidates a preset would be made of.
-// Throws on a failed read.
-Found find(AppDatabase& db, const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& checked,
-           const std::vector<PaycheckCandidate>& candidates);
+// The visible active bills and planned transfers, and paycheck presets.
+// Throw on a failed read.
+std::vector<StoredRecurring> loadRecurring(AppDatabase& db);
+std::vector<StoredPreset> loadPresets(AppDatabase& db);
 
 }  // namespace already_in_app
 

@@ -298,9 +298,14 @@ std::vector<DbDuplicateCandidate> runCheck(AppDatabase& db, const std::vector<Pa
 
 std::vector<StoredSubscription> loadActiveSubscriptions(AppDatabase& db) {
   std::vector<StoredSubscription> out;
-  for (const QueryRow& r :
-       db.customSelect(QStringLiteral("SELECT name, linked_card_id FROM subscriptions WHERE is_hidden = 0 AND is_active = 1")))
-    out.push_back({r.text("name"), r.textOrNull("linked_card_id")});
+  for (const QueryRow& r : db.customSelect(
+           QStringLiteral("SELECT s.name, s.linked_card_id, s.billing_day, c.name AS card_name FROM subscriptions s "
+                          "LEFT JOIN credit_cards c ON c.id = s.linked_card_id AND c.is_hidden = 0 "
+                          "WHERE s.is_hidden = 0 AND s.is_active = 1"))) {
+    const std::optional<qint64> day = r.integerOrNull("billing_day");
+    out.push_back({r.text("name"), r.textOrNull("linked_card_id"), r.textOrNull("card_name"),
+                   day ? std::optional<int>(int(*day)) : std::nullopt});
+  }
   return out;
 }
 

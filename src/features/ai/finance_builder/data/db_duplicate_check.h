@@ -69,6 +69,9 @@ std::vector<DbDuplicateCandidate> runCheck(AppDatabase& db, const std::vector<Pa
 struct StoredSubscription {
   QString name;
   std::optional<QString> cardId;
+  // What a listing says of it.
+  std::optional<QString> cardName;
+  std::optional<int> billingDay;
 };
 // The visible active subscriptions. Throws on a database failure.
 std::vector<StoredSubscription> loadActiveSubscriptions(AppDatabase& db);

@@ -287,12 +287,16 @@ void runPatternDetection(BuilderSession& session) {
   session.hadClarificationWork = session.hasClarificationWork();
 }
 
-BuilderImportOutlook builderImportOutlook(const std::vector<ParsedActionPtr>& actions) {
+BuilderImportOutlook builderImportOutlook(const std::vector<ParsedActionPtr>& actions, int heldBack) {
   BuilderImportOutlook out;
+  out.transactionsLeftOut = heldBack;
   QSet<QString> balances;  // the accounts a snapshot gives a balance, by kind and name
   const auto balanceOf = [&](const QString& family, const std::optional<QString>& hint) {
     const QString key = family + hintKey(hint);
-    if (balances.contains(key)) return;
+    if (balances.contains(key)) {
+      ++out.earlierBalances;
+      return;
+    }
     balances.insert(key);
     ++out.applied;
   };
@@ -308,15 +312,28 @@ BuilderImportOutlook builderImportOutlook(const std::vector<ParsedActionPtr>& ac
       ++out.applied;
     }
   }
+  out.offered = out.applied + out.leftOut();
   return out;
 }
 
-QString transactionsLeftOutNotice(int transactions) {
-  if (transactions <= 0) return {};
-  return QString::number(transactions) + (transactions == 1 ? QStringLiteral(" transaction") : QStringLiteral(" transactions")) +
-         QStringLiteral(" (expenses, card charges, income and card payments) will not be imported: the finance "
-                        "builder sets up your accounts, balances, paychecks and recurring items. To bring the "
-                        "transactions in, use Process Statement (the + button, under AI) once your accounts are set up.");
+QString transactionsLeftOutNotice(const BuilderImportOutlook& o) {
+  if (o.leftOut() <= 0) return {};
+  const auto count = [](int n, const char* one, const char* many) -> QString {
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+  };
+  QStringList parts;
+  if (o.transactionsLeftOut > 0)
+    parts << count(o.transactionsLeftOut, "transaction", "transactions") +
+                 QStringLiteral(" (expenses, card charges, income, card payments and transfers)");
+  if (o.earlierBalances > 0)
+    parts << count(o.earlierBalances, "earlier balance", "earlier balances") +
+                 QStringLiteral(" of an account whose latest balance is taken");
+  return QString::number(o.leftOut()) + QStringLiteral(" of ") + count(o.offered, "row", "rows") +
+         QStringLiteral(" will not be imported: ") + parts.join(QStringLiteral(" and ")) + QStringLiteral(". ") +
+         QStringLiteral("The finance builder takes the other ") + QString::number(o.applied) +
+         QStringLiteral(
+             ": your accounts, balances, paychecks and recurring items. To bring the transactions in, use "
+             "Process Statement (the + button, under AI) once your accounts are set up.");
 }
 
 void stripIndividualTransactions(BuilderSession& session) {

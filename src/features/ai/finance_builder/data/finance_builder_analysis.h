@@ -29,14 +29,20 @@ void stripIndividualTransactions(BuilderSession& session);
 // payments: stripped before the review, income living on only as paycheck
 // presets) and the actions it applies (every other kind, and of the
 // snapshots one balance per account).
+// What the finance builder takes of the rows offered: every row is applied,
+// a transaction left out, or an earlier balance of an account whose latest
+// balance is taken, so the three add up to the rows offered.
 struct BuilderImportOutlook {
-  int transactionsLeftOut = 0;
+  int offered = 0;
   int applied = 0;
+  int transactionsLeftOut = 0;  // held-back entries of an outside reply included
+  int earlierBalances = 0;
+  int leftOut() const { return transactionsLeftOut + earlierBalances; }
 };
-BuilderImportOutlook builderImportOutlook(const std::vector<ParsedActionPtr>& actions);
-// Says how many transactions will not be imported and where they go instead;
-// empty for none.
-QString transactionsLeftOutNotice(int transactions);
+BuilderImportOutlook builderImportOutlook(const std::vector<ParsedActionPtr>& actions, int heldBack = 0);
+// The one notice of the rows not imported and where the transactions go
+// instead (Process Statement); empty when every row is applied.
+QString transactionsLeftOutNotice(const BuilderImportOutlook& outlook);
 
 // Removes the pattern with that id and its actions (with their flags),
 // keeping the duplicate pairs and the other patterns pointing at the same

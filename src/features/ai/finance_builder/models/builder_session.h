@@ -9,6 +9,7 @@
 
 #include "features/ai/data/action_plan_models_result.h"
 #include "features/ai/data/action_plan_validator.h"
+#include "features/ai/data/record_tally.h"
 #include "features/ai/finance_builder/models/cc_reward_rate_input.h"
 
 namespace cw {
@@ -236,6 +237,7 @@ struct BuilderSession {
   std::vector<PaycheckCandidate> paycheckCandidates;
   QStringList existingAccountNames;  // filled by the review step
   int appliedCount = 0;
+  RecordTally appliedTally;  // what that was, by kind
 
   explicit BuilderSession(QString name, BuilderSessionPaths paths = {});
 

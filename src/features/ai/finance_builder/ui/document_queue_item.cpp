@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "features/ai/finance_builder/data/document_issue_texts.h"
+#include "features/ai/finance_builder/data/finance_builder_analysis.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/document_step_parts.h"
 #include "shared/widgets/color_mix.h"
@@ -76,10 +77,16 @@ DocumentQueueItem::DocumentQueueItem(QueuedDocumentPtr doc, FinanceBuilderProvid
   QLabel* type = builder_docs::plainLabel(d.docTypeLabel(), TextRole::BodySmall, true);
   type->setObjectName(QStringLiteral("documentType"));
   texts->addWidget(type);
-  const int actions = d.result ? static_cast<int>(d.result->actions.size()) : 0;
-  if (d.status == DocParseStatus::done && actions > 0)
-    texts->addWidget(colouredPlain(builder_docs::countOf(actions, QStringLiteral("action")) + QStringLiteral(" extracted"),
-                                   TextRole::BodySmall, c.primary, "documentActionCount"));
+  // The rows the builder takes of this document, as the import's summary
+  // counted them, and those it leaves out.
+  const BuilderImportOutlook outlook =
+      d.result ? builderImportOutlook(d.result->actions, d.result->heldBack) : BuilderImportOutlook();
+  if (d.status == DocParseStatus::done && outlook.offered > 0) {
+    QString count = builder_docs::countOf(outlook.applied, QStringLiteral("action")) + QStringLiteral(" to import");
+    if (outlook.leftOut() > 0)
+      count += QStringLiteral(" · ") + QString::number(outlook.leftOut()) + QStringLiteral(" not imported");
+    texts->addWidget(colouredPlain(count, TextRole::BodySmall, c.primary, "documentActionCount"));
+  }
   if (!d.validationIssues.empty()) {
     QPointer<DocumentQueueItem> self(this);
     auto* badges = new builder_docs::TapArea([self] {

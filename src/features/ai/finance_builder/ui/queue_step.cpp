@@ -399,7 +399,10 @@ void QueueStep::refresh() {
     body_->addSpacing(4);
     body_->addWidget(accepted);
     // Said before "Review All": the builder leaves the transactions out.
-    const QString leftOut = transactionsLeftOutNotice(builderImportOutlook(s->mergedActions).transactionsLeftOut);
+    int heldBack = 0;
+    for (const QueuedDocumentPtr& doc : s->documents)
+      if (doc && doc->result) heldBack += doc->result->heldBack;
+    const QString leftOut = transactionsLeftOutNotice(builderImportOutlook(s->mergedActions, heldBack));
     if (!leftOut.isEmpty()) {
       QLabel* notice = makeWrappedLabel(leftOut, TextRole::BodySmall);
       notice->setObjectName(QStringLiteral("queueTransactionsLeftOut"));

@@ -400,6 +400,22 @@ QString ActionPlanReviewScreen::paidFromName(const ParsedAction& action) const {
   return actionPaidFromText(name);
 }
 
+std::optional<QString> ActionPlanReviewScreen::landsOnText(const ParsedAction& action) const {
+  if (action.resolvedCardId)
+    for (const CreditCard& c : lists_.cards)
+      if (c.id == *action.resolvedCardId) return QStringLiteral("Card: ") + c.name;
+  if (action.resolvedAccountId) {
+    for (const BankAccountWithSnapshot& a : lists_.bankAccounts)
+      if (a.id == *action.resolvedAccountId) return QStringLiteral("Account: ") + a.name;
+    for (const InvestmentAccount& a : lists_.investmentAccounts)
+      if (a.id == *action.resolvedAccountId) return QStringLiteral("Account: ") + a.name;
+  }
+  if (action.resolvedLoanId)
+    for (const Loan& l : lists_.loans)
+      if (l.id == *action.resolvedLoanId) return QStringLiteral("Loan: ") + l.name;
+  return std::nullopt;
+}
+
 void ActionPlanReviewScreen::rebuild() {
   if (loading_) return;
   std::vector<ReviewItem> items;
@@ -418,8 +434,10 @@ void ActionPlanReviewScreen::rebuild() {
     for (int i : g.indices) {
       const ParsedAction& a = *actions_[i];
       std::optional<QString> subtitle = actionRowSubtitle(a, categoryNames_);
-      if (a.kind() == ActionKind::addCcPayment)
-        subtitle = subtitle.value_or(QString()) + QStringLiteral("  |  ") + paidFromName(a);
+      // Each row says where it lands, a card payment where it is paid from.
+      const std::optional<QString> lands =
+          a.kind() == ActionKind::addCcPayment ? std::optional<QString>(paidFromName(a)) : landsOnText(a);
+      if (lands) subtitle = subtitle && !subtitle->isEmpty() ? *subtitle + QStringLiteral("  |  ") + *lands : *lands;
       items.push_back({.type = ReviewItemType::Action,
                        .title = actionRowTitle(a),
                        .subtitle = subtitle,

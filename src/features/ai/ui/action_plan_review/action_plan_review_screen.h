@@ -68,6 +68,9 @@ class ActionPlanReviewScreen : public QWidget {
   int unmatchedCheckedCount() const;
   // "Paid from" and the paying account of a card payment, or that it is unknown.
   QString paidFromName(const ParsedAction& action) const;
+  // Where the action lands: "Card: ", "Account: " or "Loan: " and its name; none
+  // while unmatched.
+  std::optional<QString> landsOnText(const ParsedAction& action) const;
   std::vector<ActionGroup> groups() const { return buildActionGroups(actions_); }
   const ActionPlanPickLists& pickLists() const { return lists_; }
 

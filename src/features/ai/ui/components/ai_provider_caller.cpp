@@ -26,6 +26,8 @@ struct ChatProvider {
 std::exception_ptr wrapFailure(std::exception_ptr error, const ChatProvider& p) {
   try {
     std::rethrow_exception(error);
+  } catch (const AiNetworkException&) {
+    return std::make_exception_ptr(AiProviderError(p.unreachable));
   } catch (const AiProviderError& e) {
     return std::make_exception_ptr(AiProviderError(sanitizeError(e.message())));
   } catch (...) {
@@ -70,8 +72,7 @@ QString readCloud(const AiHttpReply& reply, std::initializer_list<AiJsonStep> pa
 }
 
 ChatProvider cloud(const QString& name, const QString& statusSuffix = QStringLiteral(".")) {
-  return {name, statusSuffix,
-          QStringLiteral("Could not reach ") + name + QStringLiteral(". Check your internet connection.")};
+  return {name, statusSuffix, aiServerUnreachableText(name, QString())};
 }
 
 QFuture<QString> failed(const QString& message) {
@@ -163,8 +164,7 @@ QFuture<QString> AiProviderCaller::callGemini(const QString& prompt) const {
 
 QFuture<QString> AiProviderCaller::callOllama(const QString& prompt) const {
   const ChatProvider p{QStringLiteral("Ollama"), QStringLiteral(". Check the URL and model name."),
-                       QStringLiteral("Could not reach Ollama at ") + ollamaUrl_ + u':' + ollamaPort_ +
-                           QStringLiteral(". Check the URL and that Ollama is running.")};
+                       aiServerUnreachableText(QStringLiteral("Ollama"), ollamaUrl_ + u':' + ollamaPort_)};
   const AiHttpRequest r{QUrl(ollamaUrl_ + u':' + ollamaPort_ + QStringLiteral("/api/generate")), jsonHeaders(),
                         ollamaBody(ollamaModel_, prompt, {}, false), false, limits.ollamaMs};
   return guardedRequest(env_.http(), r, p, [p](const AiHttpReply& reply) {
@@ -177,9 +177,7 @@ QFuture<QString> AiProviderCaller::callOllama(const QString& prompt) const {
 
 QFuture<QString> AiProviderCaller::callLocalServer(const QString& prompt, const QString& name) const {
   const ChatProvider p{name, QStringLiteral(". Check the URL and model name."),
-                       QStringLiteral("Could not reach ") + name + QStringLiteral(" at ") + ollamaUrl_ + u':' +
-                           ollamaPort_ + QStringLiteral(". Check the URL and that ") + name +
-                           QStringLiteral(" is running.")};
+                       aiServerUnreachableText(name, ollamaUrl_ + u':' + ollamaPort_)};
   try {
     const std::optional<QString> key =
         env_.readSecret ? env_.readSecret(QStringLiteral("assistant_api_key_") + provider_) : std::nullopt;

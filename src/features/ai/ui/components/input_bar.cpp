@@ -86,8 +86,8 @@ bool AiInputBar::eventFilter(QObject* watched, QEvent* event) {
   if (watched == field_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && (key->modifiers() & Qt::ControlModifier)) {
-      // The submit key; plain Enter adds a line.
+    // Enter sends, as in a chat; Shift+Enter adds a line.
+    if (enter && !(key->modifiers() & Qt::ShiftModifier)) {
       if (!busy_ && onSend_) onSend_();
       return true;
     }

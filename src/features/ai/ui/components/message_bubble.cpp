@@ -93,7 +93,10 @@ QSize MarkdownView::sizeHint() const {
   return {w, heightForWidth(w)};
 }
 
-QSize MarkdownView::minimumSizeHint() const { return {40, heightForWidth(40)}; }
+// The least height is the text's at its widest: the height at 40 pixels would
+// make the chat's list as tall as every message wrapped to a column, a page
+// of blank space under the last one.
+QSize MarkdownView::minimumSizeHint() const { return {40, sizeHint().height()}; }
 
 void MarkdownView::resizeEvent(QResizeEvent*) { doc_.setTextWidth(width()); }
 

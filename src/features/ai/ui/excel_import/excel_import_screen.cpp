@@ -293,6 +293,8 @@ void ExcelImportScreen::onPicked(const QString& path) {
             std::rethrow_exception(error);
           } catch (const AiNotConfiguredException& e) {
             self->fail(e.message());
+          } catch (const AiServerUnreachableError& e) {
+            self->fail(e.message());
           } catch (const AiCallException& e) {
             self->fail(QStringLiteral("AI request failed: ") + e.message());
           } catch (const std::exception& e) {

@@ -306,9 +306,9 @@ void ImportSummaryView::build() {
   // The builder this hands to sets up accounts and recurring items only:
   // the user learns before proceeding what it leaves out, and the button
   // counts what it applies.
-  const BuilderImportOutlook outlook = builderImportOutlook(result_.actions);
-  if (outlook.transactionsLeftOut > 0) {
-    const QString notice = transactionsLeftOutNotice(outlook.transactionsLeftOut);
+  const BuilderImportOutlook outlook = builderImportOutlook(result_.actions, result_.heldBack);
+  if (outlook.leftOut() > 0) {
+    const QString notice = transactionsLeftOutNotice(outlook);
     QFrame* box = makeListBox(QStringLiteral("transactionsLeftOut"), c.secondaryContainer, MaterialIcon::InfoOutline,
                               notice, {});
     for (QLabel* line : box->findChildren<QLabel*>())

@@ -187,6 +187,13 @@ CardFormBody::CardFormBody(Mode mode, CardFormBodyCallbacks callbacks, QWidget* 
   limitRow->addWidget(alertBox_, 1);
   form->addLayout(limitRow);
 
+  // What the card owes now, for a caller that builds the card later.
+  balanceOwed_ = makeCardMoneyLine("balanceOwed");
+  auto* owedBox = new DecoratedField(balanceOwed_, QStringLiteral("Balance owed (optional)"));
+  owedBox->setObjectName(QStringLiteral("balanceOwedField"));
+  owedBox->setVisible(mode_.askBalanceOwed);
+  form->addWidget(owedBox);
+
   budget_ = makeCardMoneyLine("monthlyBudget");
   auto* budgetBox = new DecoratedField(budget_, QStringLiteral("Monthly card budget (optional)"));
   budgetBox->setHelperText(QStringLiteral("The most you want to put on this card each month."));
@@ -458,6 +465,7 @@ void CardFormBody::readTexts(CardFormInput& in) const {
   in.customIssuer = customIssuer_->text();
   in.feeText = fee_->text();
   in.creditLimitText = limit_->text();
+  in.balanceOwedText = mode_.askBalanceOwed ? balanceOwed_->text() : QString();
   in.alertText = alert_->text();
   in.budgetText = budget_->text();
   in.fixedAutoPayText = fixedAutoPay_->text();
@@ -469,6 +477,7 @@ void CardFormBody::fillTexts(const CardFormInput& in) {
   customIssuer_->setText(in.customIssuer);
   fee_->setText(in.feeText);
   limit_->setText(in.creditLimitText);
+  balanceOwed_->setText(in.balanceOwedText);
   alert_->setText(in.alertText);
   budget_->setText(in.budgetText);
   fixedAutoPay_->setText(in.fixedAutoPayText);

@@ -93,6 +93,7 @@ class CardFormBody : public QWidget {
     bool showAsEdit = false;
     bool configuring = false;
     std::optional<CreditCardWithStats> card;  // a saved card being edited
+    bool askBalanceOwed = false;              // configure mode: the "Balance owed" field
   };
   CardFormBody(Mode mode, CardFormBodyCallbacks callbacks, QWidget* parent = nullptr);
 
@@ -108,6 +109,7 @@ class CardFormBody : public QWidget {
   QLineEdit* customIssuerEdit() const { return customIssuer_; }
   QLineEdit* feeEdit() const { return fee_; }
   QLineEdit* creditLimitEdit() const { return limit_; }
+  QLineEdit* balanceOwedEdit() const { return balanceOwed_; }
   QLineEdit* alertEdit() const { return alert_; }
   QLineEdit* budgetEdit() const { return budget_; }
   QLineEdit* fixedAutoPayEdit() const { return fixedAutoPay_; }
@@ -138,6 +140,7 @@ class CardFormBody : public QWidget {
   QLineEdit* customIssuer_ = nullptr;
   QLineEdit* fee_ = nullptr;
   QLineEdit* limit_ = nullptr;
+  QLineEdit* balanceOwed_ = nullptr;
   QLineEdit* alert_ = nullptr;
   QLineEdit* budget_ = nullptr;
   QLineEdit* fixedAutoPay_ = nullptr;

@@ -58,9 +58,18 @@ ReconcileChargeRow::ReconcileChargeRow(const CcChargeRow& charge, const CreditCa
   addChargeLineStart(h, charge, charge.cardColor ? charge.cardColor : card.cardColor);
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
-  QLabel* amount = reconcileSemiBold(formatCurrency(charge.amount));
+  // What is still open on it, as the total counts it: a charge paid in part
+  // since (an opening balance, say) shows the rest, and what was paid.
+  QLabel* amount = reconcileSemiBold(formatCurrency(charge.openAmount()));
   amount->setObjectName(QStringLiteral("chargeAmount"));
   right->addWidget(amount, 0, Qt::AlignRight);
+  if (charge.amount > 0 && charge.paidAmount && *charge.paidAmount > 0.005) {
+    QLabel* paid =
+        makeLabel(formatCurrency(*charge.paidAmount) + QStringLiteral(" paid of ") + formatCurrency(charge.amount),
+                  TextRole::BodySmall, true);
+    paid->setObjectName(QStringLiteral("chargePaidPart"));
+    right->addWidget(paid, 0, Qt::AlignRight);
+  }
   if (const auto reward = charge.rewardEarned(); showsReward(reward))
     right->addWidget(makeRewardBadge(*reward, QColor::fromRgba(kRewardAmber)), 0, Qt::AlignRight);
   right->addStretch(1);

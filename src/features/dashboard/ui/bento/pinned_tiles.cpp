@@ -591,11 +591,13 @@ QString ComingUpTile::shownInputs(qint64 nowMs) const {
   const std::optional<IncomePrediction>& prediction = provider().prediction();
   return QStringLiteral("coming\x1d") + shownDay(nowMs) + u'\x1d' + shownPrediction(prediction) + u'\x1d' +
          QString::number(int(pinned::paydaySoon(prediction, nowMs))) + u'\x1d' +
-         shownLines(provider().bills(nowMs).comingLater);
+         shownLines(provider().bills(nowMs).comingLater) + u'\x1d' +
+         QString::number(int(provider().bills(nowMs).dueNow.empty()));
 }
 
 BentoCard* ComingUpTile::build(qint64 nowMs) {
-  const std::vector<HomeBillLine> later = provider().bills(nowMs).comingLater;
+  const HomeBills bills = provider().bills(nowMs);
+  const std::vector<HomeBillLine>& later = bills.comingLater;
   const std::optional<IncomePrediction>& prediction = provider().prediction();
   const bool payday = pinned::paydaySoon(prediction, nowMs);
   QVBoxLayout* v = nullptr;
@@ -603,8 +605,11 @@ BentoCard* ComingUpTile::build(qint64 nowMs) {
   QWidget* content = card;
   v->addWidget(
       new TileLabel(MaterialIcon::CalendarToday, QStringLiteral("Coming up \u00B7 14 days"), std::nullopt, nullptr, content));
+  // What is due in the next days is listed under Pay now, still inside these two weeks.
   if (later.empty() && !payday)
-    v->addWidget(mutedLine(QStringLiteral("Nothing scheduled in the next two weeks"), "comingUpEmpty"));
+    v->addWidget(bills.dueNow.empty()
+                     ? mutedLine(QStringLiteral("Nothing scheduled in the next two weeks"), "comingUpEmpty")
+                     : mutedLine(QStringLiteral("Nothing more after what Pay now lists"), "comingUpEmpty"));
   auto* lines = new ComingUpLines;
   const int shown = std::min<int>(pinned::kComingRows, int(later.size()));
   for (int i = 0; i < shown; ++i)

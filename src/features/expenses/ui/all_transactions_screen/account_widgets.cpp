@@ -161,8 +161,8 @@ QWidget* makeBalanceBreakdown(const AccountBalanceTerms& t) {
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 0, 0, 0);
   h->setSpacing(0);
-  h->addWidget(makeBalanceChunk(formatCurrency(t.anchorBalance),
-                                QStringLiteral("snapshot\n") + formatDate(t.anchorDateMs), c.onSurface),
+  h->addWidget(makeBalanceChunk(formatCurrency(t.snapshotBalance),
+                                QStringLiteral("snapshot\n") + formatDate(t.snapshotDateMs), c.onSurface),
                0, Qt::AlignTop);
   h->addWidget(mathOp(QStringLiteral("+")), 0, Qt::AlignTop);
   h->addWidget(makeBalanceChunk(formatCurrency(t.income), QStringLiteral("income"), c.primary), 0, Qt::AlignTop);

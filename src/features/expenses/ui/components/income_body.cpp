@@ -58,7 +58,7 @@ std::vector<TxRowData> buildIncomeBodyRows(const std::vector<IncomePeriod>& peri
     r.dateMs = d.receivedDate;
     r.title = d.source;
     r.amount = d.amount;
-    r.categoryLabel = sourceTypeLabel(d.sourceType);
+    r.categoryLabel = receivedRowLabel(d.sourceType, m.fromAccountId.has_value(), m.fromAccountName);
     if (m.fromAccountId) {
       r.isInternalTransfer = true;
       r.linkedAccountId = m.fromAccountId;

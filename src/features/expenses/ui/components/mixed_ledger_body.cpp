@@ -42,6 +42,8 @@ TxRowData accountTxRowData(const AccountTransaction& t, bool titleWithNotes, std
   if (titleWithNotes && t.notes && !t.notes->isEmpty()) r.title += QStringLiteral(" - ") + *t.notes;
   r.amount = t.amount;
   r.categoryLabel = t.categoryName;
+  if (t.txType == AccountTxType::moneyReceived && t.isInternalTransfer)
+    r.categoryLabel = receivedRowLabel(std::nullopt, true, t.transferToAccountName);
   r.isCcPayment = t.isCcPayment;
   r.isSavingsTransfer = t.isSavingsTransfer;
   r.isLoanPayment = t.isLoanPayment;

@@ -104,6 +104,9 @@ void SnapshotCheckLine::rebuild() {
   } else if (line_.kind == CheckLineKind::timing) {
     glyph = MaterialIcon::Schedule;
     colour = appColors().primary;
+  } else if (line_.kind == CheckLineKind::nothingYet) {
+    glyph = MaterialIcon::InfoOutline;
+    colour = appColors().onSurfaceVariant;
   }
   icon_->setPixmap(materialPixmap(glyph, 16, colour, devicePixelRatioF()));
   label_->setText(spansHtml(line_, colour));

@@ -71,6 +71,13 @@ QString sourceTypeLabel(const std::optional<QString>& code) {
   return t ? QString::fromLatin1(t->label) : QStringLiteral("Other");
 }
 
+QString receivedRowLabel(const std::optional<QString>& sourceType, bool transfer,
+                         const std::optional<QString>& fromAccountName) {
+  if (!transfer) return sourceTypeLabel(sourceType);
+  if (fromAccountName && !fromAccountName->isEmpty()) return QStringLiteral("Transfer from ") + *fromAccountName;
+  return QStringLiteral("Transfer");
+}
+
 QString sourceTypeColor(const std::optional<QString>& code) {
   const SourceType* t = findSourceType(code);
   return t ? QString::fromLatin1(t->color) : QStringLiteral("#9E9E9E");
@@ -151,7 +158,7 @@ AllBodyRows buildAllBodyRows(const AllBodyInput& in, const std::function<void(co
         r.dateMs = d.receivedDate;
         r.title = d.source;
         r.amount = d.amount;
-        r.categoryLabel = sourceTypeLabel(d.sourceType);
+        r.categoryLabel = receivedRowLabel(d.sourceType, m.fromAccountId.has_value(), m.fromAccountName);
         r.categoryColor = sourceTypeColor(d.sourceType);
         r.isInternalTransfer = m.fromAccountId.has_value();
         r.linkedAccountId = m.fromAccountId;

@@ -31,6 +31,10 @@ inline constexpr char kReceivedRowPrefix[] = "received-";
 
 // Money-received source types as label and "#RRGGBB" colour.
 QString sourceTypeLabel(const std::optional<QString>& code);
+// What a money-received row is listed as: the receiving side of a transfer
+// as the transfer it is ("Transfer from <account>"), any other by its kind.
+QString receivedRowLabel(const std::optional<QString>& sourceType, bool transfer,
+                         const std::optional<QString>& fromAccountName);
 QString sourceTypeColor(const std::optional<QString>& code);
 
 // One expense as a row of the expense ledgers: the bare id, "--" without a

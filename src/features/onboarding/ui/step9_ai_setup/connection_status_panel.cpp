@@ -6,6 +6,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "shared/widgets/enabled_in_place.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -146,9 +147,9 @@ void ConnectionStatusPanel::setConfig(const Config& c) {
   chatIcon_->setColor(c.chatPassed ? green : muted);
   chatLabel_->setText(c.chatPassed ? QStringLiteral("AI Chat: Connected") : QStringLiteral("AI Chat: Not tested"));
   setStatusInk(chatLabel_, c.chatPassed ? green : appColors().onSurface);
-  testAll_->setEnabled(!c.visionTesting && !c.chatTesting && c.canTest);
-  testVision_->setEnabled(c.canTestVision.value_or(c.canTest) && !c.visionTesting);
-  testChat_->setEnabled(c.canTestChat.value_or(c.canTest) && !c.chatTesting);
+  setEnabledInPlace(testAll_, !c.visionTesting && !c.chatTesting && c.canTest);
+  setEnabledInPlace(testVision_, c.canTestVision.value_or(c.canTest) && !c.visionTesting);
+  setEnabledInPlace(testChat_, c.canTestChat.value_or(c.canTest) && !c.chatTesting);
   if (c.hint) {
     hint_->setText(*c.hint);
     hint_->setVisible(!c.hint->isEmpty());

@@ -147,7 +147,7 @@ void Step9AiSetupScreen::restoreSaved() {
   if (!saved || (saved->provider != kManagedAiProvider && providerBox_->findData(saved->provider) < 0)) return;
   state_.restore(*saved, saved->keyStored ? AiModelRegistry::getCachedModels(saved->provider) : QStringList());
   // A stored key whose model list is not cached yet fetches it with that key.
-  if (saved->keyStored && state_.models.isEmpty()) fetchModels();
+  if (saved->keyStored && !state_.isLocalServer() && state_.models.isEmpty()) fetchModels();
 }
 
 void Step9AiSetupScreen::buildPage() {
@@ -276,6 +276,39 @@ void Step9AiSetupScreen::buildPage() {
   connect(retry, &QPushButton::clicked, this, [this] { fetchModels(); });
   errorRow->addWidget(retry);
   own->addWidget(fetchErrorRow_);
+  // Jan and LM Studio may ask for a key, as the settings page offers it.
+  serverKeyPart_ = new QWidget;
+  serverKeyPart_->setObjectName(QStringLiteral("serverKeyPart"));
+  auto* serverKeyColumn = new QVBoxLayout(serverKeyPart_);
+  serverKeyColumn->setContentsMargins(0, 0, 0, 0);
+  serverKeyColumn->setSpacing(4);
+  serverKeyLabel_ = makeLabel(QStringLiteral("API Key (optional)"), TextRole::LabelLarge);
+  serverKeyColumn->addWidget(serverKeyLabel_);
+  auto* serverKeyRow = new QHBoxLayout;
+  serverKeyRow->setSpacing(6);
+  serverKeyField_ = new QLineEdit;
+  serverKeyField_->setObjectName(QStringLiteral("serverKeyField"));
+  serverKeyField_->setMaxLength(200);
+  serverKeyField_->setEchoMode(QLineEdit::Password);
+  serverKeyField_->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+  serverKeyField_->setAccessibleName(QStringLiteral("API Key"));
+  connect(serverKeyField_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    state_.serverKey = text;
+    refresh();
+  });
+  serverKeyRow->addWidget(serverKeyField_, 1);
+  serverEye_ = makeIconButton(MaterialIcon::Visibility, QStringLiteral("Show key"), true, colors.onSurfaceVariant);
+  serverEye_->setObjectName(QStringLiteral("showServerKey"));
+  connect(serverEye_, &QToolButton::clicked, this, [this] {
+    state_.showServerKey = !state_.showServerKey;
+    refresh();
+  });
+  serverKeyRow->addWidget(serverEye_);
+  serverKeyColumn->addLayout(serverKeyRow);
+  serverKeyHint_ = makeWrappedLabel(QString(), TextRole::BodySmall, true);
+  serverKeyHint_->setObjectName(QStringLiteral("serverKeyHint"));
+  serverKeyColumn->addWidget(serverKeyHint_);
+  own->addWidget(serverKeyPart_);
   slots_ = new ModelSlots;
   own->addWidget(slots_);
   // A local server lists its own models, as the settings page offers them.
@@ -384,6 +417,24 @@ void Step9AiSetupScreen::refresh() {
       slots_->setConfig({s.provider, s.models, s.primaryModel, s.backupModel, s.tertiaryModel, s.model,
                          pick(AiSetupState::Slot::primary), pick(AiSetupState::Slot::backup),
                          pick(AiSetupState::Slot::tertiary), pick(AiSetupState::Slot::single), !locked});
+    }
+    const bool serverKey = local && localServerTakesKey(s.provider);
+    serverKeyPart_->setVisible(serverKey);
+    if (serverKey) {
+      const bool saved = isStoredKeyMask(s.serverKey);
+      serverKeyLabel_->setText(saved ? QStringLiteral("API Key (saved)") : QStringLiteral("API Key (optional)"));
+      serverKeyHint_->setText(saved ? QStringLiteral("Enter a new value to replace the saved key")
+                                    : QStringLiteral("Only when the ") + localServerName(s.provider) +
+                                          QStringLiteral(" server asks for one. It is sent to that server only."));
+      if (serverKeyField_->text() != s.serverKey) {
+        QSignalBlocker quiet(serverKeyField_);
+        serverKeyField_->setText(s.serverKey);
+      }
+      serverKeyField_->setReadOnly(locked);
+      serverKeyField_->setEchoMode(s.showServerKey && !locked ? QLineEdit::Normal : QLineEdit::Password);
+      serverEye_->setIcon(materialIcon(s.showServerKey ? MaterialIcon::VisibilityOff : MaterialIcon::Visibility,
+                                       colors.onSurfaceVariant));
+      serverEye_->setEnabled(!locked);
     }
     localModelPart_->setVisible(local);
     if (local) {
@@ -516,6 +567,16 @@ void Step9AiSetupScreen::fetchLocalModels() {
     refresh();
     return;
   }
+  // The key the server asks for: the one typed, else the one saved.
+  QString serverKey;
+  if (OnboardingProvider* onboarding = onboardingServices().provider;
+      localServerTakesKey(state_.provider) && onboarding) {
+    try {
+      serverKey = step9ServerKey(onboarding->secureStorage(), state_.provider, state_.serverKey);
+    } catch (const std::exception& e) {
+      AppErrorLogger::log(QStringLiteral("Reading the local server's key failed"), e);
+    }
+  }
   state_.fetchingModels = true;
   state_.fetchError.reset();
   refresh();
@@ -527,7 +588,8 @@ void Step9AiSetupScreen::fetchLocalModels() {
     return self && self->state_.provider == provider && self->state_.keyText == typed;
   };
   whenAiDone<QStringList>(
-      cw::fetchLocalModels(*server, address.first, address.second, AiProviderEnvironment::current().http()),
+      cw::fetchLocalModels(*server, address.first, address.second, AiProviderEnvironment::current().http(),
+                           kLocalModelListTimeoutMs, serverKey),
       [self, current](QStringList models) {
         if (!self) return;
         self->state_.fetchingModels = false;
@@ -540,10 +602,10 @@ void Step9AiSetupScreen::fetchLocalModels() {
         }
         self->refresh();
       },
-      [self, current](std::exception_ptr error) {
+      [self, current, serverKey](std::exception_ptr error) {
         if (!self) return;
         self->state_.fetchingModels = false;
-        if (current()) self->state_.fetchError = aiErrorMessage(error);
+        if (current()) self->state_.fetchError = withoutSecrets(aiErrorMessage(error), serverKey);
         self->refresh();
       });
 }
@@ -659,7 +721,7 @@ QFuture<std::optional<QString>> Step9AiSetupScreen::testLocalServer(bool vision)
     return QtFuture::makeReadyFuture(std::optional<QString>(e.message()));
   }
   // The model chosen from the server's list; none asks for Ollama's default.
-  const LocalServerTestTarget target{state_.provider, address.first, address.second, state_.model, QString()};
+  const LocalServerTestTarget target{state_.provider, address.first, address.second, state_.model, state_.serverKey};
   return vision ? runLocalVisionConnectionTest(AiProviderEnvironment::current(), target)
                 : runLocalChatConnectionTest(AiProviderEnvironment::current(), target);
 }
@@ -675,8 +737,9 @@ void Step9AiSetupScreen::continueStep(bool skip) {
   if (state_.saving) return;
   state_.saving = true;
   refresh();
-  const AiSetupChoice choice{state_.trimmedKey(),  state_.model,         state_.backupModel,
-                             state_.primaryModel, state_.tertiaryModel, state_.provider};
+  AiSetupChoice choice{state_.trimmedKey(), state_.model,         state_.backupModel,
+                       state_.primaryModel, state_.tertiaryModel, state_.provider};
+  if (state_.isLocalServer()) choice.serverKey = state_.serverKey;
   const bool saved = runReportingErrors(this, QStringLiteral("Error saving AI setup"), [&] {
     OnboardingProvider* provider = onboardingServices().provider;
     if (!provider) throw StateError(QStringLiteral("No open session"));

@@ -41,6 +41,8 @@ class Step9AiSetupScreen : public QWidget {
 
   const AiSetupState& state() const { return state_; }
   QLineEdit* keyField() const { return keyField_; }
+  // Jan and LM Studio: the key the server may ask for.
+  QLineEdit* serverKeyField() const { return serverKeyField_; }
   ModelSlots* modelSlots() const { return slots_; }
 
   // The managed service ("coinwren") or a provider of the list.
@@ -98,6 +100,11 @@ class Step9AiSetupScreen : public QWidget {
   QWidget* verified_ = nullptr;
   QWidget* fetchErrorRow_ = nullptr;
   QLabel* fetchError_ = nullptr;
+  QWidget* serverKeyPart_ = nullptr;
+  QLabel* serverKeyLabel_ = nullptr;
+  QLineEdit* serverKeyField_ = nullptr;
+  QToolButton* serverEye_ = nullptr;
+  QLabel* serverKeyHint_ = nullptr;
   ModelSlots* slots_ = nullptr;
   QWidget* localModelPart_ = nullptr;
   AiOllamaModelPicker* localPicker_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/clock.h"
 #include "features/accounts/account_page_logic.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/color_mix.h"
@@ -25,9 +26,11 @@ QLabel* accountHeaderLabel(const QString& text, TextRole role, const QString& cs
 }
 
 // One term of the sum: its value over its label.
-QWidget* makeAccountMathTerm(const MathItem& item) {
+// `difference`: a term of the line under the sum, named apart from its terms.
+QWidget* makeAccountMathTerm(const MathItem& item, bool difference = false) {
   auto* w = new QWidget;
-  w->setObjectName(item.strong ? QStringLiteral("mathResult") : QStringLiteral("mathTerm"));
+  w->setObjectName(difference ? (item.strong ? QStringLiteral("differenceResult") : QStringLiteral("differenceTerm"))
+                              : (item.strong ? QStringLiteral("mathResult") : QStringLiteral("mathTerm")));
   auto* v = new QVBoxLayout(w);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
@@ -205,6 +208,16 @@ void AccountBalanceMath::rebuild() {
   for (const MathItem& item : v.items)
     flow->addWidget(item.isOperator ? makeAccountMathOp(item.symbol) : makeAccountMathTerm(item));
   column_->addWidget(terms);
+  if (!v.difference.empty()) {
+    auto* difference = new QWidget;
+    difference->setObjectName(QStringLiteral("mathDifference"));
+    auto* row = new FlowLayout(difference, 6, 6);
+    row->setContentsMargins(0, 0, 0, 0);
+    for (const MathItem& item : v.difference)
+      row->addWidget(item.isOperator ? makeAccountMathOp(item.symbol) : makeAccountMathTerm(item, true));
+    column_->addSpacing(8);
+    column_->addWidget(difference);
+  }
   if (v.utilization) {
     column_->addSpacing(8);
     column_->addWidget(makeUtilization(*v.utilization));
@@ -237,7 +250,8 @@ void AccountPageHeader::rebuild() {
   if (!provider_) return;
   const AccountHeaderView v = accountHeaderView(provider_->data());
   color_ = accountQColor(*provider_);
-  const std::vector<ChipSpec> chips = accountChips(provider_->data());
+  std::vector<ChipSpec> chips = accountChips(provider_->data());
+  if (const auto due = cardDueChip(provider_->data(), QDateTime::fromMSecsSinceEpoch(nowMs()))) chips.push_back(*due);
   if (wide_) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 14, 18, 14);

@@ -36,10 +36,17 @@ QString balancePart(const DiscoveredAccount& a) {
   return a.currentBalance ? formatCurrency(*a.currentBalance) : QString();
 }
 
+bool hasLastFour(const DiscoveredAccount& a) { return a.lastFour && a.lastFour->size() == 4; }
+
+QString lastFourPart(const DiscoveredAccount& a) {
+  return hasLastFour(a) ? QStringLiteral("ending ") + *a.lastFour : QString();
+}
+
 DraftSummary accountSummary(const DiscoveredAccount& a) {
   const QString institution = a.institution.value_or(QString());
   if (a.accountType == QLatin1String("bank"))
-    return {accountTitle(a), joinedParts({institution, bankSubtypeLabel(a.bankAccountSubtype), balancePart(a)})};
+    return {accountTitle(a),
+            joinedParts({institution, bankSubtypeLabel(a.bankAccountSubtype), lastFourPart(a), balancePart(a)})};
   if (a.accountType == QLatin1String("credit_card")) {
     const QString limit = a.creditLimit ? formatCurrency(*a.creditLimit) + QStringLiteral(" limit") : QString();
     const QString apr = a.apr ? givenPercent(*a.apr) + QStringLiteral("% APR") : QString();
@@ -47,7 +54,9 @@ DraftSummary accountSummary(const DiscoveredAccount& a) {
     const QString rewards = n == 0   ? QStringLiteral("no rewards")
                             : n == 1 ? QStringLiteral("1 reward")
                                      : QStringLiteral("%1 rewards").arg(n);
-    return {accountTitle(a), joinedParts({institution, limit, apr, rewards})};
+    // What the user gave is shown, so nothing is asked for twice.
+    const QString owed = a.currentBalance ? formatCurrency(*a.currentBalance) + QStringLiteral(" owed") : QString();
+    return {accountTitle(a), joinedParts({institution, lastFourPart(a), limit, apr, owed, rewards})};
   }
   if (a.accountType == QLatin1String("loan"))
     return {accountTitle(a), joinedParts({loanTypeLabel(a.loanType), balancePart(a)})};
@@ -68,6 +77,23 @@ DraftSummary draftSummary(const AiDraft& draft) {
   if (const auto* a = std::get_if<DiscoveredAccount>(&draft)) return accountSummary(*a);
   if (const auto* s = std::get_if<AddSubscriptionAction>(&draft)) return subscriptionSummary(*s);
   return {};
+}
+
+QString detailsHeading(int tabIndex, const std::vector<AiDraft>& drafts) {
+  if (tabIndex != 0 && tabIndex != 1) return interviewTabTexts(tabIndex).detailsHeading;
+  bool balance = false;
+  bool four = false;
+  for (const AiDraft& d : drafts) {
+    const auto* a = std::get_if<DiscoveredAccount>(&d);
+    if (!a) continue;
+    balance = balance || !a->currentBalance;
+    four = four || !hasLastFour(*a);
+  }
+  const QString balances = tabIndex == 0 ? QStringLiteral("starting balances") : QStringLiteral("balance owed");
+  if (balance && four) return interviewTabTexts(tabIndex).detailsHeading;
+  if (balance) return QStringLiteral("Add ") + balances + QStringLiteral(" (optional)");
+  if (four) return QStringLiteral("Add last 4 digits (optional)");
+  return QStringLiteral("Add any other details (optional)");
 }
 
 QString bankSubtypeLabel(const std::optional<QString>& subtype) {

@@ -19,6 +19,10 @@ struct DraftSummary {
 
 // Title and subtitle of a draft; amounts in whole dollars without separators.
 DraftSummary draftSummary(const AiDraft& draft);
+// The heading over the tab's details field: what its drafts still miss of
+// what the field is for (bank accounts and cards: balances, last 4 digits),
+// the tab's usual heading otherwise.
+QString detailsHeading(int tabIndex, const std::vector<AiDraft>& drafts);
 
 QString bankSubtypeLabel(const std::optional<QString>& subtype);
 QString loanTypeLabel(const std::optional<QString>& loanType);

@@ -25,25 +25,10 @@ class InterviewException : public Error {
   QString kind() const override { return QStringLiteral("Exception"); }
 };
 
-bool isNotConfiguredError(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const AiNotConfiguredException&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
-
-bool isCallError(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const AiCallException&) {
-    return true;
-  } catch (...) {
-    return false;
-  }
-}
+bool isNotConfiguredError(std::exception_ptr e) { return isAiFailureOf<AiNotConfiguredException>(e); }
+bool isCallError(std::exception_ptr e) { return isAiFailureOf<AiCallException>(e); }
+// No attempt gets further while the server does not answer.
+bool isUnreachableError(std::exception_ptr e) { return isAiFailureOf<AiServerUnreachableError>(e); }
 
 // What a tab or the build shows: the message of a not-configured error,
 // else the error's text form.
@@ -618,7 +603,7 @@ void InterviewAi::previewTab(int tabIndex, int attempt, QString lastFailure) {
       [self, tabIndex, attempt](std::exception_ptr error) {
         if (!self || !self->shown()) return;
         InterviewTab& t = self->model_.tab(tabIndex);
-        if (isNotConfiguredError(error)) {
+        if (isNotConfiguredError(error) || isUnreachableError(error)) {
           t.status = InterviewTabStatus::error;
           t.errorMessage = aiErrorMessage(error);
           return self->stopBuild(*t.errorMessage);
@@ -667,7 +652,8 @@ void InterviewAi::profileAttempt(const QString& prompt, int attempt) {
       },
       [self, prompt, attempt](std::exception_ptr error) {
         if (!self || !self->shown()) return;
-        if (isNotConfiguredError(error) || isCallError(error)) return self->stopBuild(aiErrorMessage(error));
+        if (isNotConfiguredError(error) || isCallError(error) || isUnreachableError(error))
+          return self->stopBuild(aiErrorMessage(error));
         if (attempt >= kTries)
           return self->stopBuild(QStringLiteral("Profile generation failed: ") + aiErrorText(error));
         self->provider_.interviewDelays().after(kProfilePauseMs, [self, prompt, attempt] {

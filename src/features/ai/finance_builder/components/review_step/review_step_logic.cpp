@@ -6,10 +6,9 @@
 #include <array>
 #include <cmath>
 
+#include "core/utils/currency_formatter.h"
 #include "features/ai/data/action_plan_matcher.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
-#include "features/ai/finance_builder/models/duplicate_detection.h"
-#include "core/utils/currency_formatter.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw::review {
@@ -112,7 +111,7 @@ ReviewLoad loadReview(FinanceBuilderProvider& provider) {
 
   ReviewLoad load;
   load.stored = StoredAccountLists::load(db);
-  load.alreadyInApp = already_in_app::find(db, session.mergedActions, session.checked, session.paycheckCandidates);
+  load.records = apply_plan::StoredRecords::load(db);
   load.groups =
       provider.buildReviewGroups(session.mergedActions, session.discoveredAccounts, session.duplicatePairs, load.stored);
 
@@ -181,35 +180,22 @@ QString countText(int count, const QString& noun) {
   return QString::number(count) + QLatin1Char(' ') + noun + (count == 1 ? QString() : QStringLiteral("s"));
 }
 
-QString headerLine(int documents, int actions) {
-  return countText(documents, QStringLiteral("document")) + QStringLiteral(" | ") +
-         countText(actions, QStringLiteral("action"));
+QString headerLine(int documents, int refused, int records) {
+  QString text = countText(documents, QStringLiteral("document"));
+  if (refused > 0) text += QStringLiteral(" (") + QString::number(refused) + QStringLiteral(" refused)");
+  return text + QStringLiteral(" | ") + countText(records, QStringLiteral("record"));
 }
 
-int appliedActionCount(const BuilderSession& session, const std::set<int>& stored) {
-  const std::set<int> skipped = FinanceBuilderProvider::_buildSkipIndices(session);
-  std::vector<const AddSubscriptionAction*> kept;
-  int count = 0;
-  for (size_t i = 0; i < session.mergedActions.size() && i < session.checked.size(); ++i) {
-    const ParsedAction* action = session.mergedActions[i].get();
-    if (!session.checked[i] || !action || skipped.count(int(i)) || stored.count(int(i))) continue;
-    if (action->kind() == ActionKind::addIncome) continue;
-    if (const auto* subscription = actionAs<AddSubscriptionAction>(action)) {
-      if (std::any_of(kept.begin(), kept.end(), [&](const AddSubscriptionAction* earlier) {
-            return duplicate_detection::_sameSubscription(*earlier, *subscription);
-          }))
-        continue;
-      kept.push_back(subscription);
-    }
-    ++count;
-  }
-  return count;
+QString applyLabel(int records, int checkedCount) {
+  if (records == 0)
+    return checkedCount == 0 ? QStringLiteral("No actions selected") : QStringLiteral("Nothing new to apply");
+  return QStringLiteral("Apply ") + countText(records, QStringLiteral("record"));
 }
 
-QString applyLabel(int appliedCount, int checkedCount) {
-  if (checkedCount == 0) return QStringLiteral("No actions selected");
-  if (appliedCount == 0) return QStringLiteral("Nothing new to apply");
-  return QStringLiteral("Apply ") + countText(appliedCount, QStringLiteral("action"));
+QString writesLine(const RecordTally& tally) {
+  const QStringList lines = recordTallyLines(tally);
+  if (lines.isEmpty()) return QStringLiteral("Adds nothing new");
+  return QStringLiteral("Adds ") + lines.join(QStringLiteral(" · "));
 }
 
 QString uncheckedText(int unchecked) {
@@ -217,9 +203,9 @@ QString uncheckedText(int unchecked) {
   return countText(unchecked, QStringLiteral("item")) + QStringLiteral(" unchecked");
 }
 
-bool canApply(bool applying, const BuilderSession& session) {
+bool canApply(bool applying, const BuilderSession& session, int records) {
   return !applying && !session.hasUnresolvedDuplicates() &&
-         (session.checkedCount() > 0 || session.mergedActions.empty());
+         (session.checkedCount() > 0 || session.mergedActions.empty() || records > 0);
 }
 
 QString periodText(const std::optional<QString>& from, const std::optional<QString>& to) {
@@ -473,5 +459,19 @@ std::vector<const AddSubscriptionAction*> interviewSubscriptions(const BuilderSe
 }
 
 QString appliedCountText(int count) { return countText(count, QStringLiteral("record")) + QStringLiteral(" applied"); }
+
+QString appliedKindsText(const RecordTally& tally) {
+  const QStringList lines = recordTallyLines(tally);
+  if (lines.isEmpty()) return QStringLiteral("Nothing new was added: everything was in the app already.");
+  return QStringLiteral("Added ") + lines.join(QStringLiteral(" · "));
+}
+
+DocumentState documentState(const QueuedDocument& doc) {
+  if (doc.status == DocParseStatus::error)
+    return {true, QStringLiteral("Refused"), doc.error.value_or(QStringLiteral("This document could not be read.")),
+            QStringLiteral("Not read")};
+  return {false, documentTypeInfo(doc.result).label, QString(),
+          countText(doc.result ? int(doc.result->actions.size()) : 0, QStringLiteral("action"))};
+}
 
 }  // namespace cw::review

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "features/ai/data/action_plan_validator.h"
-#include "features/ai/finance_builder/data/already_in_app.h"
+#include "features/ai/finance_builder/data/apply_plan.h"
 #include "features/ai/finance_builder/data/review_groups.h"
 #include "features/ai/finance_builder/models/builder_session.h"
 
@@ -25,9 +25,9 @@ using IssuesByAction = QHash<const ParsedAction*, std::vector<ValidationIssue>>;
 
 struct ReviewLoad {
   StoredAccountLists stored;
-  // Checked recurring items and presets the database holds already: shown
-  // as such, and applying leaves them out.
-  already_in_app::Found alreadyInApp;
+  // What the plan of applying compares the session with; the plan itself
+  // follows every change of the session.
+  apply_plan::StoredRecords records;
   std::vector<ReviewAccountGroup> groups;
   IssuesByAction issuesByAction;
   int issuesAdded = 0;
@@ -45,20 +45,19 @@ bool hintNamesAccount(const QString& hint, const QStringList& accountNames);
 
 // "1 action", "2 actions".
 QString countText(int count, const QString& noun);
-// "2 documents | 1 action".
-QString headerLine(int documents, int actions);
-// The checked actions applying saves, as applying picks them: not the side a
-// duplicate pair leaves out, not income (paychecks become presets), not one
-// the database holds already (`stored`), and one of the same subscription.
-int appliedActionCount(const BuilderSession& session, const std::set<int>& stored);
-// "Apply 3 actions" for the actions applying saves; "No actions selected"
-// when none is checked, "Nothing new to apply" when every checked one is in
-// the app already.
-QString applyLabel(int appliedCount, int checkedCount);
+// "2 documents | 5 records", "2 documents (1 refused) | 5 records": the
+// documents read and refused, and the records applying writes.
+QString headerLine(int documents, int refused, int records);
+// "Apply 5 records" for the records applying writes; when it writes none,
+// "No actions selected" with nothing checked, else "Nothing new to apply".
+QString applyLabel(int records, int checkedCount);
+// "Adds 2 bank accounts · 1 balance"; "Adds nothing new" for none.
+QString writesLine(const RecordTally& tally);
 // "3 items unchecked"; empty for none.
 QString uncheckedText(int unchecked);
-// Not applying, no pair unresolved, and something checked or nothing to check.
-bool canApply(bool applying, const BuilderSession& session);
+// Not applying, no pair unresolved, and something checked, nothing to
+// check, or records (accounts to create) applying writes all the same.
+bool canApply(bool applying, const BuilderSession& session, int records = 0);
 
 // "Mar 1 - Mar 31", "Mar 1"; empty without a from date. A date that is not
 // a readable YYYY-MM-DD is shown as written.
@@ -143,6 +142,18 @@ std::vector<const AddSubscriptionAction*> interviewSubscriptions(const BuilderSe
 
 // "1 record applied", "12 records applied".
 QString appliedCountText(int count);
+// "Added 2 bank accounts · 1 balance"; for nothing, that everything was in
+// the app already.
+QString appliedKindsText(const RecordTally& tally);
+
+// What a document's card says of it: read (its type), or refused.
+struct DocumentState {
+  bool refused = false;
+  QString badge;   // "Bank Statement", ..., or "Refused"
+  QString detail;  // the refusal's reason; empty for a read document
+  QString pill;    // "3 actions" for a read document, "Not read" for a refused one
+};
+DocumentState documentState(const QueuedDocument& doc);
 
 }  // namespace review
 }  // namespace cw

@@ -115,7 +115,9 @@ QWidget* AiSetupStep::buildDetails() {
   auto* col = new QVBoxLayout(box);
   col->setContentsMargins(0, 4, 0, 0);
   col->setSpacing(8);
-  col->addWidget(makeBoldLabel(texts.detailsHeading, TextRole::TitleSmall));
+  QLabel* heading = makeBoldLabel(detailsHeading(i, t.drafts), TextRole::TitleSmall);
+  heading->setObjectName(QStringLiteral("interviewDetailsHeading"));
+  col->addWidget(heading);
   const QString detailsKey = QStringLiteral("tab%1.text2").arg(i);
   col->addLayout(buildFieldRow(t.text2, texts.detailsHint, t.text2Expanded, QStringLiteral("interviewDetailsField"),
                                detailsKey, [this](const QString& text) { setDetailsText(text); },

@@ -101,6 +101,12 @@ void AppliedStep::rebuild() {
     count_->setObjectName(QStringLiteral("appliedCount"));
     count_->setAlignment(Qt::AlignCenter);
     list->addWidget(count_);
+    // What the count is made of, so a count of one still says what it was.
+    auto* kinds = makeWrappedLabel(review::appliedKindsText(session ? session->appliedTally : RecordTally()),
+                                   TextRole::BodyMedium);
+    kinds->setObjectName(QStringLiteral("appliedKinds"));
+    kinds->setAlignment(Qt::AlignCenter);
+    list->addWidget(kinds);
     auto* text = makeLabel(QStringLiteral("Your financial profile has been updated."), TextRole::BodyMedium, true);
     text->setAlignment(Qt::AlignCenter);
     list->addWidget(text);

@@ -50,6 +50,17 @@ const SectionSpec kSections[] = {
      MaterialIcon::SwapHoriz, 0xFFFF9800u, "Add Internal Transfer"},
 };
 
+// A section's description on the path taken: the interview imported nothing.
+QString sectionDescription(const QString& kind, bool told) {
+  for (const SectionSpec& s : kSections) {
+    if (kind != QLatin1String(s.kind)) continue;
+    if (told && kind == QLatin1String("subscription"))
+      return QStringLiteral("Recurring subscription charges you listed");
+    return QString::fromLatin1(s.description);
+  }
+  return {};
+}
+
 QColor sectionColor(const SectionSpec& s) { return s.argb ? QColor::fromRgba(*s.argb) : appColors().primary; }
 
 QString sectionTitleText(const SectionSpec& s, int count) {
@@ -136,7 +147,9 @@ ClarificationStep::ClarificationStep(FinanceBuilderProvider* provider,
     section.title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(color)));
     row->addWidget(section.title);
     auto* info = new IconView(MaterialIcon::InfoOutline, 14, c.onSurfaceVariant);
+    info->setObjectName(QStringLiteral("sectionInfo"));
     info->setToolTip(QString::fromLatin1(spec.description));
+    section.info = info;
     row->addWidget(info);
     row->addStretch(1);
     column->addWidget(header);
@@ -269,18 +282,28 @@ void ClarificationStep::rebuild() {
   for (Section& s : sections_)
     while (QLayoutItem* item = s.cards->takeAt(0)) delete item;
 
-  // The lead says what is so: what an import found, or that there was none.
+  // The lead says what is so, on the path taken: what an import found, what
+  // the interview was told, or that there was none.
   bool anyListed = false;
   for (const DetectedPattern& p : session->detectedPatterns)
     for (const Section& s : sections_) anyListed = anyListed || s.kind == p.kind;
+  const bool told = session->interviewPath;
   if (auto* intro = findChild<QLabel*>(QStringLiteral("clarificationIntro")))
-    intro->setText(anyListed ? QStringLiteral("I found recurring items in your import. Untick any you don't want, then "
-                                              "continue. Tap a card to see transaction dates.")
+    intro->setText(told && anyListed
+                       ? QStringLiteral("These are the recurring items you told me about. Untick any you don't want, "
+                                        "then continue.")
+                   : told ? QStringLiteral("You told me of no recurring items. Add any bills, subscriptions or "
+                                           "transfers you know of, then continue.")
+                   : anyListed
+                       ? QStringLiteral("I found recurring items in your import. Untick any you don't want, then "
+                                        "continue. Tap a card to see transaction dates.")
                    : session->documents.empty()
                        ? QStringLiteral("Nothing was imported, so there are no recurring items to review. Add any "
                                         "bills, subscriptions or transfers you know of, then continue.")
                        : QStringLiteral("No recurring items were found in your import. Add any bills, subscriptions "
                                         "or transfers you know of, then continue."));
+  for (Section& s : sections_)
+    if (s.info) s.info->setToolTip(sectionDescription(s.kind, told));
 
   QSet<QString> live;
   for (const DetectedPattern& p : session->detectedPatterns) {

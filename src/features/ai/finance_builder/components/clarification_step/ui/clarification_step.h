@@ -65,6 +65,7 @@ class ClarificationStep : public QWidget {
  private:
   struct Section {
     QString kind;
+    QWidget* info = nullptr;  // its description, as a tooltip
     QLabel* title = nullptr;
     QVBoxLayout* cards = nullptr;
   };

@@ -10,15 +10,17 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <algorithm>
 
+#include "core/error_logger.h"
+#include "core/utils/currency_formatter.h"
 #include "features/ai/finance_builder/components/ai_paycheck_template_screen/ui/ai_paycheck_template_screen.h"
 #include "features/ai/finance_builder/components/builder_progress/ui/builder_progress_sidebar.h"
 #include "features/ai/finance_builder/components/paycheck_review_step/paycheck_review_logic.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
-#include "core/utils/currency_formatter.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/form_screen_shell.h"
@@ -102,6 +104,21 @@ PaycheckCandidateCard::PaycheckCandidateCard(const QString& candidateId, Finance
   connect(fullSetup_, &QPushButton::clicked, this, &PaycheckCandidateCard::_openEditDialog);
   header->addWidget(fullSetup_);
   column->addLayout(header);
+
+  inApp_ = makeWrappedLabel(QString(), TextRole::BodySmall);
+  inApp_->setObjectName(QStringLiteral("paycheckInApp"));
+  inApp_->setTextFormat(Qt::PlainText);
+  inApp_->setContentsMargins(12, 0, 0, 0);
+  inApp_->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(cssColor(appColors().primary)));
+  column->addWidget(inApp_);
+  if (provider_) {
+    try {
+      storedPresets_ = already_in_app::loadPresets(provider_->database());
+    } catch (const std::exception& e) {
+      // Without the stored presets the card only lacks the note.
+      AppErrorLogger::log(QStringLiteral("Error reading paycheck presets"), e);
+    }
+  }
 
   summary_ = makeLabel(QString(), TextRole::BodySmall, true);
   summary_->setObjectName(QStringLiteral("paycheckSummary"));
@@ -209,6 +226,14 @@ void PaycheckCandidateCard::refresh() {
     mark_->setChecked(c->isPaycheck);
   }
   name_->setText(c->source);
+  const auto stored =
+      std::find_if(storedPresets_.begin(), storedPresets_.end(),
+                   [c](const already_in_app::StoredPreset& p) { return already_in_app::samePreset(*c, p); });
+  inApp_->setVisible(stored != storedPresets_.end());
+  if (stored != storedPresets_.end())
+    inApp_->setText(QStringLiteral("Already in app: the preset ") + stored->name +
+                    QStringLiteral(" is saved, and applying "
+                                   "adds no second one."));
   summary_->setText(paycheckSummaryLine(*c));
   gross_->setVisible(c->typicalGross.has_value());
   if (c->typicalGross) gross_->setText(QStringLiteral("Gross: ") + formatCurrency(*c->typicalGross));

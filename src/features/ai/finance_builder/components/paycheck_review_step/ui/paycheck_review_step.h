@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
+#include "features/ai/finance_builder/data/already_in_app.h"
 #include "shared/widgets/card_frame.h"
 
 class QCheckBox;
@@ -50,6 +52,8 @@ class PaycheckCandidateCard : public CardFrame {
   QComboBox* typeBox() const { return type_; }
   QComboBox* frequencyBox() const { return frequency_; }
   QWidget* templateReady() const { return ready_; }
+  // "Already in app": the preset this paycheck would make is saved.
+  QLabel* inAppLabel() const { return inApp_; }
   QWidget* templateControls() const { return templateBox_; }
 
  private:
@@ -76,6 +80,8 @@ class PaycheckCandidateCard : public CardFrame {
   QComboBox* type_ = nullptr;
   QComboBox* frequency_ = nullptr;
   QWidget* ready_ = nullptr;
+  QLabel* inApp_ = nullptr;
+  std::vector<already_in_app::StoredPreset> storedPresets_;
 };
 
 // The builder step at paycheckReview: "Possible Paychecks", one card per

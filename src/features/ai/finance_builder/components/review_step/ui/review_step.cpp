@@ -1,5 +1,6 @@
 #include "features/ai/finance_builder/components/review_step/ui/review_step.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -123,10 +125,14 @@ QPushButton* issuesPill(int count, std::function<void()> onOpen) {
 }
 
 QWidget* documentOverviewCard(const QueuedDocument& doc, std::function<void()> onOpenIssues) {
+  const review::DocumentState state = review::documentState(doc);
   const review::DocTypeInfo info = review::documentTypeInfo(doc.result);
-  const QColor color = info.color ? QColor::fromRgb(*info.color) : appColors().primary;
+  const QColor color = state.refused ? appColors().error
+                       : info.color  ? QColor::fromRgb(*info.color)
+                                     : appColors().primary;
   auto* card = new CardFrame;
   card->setObjectName(QStringLiteral("documentOverviewCard"));
+  card->setProperty("refused", state.refused);
   card->setFill(appColors().surfaceContainerLow);
   card->setRadius(8);
   card->setLeftStripe(color, 3);
@@ -137,7 +143,8 @@ QWidget* documentOverviewCard(const QueuedDocument& doc, std::function<void()> o
   left->setSpacing(2);
   auto* first = new QHBoxLayout;
   first->setSpacing(8);
-  auto* badge = makeLabel(info.label, TextRole::LabelSmall);
+  if (state.refused) first->addWidget(new IconView(MaterialIcon::ErrorOutline, 16, color));
+  auto* badge = makeLabel(state.badge, TextRole::LabelSmall);
   badge->setObjectName(QStringLiteral("documentTypeBadge"));
   QColor tint = color;
   tint.setAlphaF(0.12);
@@ -162,6 +169,14 @@ QWidget* documentOverviewCard(const QueuedDocument& doc, std::function<void()> o
   setTextRole(file, TextRole::BodySmall);
   setMutedText(file);
   left->addWidget(file);
+  if (!state.detail.isEmpty()) {
+    // Why it was refused, as the queue said it.
+    auto* reason = makeWrappedLabel(state.detail, TextRole::BodySmall);
+    reason->setObjectName(QStringLiteral("documentRefusal"));
+    reason->setTextFormat(Qt::PlainText);
+    reason->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
+    left->addWidget(reason);
+  }
   row->addLayout(left, 1);
   const QString period =
       doc.result ? review::periodText(doc.result->statementFrom, doc.result->statementTo) : QString();
@@ -171,37 +186,71 @@ QWidget* documentOverviewCard(const QueuedDocument& doc, std::function<void()> o
     periodLabel->setTextFormat(Qt::PlainText);
     row->addWidget(periodLabel);
   }
-  const int actions = doc.result ? int(doc.result->actions.size()) : 0;
-  row->addWidget(statPill(review::countText(actions, QStringLiteral("action")), std::nullopt));
+  row->addWidget(statPill(state.pill, state.refused ? std::optional<QColor>(appColors().error) : std::nullopt));
   if (!doc.validationIssues.empty()) row->addWidget(issuesPill(int(doc.validationIssues.size()), std::move(onOpenIssues)));
   return card;
 }
 
-// What the database already holds: listed, and not written again.
-QWidget* alreadyInAppCard(const already_in_app::Found& found) {
-  if (found.lines.isEmpty()) return nullptr;
+// A card of the "in the app" kind: its icon and title, a note under them,
+// and the column its lines go into.
+QVBoxLayout* inAppCardFrame(CardFrame* card, const char* name, MaterialIcon glyph, const QColor& ink,
+                            const QString& title, const QString& note) {
   const ColorScheme& c = appColors();
-  auto* card = new CardFrame;
-  card->setObjectName(QStringLiteral("alreadyInApp"));
+  card->setObjectName(QLatin1String(name));
   card->setFill(c.surfaceContainerLow);
-  card->setBorder(c.outlineVariant, 1);
+  card->setBorder(ink, 1);
   auto* column = new QVBoxLayout(card);
   column->setContentsMargins(14, 10, 14, 10);
   column->setSpacing(4);
   auto* head = new QHBoxLayout;
   head->setSpacing(6);
-  head->addWidget(new IconView(MaterialIcon::CheckCircle, 16, c.primary));
-  QLabel* title = makeBoldLabel(QStringLiteral("Already in app"), TextRole::TitleSmall);
-  title->setObjectName(QStringLiteral("alreadyInAppTitle"));
-  head->addWidget(title, 1);
+  head->addWidget(new IconView(glyph, 16, ink));
+  QLabel* heading = makeBoldLabel(title, TextRole::TitleSmall);
+  heading->setObjectName(QLatin1String(name) + QStringLiteral("Title"));
+  head->addWidget(heading, 1);
   column->addLayout(head);
-  column->addWidget(makeWrappedLabel(QStringLiteral("These are saved in the app already and will not be added again."),
-                                     TextRole::BodySmall, true));
-  for (const QString& line : found.lines) {
+  column->addWidget(makeWrappedLabel(note, TextRole::BodySmall, true));
+  return column;
+}
+
+// What the database already holds: listed, and not written again.
+QWidget* alreadyInAppCard(const QStringList& lines) {
+  if (lines.isEmpty()) return nullptr;
+  auto* card = new CardFrame;
+  QVBoxLayout* column = inAppCardFrame(
+      card, "alreadyInApp", MaterialIcon::CheckCircle, appColors().primary, QStringLiteral("Already in app"),
+      QStringLiteral("These are saved in the app already and will not be added again."));
+  card->setBorder(appColors().outlineVariant, 1);
+  for (const QString& line : lines) {
     QLabel* row = makeWrappedLabel(line, TextRole::BodySmall);
     row->setObjectName(QStringLiteral("alreadyInAppItem"));
     row->setTextFormat(Qt::PlainText);
     column->addWidget(row);
+  }
+  return card;
+}
+
+// Items applying adds beside the stored ones they look like, each with its
+// own box: the user unticks one that is the same.
+QWidget* alsoInAppCard(const std::vector<apply_plan::Resemblance>& items, std::function<void(int, bool)> onTick) {
+  if (items.empty()) return nullptr;
+  auto* card = new CardFrame;
+  QVBoxLayout* column = inAppCardFrame(
+      card, "alsoInApp", MaterialIcon::Info, appColors().tertiary, QStringLiteral("Similar items in the app"),
+      QStringLiteral("These will be added as new items. Untick any that is the one already saved."));
+  for (const apply_plan::Resemblance& item : items) {
+    auto* box = new QCheckBox(item.adds);
+    box->setObjectName(QStringLiteral("alsoInAppItem"));
+    box->setChecked(item.added);
+    box->setAccessibleDescription(item.resembles);
+    const int index = item.actionIndex;
+    QObject::connect(box, &QCheckBox::toggled, box, [onTick, index](bool on) { onTick(index, on); });
+    column->addWidget(box);
+    QLabel* note = makeWrappedLabel(item.resembles, TextRole::BodySmall, true);
+    note->setObjectName(QStringLiteral("alsoInAppNote"));
+    note->setTextFormat(Qt::PlainText);
+    note->setContentsMargins(26, 0, 0, 4);
+    column->addWidget(note);
   }
   return card;
 }
@@ -410,16 +459,22 @@ QWidget* ReviewStep::buildDocumentContent() {
   auto* list = new QVBoxLayout(content);
   list->setContentsMargins(16, 8, 16, 8);
   list->setSpacing(10);
-  auto* header = makeLabel(review::headerLine(session.readDocumentCount(), int(session.mergedActions.size())),
-                           TextRole::TitleSmall, true);
-  header->setObjectName(QStringLiteral("reviewHeaderLine"));
-  list->addWidget(header);
+  header_ = makeLabel(QString(), TextRole::TitleSmall, true);
+  header_->setObjectName(QStringLiteral("reviewHeaderLine"));
+  list->addWidget(header_);
+  writes_ = makeWrappedLabel(QString(), TextRole::BodySmall, true);
+  writes_->setObjectName(QStringLiteral("reviewWrites"));
+  list->addWidget(writes_);
   auto* overview = new QWidget;
   overviewColumn_ = new QVBoxLayout(overview);
   overviewColumn_->setContentsMargins(0, 0, 0, 0);
   overviewColumn_->setSpacing(6);
   list->addWidget(overview);
-  if (QWidget* stored = alreadyInAppCard(load_->alreadyInApp)) list->addWidget(stored);
+  auto* inApp = new QWidget;
+  inAppColumn_ = new QVBoxLayout(inApp);
+  inAppColumn_->setContentsMargins(0, 0, 0, 0);
+  inAppColumn_->setSpacing(10);
+  list->addWidget(inApp);
   banners_.clear();
   for (const QString& warning : session.reconciliationWarnings) {
     auto* banner = new ReconciliationBanner(warning);
@@ -451,8 +506,33 @@ QWidget* ReviewStep::buildDocumentContent() {
   return page;
 }
 
+apply_plan::Plan ReviewStep::currentPlan() const {
+  const BuilderSession* session = provider_->session();
+  if (!session || !load_) return {};
+  return apply_plan::plan(*session, load_->records);
+}
+
 void ReviewStep::refreshDocumentBody() {
   const BuilderSession& session = *provider_->session();
+  const apply_plan::Plan plan = currentPlan();
+  const int read = session.readDocumentCount();
+  const int refused =
+      int(std::count_if(session.documents.begin(), session.documents.end(),
+                        [](const QueuedDocumentPtr& d) { return d && d->status == DocParseStatus::error; }));
+  if (header_) header_->setText(review::headerLine(read, refused, plan.tally.total()));
+  if (writes_) writes_->setText(review::writesLine(plan.tally));
+  if (inAppColumn_) {
+    clearLayoutLater(inAppColumn_);
+    if (QWidget* stored = alreadyInAppCard(plan.inAppLines)) inAppColumn_->addWidget(stored);
+    QPointer<ReviewStep> self(this);
+    if (QWidget* similar = alsoInAppCard(plan.resemblances, [self](int index, bool on) {
+          // After the box's own handler: the refresh replaces it.
+          QTimer::singleShot(0, self, [self, index, on] {
+            if (self) self->provider_->toggleGroupActions({index}, on);
+          });
+        }))
+      inAppColumn_->addWidget(similar);
+  }
   if (overviewColumn_) {
     clearLayoutLater(overviewColumn_);
     for (const QueuedDocumentPtr& doc : session.documents) {
@@ -471,10 +551,8 @@ void ReviewStep::refreshDocumentBody() {
                                        "reviewUnresolved"));
   if (provider_->error()) documentBar_->addWidget(errorLabel(*provider_->error(), "reviewError"));
   const bool applying = provider_->isApplying();
-  action_ = actionButtonFor(review::applyLabel(review::appliedActionCount(session, load_->alreadyInApp.storedIndices),
-                                               session.checkedCount()),
-                            QString(), applying, false,
-                            review::canApply(applying, session));
+  action_ = actionButtonFor(review::applyLabel(plan.tally.total(), session.checkedCount()), QString(), applying, false,
+                            review::canApply(applying, session, plan.tally.total()));
   connect(action_, &QPushButton::clicked, this, &ReviewStep::apply);
   documentBar_->addWidget(action_);
   const QString unchecked = review::uncheckedText(int(session.mergedActions.size()) - session.checkedCount());
@@ -512,7 +590,7 @@ QWidget* ReviewStep::buildInterviewBody() {
   list->addWidget(subtitle);
   list->addSpacing(8);
   list->addWidget(interviewSummaryPanel(session));
-  if (QWidget* stored = alreadyInAppCard(load_->alreadyInApp)) list->addWidget(stored);
+  if (QWidget* stored = alreadyInAppCard(currentPlan().inAppLines)) list->addWidget(stored);
   for (const review::InterviewBlock& block : review::interviewBlocks(session)) {
     list->addWidget(interviewGroupHeader(interviewTypeIcon(block.type), block.label, int(block.accounts.size())));
     for (const DiscoveredAccount* a : block.accounts)
@@ -561,7 +639,7 @@ QWidget* ReviewStep::buildEmptyBody() {
                                 TextRole::BodyMedium, true);
   text->setAlignment(Qt::AlignCenter);
   column->addWidget(text);
-  if (QWidget* stored = alreadyInAppCard(load_->alreadyInApp)) column->addWidget(stored);
+  if (QWidget* stored = alreadyInAppCard(currentPlan().inAppLines)) column->addWidget(stored);
   if (provider_->error()) column->addWidget(errorLabel(*provider_->error(), "reviewError"));
   const bool applying = provider_->isApplying();
   action_ = actionButtonFor(QStringLiteral("Finish Setup"), QStringLiteral("Finishing..."), applying, true,
@@ -593,7 +671,7 @@ QWidget* ReviewStep::buildFailedBody() {
 
 void ReviewStep::apply() {
   const BuilderSession* session = provider_->session();
-  if (!session || !review::canApply(provider_->isApplying(), *session)) return;
+  if (!session || !review::canApply(provider_->isApplying(), *session, currentPlan().tally.total())) return;
   provider_->applySession();
 }
 

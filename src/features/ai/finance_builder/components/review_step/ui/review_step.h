@@ -46,6 +46,8 @@ class ReviewStep : public QWidget {
 
   // Runs the load now (the screen does so once, after it is first shown).
   void runLoad();
+  // What applying the session writes as it now stands (empty before the load).
+  apply_plan::Plan currentPlan() const;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -78,6 +80,9 @@ class ReviewStep : public QWidget {
   QPointer<QWidget> documentPage_;
   QPointer<QScrollArea> documentScroll_;
   QPointer<QVBoxLayout> overviewColumn_;
+  QPointer<QVBoxLayout> inAppColumn_;
+  QPointer<QLabel> header_;
+  QPointer<QLabel> writes_;
   QPointer<QVBoxLayout> documentBar_;
   QList<QPointer<AccountReviewSection>> sections_;
   QList<QPointer<ReconciliationBanner>> banners_;

@@ -1,0 +1,183 @@
+// Several payments paying parts of the same charges, one of them undone:
+// the undo takes off exactly what that payment placed, whichever way it was
+// recorded (a payment batch, or a statement payment linked to the charges)
+// and whichever of them is undone, so the card owes what was charged less
+// the payments that remain, worked out from the rows with plain SQL.
+#include "cards_fixture.h"
+
+using namespace cw;
+using namespace cw::test;
+
+namespace {
+
+enum class Way { batch, statement };
+
+const char* wayName(Way w) { return w == Way::batch ? "batch" : "statement"; }
+
+class PaymentPlacementsTest : public CardsTest {
+ protected:
+  QString c = card("Card");
+
+  double owed() { return cards.getCardWithStatsById(c)->pendingBilledTotal; }
+  // What was charged less what the payments still standing paid, from the rows.
+  double owedByHand() {
+    return real(
+               "SELECT COALESCE(SUM(amount), 0) FROM cc_charges WHERE card_id = ?1 AND is_hidden = 0 "
+               "AND COALESCE(charge_type, '') <> 'payment_credit'",
+               {c}) -
+           real("SELECT COALESCE(SUM(payment_amount), 0) FROM cc_payment_batches WHERE card_id = ?1 AND is_hidden = 0",
+                {c}) -
+           real(
+               "SELECT COALESCE(SUM(amount), 0) FROM cc_payments WHERE card_id = ?1 AND is_hidden = 0 "
+               "AND bank_payment_status <> 'reverted'",
+               {c});
+  }
+  QString pay(Way way, double amount, qint64 date) {
+    if (way == Way::batch) return cards.confirmPayment(c, false, date, amount);
+    return statementPayment(c, amount, date);
+  }
+  void undo(Way way, const QString& id) {
+    if (way == Way::batch)
+      cards.softDeletePaymentBatch(id);
+    else
+      cards.revertBankPayment(id);
+  }
+  // Every stored paid amount is what the visible placements put on the charge
+  // less what they spent of it.
+  void expectPaidAmountsFollowThePlacements() {
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges ch WHERE ch.is_hidden = 0 AND ABS(COALESCE(ch.paid_amount, 0) - ("
+                     "COALESCE((SELECT SUM(amount) FROM cc_payment_placements p WHERE p.charge_id = ch.id "
+                     "AND p.kind = 'charge' AND p.is_hidden = 0), 0) - COALESCE((SELECT SUM(amount) FROM "
+                     "cc_payment_placements p WHERE p.source_charge_id = ch.id AND p.is_hidden = 0), 0))) > 0.001"),
+              0);
+  }
+  // A payment's rows of its own money and its credit add up to what it paid.
+  void expectPlacesWhatItPaid(const QString& id, double paid) {
+    double own = 0;
+    for (const CcPaymentPlacement& p : cards.placementsOf(id))
+      if (!p.sourceChargeId) own += p.amount;
+    EXPECT_NEAR(own, paid, 1e-9);
+  }
+};
+
+TEST_F(PaymentPlacementsTest, UndoingOnePaymentTakesOffExactlyItsOwnPart) {
+  // What happens day by day: a charge, or a payment (kPay + its amount).
+  constexpr double kPay = 1e6;
+  struct Case {
+    const char* name;
+    std::vector<double> days;
+    int undone;   // which payment, counted from 0
+    double owes;  // by hand
+  };
+  const std::vector<Case> cases = {
+      {"100 charged, 30 and 30 paid, the earlier undone", {100, kPay + 30, kPay + 30}, 0, 70},
+      {"100 charged, 30 and 30 paid, the later undone", {100, kPay + 30, kPay + 30}, 1, 70},
+      {"50 and 100 charged, 80 then 100 paid (a 30 credit), the earlier undone",
+       {50, 100, kPay + 80, kPay + 100},
+       0,
+       50},
+      {"50 and 100 charged, 80 then 100 paid (a 30 credit), the later undone", {50, 100, kPay + 80, kPay + 100}, 1, 70},
+      {"a 40 credit spent on a later charge, the payment that left it undone", {60, kPay + 100, 70, kPay + 10}, 0, 120},
+      {"a 40 credit spent on a later charge, the payment that spent it undone", {60, kPay + 100, 70, kPay + 10}, 1, 30},
+      {"three part payments of one charge, the middle one undone", {90, kPay + 20, kPay + 30, kPay + 25}, 1, 45},
+      {"a refund spent by the payment undone", {80, -20, kPay + 50}, 0, 60},
+  };
+  for (Way first : {Way::batch, Way::statement}) {
+    for (Way later : {Way::batch, Way::statement}) {
+      for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.name) + ", " + wayName(first) + " then " + wayName(later));
+        for (const char* t : {"cc_charges", "cc_payment_batches", "cc_payments", "cc_payment_placements"})
+          db.customStatement(QStringLiteral("DELETE FROM ") + QLatin1String(t), {}, {QLatin1String(t)});
+        std::vector<std::pair<Way, QString>> made;
+        std::vector<double> paid;
+        for (size_t day = 0; day < k.days.size(); ++day) {
+          const qint64 date = localMs(2024, 5, 1 + int(day));
+          if (k.days[day] < kPay) {
+            charge(c, k.days[day], date);
+            continue;
+          }
+          const Way way = made.empty() ? first : later;
+          paid.push_back(k.days[day] - kPay);
+          made.emplace_back(way, pay(way, paid.back(), date));
+        }
+        ASSERT_NEAR(owed(), owedByHand(), 1e-9);
+        const auto& [way, id] = made[size_t(k.undone)];
+        undo(way, id);
+        EXPECT_NEAR(owed(), k.owes, 1e-9);
+        EXPECT_NEAR(owedByHand(), k.owes, 1e-9);
+        EXPECT_NEAR(cards.activeTotalAll(), k.owes, 1e-9);
+        EXPECT_TRUE(cards.placementsOf(id).empty());
+        for (size_t i = 0; i < made.size(); ++i)
+          if (int(i) != k.undone) expectPlacesWhatItPaid(made[i].second, paid[i]);
+        expectPaidAmountsFollowThePlacements();
+      }
+    }
+  }
+}
+
+TEST_F(PaymentPlacementsTest, AChargeKeepsNamingAPaymentThatStillPaysIt) {
+  const QString ch = charge(c, 100, localMs(2024, 5, 1));
+  const QString earlier = pay(Way::batch, 30, localMs(2024, 5, 2));
+  const QString later = pay(Way::batch, 70, localMs(2024, 5, 3));
+  EXPECT_EQ(row(ch)->status, "paid");
+  EXPECT_EQ(row(ch)->paymentBatchId, later);
+  EXPECT_EQ(cards.getChargesForBatch(earlier).size(), 1u);
+  cards.softDeletePaymentBatch(later);
+  // The card page lists it under the batch that still pays 30 of it.
+  EXPECT_EQ(row(ch)->status, "billed");
+  EXPECT_EQ(row(ch)->paidAmount, 30.0);
+  EXPECT_EQ(row(ch)->paymentBatchId, earlier);
+  cards.softDeletePaymentBatch(earlier);
+  EXPECT_FALSE(row(ch)->paymentBatchId);
+  EXPECT_FALSE(row(ch)->paidAmount);
+}
+
+TEST_F(PaymentPlacementsTest, TheCardsCreditIsWhatIsLeftOfItsPaymentCredits) {
+  charge(c, 60, localMs(2024, 5, 1));
+  const QString over = pay(Way::statement, 100, localMs(2024, 5, 2));
+  EXPECT_DOUBLE_EQ(cards.paymentCreditOf(c), 40.0);
+  EXPECT_DOUBLE_EQ(cards.getCardWithStatsById(c)->paymentCredit, 40.0);
+  // A new charge is paid from the credit first when the next payment comes;
+  // what that payment brings beyond it is a credit of its own.
+  const QString bought = charge(c, 25, localMs(2024, 5, 3));
+  const QString next = pay(Way::batch, 5, localMs(2024, 5, 4));
+  EXPECT_EQ(row(bought)->status, "paid");
+  EXPECT_DOUBLE_EQ(cards.paymentCreditOf(c), 20.0);
+  EXPECT_DOUBLE_EQ(owed(), -20.0);
+  EXPECT_DOUBLE_EQ(owedByHand(), -20.0);
+  expectPlacesWhatItPaid(over, 100);
+  expectPlacesWhatItPaid(next, 5);
+  // Undoing the first takes its credit, and what was spent of it, away.
+  undo(Way::statement, over);
+  EXPECT_DOUBLE_EQ(owed(), 60.0 + 25.0 - 5.0);
+  EXPECT_DOUBLE_EQ(cards.paymentCreditOf(c), 5.0);
+  EXPECT_EQ(row(bought)->status, "billed");
+  expectPaidAmountsFollowThePlacements();
+}
+
+TEST_F(PaymentPlacementsTest, AFailedUndoChangesNothing) {
+  for (Way way : {Way::batch, Way::statement}) {
+    SCOPED_TRACE(wayName(way));
+    db.customStatement("DROP TRIGGER IF EXISTS refuse");
+    for (const char* t : {"cc_charges", "cc_payment_batches", "cc_payments", "cc_payment_placements"})
+      db.customStatement(QStringLiteral("DELETE FROM ") + QLatin1String(t), {}, {QLatin1String(t)});
+    const QString a = charge(c, 50, localMs(2024, 5, 1));
+    const QString b = charge(c, 100, localMs(2024, 5, 2));
+    pay(Way::batch, 80, localMs(2024, 5, 3));
+    const QString later = pay(way, 100, localMs(2024, 5, 4));
+    const double before = owed();
+    const qint64 rows = scalar("SELECT COUNT(*) FROM cc_payment_placements WHERE is_hidden = 0");
+    // The second charge can no longer be written: the undo stops half way.
+    db.customStatement("CREATE TRIGGER refuse BEFORE UPDATE ON cc_charges WHEN NEW.id = '" + b +
+                       "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_ANY_THROW(undo(way, later));
+    EXPECT_DOUBLE_EQ(owed(), before);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_payment_placements WHERE is_hidden = 0"), rows);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE charge_type = 'payment_credit' AND is_hidden = 0"), 1);
+    EXPECT_EQ(row(a)->status, "paid");
+    if (way == Way::statement) EXPECT_NE(cards.getPaymentById(later)->bankPaymentStatus, "reverted");
+    if (way == Way::batch) EXPECT_EQ(cards.getPaymentBatchById(later)->isHidden, 0);
+  }
+}
+
+}  // namespace

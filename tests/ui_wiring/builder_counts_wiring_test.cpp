@@ -1,0 +1,317 @@
+// The finance builder over real documents, as a user runs it from its route:
+// pictures read by a local model server on loopback and two files it
+// refuses. What the review says applying writes is what applying writes: one
+// count for the header, the button and the Done screen, listed by kind; an
+// item is "Already in app" only when applying writes nothing for it, and a
+// similar one that will be added is shown beside what it resembles. Each
+// document and finding names its own source and state.
+#include <QCheckBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/database/daos/credit_cards_dao.h"
+#include "core/database/daos/income_dao.h"
+#include "core/database/daos/paycheck_presets_dao.h"
+#include "core/database/daos/subscriptions_dao.h"
+#include "features/ai/finance_builder/components/account_discovery_card/ui/account_discovery_card.h"
+#include "features/ai/finance_builder/components/applied_step/ui/applied_step.h"
+#include "features/ai/finance_builder/components/paycheck_review_step/ui/paycheck_review_step.h"
+#include "features/ai/finance_builder/components/review_step/ui/review_step.h"
+#include "features/ai/finance_builder/finance_builder_provider.h"
+#include "features/ai/finance_builder/ui/finance_builder_screen.h"
+#include "features/ai/finance_builder/ui/queue_step.h"
+#include "shared/widgets/card_frame.h"
+#include "ui_controls/ui_test_helpers.h"
+#include "wiring_fixture.h"
+
+namespace cw::test {
+namespace builder_counts_wiring_test {
+
+// A checking statement: its closing balance and five paychecks, the last of
+// them already in the app.
+const char kChecking[] = R"({"document_type":"bank_statement","account_hint":"Maple Bank Checking ....4821","actions":[
+  {"action":"add_bank_snapshot","account_hint":"Maple Bank Checking ....4821","balance":3120.4,"as_of_date":"2023-11-30",
+   "confidence":0.95},
+  {"action":"add_income","source":"Northwind Payroll","amount_net":2450.10,"date":"2023-10-06","source_type":"paycheck",
+   "account_hint":"Maple Bank Checking ....4821","confidence":0.95},
+  {"action":"add_income","source":"Northwind Payroll","amount_net":2450.10,"date":"2023-10-20","source_type":"paycheck",
+   "account_hint":"Maple Bank Checking ....4821","confidence":0.95},
+  {"action":"add_income","source":"Northwind Payroll","amount_net":2450.10,"date":"2023-11-03","source_type":"paycheck",
+   "account_hint":"Maple Bank Checking ....4821","confidence":0.95},
+  {"action":"add_income","source":"Northwind Payroll","amount_net":2450.10,"date":"2023-11-17","source_type":"paycheck",
+   "account_hint":"Maple Bank Checking ....4821","confidence":0.95},
+  {"action":"add_income","source":"Northwind Payroll","amount_net":2450.10,"date":"2023-12-01","source_type":"paycheck",
+   "account_hint":"Maple Bank Checking ....4821","confidence":0.95}]})";
+
+// A screenshot of the savings account.
+const char kSavings[] = R"({"document_type":"bank_statement","account_hint":"Maple Savings","actions":[
+  {"action":"add_savings_snapshot","account_hint":"Maple Savings","balance":8200,"as_of_date":"2023-11-30",
+   "confidence":0.95}]})";
+
+// A card statement of a card the app does not know yet: what it owes, its
+// rates, and a StreamBox subscription on another day than the stored one.
+const char kCard[] = R"({"document_type":"cc_statement","account_hint":"Harbor Rewards ....1111","actions":[
+  {"action":"add_credit_card_profile","card_hint":"Harbor Rewards ....1111","card_last_four":"1111",
+   "card_network":"visa","credit_limit":5000,"current_balance":300,"payment_due_day":21,"confidence":1.0,
+   "rewards":[{"category_hint":"Dining","reward_percent":3},{"category_hint":"Everything Else","reward_percent":1}]},
+  {"action":"add_subscription","name":"StreamBox","amount":15.99,"billing_cycle":"monthly","billing_day":3,
+   "card_hint":"Harbor Rewards ....1111","confidence":0.95}]})";
+
+class BuilderCountsWiring : public WiredAppTest {
+ protected:
+  LoopbackHttpServer model;
+  std::vector<QString> answers;  // one per model request, in order
+
+  void SetUp() override {
+    WiredAppTest::SetUp();
+    answerVisionWith(model, QString());
+    model.setHandler([this](const HttpTestRequest&) {
+      const QString answer = answers.empty() ? QStringLiteral("{}") : answers.front();
+      if (!answers.empty()) answers.erase(answers.begin());
+      return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
+    });
+    // What the app holds already: a card with its StreamBox on the 12th,
+    // the payroll's preset, and the last paycheck as money received.
+    const QString summit = CreditCardsDao(db()).insertCard({{.name = QStringLiteral("Summit Cash Back")}});
+    SubscriptionInput stream;
+    stream.name = QStringLiteral("StreamBox");
+    stream.amount = 15.99;
+    stream.billingDay = 12;
+    stream.linkedCardId = summit;
+    SubscriptionsDao(db()).insertSubscription(stream);
+    PaycheckPresetInput preset;
+    preset.employer = QStringLiteral("Northwind Payroll");
+    preset.name = QStringLiteral("Northwind Payroll Paycheck");
+    preset.incomeType = QStringLiteral("salary");
+    preset.payFrequency = QStringLiteral("biweekly");
+    preset.typicalNet = 2450.10;
+    PaycheckPresetsDao(db()).insertPreset(preset);
+    MoneyReceivedInput paid;
+    paid.amount = 2450.10;
+    paid.source = QStringLiteral("Northwind Payroll");
+    paid.sourceType = QStringLiteral("paycheck");
+    paid.receivedDate = QDateTime(QDate(2023, 12, 1), QTime(0, 0)).toMSecsSinceEpoch();
+    IncomeDao(db()).insertMoneyReceived(paid);
+  }
+
+  FinanceBuilderScreen* host() { return nav ? qobject_cast<FinanceBuilderScreen*>(nav->topPage()) : nullptr; }
+  template <class Step>
+  Step* shownStep() {
+    return host() ? qobject_cast<Step*>(host()->content()) : nullptr;
+  }
+  QString write(const QString& name, const QByteArray& bytes) {
+    QFile f(dir.file(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+  }
+  // One picture through the queue's file dialog, read by the model as `reply`.
+  void readPicture(const QString& name, const char* reply) {
+    auto* queue = shownStep<QueueStep>();
+    ASSERT_NE(queue, nullptr);
+    answers.push_back(QString::fromUtf8(reply));
+    dialogs.answerFiles({write(name, pngOfSize(40, 30))});
+    queue->addButton()->chooseImages();
+    pumpEvents();
+    const QueuedDocumentPtr doc = host()->provider().session()->documents.back();
+    ASSERT_TRUE(waitFor([&] { return doc->status != DocParseStatus::processing; }, 20000));
+    ASSERT_EQ(doc->status, DocParseStatus::done) << doc->error.value_or(QString()).toStdString();
+  }
+  // The three statements, and on the first run two files the queue refuses.
+  void queueDocuments(bool withRefused) {
+    showNavigator(QStringLiteral("/dashboard"), 1280, 860);
+    nav->pushNamed(QStringLiteral("/ai/finance-builder"),
+                   QVariantMap{{QStringLiteral("result"), QVariant::fromValue(ActionPlanResult{})},
+                               {QStringLiteral("fileName"), QStringLiteral("notes.xlsx")}});
+    pumpEvents();
+    ASSERT_NE(host(), nullptr);
+    // The route's empty plan is taken off the queue, as its card's remove does.
+    FinanceBuilderProvider& builder = host()->provider();
+    ASSERT_EQ(builder.session()->documents.size(), 1u);
+    builder.removeDocument(builder.session()->documents.front()->id);
+    pumpEvents();
+    readPicture(QStringLiteral("checking.png"), kChecking);
+    readPicture(QStringLiteral("savings.png"), kSavings);
+    readPicture(QStringLiteral("card.png"), kCard);
+    if (withRefused) {
+      dialogs.answerFiles(
+          {write(QStringLiteral("empty.pdf"), {}), write(QStringLiteral("random.pdf"), QByteArray(64, '\x9c'))});
+      shownStep<QueueStep>()->addButton()->choosePdfs();
+      const BuilderSession& s = *builder.session();
+      ASSERT_TRUE(waitFor([&] {
+        return std::count_if(s.documents.begin(), s.documents.end(),
+                             [](const QueuedDocumentPtr& d) { return d->status == DocParseStatus::error; }) == 2;
+      }));
+    }
+    pumpEvents();
+  }
+  // From the queue to the review: the stored paycheck is skipped, the
+  // accounts are kept, the payroll is ticked as a paycheck.
+  void proceedToReview(QStringList* foundIn = nullptr, QString* paycheckNote = nullptr) {
+    FinanceBuilderProvider& builder = host()->provider();
+    click(shownStep<QueueStep>()->findChild<QPushButton*>(QStringLiteral("queueContinue")));
+    pumpEvents();
+    ASSERT_EQ(builder.step(), SessionStep::dbDuplicateReview) << "the paycheck of December 1st is in the app";
+    builder.proceedFromDbDuplicateReview();
+    pumpEvents();
+    ASSERT_EQ(builder.step(), SessionStep::accountDiscovery);
+    if (foundIn)
+      for (QLabel* l : host()->content()->findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Found in: ")) && !l->isHidden()) *foundIn << l->text();
+    builder.confirmDiscoveryAndProceed();
+    pumpEvents();
+    ASSERT_EQ(builder.step(), SessionStep::paycheckReview);
+    auto* paycheck = host()->content()->findChild<PaycheckCandidateCard*>();
+    ASSERT_NE(paycheck, nullptr);
+    if (paycheckNote && !paycheck->inAppLabel()->isHidden()) *paycheckNote = paycheck->inAppLabel()->text();
+    for (PaycheckCandidate& c : builder.session()->paycheckCandidates) builder.setPaycheckIsPaycheck(c.id, true);
+    builder.confirmPaycheckReviewAndProceed();
+    if (builder.step() == SessionStep::clarification) builder.advanceFromClarification();
+    pumpEvents();
+  }
+  ReviewStep* review() {
+    ReviewStep* step = nullptr;
+    EXPECT_TRUE(waitFor([&] { return (step = shownStep<ReviewStep>()) && !step->isLoading(); }, 5000));
+    pumpEvents();
+    return step;
+  }
+  // Apply pressed; the Done screen once it is shown.
+  AppliedStep* apply(ReviewStep* step) {
+    click(step->actionButton());
+    AppliedStep* done = nullptr;
+    EXPECT_TRUE(waitFor([&] { return (done = shownStep<AppliedStep>()) != nullptr; }, 5000));
+    pumpEvents();
+    return done;
+  }
+  static QString text(QWidget* root, const QString& name) {
+    for (QLabel* l : root->findChildren<QLabel*>(name))
+      if (!l->isHidden()) return l->text();
+    return {};
+  }
+  static QStringList texts(QWidget* root, const QString& name) {
+    QStringList out;
+    for (QLabel* l : root->findChildren<QLabel*>(name))
+      if (!l->isHidden()) out << l->text();
+    return out;
+  }
+  int rows(const QString& table, const QString& where = QStringLiteral("1")) {
+    return int(db().customSelect(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table +
+                                 QStringLiteral(" WHERE is_hidden = 0 AND ") + where)
+                   .front()
+                   .integer("n"));
+  }
+  // Every row a run can add, worked out from the tables.
+  int userRows() {
+    return rows(QStringLiteral("bank_accounts")) + rows(QStringLiteral("bank_snapshots")) +
+           rows(QStringLiteral("credit_cards")) + rows(QStringLiteral("cc_charges")) +
+           rows(QStringLiteral("cc_reward_rates")) + rows(QStringLiteral("subscriptions")) +
+           rows(QStringLiteral("recurring_bills")) + rows(QStringLiteral("paycheck_presets"));
+  }
+};
+
+TEST_F(BuilderCountsWiring, TheReviewCountsWhatApplyingWritesAndTheDoneScreenListsItByKind) {
+  queueDocuments(true);
+  QStringList foundIn;
+  QString paycheckNote;
+  proceedToReview(&foundIn, &paycheckNote);
+  // Each finding names its own document, whatever the merged list lost.
+  foundIn.sort();
+  EXPECT_EQ(foundIn, (QStringList{"Found in: Harbor Rewards ....1111", "Found in: Maple Bank Checking ....4821",
+                                  "Found in: Maple Savings"}));
+  EXPECT_EQ(paycheckNote, QStringLiteral("Already in app: the preset Northwind Payroll Paycheck is saved, and applying "
+                                         "adds no second one."));
+
+  ReviewStep* step = review();
+  ASSERT_NE(step, nullptr);
+  ASSERT_EQ(step->body(), ReviewStep::Body::document);
+  // By hand: two bank accounts with their balances, the card with what it
+  // owes and its two rates, and StreamBox on the new card.
+  const QString adds =
+      QStringLiteral("Adds 2 bank accounts · 1 credit card · 3 balances · 2 reward rates · 1 subscription");
+  EXPECT_EQ(text(step, QStringLiteral("reviewHeaderLine")), QStringLiteral("3 documents (2 refused) | 9 records"));
+  EXPECT_EQ(text(step, QStringLiteral("reviewWrites")), adds);
+  EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Apply 9 records"));
+
+  // The refused files are shown refused, with the queue's reason.
+  QStringList refused;
+  for (CardFrame* card : step->findChildren<CardFrame*>(QStringLiteral("documentOverviewCard")))
+    if (card->property("refused").toBool())
+      refused << text(card, QStringLiteral("documentTypeBadge")) + ": " +
+                     text(card, QStringLiteral("documentRefusal")) + " (" + text(card, QStringLiteral("statPill")) +
+                     ")";
+  EXPECT_EQ(refused,
+            (QStringList{"Refused: This file is empty. Choose the statement again or add a screenshot. (Not read)",
+                         "Refused: This file is not a PDF. Choose a PDF file or add a screenshot. (Not read)"}));
+
+  // The preset is in the app: listed, and not counted. StreamBox on the new
+  // card is not: it is added, beside the stored one it resembles.
+  EXPECT_EQ(texts(step, QStringLiteral("alreadyInAppItem")),
+            QStringList{"Paycheck preset Northwind Payroll Paycheck  $2,450.10/biweekly"});
+  QCheckBox* similar = nullptr;
+  for (QCheckBox* box : step->findChildren<QCheckBox*>(QStringLiteral("alsoInAppItem")))
+    if (!box->isHidden()) similar = box;
+  ASSERT_NE(similar, nullptr);
+  EXPECT_EQ(similar->text(), QStringLiteral("StreamBox  $15.99/monthly · due 3rd"));
+  EXPECT_TRUE(similar->isChecked());
+  EXPECT_EQ(text(step, QStringLiteral("alsoInAppNote")),
+            QStringLiteral("Also in app: StreamBox on Summit Cash Back, the 12th"));
+  saveGalleryShot(nav.get(), QStringLiteral("finance_builder_review_counts"));
+
+  // Unticked, it leaves every count; ticked again, it is back.
+  similar->setChecked(false);
+  pumpEvents();
+  EXPECT_EQ(text(step, QStringLiteral("reviewHeaderLine")), QStringLiteral("3 documents (2 refused) | 8 records"));
+  EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Apply 8 records")) << "the accounts are still created";
+  for (QCheckBox* box : step->findChildren<QCheckBox*>(QStringLiteral("alsoInAppItem")))
+    if (!box->isHidden()) box->setChecked(true);
+  pumpEvents();
+  ASSERT_EQ(step->actionButton()->text(), QStringLiteral("Apply 9 records"));
+
+  const int before = userRows();
+  AppliedStep* done = apply(step);
+  ASSERT_NE(done, nullptr);
+  EXPECT_EQ(done->countLabel()->text(), QStringLiteral("9 records applied"));
+  EXPECT_EQ(text(done, QStringLiteral("appliedKinds")),
+            QStringLiteral("Added 2 bank accounts · 1 credit card · 3 balances · 2 reward rates · 1 subscription"));
+  saveGalleryShot(nav.get(), QStringLiteral("finance_builder_done_counts"));
+  EXPECT_EQ(userRows() - before, 9);
+  EXPECT_EQ(rows(QStringLiteral("subscriptions"), QStringLiteral("name = 'StreamBox'")), 2);
+  EXPECT_EQ(rows(QStringLiteral("paycheck_presets")), 1);
+}
+
+TEST_F(BuilderCountsWiring, ASecondRunWritesNothingAndTheDoneScreenSaysSo) {
+  queueDocuments(false);
+  proceedToReview();
+  ASSERT_NE(review(), nullptr);
+  ASSERT_NE(apply(shownStep<ReviewStep>()), nullptr);
+  nav.reset();
+  pumpEvents();
+  const int before = userRows();
+
+  queueDocuments(false);
+  proceedToReview();
+  ReviewStep* step = review();
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(text(step, QStringLiteral("reviewHeaderLine")), QStringLiteral("3 documents | 0 records"));
+  EXPECT_EQ(text(step, QStringLiteral("reviewWrites")), QStringLiteral("Adds nothing new"));
+  EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Nothing new to apply"));
+  EXPECT_EQ(
+      texts(step, QStringLiteral("alreadyInAppItem")),
+      (QStringList{"StreamBox  $15.99/monthly", "Paycheck preset Northwind Payroll Paycheck  $2,450.10/biweekly"}));
+  EXPECT_TRUE(texts(step, QStringLiteral("alsoInAppNote")).isEmpty());
+  saveGalleryShot(nav.get(), QStringLiteral("finance_builder_review_rerun_counts"));
+
+  AppliedStep* done = apply(step);
+  ASSERT_NE(done, nullptr);
+  EXPECT_EQ(done->countLabel()->text(), QStringLiteral("0 records applied"));
+  EXPECT_EQ(text(done, QStringLiteral("appliedKinds")),
+            QStringLiteral("Nothing new was added: everything was in the app already."));
+  saveGalleryShot(nav.get(), QStringLiteral("finance_builder_done_rerun_counts"));
+  EXPECT_EQ(userRows(), before);
+}
+
+}  // namespace builder_counts_wiring_test
+}  // namespace cw::test

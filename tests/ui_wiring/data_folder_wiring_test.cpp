@@ -1,0 +1,386 @@
+// The chosen data folder as the program wires it: a start after a crash with
+// the folder's drive gone opens the working file the crash left, says so on
+// the lock screen and keeps every save for the start with the drive back; a
+// move into a folder that already holds a bundle refuses another account's
+// and sets this account's older one aside; a close after the credential
+// store stopped answering still packs the last saves; the restore of the
+// copy beside the bundle reads it off the window's thread and puts in
+// place the very file it checked.
+#include <QDir>
+#include <QLabel>
+#include <QThread>
+#include <mutex>
+
+#include "core/database/daos/expenses_dao.h"
+#include "core/database/fidb_bundle.h"
+#include "core/database/location_migrator.h"
+#include "core/database/sqlcipher_connection.h"
+#include "core/storage/storage_problem.h"
+#include "core/sync/sync_service.h"
+#include "core/utils/hex_utils.h"
+#include "features/security/ui/pin_entry_screen.h"
+#include "features/settings/ui/components/location_move_dialog.h"
+#include "features/settings/ui/data_location_screen.h"
+#include "features/shell/ui/app_shell.h"
+#include "shared/widgets/pin_pad.h"
+#include "support/forwarding_file_system.h"
+#include "wiring_fixture.h"
+
+namespace cw::test {
+namespace {
+
+// The machine's files, telling which thread read which file, and rewriting
+// one file on disk once a given number of bundle checks have extracted their
+// copy (a sync client replacing it right after it was checked).
+class WatchedFileSystem : public ForwardingFileSystem {
+ public:
+  std::unique_ptr<FileReadStream> openRead(const QString& p) override {
+    {
+      const std::lock_guard lock(mutex_);
+      readers_.push_back({QFileInfo(p).fileName(), QThread::currentThread()});
+    }
+    return base().openRead(p);
+  }
+  void rename(const QString& from, const QString& to) override {
+    base().rename(from, to);
+    // A check's copy of a bundle's database is in place.
+    if (QFileInfo(to).fileName() != QLatin1String("proof.db")) return;
+    const std::lock_guard lock(mutex_);
+    if (swapAfterChecks <= 0 || --swapAfterChecks != 0) return;
+    QFile f(swapPath);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(swapWith);
+  }
+
+  // The threads that opened a file of that name for reading.
+  std::vector<QThread*> readersOf(const QString& name) {
+    const std::lock_guard lock(mutex_);
+    std::vector<QThread*> out;
+    for (const auto& [file, thread] : readers_)
+      if (file == name) out.push_back(thread);
+    return out;
+  }
+
+  // `swapPath` gets the bytes `swapWith` once `swapAfterChecks` checks have extracted their copy.
+  QString swapPath;
+  QByteArray swapWith;
+  int swapAfterChecks = 0;
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<QString, QThread*>> readers_;
+};
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class DataFolderWiring : public WiredAppTest {
+ protected:
+  DataFolderWiring() { fileSystem = &watched; }
+  WatchedFileSystem watched;
+
+  QString chosen() { return dir.file(QStringLiteral("usb/Coinwren")); }
+  QString drive() { return dir.file(QStringLiteral("usb")); }
+  QString driveAway() { return dir.file(QStringLiteral("usb-unplugged")); }
+  QString defaultFolder() { return provider().paths().getDefaultDbDirectory(); }
+
+  // The data folder moved to `target` as the data location page moves it
+  // ("Change data folder..."), up to the move's end; answers the dialog's last words.
+  QString moveFromThePage(const QString& target) {
+    showNavigator(QStringLiteral("/settings/data-location"));
+    auto* screen = qobject_cast<DataLocationScreen*>(nav->topPage());
+    if (!screen) return QStringLiteral("(no page)");
+    std::optional<bool> finished;
+    QObject::connect(screen, &DataLocationScreen::moveFinished, [&](bool ok) { finished = ok; });
+    dialogs.answer(target);
+    auto* choose = screen->findChild<QPushButton*>(QStringLiteral("chooseFolder"));
+    if (!choose) choose = screen->findChild<QPushButton*>(QStringLiteral("changeFolder"));
+    tap(choose);
+    QString words;
+    // A failure stays on the dialog until its "OK".
+    const bool ended = waitFor(
+        [&] {
+          if (auto* dialog = nav->findChild<LocationMoveDialog*>()) {
+            words = dialog->messageText();
+            auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("moveOk"));
+            if (ok && ok->isVisible()) ok->click();
+          }
+          return finished.has_value();
+        },
+        30000);
+    if (!ended) return QStringLiteral("(the move did not end)");
+    return *finished ? QStringLiteral("Done.") : words;
+  }
+
+  // The expenses' merchants, read with plain SQL.
+  QStringList merchants() {
+    QStringList out;
+    for (const QueryRow& r : db().customSelect(QStringLiteral("SELECT merchant FROM expenses ORDER BY merchant")))
+      out << r.text("merchant");
+    return out;
+  }
+  QStringList merchantsInBundle(const QString& bundlePath) {
+    const QString copy = dir.file(QStringLiteral("bundle-read-%1.db").arg(++reads));
+    FidbBundle().extractDb(bundlePath, copy);
+    std::unique_ptr<SqlCipherConnection> conn =
+        SqlCipherConnection::open(copy, bytesToHex(provider().keys().loadRawMasterKey()->toByteArray()).toLatin1(), true);
+    QStringList out;
+    for (const auto& r : conn->query(QStringLiteral("SELECT merchant FROM expenses ORDER BY merchant")))
+      out << r.at(0).toText();
+    conn->close();
+    return out;
+  }
+  void expense(double amount, const QString& merchant) {
+    expensesDao(db()).insertExpense(amount, std::nullopt, std::nullopt, nowMs(), merchant);
+  }
+  PinEntryScreen* lockScreen() {
+    showNavigator(QStringLiteral("/pin-entry"));
+    PinEntryScreen* lock = nullptr;
+    waitFor([&] { return (lock = qobject_cast<PinEntryScreen*>(nav->topPage())) != nullptr; });
+    return lock;
+  }
+  // The lock screen's automatic unlock, up to the shell.
+  bool unlockedIntoTheShell() {
+    return waitFor([&] { return AppSession::isUnlocked() && qobject_cast<AppShell*>(nav->topPage()); }, 20000);
+  }
+  int reads = 0;
+};
+
+// A crash, the drive unplugged, a start, saves, the close, the drive back, a
+// start: every save is there, and the bundle in the chosen folder gets them.
+TEST_F(DataFolderWiring, EverySaveOfAStartWithTheChosenFolderAwayOpensOnceItIsBack) {
+  provider().markAllStepsComplete();
+  ASSERT_EQ(moveFromThePage(chosen()), QStringLiteral("Done."));
+  startAgain();
+  ASSERT_EQ(DbPaths::primaryDbDirectory, chosen());
+  showNavigator(QStringLiteral("/pin-entry"));
+  ASSERT_TRUE(unlockedIntoTheShell());
+  expense(10.00, QStringLiteral("In the bundle"));
+  ASSERT_TRUE(waitCheckpoint());
+  // The crash: this save never reached the bundle.
+  expense(1.11, QStringLiteral("Saved before the crash"));
+  startAgain();
+
+  // The start with the drive gone.
+  ASSERT_TRUE(QDir().rename(drive(), driveAway()));
+  startAgain();
+  EXPECT_TRUE(DbPaths::locationFallbackPending);
+  EXPECT_TRUE(provider().hasDataFile().isYes()) << "the working file the crash left is there";
+  PinEntryScreen* lock = lockScreen();
+  ASSERT_NE(lock, nullptr);
+  auto* retry = lock->findChild<QPushButton*>(QStringLiteral("pinEntryTryAgain"));
+  auto* keepWorking = lock->findChild<QPushButton*>(QStringLiteral("pinEntryKeepWorking"));
+  ASSERT_NE(retry, nullptr);
+  ASSERT_NE(keepWorking, nullptr);
+  ASSERT_TRUE(waitFor([&] { return keepWorking->isVisible(); }));
+  const QString said = StorageProblem{StorageProblem::Kind::folderGone, chosen()}.message() + QLatin1Char(' ') +
+                       PinEntryScreen::kKeptOnThisComputer;
+  EXPECT_EQ(lock->problemText(), said);
+  EXPECT_TRUE(said.contains(QDir::toNativeSeparators(chosen())));
+  EXPECT_TRUE(lock->findChild<QLabel*>(QStringLiteral("pinEntryProblem"))->isVisible());
+  EXPECT_TRUE(retry->isVisible());
+  EXPECT_FALSE(AppSession::isUnlocked()) << "the data open only once the user chose to work on";
+  nav->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/lock_screen_folder_away.png"));
+  tap(retry);  // still unplugged
+  EXPECT_EQ(lock->problemText(), said);
+  tap(keepWorking);
+  ASSERT_TRUE(unlockedIntoTheShell());
+  EXPECT_EQ(merchants(), (QStringList{"In the bundle", "Saved before the crash"}));
+  expense(2.22, QStringLiteral("Saved while the drive was away"));
+  QFuture<bool> closed = provider().keeper().closeSession();
+  ASSERT_TRUE(waitFor(closed));
+  EXPECT_FALSE(closed.result()) << "no checkpoint reached the folder";
+  EXPECT_TRUE(QFile::exists(provider().paths().getWorkingDbPath()));
+  EXPECT_FALSE(QFile::exists(joinPath(defaultFolder(), QLatin1String(kBundleFileName))))
+      << "no second bundle that would win or lose later";
+  EXPECT_FALSE(QFileInfo::exists(drive())) << "nothing made the folder afresh on the wrong disk";
+
+  // The drive back: the next start opens every save and carries them into the chosen folder.
+  ASSERT_TRUE(QDir().rename(driveAway(), drive()));
+  startAgain();
+  EXPECT_FALSE(DbPaths::locationFallbackPending);
+  showNavigator(QStringLiteral("/pin-entry"));
+  ASSERT_TRUE(unlockedIntoTheShell());
+  const QStringList all{"In the bundle", "Saved before the crash", "Saved while the drive was away"};
+  EXPECT_EQ(merchants(), all);
+  ASSERT_TRUE(waitCheckpoint());
+  EXPECT_EQ(merchantsInBundle(joinPath(chosen(), QLatin1String(kBundleFileName))), all);
+  closed = provider().keeper().closeSession();
+  ASSERT_TRUE(waitFor(closed));
+  EXPECT_TRUE(closed.result());
+
+  // And the start after, from the chosen folder's bundle alone.
+  startAgain();
+  ASSERT_FALSE(QFile::exists(provider().paths().getWorkingDbPath()));
+  showNavigator(QStringLiteral("/pin-entry"));
+  ASSERT_TRUE(unlockedIntoTheShell());
+  EXPECT_EQ(merchants(), all);
+}
+
+// With no working file kept (the last close packed everything) and the drive
+// gone, nothing opens and nothing is reset: the first screen and the lock
+// screen name the folder, and "Try again" unlocks once it is back.
+TEST_F(DataFolderWiring, WithNothingKeptTheFolderIsNamedUntilItIsBack) {
+  provider().markAllStepsComplete();
+  ASSERT_EQ(moveFromThePage(chosen()), QStringLiteral("Done."));
+  startAgain();
+  showNavigator(QStringLiteral("/pin-entry"));
+  ASSERT_TRUE(unlockedIntoTheShell());
+  expense(3.33, QStringLiteral("Packed at the close"));
+  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
+  ASSERT_FALSE(QFile::exists(provider().paths().getWorkingDbPath()));
+
+  ASSERT_TRUE(QDir().rename(drive(), driveAway()));
+  startAgain();
+  const QString gone = StorageProblem{StorageProblem::Kind::folderGone, chosen()}.message();
+  const StartupProbe probe = provider().hasDataFile();
+  EXPECT_TRUE(probe.isError()) << "never taken for a data file gone for good";
+  EXPECT_EQ(probe.message, gone);
+  PinEntryScreen* lock = lockScreen();
+  ASSERT_NE(lock, nullptr);
+  auto* retry = lock->findChild<QPushButton*>(QStringLiteral("pinEntryTryAgain"));
+  ASSERT_NE(retry, nullptr);
+  ASSERT_TRUE(waitFor([&] { return retry->isVisible(); }));
+  EXPECT_EQ(lock->problemText(), gone);
+  EXPECT_FALSE(lock->pinPad()->isVisible());
+  EXPECT_FALSE(lock->findChild<QPushButton*>(QStringLiteral("pinEntryKeepWorking"))->isVisible());
+  tap(retry);
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_FALSE(QFile::exists(provider().paths().getWorkingDbPath())) << "no empty database in its place";
+
+  ASSERT_TRUE(QDir().rename(driveAway(), drive()));
+  tap(retry);
+  ASSERT_TRUE(unlockedIntoTheShell());
+  EXPECT_EQ(merchants(), QStringList{"Packed at the close"});
+  EXPECT_FALSE(DbPaths::locationFallbackPending) << "Home says nothing of a folder that is back";
+}
+
+// A move into a folder that already holds a bundle: another account's (or a
+// ".new" one a start would take over) is refused and stays as it was; this
+// account's older one is set aside whole and the move goes on.
+TEST_F(DataFolderWiring, AMoveIntoAFolderHoldingABundleNeverDestroysIt) {
+  expense(4.44, QStringLiteral("This account"));
+  ASSERT_TRUE(waitCheckpoint());
+  const QString ours = provider().paths().getLocalDbPath();
+  // Another account's bundle: a database under another key.
+  const QString otherPlain = dir.file(QStringLiteral("other.db"));
+  {
+    AppDatabase other(openEncryptedDatabaseAtPath(QByteArray(32, '\x37'), otherPlain));
+    other.customStatement(QStringLiteral("CREATE TABLE notes (t TEXT)"), {}, {});
+    other.close();
+  }
+  const QString otherBundle = dir.file(QStringLiteral("other.fidb"));
+  FidbBundle().checkpoint(otherPlain, otherBundle, provider().keys());
+  struct Case {
+    const char* what;
+    const char* name;  // of the file in the target
+    bool ownOlder;
+  };
+  int folder = 0;
+  for (const Case& c : std::vector<Case>{{"another account's bundle", "coinwren.fidb", false},
+                                         {"another account's bundle being written", "coinwren.fidb.new", false},
+                                         {"this account's older bundle", "coinwren.fidb", true}}) {
+    const QString target = dir.file(QStringLiteral("cloud-%1").arg(++folder));
+    ASSERT_TRUE(QDir().mkpath(target));
+    const QString there = joinPath(target, QLatin1String(c.name));
+    ASSERT_TRUE(QFile::copy(c.ownOlder ? ours : otherBundle, there)) << c.what;
+    const QByteArray before = bytesOf(there);
+    if (c.ownOlder) {
+      expense(5.55, QStringLiteral("Saved after that copy"));
+      ASSERT_TRUE(waitCheckpoint());
+    }
+    const QString said = moveFromThePage(target);
+    nav.reset();
+    if (!c.ownOlder) {
+      EXPECT_EQ(said, DataKeeper::kOtherAccountsBundle) << c.what;
+      EXPECT_EQ(bytesOf(there), before) << c.what;
+      EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList{QLatin1String(c.name)}) << c.what;
+      EXPECT_EQ(DbPaths::primaryDbDirectory, defaultFolder()) << c.what;
+      EXPECT_FALSE(LocationPointer(store).load().has_value()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(said, QStringLiteral("Done.")) << c.what;
+    const QStringList aside = QDir(target).entryList({QStringLiteral("coinwren.fidb.replaced-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << c.what;
+    EXPECT_EQ(bytesOf(joinPath(target, aside.front())), before) << "kept whole";
+    EXPECT_EQ(merchantsInBundle(there), (QStringList{"Saved after that copy", "This account"}));
+    EXPECT_EQ(LocationPointer(store).load(), target);
+  }
+}
+
+// The session bus goes away (the credential store answers nothing from then
+// on, as the Secret Service does without it): the close still packs the
+// last saves into the bundle and removes the working file.
+TEST_F(DataFolderWiring, TheLastSavesReachTheBundleAfterTheCredentialStoreStoppedAnswering) {
+  expense(6.66, QStringLiteral("Saved before the bus went"));
+  ASSERT_TRUE(waitCheckpoint());
+  expense(7.77, QStringLiteral("Saved as the bus went"));
+  store.setUnreachable(true);
+  expense(8.88, QStringLiteral("Saved after the bus went"));
+  QFuture<bool> closed = provider().keeper().closeSession();
+  ASSERT_TRUE(waitFor(closed));
+  store.setUnreachable(false);
+  EXPECT_TRUE(closed.result()) << "the close kept the working file";
+  EXPECT_FALSE(QFile::exists(provider().paths().getWorkingDbPath()));
+  EXPECT_EQ(merchantsInBundle(provider().paths().getLocalDbPath()),
+            (QStringList{"Saved after the bus went", "Saved as the bus went", "Saved before the bus went"}));
+}
+
+// Data Location's "Restore from Backup": the copy kept beside the bundle is
+// proven and checked off the window's thread, and the file renamed over the
+// bundle is the one checked, even when the copy is rewritten (damaged) once
+// the keeper read it.
+TEST_F(DataFolderWiring, TheBundleCopyIsReadOffTheWindowAndTheFileCheckedIsTheOnePutInPlace) {
+  expense(9.99, QStringLiteral("In the copy"));
+  ASSERT_TRUE(waitCheckpoint());
+  const QString bundlePath = provider().paths().getLocalDbPath();
+  const QString copy = bundlePath + QStringLiteral(".bak");
+  ASSERT_TRUE(QFile::copy(bundlePath, copy));
+  expense(1.23, QStringLiteral("Replaced by the restore"));
+  // The damaged copy a sync client could bring: it opens, its pages read back damaged.
+  const QString plain = dir.file(QStringLiteral("damaged.db"));
+  copyDatabaseFileConsistently(FileSystemPort::local(), db(), provider().paths().getWorkingDbPath(), plain);
+  {
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(f.size() - 4096));
+    f.write(QByteArray(4096, '\x5a'));
+  }
+  const QString damaged = dir.file(QStringLiteral("damaged.fidb"));
+  FidbBundle().checkpoint(plain, damaged, provider().keys());
+  ASSERT_FALSE(DataKeeper::checkBundle(FidbBundle(), damaged, *AppSession::current()->key(), folders.temporary()).sound);
+  // Proven by the page, then checked by the keeper: then it changes.
+  watched.swapPath = copy;
+  watched.swapWith = bytesOf(damaged);
+  watched.swapAfterChecks = 2;
+
+  showNavigator(QStringLiteral("/settings/data-location"));
+  auto* screen = qobject_cast<DataLocationScreen*>(nav->topPage());
+  ASSERT_NE(screen, nullptr);
+  std::optional<bool> finished;
+  QObject::connect(screen, &DataLocationScreen::restoreFinished, [&](bool ok) { finished = ok; });
+  tap(screen->findChild<QPushButton*>(QStringLiteral("restoreBackup")));
+  QPushButton* confirm = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (confirm = shown<QPushButton>(QStringLiteral("restoreConfirm"))) != nullptr; }));
+  confirm->click();
+  ASSERT_TRUE(waitFor([&] { return finished.has_value() || !snack().isEmpty(); }, 30000));
+  EXPECT_EQ(finished, std::optional<bool>(true)) << snack().toStdString();
+
+  EXPECT_EQ(watched.swapAfterChecks, 0) << "the page's proof and the keeper's check both ran";
+  for (const QString& name : QStringList{QFileInfo(copy).fileName(), QFileInfo(bundlePath).fileName() + ".restoring"}) {
+    const std::vector<QThread*> readers = watched.readersOf(name);
+    EXPECT_FALSE(readers.empty()) << name.toStdString();
+    for (QThread* t : readers) EXPECT_NE(t, QThread::currentThread()) << name.toStdString() << " read on the window's thread";
+  }
+  const DataKeeper::FileCheck inPlace =
+      DataKeeper::checkBundle(FidbBundle(), bundlePath, *provider().keys().loadRawMasterKey(), folders.temporary());
+  EXPECT_TRUE(inPlace.sound) << inPlace.problem.toStdString();
+  EXPECT_EQ(merchantsInBundle(bundlePath), QStringList{"In the copy"});
+  EXPECT_FALSE(QFile::exists(bundlePath + QStringLiteral(".restoring")));
+  EXPECT_EQ(merchantsInBundle(bundlePath + QStringLiteral(".bak.2")),
+            (QStringList{"In the copy", "Replaced by the restore"}));
+}
+
+}  // namespace
+}  // namespace cw::test

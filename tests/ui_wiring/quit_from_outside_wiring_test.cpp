@@ -1,0 +1,140 @@
+// The desktop ends the program (log-out's SIGTERM) while a form holds
+// unsaved input, through the window and the quit watch main installs: nothing
+// is asked, the program ends, the bundle holds the last save and the form's
+// input as a draft, and the same form gets that input back at the next open.
+#include <QLabel>
+#include <QTimer>
+#include <csignal>
+
+#include "app/coinwren_app.h"
+#include "core/database/daos/app_config_dao.h"
+#include "core/database/fidb_bundle.h"
+#include "features/expenses/ui/add_edit_expense_screen.h"
+#include "features/expenses/ui/expense_form_fields.h"
+#include "features/shell/ui/app_shell.h"
+#include "shared/navigation/ui/screen_registry.h"
+#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_guard.h"
+#include "wiring_fixture.h"
+
+namespace cw::test {
+namespace {
+
+class QuitFromOutside : public WiredAppTest {
+ protected:
+  void TearDown() override {
+    window.reset();
+    WiredAppTest::TearDown();
+  }
+  // The window main shows, on Home once the lock screen unlocked by itself
+  // (the account's setup done).
+  void openWindow() {
+    if (AppSession::isUnlocked()) {
+      provider().markAllStepsComplete();  // set up: the lock screen leads Home
+      // Locked after five minutes away, not at once (a question taking the focus is no leaving).
+      appConfigDao(db()).setValue(QStringLiteral("auto_lock_seconds"), QStringLiteral("300"));
+    }
+    window = std::make_unique<CoinwrenApp>(CoinwrenApp::Services{provider(), wiring->bootstrap(), {}});
+    window->resize(1280, 800);
+    window->show();
+    ASSERT_TRUE(waitFor(
+        [&] { return AppSession::isUnlocked() && qobject_cast<AppShell*>(window->navigator()->topPage()); }, 30'000))
+        << "unlocked " << AppSession::isUnlocked() << " on "
+        << (window->navigator()->topPage() ? window->navigator()->topPage()->metaObject()->className() : "nothing");
+  }
+  AddEditExpenseScreen* expenseForm(bool asPage = false) {
+    AddEditExpenseScreen* found = nullptr;
+    for (AddEditExpenseScreen* f : window->findChildren<AddEditExpenseScreen*>())
+      if (f->isVisible() && (asPage ? f == window->navigator()->topPage()
+                                    : FormRoute::of(f) && !FormRoute::of(f)->isClosed()))
+        found = f;
+    return found;
+  }
+  // The expense form as its opener shows it (a dialog in this wide window),
+  // or as the add menu's route pushes it: a page.
+  AddEditExpenseScreen* openExpenseForm(bool asPage = false) {
+    if (asPage) window->navigator()->pushNamed(QStringLiteral("/expenses/add"));
+    else EXPECT_TRUE(ScreenRegistry::open(QStringLiteral("ExpenseForm"), window->navigator()->topPage()));
+    AddEditExpenseScreen* form = nullptr;
+    waitFor([&] { return (form = expenseForm(asPage)) != nullptr; });
+    return form;
+  }
+  static void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+    pumpEvents();
+  }
+  // The app config value `key` as the bundle on disk holds it.
+  std::optional<QString> inBundle(const QString& key) {
+    const QString copy = dir.file(QStringLiteral("bundle-read.db"));
+    QFile::remove(copy);
+    FidbBundle().extractDb(provider().paths().getLocalDbPath(), copy);
+    AppDatabase db(openEncryptedDatabaseAtPath(provider().keys().loadRawMasterKey()->toByteArray(), copy));
+    const std::optional<QString> value = appConfigDao(db).getValue(key);
+    db.close();
+    return value;
+  }
+  bool unsavedQuestionUp() const {
+    for (ModalOverlay* o : ModalOverlay::openOverlays(window.get()))
+      if (o->objectName() == QLatin1String("unsavedInputDialog")) return true;
+    return false;
+  }
+  std::unique_ptr<CoinwrenApp> window;
+};
+
+TEST_F(QuitFromOutside, SigtermWithAHalfFilledFormEndsTheProgramAndKeepsItsInputAsADraft) {
+  struct Case {
+    const char* name;
+    bool questionAlreadyUp;  // the user had closed the window; nobody answered before the log-out
+    bool asPage = false;
+  };
+  for (const Case c : {Case{"the form open", false}, Case{"its question up", true},
+                       Case{"the form page open", false, true}, Case{"the form page's question up", true, true}}) {
+    SCOPED_TRACE(c.name);
+    openWindow();
+    AddEditExpenseScreen* form = openExpenseForm(c.asPage);
+    ASSERT_NE(form, nullptr);
+    // Half filled: a merchant, no amount (the form would not save).
+    typeInto(form->fields()->merchantEdit(), QStringLiteral("Half Cafe"));
+    if (c.questionAlreadyUp) {
+      window->close();
+      pumpEvents();
+      ASSERT_TRUE(unsavedQuestionUp());
+    }
+    // The last save, just before: its checkpoint waits for the saves to pause.
+    appConfigDao(db()).setValue(QStringLiteral("quit_probe"), QString::fromLatin1(c.name));
+    provider().keeper().checkpointAfterSaves();
+
+    const std::unique_ptr<QuitRequests> quit = watchQuitRequests(*window);
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    // A close that never ended would keep the loop: 99 then.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(DataKeeper::kEndingCloseLimitMs + 20'000);
+    const int code = QApplication::exec();
+    EXPECT_EQ(code, 0) << "the program ended through its close";
+    EXPECT_TRUE(window->closeFinished());
+    EXPECT_FALSE(AppSession::isUnlocked());
+    EXPECT_FALSE(QFile::exists(provider().paths().getWorkingDbPath())) << "the bundle holds every save";
+    EXPECT_EQ(inBundle(QStringLiteral("quit_probe")), QString::fromLatin1(c.name));
+    const std::optional<QString> drafts = inBundle(QStringLiteral("unsaved_form_drafts"));
+    ASSERT_TRUE(drafts);
+    EXPECT_TRUE(drafts->contains(QStringLiteral("Half Cafe")));
+    window.reset();
+
+    // The next start: the same form gets the input back, once.
+    openWindow();
+    AddEditExpenseScreen* again = openExpenseForm(c.asPage);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(waitFor([&] { return again->fields()->merchantEdit()->text() == QLatin1String("Half Cafe"); }));
+    EXPECT_TRUE(hasUnsavedInput(again)) << "put back, still unsaved: a close asks about it";
+    EXPECT_EQ(appConfigDao(db()).getValue(QStringLiteral("unsaved_form_drafts")), std::nullopt);
+    stopWatchingUnsavedInput(again);
+    window.reset();
+    pumpEvents();
+  }
+}
+
+}  // namespace
+}  // namespace cw::test
