@@ -1026,6 +1026,7 @@ QString bundleCopyOfSize(StallEnv& e, qint64 bytes) {
 }
 
 void BM_StallDataLocationRestore(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallDataLocationRestore");
   StallEnv& e = env();
   e.unlock();
   e.waitCheckpointIdle();

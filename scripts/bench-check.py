@@ -31,7 +31,8 @@ their instructions, which mean the same on any machine: Callgrind counts,
 after the timed runs and a few programs at a time, the window thread's
 instructions in the timed part of one iteration (a first paint, a press) or
 in its longest gap between two ticks (a stall). Each is held to the count
-recorded in bench/instruction_budgets.json plus 30 % (a figure over the
+recorded in bench/instruction_budgets.json plus 30 %, and at least 2 M
+(about a millisecond) over it for the tiny counts (a figure over the
 recorded count is "grown"); their times are printed beside the counts. Reads
 keep their time budgets. --record-budgets writes this run's counts as the
 recorded ones. --no-callgrind skips the counts and judges those figures by
@@ -78,6 +79,17 @@ HOSTILE_WORKBOOK_MB = 150.0
 # the one recorded.
 COUNTED_KINDS = ("first paint", "stall", "stall (CPU)", "action")
 INSTRUCTION_BUDGET = 1.3
+# A tiny count (a stall whose work is all off the window's thread) keeps
+# room for what the event loop does besides: about a millisecond of work.
+INSTRUCTION_FLOOR = 2_000_000
+
+
+def instruction_limit(recorded):
+    return max(recorded * INSTRUCTION_BUDGET, recorded + INSTRUCTION_FLOOR)
+
+
+def over_limit(count, recorded):
+    return count > instruction_limit(recorded)
 BUDGETS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench", "instruction_budgets.json")
 
 # Work that is allowed to take long because it runs on a worker.
@@ -248,7 +260,7 @@ def callgrind_counts(programs, wanted, jobs, stalls=frozenset()):
     work = []
     for p, names in wanted.items():
         if p in stalls:
-            work += [(p, [n]) for n in sorted(set(names))]
+            work += [(p, STALL_NEEDS.get(n, []) + [n]) for n in sorted(set(names))]
         elif names:
             work.append((p, names))
 
@@ -271,7 +283,9 @@ def callgrind_counts(programs, wanted, jobs, stalls=frozenset()):
                         "--callgrind-out-file=" + os.path.join(out_dir, "cg.%p")),
                 env_extra={"CW_LIVE_QUERY_TURN_BUDGET_MS": "2000"})
             if stall:
-                return {(os.path.basename(program), k): v for k, v in read_stall_counts(out_dir).items()}
+                # Only the benchmark itself, not the ones run before it for its files.
+                return {(os.path.basename(program), k): v for k, v in read_stall_counts(out_dir).items()
+                        if k == names[-1]}
             return {(os.path.basename(program), k): min(v) for k, v in read_counts(out_dir).items()}
         finally:
             shutil.rmtree(out_dir, ignore_errors=True)
@@ -279,7 +293,7 @@ def callgrind_counts(programs, wanted, jobs, stalls=frozenset()):
     found = {}
     for program, names in work:
         print("counting instructions in %s%s" % (os.path.basename(program),
-                                                 " (%s)" % names[0] if program in stalls else ""),
+                                                 " (%s)" % names[-1] if program in stalls else ""),
               file=sys.stderr, flush=True)
     with ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
         for counts in pool.map(one, work):
@@ -288,6 +302,9 @@ def callgrind_counts(programs, wanted, jobs, stalls=frozenset()):
 
 
 STALL = re.compile(r"^BM_Stall")
+# Stalls that work on what another one leaves (the restore reads the backup
+# the manual backup writes): it runs first in the same process.
+STALL_NEEDS = {"BM_StallRestore": ["BM_StallManualBackup"]}
 
 
 def listed_counted(program, bench_filter):
@@ -336,7 +353,7 @@ def count_only(programs, opts):
         elif r is None:
             mark = "" if opts.record_budgets else "MISS (no recorded count)"
         else:
-            mark = "MISS" if grown > INSTRUCTION_BUDGET else ("grown" if grown > 1 else "")
+            mark = "MISS" if over_limit(c, r) else ("grown" if grown > 1 else "")
         misses += mark.startswith("MISS")
         rows.append((kind, program, name, mega(c) if c is not None else "-", mega(r) if r else "-",
                      "%.3f" % grown if grown else "-", mark))
@@ -387,8 +404,8 @@ def save_budgets(recorded):
     with open(BUDGETS_FILE, "w") as f:
         json.dump({"about": "Instructions on the window's thread of each first paint and button press (one "
                             "iteration) and of each stall's longest gap, as Callgrind counts them in a release "
-                            "build; scripts/bench-check.py holds each figure to %.0f %% over its count." %
-                            ((INSTRUCTION_BUDGET - 1) * 100),
+                            "build; scripts/bench-check.py holds each figure to %.0f %% over its count (at least %.0f M "
+                            "over it)." % ((INSTRUCTION_BUDGET - 1) * 100, INSTRUCTION_FLOOR / 1e6),
                    "instructions": dict(sorted(recorded.items()))}, f, indent=1)
         f.write("\n")
 
@@ -501,8 +518,8 @@ def main():
                     if not opts.record_budgets:
                         misses.append((f["program"], f["name"], kind, "no recorded count", mega(f["count"]),
                                        "%.1f ms" % f["ms"]))
-                elif f["count"] > f["recorded"] * INSTRUCTION_BUDGET:
-                    misses.append((f["program"], f["name"], kind, mega(f["recorded"] * INSTRUCTION_BUDGET),
+                elif over_limit(f["count"], f["recorded"]):
+                    misses.append((f["program"], f["name"], kind, mega(instruction_limit(f["recorded"])),
                                    mega(f["count"]), "%.1f ms" % f["ms"]))
             elif f["ratio"] > ratio_budget:
                 misses.append((f["program"], f["name"], kind, "%.2f x" % ratio_budget, "%.2f x" % f["ratio"],
@@ -529,7 +546,8 @@ def main():
     print("%d figures checked, %d long-work figures without a time budget" % (checked, exempt))
     if counting:
         print("first paints, stalls and presses are judged by their instructions: at most %.0f %% over the count "
-              "recorded in %s" % ((INSTRUCTION_BUDGET - 1) * 100, os.path.relpath(BUDGETS_FILE)))
+              "recorded in %s, and at least %.0f M over it" %
+              ((INSTRUCTION_BUDGET - 1) * 100, os.path.relpath(BUDGETS_FILE), INSTRUCTION_FLOOR / 1e6))
     summary = []
     for kind in sorted(by_kind):
         ratio_budget, absolute = BUDGETS[kind]
@@ -549,7 +567,8 @@ def main():
         for f in sorted(by_kind[kind], key=lambda f: -f["ratio"]):
             if by_count:
                 grown = f["count"] is not None and f["recorded"] and f["count"] / f["recorded"]
-                mark = "" if not grown else ("MISS" if grown > INSTRUCTION_BUDGET else ("grown" if grown > 1 else ""))
+                mark = "" if not grown else ("MISS" if over_limit(f["count"], f["recorded"])
+                                             else ("grown" if grown > 1 else ""))
                 if f["count"] is not None and not f["recorded"] and not opts.record_budgets:
                     mark = "MISS (no recorded count)"
                 row = [f["program"], f["name"], "%.3f" % f["ms"], "%.3f" % f["ratio"],
@@ -567,7 +586,8 @@ def main():
             rows.append(tuple(row))
         if by_count:
             header = ["program", "benchmark", "ms", "x ref", "instructions", "recorded", "x recorded", ""]
-            print("\n%s: at most %.2f x the recorded instructions" % (kind, INSTRUCTION_BUDGET))
+            print("\n%s: at most %.2f x the recorded instructions (at least %.0f M over them)" %
+                  (kind, INSTRUCTION_BUDGET, INSTRUCTION_FLOOR / 1e6))
         else:
             header = ["program", "benchmark", "ms", "x ref", "absolute budget ms", ""]
             print("\n%s: budget %.2f x the reference, headroom line %.3f x" % (kind, ratio_budget, line_ratio))
