@@ -54,11 +54,15 @@ test: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# Every benchmark against its budget, as a ratio to a reference read timed
-# in the same run (a read 0.35 x, a first paint 1.1 x, a stall 2.2 x; 16, 50
-# and 100 ms where the reference takes 45 ms), with Callgrind's instruction
-# counts of the first paints; prints every figure and the misses. Not part
-# of CI: timings are noisy. BENCH_ARGS=--no-callgrind skips the counts.
+# Every benchmark against its budget: a read as a ratio to a reference read
+# timed in the same run (0.35 x; 16 ms where the reference takes 45 ms);
+# first paints, stalls and button presses by Callgrind's count of their
+# instructions on the window's thread, at most 30 % over the count recorded
+# in bench/instruction_budgets.json, so they mean the same on a busy or
+# another machine. Prints every figure and the misses. Not part of CI.
+# BENCH_ARGS=--callgrind-only checks the counts alone (no timing);
+# --record-budgets records this run's counts; --no-callgrind judges every
+# figure by its time.
 BENCH_PROGRAMS = $(patsubst bench/%.cpp,%,$(wildcard bench/bench_*.cpp))
 BENCH_FILTER ?=
 BENCH_ARGS ?=

@@ -101,11 +101,15 @@ void BM_FinanceBuilderProceedFromQueue(benchmark::State& state) {
   FinanceBuilderProvider provider(*seeded().db);
   size_t candidates = 0;
   size_t discovered = 0;
+  CountedInstructions counted(state, "BM_FinanceBuilderProceedFromQueue", 1);
   for (auto _ : state) {
     state.PauseTiming();
     provider.startWithResult(QStringLiteral("year.json"), plan);  // at the queue; not saved
     state.ResumeTiming();
-    provider.proceedFromQueue();
+    {
+      const CountedInstructions::Timed timed(counted);
+      provider.proceedFromQueue();
+    }
     candidates = provider.session()->dbDuplicates.size();
     discovered = provider.session()->discoveredAccounts.size();
   }

@@ -18,6 +18,7 @@
 #define CALLGRIND_ZERO_STATS
 #define CALLGRIND_TOGGLE_COLLECT
 #define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#define RUNNING_ON_VALGRIND 0
 #endif
 
 namespace cw::bench {
@@ -72,12 +73,14 @@ class CountedInstructions {
 };
 
 // Runs the event loop until `done` holds (live queries deliver on it), for
-// at most ten seconds.
+// at most ten seconds (ten minutes under Valgrind, which runs the program
+// some 50 times slower).
 template <class F>
 void pumpUntil(F done) {
+  const qint64 limitMs = RUNNING_ON_VALGRIND ? 600'000 : 10'000;
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  while (!done() && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
 // Under a profiler the program runs many times slower: a lifted budget lets

@@ -90,6 +90,40 @@ double threadCpuMs() {
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+// The instructions of a benchmark's stalls, for a check that means the same
+// on any machine. Outside Callgrind this does nothing. Under
+//   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --separate-threads=yes
+// each gap between two ticks in which this thread spent more than
+// kCountedGapCpuMs of its CPU time, or more than in any gap before, is dumped
+// named "benchmark=<family>/<arg> gap"; the counts of the other gaps are
+// dropped. The window thread's largest dump is then the longest stall's
+// instructions (bench-check reads it).
+class CountedStall {
+ public:
+  CountedStall(const benchmark::State& state, const char* family, int args = 0) {
+    name_ = QByteArray("benchmark=") + family;
+    for (int i = 0; i < args; ++i) name_ += '/' + QByteArray::number(qint64(state.range(i)));
+    name_ += " gap";
+    current() = this;
+  }
+  ~CountedStall() { current() = nullptr; }
+  CountedStall(const CountedStall&) = delete;
+  CountedStall& operator=(const CountedStall&) = delete;
+  const char* name() const { return name_.constData(); }
+  // The benchmark running now (one at a time).
+  static CountedStall*& current() {
+    static CountedStall* counted = nullptr;
+    return counted;
+  }
+
+ private:
+  QByteArray name_;
+};
+
+// Under Callgrind a thread runs some 50 times slower: a gap this long there
+// is well under a millisecond at full speed.
+constexpr double kCountedGapCpuMs = 50;
+
 // The longest wait between two ticks of a 10 ms timer on this thread, in
 // wall time and in this thread's CPU time spent between the two ticks (on a
 // shared machine the wall gap also holds the time the thread waited for a
@@ -103,6 +137,13 @@ class StallProbe {
   void start() {
     longest_ = 0;
     longestCpu_ = 0;
+    counted_ = RUNNING_ON_VALGRIND ? CountedStall::current() : nullptr;
+    longestCounted_ = 0;
+    if (counted_) {
+      CALLGRIND_START_INSTRUMENTATION;
+      CALLGRIND_ZERO_STATS;
+      CALLGRIND_TOGGLE_COLLECT;
+    }
     clock_.start();
     last_ = 0;
     lastCpu_ = threadCpuMs();
@@ -112,6 +153,11 @@ class StallProbe {
   qint64 stop() {
     tick();
     timer_.stop();
+    if (counted_) {
+      CALLGRIND_TOGGLE_COLLECT;
+      CALLGRIND_STOP_INSTRUMENTATION;
+      counted_ = nullptr;
+    }
     return longest_;
   }
   double longestCpuMs() const { return longestCpu_; }
@@ -139,9 +185,22 @@ class StallProbe {
       longestCpu_ = cpu - lastCpu_;
       longestPhase_ = phase_ ? *phase_ : -1;
     }
+    if (counted_) {
+      // The longest gap so far is always kept, so a run of short gaps still
+      // leaves its longest counted.
+      if (cpu - lastCpu_ > kCountedGapCpuMs || cpu - lastCpu_ >= longestCounted_) {
+        longestCounted_ = std::max(longestCounted_, cpu - lastCpu_);
+        CALLGRIND_DUMP_STATS_AT(counted_->name());
+      } else {
+        CALLGRIND_ZERO_STATS;
+      }
+    }
     last_ = now;
-    lastCpu_ = cpu;
+    // After a dump, so its own cost counts in no gap.
+    lastCpu_ = counted_ ? threadCpuMs() : cpu;
   }
+  CountedStall* counted_ = nullptr;
+  double longestCounted_ = 0;
   QTimer timer_;
   QElapsedTimer clock_;
   qint64 last_ = 0;
@@ -287,6 +346,7 @@ void report(benchmark::State& state, Stall gap) {
 // Home drawn with its data and the automatic backup written.
 // `to_home_gap_cpu_ms` is the longest gap up to Home's first frame.
 void BM_StallUnlockToHome(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallUnlockToHome");
   StallEnv& e = env();
   FakeBiometricSupport biometrics{false};
   PinEntryServices services = pinEntryServicesFor(*e.provider, e.store, biometrics, [] {});
@@ -371,6 +431,7 @@ void BM_StallAutoBackupOnTheWindowThread(benchmark::State& state) {
 }
 
 void BM_StallOpenEachTab(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallOpenEachTab");
   StallEnv& e = env();
   e.unlock();
   // Each tab's own opening (this thread's CPU time), so a miss names its tab.
@@ -407,6 +468,7 @@ void BM_StallOpenEachTab(benchmark::State& state) {
 // arg 0: an expense, 1: a card charge, 2: a bank account; each followed by
 // the checkpoint the form starts.
 void BM_StallSaveWithCheckpoint(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallSaveWithCheckpoint", 1);
   StallEnv& e = env();
   e.unlock();
   e.waitCheckpointIdle();
@@ -441,6 +503,7 @@ void BM_StallSaveWithCheckpoint(benchmark::State& state) {
 // them, `burst_to_bundle_ms` the time from the first save until the bundle
 // held the last one.
 void BM_StallSaveBurst(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallSaveBurst", 1);
   constexpr int kSaves = 10;
   StallEnv& e = env();
   e.unlock();
@@ -595,6 +658,7 @@ BackupService benchBackupService() {
 }
 
 void BM_StallManualBackup(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallManualBackup");
   StallEnv& e = env();
   e.unlock();
   for (auto _ : state) {
@@ -622,6 +686,7 @@ void BM_StallManualBackup(benchmark::State& state) {
 // (BM_StallUnlockToHome). The seed is re-keyed once to the key a recovery key
 // gives, with an automatic backup under it, so every path opens it for real.
 void BM_StallUnlockPaths(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallUnlockPaths", 1);
   StallEnv& e = env();
   static QString recoveryKey;
   if (recoveryKey.isEmpty()) {
@@ -678,6 +743,7 @@ void BM_StallUnlockPaths(benchmark::State& state) {
 }
 
 void BM_StallRestore(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallRestore");
   StallEnv& e = env();
   e.unlock();
   if (!QFile::exists(e.backupFile)) {
@@ -705,6 +771,7 @@ void BM_StallRestore(benchmark::State& state) {
 // the new key). The stored key stays unwrapped (the PIN page is not passed),
 // so every iteration upgrades again.
 void BM_StallSecurityUpgrade(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallSecurityUpgrade");
   StallEnv& e = env();
   e.unlock();
   e.waitCheckpointIdle();
@@ -768,6 +835,7 @@ SyncStatusServices syncServicesFor(StallEnv& e, FileDialogs& dialogs) {
 // beside it on a worker, renames it in on the window's thread and
 // checkpoints it. Ends the session: the next unlock extracts the bundle again.
 void BM_StallSyncImport(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallSyncImport");
   StallEnv& e = env();
   const QString picked = seedBundle();
   ScriptedFileDialogs dialogs;
@@ -834,6 +902,7 @@ void BM_StallSyncImportOnTheWindowThread(benchmark::State& state) {
 // the recovery sheet runs it: read and copied on a worker, from the pick to
 // the recovery-key step.
 void BM_StallRestoreFromBackupFile(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallRestoreFromBackupFile");
   StallEnv& e = env();
   const QString picked = seedBundle();
   ScriptedFileDialogs dialogs;
@@ -942,6 +1011,7 @@ ActionPlanResult planOfStoredRows(AppDatabase& db, int rows) {
 // all look like stored ones: the duplicate review opens with every
 // candidate (up to its first frame); then "Skip All". arg: the rows.
 void BM_StallBuilderDuplicateReview(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallBuilderDuplicateReview", 1);
   StallEnv& e = env();
   e.unlock();
   registerQueueStep(nullptr);
@@ -991,6 +1061,7 @@ void BM_StallBuilderDuplicateReview(benchmark::State& state) {
 // (matching, the merchant map's categories, the rows) up to its first frame
 // with the rows. arg: the rows.
 void BM_StallActionPlanReview(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallActionPlanReview", 1);
   StallEnv& e = env();
   e.unlock();
   const ActionPlanResult plan = planOfStoredRows(e.db(), int(state.range(0)));
@@ -1043,6 +1114,7 @@ QString bundleCopyOfSize(StallEnv& e, qint64 bytes) {
 }
 
 void BM_StallDataLocationRestore(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallDataLocationRestore");
   StallEnv& e = env();
   e.unlock();
   e.waitCheckpointIdle();

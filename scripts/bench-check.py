@@ -25,15 +25,24 @@ absolute time, its ratio and its absolute budget (16 / 50 / 100 ms / 1 s,
 as a second column), the figures that leave less than 30% headroom under
 their ratio budget, and every miss; exits 1 when there is one.
 
-First paints depend on the machine's load more than on the work: each is
-also counted by Callgrind (instructions of the window's thread in the timed
-part of one iteration), after the timed runs, a few programs at a time
-(counts do not depend on the load). --no-callgrind skips it.
+First paints, stalls and button presses depend on the machine's load and on
+how Qt lays out and paints there more than on the work, so they are judged by
+their instructions, which mean the same on any machine: Callgrind counts,
+after the timed runs and a few programs at a time, the window thread's
+instructions in the timed part of one iteration (a first paint, a press) or
+in its longest gap between two ticks (a stall). Each is held to the count
+recorded in bench/instruction_budgets.json plus 30 %, and at least 2 M
+(about a millisecond) over it for the tiny counts (a figure over the
+recorded count is "grown"); their times are printed beside the counts. Reads
+keep their time budgets. --record-budgets writes this run's counts as the
+recorded ones. --no-callgrind skips the counts and judges those figures by
+their times, as reads are.
 
 Timings are noisy on a shared machine; this is not part of CI.
 
 usage: bench-check.py BENCH_DIR [--filter REGEX] [--json OUT] [--reference-runs N]
                       [--no-callgrind | --callgrind-only] [--callgrind-filter REGEX] [--callgrind-jobs N]
+                      [--record-budgets]
 """
 import argparse
 import glob
@@ -65,6 +74,23 @@ BUDGETS = {
 }
 HEADROOM = 0.7
 HOSTILE_WORKBOOK_MB = 150.0
+
+# The kinds judged by their instructions, and how far a count may grow over
+# the one recorded.
+COUNTED_KINDS = ("first paint", "stall", "stall (CPU)", "action")
+INSTRUCTION_BUDGET = 1.3
+# A tiny count (a stall whose work is all off the window's thread) keeps
+# room for what the event loop does besides: about a millisecond of work.
+INSTRUCTION_FLOOR = 2_000_000
+
+
+def instruction_limit(recorded):
+    return max(recorded * INSTRUCTION_BUDGET, recorded + INSTRUCTION_FLOOR)
+
+
+def over_limit(count, recorded):
+    return count > instruction_limit(recorded)
+BUDGETS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench", "instruction_budgets.json")
 
 # Work that is allowed to take long because it runs on a worker.
 LONG_WORK = re.compile(
@@ -184,94 +210,167 @@ def count_key(name):
     return "/".join(kept)
 
 
+def read_dump(path):
+    """(the dump's name, its instruction total) of one Callgrind dump."""
+    desc, total = None, None
+    with open(path, errors="replace") as f:
+        for line in f:
+            if line.startswith("desc: Trigger: Client Request: "):
+                desc = line.split(": ", 3)[3].strip()
+            elif line.startswith("summary:") or line.startswith("totals:"):
+                total = int(line.split()[1])
+    return desc or "", total
+
+
 def read_counts(out_dir):
     """{key: [instructions per iteration, ...]} from the dumps the programs
     made (one per run of a benchmark)."""
     counts = {}
     for path in glob.glob(os.path.join(out_dir, "cg.*")):
-        desc, total = None, None
-        with open(path, errors="replace") as f:
-            for line in f:
-                if line.startswith("desc: Trigger: Client Request: "):
-                    desc = line.split(": ", 3)[3].strip()
-                elif line.startswith("summary:") or line.startswith("totals:"):
-                    total = int(line.split()[1])
-        m = re.match(r"benchmark=(\S+) iterations=(\d+)$", desc or "")
+        desc, total = read_dump(path)
+        m = re.match(r"benchmark=(\S+) iterations=(\d+)$", desc)
         if not m or total is None or int(m.group(2)) == 0:
             continue
         counts.setdefault(m.group(1), []).append(total / int(m.group(2)))
     return counts
 
 
-def callgrind_counts(programs, wanted, jobs):
-    """{(program, key): instructions per iteration} for the benchmarks named
-    in `wanted` ({program: [names]})."""
+def read_stall_counts(out_dir):
+    """{key: instructions of the longest gap} from the window thread's dumps
+    (Callgrind names a thread's dumps "<file>.<n>-<thread>"; the window's
+    thread is the first)."""
+    counts = {}
+    for path in glob.glob(os.path.join(out_dir, "cg.*-01")):
+        desc, total = read_dump(path)
+        m = re.match(r"benchmark=(\S+) gap$", desc)
+        if m and total is not None:
+            counts[m.group(1)] = max(counts.get(m.group(1), 0), total)
+    return counts
+
+
+def callgrind_counts(programs, wanted, jobs, stalls=frozenset()):
+    """{(program, key): instructions} for the benchmarks named in `wanted`
+    ({program: [names]}): per iteration, or of the longest gap for the
+    programs in `stalls`."""
     if not shutil.which("valgrind"):
         print("valgrind is missing: no instruction counts", file=sys.stderr)
         return {}
-    work = [(p, names) for p, names in wanted.items() if names]
+    # A stall program runs each benchmark in a process of its own, so they
+    # count side by side (each takes minutes under Callgrind).
+    work = []
+    for p, names in wanted.items():
+        if p in stalls:
+            work += [(p, STALL_NEEDS.get(n, []) + [n]) for n in sorted(set(names))]
+        elif names:
+            work.append((p, names))
 
     def one(item):
         program, names = item
         out_dir = tempfile.mkdtemp(prefix="bench-callgrind-")
+        stall = program in stalls
         try:
             pattern = "^(" + "|".join(re.escape(n) for n in sorted(set(names))) + ")(/|$)"
             # A benchmark counts one iteration per run (its second where it
             # has several); the trial run before the timed one counts too,
-            # and the lower count is the screen's own work.
+            # and the lower count is the screen's own work. A stall counts
+            # each long gap of each run, on its own thread.
             # Callgrind runs the program some 50 times slower: the live
             # queries' turn budget (40 ms) is lifted as much, so the reads
             # land in the turns they take at full speed.
             run(program, pattern,
                 prefix=("valgrind", "--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
+                        "--separate-threads=" + ("yes" if stall else "no"),
                         "--callgrind-out-file=" + os.path.join(out_dir, "cg.%p")),
                 env_extra={"CW_LIVE_QUERY_TURN_BUDGET_MS": "2000"})
+            if stall:
+                # Only the benchmark itself, not the ones run before it for its files.
+                return {(os.path.basename(program), k): v for k, v in read_stall_counts(out_dir).items()
+                        if k == names[-1]}
             return {(os.path.basename(program), k): min(v) for k, v in read_counts(out_dir).items()}
         finally:
             shutil.rmtree(out_dir, ignore_errors=True)
 
     found = {}
-    for program, _ in work:
-        print("counting instructions in %s" % os.path.basename(program), file=sys.stderr, flush=True)
+    for program, names in work:
+        print("counting instructions in %s%s" % (os.path.basename(program),
+                                                 " (%s)" % names[-1] if program in stalls else ""),
+              file=sys.stderr, flush=True)
     with ThreadPoolExecutor(max_workers=max(1, jobs)) as pool:
         for counts in pool.map(one, work):
             found.update(counts)
     return found
 
 
-def listed_first_paints(program, bench_filter):
+STALL = re.compile(r"^BM_Stall")
+# Stalls that work on what another one leaves (the restore reads the backup
+# the manual backup writes): it runs first in the same process.
+STALL_NEEDS = {"BM_StallRestore": ["BM_StallManualBackup"]}
+
+
+def listed_counted(program, bench_filter):
+    """[(kind, name)] of the program's benchmarks judged by their
+    instructions."""
     args = [program, "--benchmark_list_tests=true"]
     if bench_filter:
         args.append("--benchmark_filter=" + bench_filter)
     proc = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=bench_env(), text=True)
-    names = []
+    out = []
     for name in proc.stdout.split():
         base = name.split("/")[0]
-        if FIRST_PAINT.search(base) and not LONG_WORK.search(base) and not COMPARISON.search(name):
-            names.append(name)
-    return names
+        if COMPARISON.search(name):
+            continue
+        if STALL.search(base):
+            out.append(("stall (CPU)", name))
+        elif ACTION.search(base):
+            out.append(("action", name))
+        elif FIRST_PAINT.search(base) and not LONG_WORK.search(base):
+            out.append(("first paint", name))
+    return out
 
 
 def count_only(programs, opts):
+    """The instructions of every first paint, stall and press, each against
+    its recorded count, without timing anything; exits 1 on a miss."""
     cg_filter = re.compile(opts.callgrind_filter) if opts.callgrind_filter else None
-    wanted, names = {}, []
+    per_iteration, per_gap, names = {}, {}, []
     for program in programs:
-        for name in listed_first_paints(program, opts.filter):
+        for kind, name in listed_counted(program, opts.filter):
             if cg_filter and not cg_filter.search(name):
                 continue
-            wanted.setdefault(program, []).append(name.split("/")[0])
-            names.append((os.path.basename(program), name))
-    counts = callgrind_counts(programs, wanted, opts.callgrind_jobs)
-    rows = []
-    for program, name in names:
+            into = per_gap if kind.startswith("stall") else per_iteration
+            into.setdefault(program, []).append(name.split("/")[0])
+            names.append((kind, os.path.basename(program), name))
+    counts = callgrind_counts(programs, per_iteration, opts.callgrind_jobs)
+    counts.update(callgrind_counts(programs, per_gap, opts.callgrind_jobs, stalls=frozenset(per_gap)))
+    recorded = load_budgets()
+    rows, misses = [], 0
+    for kind, program, name in names:
         c = counts.get((program, count_key(name)))
-        rows.append((program, name, mega(c) if c is not None else "-"))
-    print(table(("program", "benchmark", "instructions / iteration"), rows))
+        r = recorded.get(budget_key(program, name))
+        grown = c / r if c is not None and r else None
+        if c is None:
+            mark = "MISS (not counted)"
+        elif r is None:
+            mark = "" if opts.record_budgets else "MISS (no recorded count)"
+        else:
+            mark = "MISS" if over_limit(c, r) else ("grown" if grown > 1 else "")
+        misses += mark.startswith("MISS")
+        rows.append((kind, program, name, mega(c) if c is not None else "-", mega(r) if r else "-",
+                     "%.3f" % grown if grown else "-", mark))
+    print(table(("kind", "program", "benchmark", "instructions", "recorded", "x recorded", ""), rows))
+    if opts.record_budgets:
+        for kind, program, name in names:
+            c = counts.get((program, count_key(name)))
+            if c is not None:
+                recorded[budget_key(program, name)] = round(c)
+        save_budgets(recorded)
+        print("recorded the instruction counts of this run in %s" % os.path.relpath(BUDGETS_FILE))
     if opts.json:
         with open(opts.json, "w") as out:
-            json.dump([{"program": p, "name": n, "instructions_per_iteration": counts.get((p, count_key(n)))}
-                       for p, n in names], out, indent=1)
-    return 0
+            json.dump([{"kind": k, "program": p, "name": n, "instructions": counts.get((p, count_key(n))),
+                        "recorded": recorded.get(budget_key(p, n))} for k, p, n in names], out, indent=1)
+    print("%d misses" % misses if misses else "no miss")
+    return 1 if misses and not opts.record_budgets else 0
 
 
 # Report -----------------------------------------------------------------------
@@ -288,6 +387,29 @@ def mega(instructions):
     return "%.1f M" % (instructions / 1e6)
 
 
+def budget_key(program, name):
+    return "%s %s" % (program, count_key(name))
+
+
+def load_budgets():
+    """{"<program> <count key>": recorded instructions}."""
+    try:
+        with open(BUDGETS_FILE) as f:
+            return dict(json.load(f).get("instructions", {}))
+    except FileNotFoundError:
+        return {}
+
+
+def save_budgets(recorded):
+    with open(BUDGETS_FILE, "w") as f:
+        json.dump({"about": "Instructions on the window's thread of each first paint and button press (one "
+                            "iteration) and of each stall's longest gap, as Callgrind counts them in a release "
+                            "build; scripts/bench-check.py holds each figure to %.0f %% over its count (at least %.0f M "
+                            "over it)." % ((INSTRUCTION_BUDGET - 1) * 100, INSTRUCTION_FLOOR / 1e6),
+                   "instructions": dict(sorted(recorded.items()))}, f, indent=1)
+        f.write("\n")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("bench_dir")
@@ -300,6 +422,8 @@ def main():
     parser.add_argument("--callgrind-jobs", type=int, default=3)
     parser.add_argument("--callgrind-only", action="store_true",
                         help="only the first paints' instruction counts, without timing anything")
+    parser.add_argument("--record-budgets", action="store_true",
+                        help="write this run's instruction counts to bench/instruction_budgets.json")
     opts = parser.parse_args()
 
     programs = sorted(os.path.join(opts.bench_dir, f) for f in os.listdir(opts.bench_dir)
@@ -352,26 +476,62 @@ def main():
             exempt += 1
             continue
         kind, ms = judged
-        ratio_budget, _ = BUDGETS[kind]
         ratio = ms / reference
         by_kind.setdefault(kind, []).append({"program": program, "name": name, "ms": ms, "ratio": ratio})
         row["kind"], row["ratio"], row["reference_ms"] = kind, ratio, reference
-        if ratio > ratio_budget:
-            misses.append((program, name, kind, "%.2f x" % ratio_budget, "%.2f x" % ratio, "%.1f ms" % ms))
 
+    # The instructions of the figures judged by them: first paints and presses
+    # per iteration, stalls of their longest gap (each program in one run).
     counts = {}
-    if not opts.no_callgrind and "first paint" in by_kind:
-        wanted = {}
+    counting = not opts.no_callgrind and shutil.which("valgrind") is not None
+    if not opts.no_callgrind and not counting:
+        print("valgrind is missing: first paints, stalls and presses are judged by their times", file=sys.stderr)
+    if counting:
         cg_filter = re.compile(opts.callgrind_filter) if opts.callgrind_filter else None
-        for f in by_kind["first paint"]:
-            if cg_filter and not cg_filter.search(f["name"]):
-                continue
-            wanted.setdefault(os.path.join(opts.bench_dir, f["program"]), []).append(f["name"].split("/")[0])
-        counts = callgrind_counts(programs, wanted, opts.callgrind_jobs)
+        per_iteration, per_gap = {}, {}
+        for kind in COUNTED_KINDS:
+            for f in by_kind.get(kind, []):
+                if cg_filter and not cg_filter.search(f["name"]):
+                    continue
+                into = per_gap if kind.startswith("stall") else per_iteration
+                into.setdefault(os.path.join(opts.bench_dir, f["program"]), []).append(f["name"].split("/")[0])
+        counts = callgrind_counts(programs, per_iteration, opts.callgrind_jobs)
+        counts.update(callgrind_counts(programs, per_gap, opts.callgrind_jobs, stalls=frozenset(per_gap)))
         for row in results:
             c = counts.get((row["program"], count_key(row["name"])))
             if c is not None:
-                row["instructions_per_iteration"] = c
+                row["instructions"] = c
+
+    recorded = load_budgets()
+    for kind, figures in by_kind.items():
+        ratio_budget, _ = BUDGETS[kind]
+        for f in figures:
+            key = budget_key(f["program"], f["name"])
+            f["count"] = counts.get((f["program"], count_key(f["name"])))
+            f["recorded"] = recorded.get(key)
+            if counting and kind in COUNTED_KINDS:
+                if opts.callgrind_filter and not re.search(opts.callgrind_filter, f["name"]):
+                    continue
+                if f["count"] is None:
+                    misses.append((f["program"], f["name"], kind, "-", "not counted", "%.1f ms" % f["ms"]))
+                elif f["recorded"] is None:
+                    if not opts.record_budgets:
+                        misses.append((f["program"], f["name"], kind, "no recorded count", mega(f["count"]),
+                                       "%.1f ms" % f["ms"]))
+                elif over_limit(f["count"], f["recorded"]):
+                    misses.append((f["program"], f["name"], kind, mega(instruction_limit(f["recorded"])),
+                                   mega(f["count"]), "%.1f ms" % f["ms"]))
+            elif f["ratio"] > ratio_budget:
+                misses.append((f["program"], f["name"], kind, "%.2f x" % ratio_budget, "%.2f x" % f["ratio"],
+                               "%.1f ms" % f["ms"]))
+
+    if opts.record_budgets and counts:
+        for figures in by_kind.values():
+            for f in figures:
+                if f["count"] is not None:
+                    recorded[budget_key(f["program"], f["name"])] = round(f["count"])
+        save_budgets(recorded)
+        print("recorded the instruction counts of this run in %s" % os.path.relpath(BUDGETS_FILE))
 
     if opts.json:
         with open(opts.json, "w") as out:
@@ -384,6 +544,10 @@ def main():
     print("the machine runs at about %.2f x the speed the budgets were set for (reference %.0f ms there)" % (
         SLOW_REFERENCE_MS / reference, SLOW_REFERENCE_MS))
     print("%d figures checked, %d long-work figures without a time budget" % (checked, exempt))
+    if counting:
+        print("first paints, stalls and presses are judged by their instructions: at most %.0f %% over the count "
+              "recorded in %s, and at least %.0f M over it" %
+              ((INSTRUCTION_BUDGET - 1) * 100, os.path.relpath(BUDGETS_FILE), INSTRUCTION_FLOOR / 1e6))
     summary = []
     for kind in sorted(by_kind):
         ratio_budget, absolute = BUDGETS[kind]
@@ -391,33 +555,47 @@ def main():
         summary.append((kind, "%.2f x" % ratio_budget, "%.2f x" % (ratio_budget * HEADROOM),
                         "%.1f ms" % (ratio_budget * reference), "%.0f ms" % absolute, len(by_kind[kind]),
                         "%.2f x (%.1f ms)" % (top["ratio"], top["ms"]), "%s %s" % (top["program"], top["name"])))
-    print(table(("budget kind", "budget", "headroom line", "budget here", "absolute budget", "figures",
+    print(table(("budget kind", "time budget", "headroom line", "budget here", "absolute budget", "figures",
                  "highest", "highest figure"), summary))
 
     tight = []
     for kind in sorted(by_kind):
         ratio_budget, absolute = BUDGETS[kind]
         line_ratio = ratio_budget * HEADROOM
+        by_count = counting and kind in COUNTED_KINDS
         rows = []
         for f in sorted(by_kind[kind], key=lambda f: -f["ratio"]):
-            mark = "MISS" if f["ratio"] > ratio_budget else ("tight" if f["ratio"] > line_ratio else "")
-            if f["ms"] > absolute:
-                mark = (mark + " " if mark else "") + "over absolute"
-            row = [f["program"], f["name"], "%.3f" % f["ms"], "%.3f" % f["ratio"], "%.0f" % absolute, mark]
-            if kind == "first paint":
-                c = counts.get((f["program"], count_key(f["name"])))
-                row.insert(4, mega(c) if c is not None else "-")
+            if by_count:
+                grown = f["count"] is not None and f["recorded"] and f["count"] / f["recorded"]
+                mark = "" if not grown else ("MISS" if over_limit(f["count"], f["recorded"])
+                                             else ("grown" if grown > 1 else ""))
+                if f["count"] is not None and not f["recorded"] and not opts.record_budgets:
+                    mark = "MISS (no recorded count)"
+                row = [f["program"], f["name"], "%.3f" % f["ms"], "%.3f" % f["ratio"],
+                       mega(f["count"]) if f["count"] is not None else "-",
+                       mega(f["recorded"]) if f["recorded"] else "-", "%.3f" % grown if grown else "-", mark]
+                if grown and grown > 1:
+                    tight.append((kind, 1.0, dict(f, ratio=grown)))
+            else:
+                mark = "MISS" if f["ratio"] > ratio_budget else ("tight" if f["ratio"] > line_ratio else "")
+                if f["ms"] > absolute:
+                    mark = (mark + " " if mark else "") + "over absolute"
+                row = [f["program"], f["name"], "%.3f" % f["ms"], "%.3f" % f["ratio"], "%.0f" % absolute, mark]
+                if f["ratio"] > line_ratio:
+                    tight.append((kind, line_ratio, f))
             rows.append(tuple(row))
-            if f["ratio"] > line_ratio:
-                tight.append((kind, line_ratio, f))
-        header = ["program", "benchmark", "ms", "x ref", "absolute budget ms", ""]
-        if kind == "first paint":
-            header.insert(4, "instructions / iteration")
-        print("\n%s: budget %.2f x the reference, headroom line %.3f x" % (kind, ratio_budget, line_ratio))
+        if by_count:
+            header = ["program", "benchmark", "ms", "x ref", "instructions", "recorded", "x recorded", ""]
+            print("\n%s: at most %.2f x the recorded instructions (at least %.0f M over them)" %
+                  (kind, INSTRUCTION_BUDGET, INSTRUCTION_FLOOR / 1e6))
+        else:
+            header = ["program", "benchmark", "ms", "x ref", "absolute budget ms", ""]
+            print("\n%s: budget %.2f x the reference, headroom line %.3f x" % (kind, ratio_budget, line_ratio))
         print(table(tuple(header), rows))
 
     if tight:
-        print("\nfigures with less than 30%% headroom under their budget (%d):" % len(tight))
+        print("\nfigures with less than 30%% headroom under their time budget, or over their recorded count (%d):"
+              % len(tight))
         for kind, line_ratio, f in sorted(tight, key=lambda t: -t[2]["ratio"] / t[1]):
             print("  %-16s %.3f x > %.3f x (%.1f ms)  %s %s" % (kind, f["ratio"], line_ratio, f["ms"], f["program"],
                                                                f["name"]))
