@@ -285,7 +285,7 @@ def callgrind_counts(programs, wanted, jobs, stalls=frozenset()):
             if stall:
                 # Only the benchmark itself, not the ones run before it for its files.
                 return {(os.path.basename(program), k): v for k, v in read_stall_counts(out_dir).items()
-                        if k == names[-1]}
+                        if k.split("/")[0] == names[-1]}
             return {(os.path.basename(program), k): min(v) for k, v in read_counts(out_dir).items()}
         finally:
             shutil.rmtree(out_dir, ignore_errors=True)
