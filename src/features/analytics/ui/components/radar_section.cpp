@@ -112,7 +112,9 @@ class RadarChartBox : public QWidget {
     auto current = std::make_shared<std::vector<RadarAxisData>>();
     auto prior = std::make_shared<std::vector<RadarAxisData>>();
     QStringList said;
-    const auto percent = [](double share) { return QString::number(std::lround(share * 100)) + QLatin1Char('%'); };
+    const auto percent = [](double share) -> QString {
+      return QString::number(std::lround(share * 100)) + QLatin1Char('%');
+    };
     for (const RadarComparisonAxis& a : value->axes) {
       current->push_back({a.label, a.current});
       prior->push_back({a.label, a.prior});
