@@ -231,9 +231,11 @@ Stall measureStall(A action, D done, int timeoutMs = 120'000, const int* phase =
     action();
     ran = true;
   });
+  // Callgrind runs the program some 50 times slower: the work gets as long.
+  const qint64 limitMs = RUNNING_ON_VALGRIND ? qint64(timeoutMs) * 50 : timeoutMs;
   QElapsedTimer t;
   t.start();
-  while ((!ran || !done()) && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while ((!ran || !done()) && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   const qint64 wall = probe.stop();
   StallProbe::current() = nullptr;
   return {wall, probe.longestCpuMs(), probe.longestPhase()};
