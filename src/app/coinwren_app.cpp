@@ -17,6 +17,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "app/app_router.h"
+#include "platform/gui/file_dialogs.h"
 #include "core/app_session.h"
 #include "core/clock.h"
 #include "core/session_open_hooks.h"
@@ -104,6 +105,21 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
 
   lockTimer_.setSingleShot(true);
   connect(&lockTimer_, &QTimer::timeout, this, &CoinwrenApp::lockIfDue);
+  dialogReturnTimer_.setSingleShot(true);
+  dialogReturnTimer_.setInterval(kDialogReturnMs);
+  connect(&dialogReturnTimer_, &QTimer::timeout, this, [this] {
+    dialogReturned();
+    // The focus did not come back: the user went elsewhere from the dialog.
+    if (!closing_ && QApplication::activeWindow() == nullptr && lifecycle_ == AppLifecycle::inactive &&
+        AppSession::isUnlocked() && !portalBrowserOpen && !services_.provider.restoreRunning()) {
+      setPrivacy(true);
+      leaveApp();
+    }
+  });
+  // Every file dialog the app opens: the focus it takes is no leaving.
+  FileDialogWatch::setListener([self = QPointer<CoinwrenApp>(this)](bool anyOpen) {
+    if (self) self->fileDialogsChanged(anyOpen);
+  });
 
   // The idle time counts from the moment a session opens, not from the first press.
   openHook_ = addSessionOpenHook([self = QPointer<CoinwrenApp>(this)] {
@@ -146,6 +162,7 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
 }
 
 CoinwrenApp::~CoinwrenApp() {
+  FileDialogWatch::setListener({});
   services_.provider.keeper().setNoticeListener({});
   removeSessionOpenHook(openHook_);
   qApp->removeEventFilter(this);
@@ -182,20 +199,55 @@ bool CoinwrenApp::eventFilter(QObject* watched, QEvent* event) {
   // Presses, keys and the wheel count as activity; only the idle timer moves
   // (an armed auto-lock of a window left alone stays).
   const QEvent::Type type = event->type();
-  // Focus gone from one of our own dialogs (the file picker) to another
-  // program: covered and counted as leaving, as from the window itself.
   if (type == QEvent::ActivationChange && watched != this && watched->isWidgetType() &&
-      static_cast<QWidget*>(watched)->isWindow() && QApplication::activeWindow() == nullptr && !closing_ &&
-      lifecycle_ == AppLifecycle::inactive && AppSession::isUnlocked() && !portalBrowserOpen &&
-      !services_.provider.restoreRunning()) {
-    setPrivacy(true);
-    leaveApp();
+      static_cast<QWidget*>(watched)->isWindow() && !closing_ && lifecycle_ == AppLifecycle::inactive &&
+      AppSession::isUnlocked() && !portalBrowserOpen && !services_.provider.restoreRunning()) {
+    if (QApplication::activeWindow() == nullptr) {
+      // Focus gone from one of our own windows to another program: covered
+      // and counted as leaving, as from the window itself; from a file
+      // dialog, leaving arms the dialog's longer auto-lock and covers nothing.
+      if (!inFileDialog()) setPrivacy(true);
+      leaveApp();
+    } else if (inFileDialog()) {
+      // Back in the dialog: the time away ends.
+      pausedAtMs_.reset();
+      if (timerKind_ == TimerKind::autoLock) resetInactivityTimer();
+    }
   }
   if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::Wheel) &&
       timerKind_ != TimerKind::autoLock && watched->isWidgetType() &&
-      static_cast<QWidget*>(watched)->window() == this)
+      (static_cast<QWidget*>(watched)->window() == this || dialogUp_))
     resetInactivityTimer();
   return QWidget::eventFilter(watched, event);
+}
+
+void CoinwrenApp::fileDialogsChanged(bool anyOpen) {
+  if (anyOpen) {
+    dialogUp_ = true;
+    dialogReturning_ = false;
+    dialogReturnTimer_.stop();
+    if (AppSession::isUnlocked() && !autoLockBeforeDialog_) {
+      autoLockBeforeDialog_ = AppSession::autoLockSeconds;
+      AppSession::autoLockSeconds = kFileDialogAutoLockSeconds;
+    }
+    return;
+  }
+  dialogUp_ = false;
+  if (closing_ || isActiveWindow() || !isVisible()) return dialogReturned();
+  // The desktop may leave the focus with nobody once the dialog is gone:
+  // it comes back to where the user was.
+  dialogReturning_ = true;
+  dialogReturnTimer_.start();
+  activateWindow();
+}
+
+void CoinwrenApp::dialogReturned() {
+  dialogReturning_ = false;
+  dialogReturnTimer_.stop();
+  if (!autoLockBeforeDialog_) return;
+  // A lock meanwhile cleared the value; the next unlock reads the stored one.
+  if (AppSession::isUnlocked()) AppSession::autoLockSeconds = *autoLockBeforeDialog_;
+  autoLockBeforeDialog_.reset();
 }
 
 void CoinwrenApp::startSlot(int seconds, TimerKind kind, std::optional<qint64> fromMs) {
@@ -229,6 +281,8 @@ void CoinwrenApp::cancelInactivityTimer() {
 
 QFuture<void> CoinwrenApp::lockNow() {
   cancelInactivityTimer();
+  // The session's value goes with it; nothing is put back into the next one.
+  autoLockBeforeDialog_.reset();
   // Focus lost and then the minimise both ask: one lock.
   if (lockInFlight_.isValid() && !lockInFlight_.isFinished()) return lockInFlight_;
   // The lock ends demo mode too, so no banner sits over the next unlock.
@@ -313,10 +367,12 @@ void CoinwrenApp::didChangeAppLifecycleState(AppLifecycle state) {
     case AppLifecycle::inactive:
       // Focus gone to another program (not to one of our own dialogs, such
       // as the file picker, which the window stays visible behind): covered,
-      // and a desktop window left alone locks like a paused app.
+      // and a desktop window left alone locks like a paused app. Around a
+      // file dialog the focus may pass by nobody: nothing is covered, and
+      // leaving arms the dialog's auto-lock time.
       if (AppSession::isUnlocked() && !portalBrowserOpen) {
         const QWidget* active = QApplication::activeWindow();
-        if (!active || active == this) setPrivacy(true);
+        if ((!active || active == this) && !inFileDialog()) setPrivacy(true);
         if (!active) leaveApp();
       }
       break;
@@ -387,6 +443,11 @@ void CoinwrenApp::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (closing_) return;
   if (event->type() == QEvent::ActivationChange) {
+    if (isActiveWindow() && dialogReturning_) {
+      // Back from a file dialog: the time it was up is no time away.
+      pausedAtMs_.reset();
+      dialogReturned();
+    }
     if (isActiveWindow() && lifecycle_ == AppLifecycle::inactive) moveTo(AppLifecycle::resumed);
     else if (!isActiveWindow() && lifecycle_ == AppLifecycle::resumed) moveTo(AppLifecycle::inactive);
   } else if (event->type() == QEvent::WindowStateChange) {

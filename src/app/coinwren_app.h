@@ -28,6 +28,11 @@ class CoinwrenApp : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kInactivitySeconds = 600;
+  // While one of the app's file dialogs is up, the auto-lock time.
+  static constexpr int kFileDialogAutoLockSeconds = 3600;
+  // How long the window waits for the focus back after a file dialog
+  // closed; still away then, the app counts as left.
+  static constexpr int kDialogReturnMs = 2000;
   enum class TimerKind { none, inactivity, autoLock };
 
   struct Services {
@@ -100,6 +105,12 @@ class CoinwrenApp : public QWidget {
   void startSlot(int seconds, TimerKind kind, std::optional<qint64> fromMs = std::nullopt);
   // Left the app: locks at once for "Immediately", else arms the auto-lock.
   void leaveApp();
+  // The first file dialog opened, or the last one gone.
+  void fileDialogsChanged(bool anyOpen);
+  // The focus is back after a file dialog: the auto-lock time goes back.
+  void dialogReturned();
+  // A file dialog is up, or the window waits for the focus it took.
+  bool inFileDialog() const { return dialogUp_ || dialogReturning_; }
   void setPrivacy(bool on);
   void showNotices();
 
@@ -108,6 +119,11 @@ class CoinwrenApp : public QWidget {
   QWidget* layer_ = nullptr;
   QWidget* privacyOverlay_ = nullptr;
   QTimer lockTimer_;
+  bool dialogUp_ = false;
+  bool dialogReturning_ = false;
+  QTimer dialogReturnTimer_;
+  // The auto-lock time before a file dialog raised it, while raised.
+  std::optional<int> autoLockBeforeDialog_;
   TimerKind timerKind_ = TimerKind::none;
   qint64 deadlineMs_ = 0;
   QFuture<void> lockInFlight_;

@@ -60,6 +60,17 @@ const char kCard[] = R"({"document_type":"cc_statement","account_hint":"Harbor R
   {"action":"add_subscription","name":"StreamBox","amount":15.99,"billing_cycle":"monthly","billing_day":3,
    "card_hint":"Harbor Rewards ....1111","confidence":0.95}]})";
 
+// A loan statement (one payment) and a 401(k) statement (its balance and one
+// contribution) of accounts the app does not know yet.
+const char kLoan[] = R"({"document_type":"loan_statement","account_hint":"Cedar Auto Loan","actions":[
+  {"action":"add_loan_payment","loan_hint":"Cedar Auto Loan","payment_amount":410,"payment_date":"2023-11-15",
+   "principal_portion":340,"interest_portion":70,"remaining_balance":14300,"confidence":0.95}]})";
+const char kRetirement[] = R"({"document_type":"investment_statement","account_hint":"Northwind 401k","actions":[
+  {"action":"add_investment_snapshot","account_hint":"Northwind 401k","balance":25000,"as_of_date":"2023-11-30",
+   "account_type":"401k","confidence":0.95},
+  {"action":"add_401k_contribution","account_hint":"Northwind 401k","employee_contribution":250,"employer_match":125,
+   "period_date":"2023-11-15","confidence":0.95}]})";
+
 class BuilderCountsWiring : public WiredAppTest {
  protected:
   LoopbackHttpServer model;
@@ -311,6 +322,124 @@ TEST_F(BuilderCountsWiring, ASecondRunWritesNothingAndTheDoneScreenSaysSo) {
             QStringLiteral("Nothing new was added: everything was in the app already."));
   saveGalleryShot(nav.get(), QStringLiteral("finance_builder_done_rerun_counts"));
   EXPECT_EQ(userRows(), before);
+}
+
+TEST_F(BuilderCountsWiring, ARerunWritesNoLoanPaymentOr401kContributionTwice) {
+  const auto count = [&](const char* table) {
+    return int(db().customSelect(QStringLiteral("SELECT COUNT(*) AS n FROM ") + QLatin1String(table) +
+                                 QStringLiteral(" WHERE is_hidden = 0"))
+                   .front()
+                   .integer("n"));
+  };
+  struct Seen {
+    QString header, button, done;
+    QStringList inApp;
+  };
+  const auto runOnce = [&]() -> Seen {
+    Seen seen;
+    showNavigator(QStringLiteral("/dashboard"), 1280, 860);
+    nav->pushNamed(QStringLiteral("/ai/finance-builder"),
+                   QVariantMap{{QStringLiteral("result"), QVariant::fromValue(ActionPlanResult{})},
+                               {QStringLiteral("fileName"), QStringLiteral("notes.xlsx")}});
+    pumpEvents();
+    FinanceBuilderProvider& builder = host()->provider();
+    builder.removeDocument(builder.session()->documents.front()->id);
+    pumpEvents();
+    readPicture(QStringLiteral("loan.png"), kLoan);
+    readPicture(QStringLiteral("retirement.png"), kRetirement);
+    click(shownStep<QueueStep>()->findChild<QPushButton*>(QStringLiteral("queueContinue")));
+    pumpEvents();
+    if (builder.step() == SessionStep::dbDuplicateReview) builder.proceedFromDbDuplicateReview();
+    EXPECT_EQ(builder.step(), SessionStep::accountDiscovery);
+    builder.confirmDiscoveryAndProceed();
+    if (builder.step() == SessionStep::paycheckReview) builder.confirmPaycheckReviewAndProceed();
+    if (builder.step() == SessionStep::clarification) builder.advanceFromClarification();
+    pumpEvents();
+    ReviewStep* step = review();
+    if (!step) return seen;
+    seen.header = text(step, QStringLiteral("reviewHeaderLine"));
+    seen.button = step->actionButton()->text();
+    seen.inApp = texts(step, QStringLiteral("alreadyInAppItem"));
+    if (AppliedStep* done = apply(step)) {
+      seen.done = done->countLabel()->text();
+      if (!text(done, QStringLiteral("appliedUpdated")).isEmpty()) seen.done += QStringLiteral(" · updated");
+    }
+    nav.reset();
+    pumpEvents();
+    return seen;
+  };
+
+  ASSERT_EQ(count("loan_payments"), 0);
+  ASSERT_EQ(count("four_oh_one_k_contributions"), 0);
+  const Seen first = runOnce();
+  // By hand: the loan, the 401(k) account with its balance, the payment and the contribution.
+  EXPECT_EQ(first.header, QStringLiteral("2 documents | 5 records"));
+  EXPECT_EQ(first.done, QStringLiteral("5 records applied · updated"));
+  EXPECT_EQ(count("loans"), 1);
+  EXPECT_EQ(count("investment_accounts"), 1);
+  EXPECT_EQ(count("loan_payments"), 1);
+  EXPECT_EQ(count("four_oh_one_k_contributions"), 1);
+
+  const Seen second = runOnce();
+  EXPECT_EQ(second.header, QStringLiteral("2 documents | 0 records"));
+  EXPECT_EQ(second.button, QStringLiteral("Nothing new to apply"));
+  EXPECT_EQ(second.inApp, (QStringList{"Loan payment Cedar Auto Loan  $410.00 · 2023-11-15",
+                                       "401(k) contribution Northwind 401k  $375.00 · 2023-11-15"}));
+  EXPECT_EQ(second.done, QStringLiteral("0 records applied")) << "nothing says the profile was updated";
+  EXPECT_EQ(count("loans"), 1);
+  EXPECT_EQ(count("investment_accounts"), 1);
+  EXPECT_EQ(count("loan_payments"), 1) << "the payment is not written again";
+  EXPECT_EQ(count("four_oh_one_k_contributions"), 1) << "the contribution is not written again";
+}
+
+// A checking statement that names the savings account first (a monthly
+// transfer to it); the savings account's own screenshot states it.
+const char kCheckingWithTransfer[] = R"({"document_type":"bank_statement","account_hint":"Maple Bank Checking ....4821","actions":[
+  {"action":"add_scheduled_transfer","name":"To savings","amount":200,"billing_cycle":"monthly","billing_day":2,
+   "from_account_hint":"Maple Bank Checking ....4821","to_account_hint":"Maple Savings","confidence":0.95},
+  {"action":"add_bank_snapshot","account_hint":"Maple Bank Checking ....4821","balance":3120.4,"as_of_date":"2023-11-30",
+   "confidence":0.95}]})";
+
+TEST_F(BuilderCountsWiring, EachAccountIsFoundInTheDocumentThatStatesItOnEveryRun) {
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    showNavigator(QStringLiteral("/dashboard"), 1280, 860);
+    nav->pushNamed(QStringLiteral("/ai/finance-builder"),
+                   QVariantMap{{QStringLiteral("result"), QVariant::fromValue(ActionPlanResult{})},
+                               {QStringLiteral("fileName"), QStringLiteral("notes.xlsx")}});
+    pumpEvents();
+    FinanceBuilderProvider& builder = host()->provider();
+    builder.removeDocument(builder.session()->documents.front()->id);
+    pumpEvents();
+    readPicture(QStringLiteral("checking.png"), kCheckingWithTransfer);
+    readPicture(QStringLiteral("savings.png"), kSavings);
+    click(shownStep<QueueStep>()->findChild<QPushButton*>(QStringLiteral("queueContinue")));
+    pumpEvents();
+    if (builder.step() == SessionStep::dbDuplicateReview) builder.proceedFromDbDuplicateReview();
+    pumpEvents();
+    ASSERT_EQ(builder.step(), SessionStep::accountDiscovery);
+    QStringList foundIn;
+    for (const DiscoveredAccount& a : builder.session()->discoveredAccounts)
+      foundIn << a.suggestedName + QStringLiteral(": ") + a.sourceDocName.value_or(QString());
+    foundIn.sort();
+    EXPECT_EQ(foundIn, (QStringList{"Maple Bank Checking: Maple Bank Checking ....4821",
+                                    "Maple Savings: Maple Savings"}));
+    if (run == 1) {
+      QStringList shownLines;
+      for (QLabel* l : host()->content()->findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("Found in: ")) && !l->isHidden()) shownLines << l->text();
+      EXPECT_TRUE(shownLines.contains(QStringLiteral("Found in: Maple Savings"))) << shownLines.join(u'|').toStdString();
+    }
+    builder.confirmDiscoveryAndProceed();
+    if (builder.step() == SessionStep::paycheckReview) builder.confirmPaycheckReviewAndProceed();
+    if (builder.step() == SessionStep::clarification) builder.advanceFromClarification();
+    pumpEvents();
+    ReviewStep* step = review();
+    ASSERT_NE(step, nullptr);
+    ASSERT_NE(apply(step), nullptr);
+    nav.reset();
+    pumpEvents();
+  }
 }
 
 }  // namespace builder_counts_wiring_test

@@ -1,5 +1,6 @@
 #include "platform/gui/file_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -59,19 +60,66 @@ QString extensionOf(const QList<FileFilter>& filters) {
   return ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')) ? QString() : ext;
 }
 
+int& openDialogs() {
+  static int count = 0;
+  return count;
+}
+
+FileDialogWatch::Listener& watchListener() {
+  static FileDialogWatch::Listener listener;
+  return listener;
+}
+
 }  // namespace
 
-void QtFileDialogs::openFile(QWidget* parent, const OpenFileRequest& request, PathCallback done) {
+bool FileDialogWatch::anyOpen() { return openDialogs() > 0; }
+
+void FileDialogWatch::setListener(Listener listener) { watchListener() = std::move(listener); }
+
+std::shared_ptr<void> FileDialogWatch::hold() {
+  if (openDialogs()++ == 0 && watchListener()) watchListener()(true);
+  return std::shared_ptr<void>(nullptr, [](void*) {
+    if (--openDialogs() == 0 && watchListener()) watchListener()(false);
+  });
+}
+
+// The answer's callback holds the watch: it goes when the dialog drops it
+// (answered, cancelled, or its parent gone).
+void FileDialogs::openFile(QWidget* parent, const OpenFileRequest& request, PathCallback done) {
+  showOpenFile(parent, request, [held = FileDialogWatch::hold(), done = std::move(done)](std::optional<QString> p) {
+    done(std::move(p));
+  });
+}
+
+void FileDialogs::openFiles(QWidget* parent, const OpenFileRequest& request, PathsCallback done) {
+  showOpenFiles(parent, request,
+                [held = FileDialogWatch::hold(), done = std::move(done)](QStringList p) { done(std::move(p)); });
+}
+
+void FileDialogs::saveFile(QWidget* parent, const SaveFileRequest& request, PathCallback done) {
+  showSaveFile(parent, request, [held = FileDialogWatch::hold(), done = std::move(done)](std::optional<QString> p) {
+    done(std::move(p));
+  });
+}
+
+void FileDialogs::chooseFolder(QWidget* parent, const FolderRequest& request, PathCallback done) {
+  showChooseFolder(parent, request,
+                   [held = FileDialogWatch::hold(), done = std::move(done)](std::optional<QString> p) {
+                     done(std::move(p));
+                   });
+}
+
+void QtFileDialogs::showOpenFile(QWidget* parent, const OpenFileRequest& request, PathCallback done) {
   QFileDialog* dialog = makeDialog(parent, request.title, request.startFolder, QFileDialog::ExistingFile, request.filters);
   run(dialog, [done = std::move(done)](const QStringList& paths) { answerFirst(done, paths); });
 }
 
-void QtFileDialogs::openFiles(QWidget* parent, const OpenFileRequest& request, PathsCallback done) {
+void QtFileDialogs::showOpenFiles(QWidget* parent, const OpenFileRequest& request, PathsCallback done) {
   run(makeDialog(parent, request.title, request.startFolder, QFileDialog::ExistingFiles, request.filters),
       std::move(done));
 }
 
-void QtFileDialogs::saveFile(QWidget* parent, const SaveFileRequest& request, PathCallback done) {
+void QtFileDialogs::showSaveFile(QWidget* parent, const SaveFileRequest& request, PathCallback done) {
   QFileDialog* dialog = makeDialog(parent, request.title, request.startFolder, QFileDialog::AnyFile, request.filters);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setDefaultSuffix(extensionOf(request.filters));
@@ -79,7 +127,7 @@ void QtFileDialogs::saveFile(QWidget* parent, const SaveFileRequest& request, Pa
   run(dialog, [done = std::move(done)](const QStringList& paths) { answerFirst(done, paths); });
 }
 
-void QtFileDialogs::chooseFolder(QWidget* parent, const FolderRequest& request, PathCallback done) {
+void QtFileDialogs::showChooseFolder(QWidget* parent, const FolderRequest& request, PathCallback done) {
   QFileDialog* dialog = makeDialog(parent, request.title, request.startFolder, QFileDialog::Directory, {});
   dialog->setOption(QFileDialog::ShowDirsOnly);
   run(dialog, [done = std::move(done)](const QStringList& paths) { answerFirst(done, paths); });
@@ -93,9 +141,34 @@ void ScriptedFileDialogs::deliver(QWidget* parent, std::function<void(QStringLis
   }
   QPointer<QWidget> guard(parent);
   const bool hadParent = parent != nullptr;
-  QTimer::singleShot(0, &context_, [guard, hadParent, answer, done = std::move(done)] {
-    if (hadParent && !guard) return;
-    done(answer);
+  const Focus focus = focus_;
+  QPointer<QWidget> standIn;
+  if (focus != Focus::none) {
+    // The dialog's window: the focus leaves the window for nobody, then the dialog has it.
+    standIn = new QWidget(nullptr, Qt::Dialog);
+    standIn->setObjectName(QStringLiteral("fileDialogStandIn"));
+    standIn->resize(400, 300);
+    standIn->show();
+    standIn_ = standIn;
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(standIn);
+  }
+  auto pending = std::make_shared<std::function<void(QStringList)>>(std::move(done));
+  QTimer::singleShot(0, &context_, [this, guard, hadParent, answer, pending, focus, standIn] {
+    if (standIn) standIn->hide();
+    if (!hadParent || guard) (*pending)(answer);
+    if (standIn) {
+      // The desktop hands the focus of the closed dialog to nobody, then the
+      // dialog is gone; a window manager gives the window the focus back.
+      QApplication::setActiveWindow(nullptr);
+      standIn->deleteLater();
+      standIn_ = nullptr;
+    }
+    *pending = nullptr;
+    if (focus != Focus::windowManager) return;
+    QTimer::singleShot(0, qApp, [guard] {
+      if (guard && !guard->window()->isActiveWindow()) QApplication::setActiveWindow(guard->window());
+    });
   });
 }
 
@@ -103,22 +176,22 @@ void ScriptedFileDialogs::deliverOne(QWidget* parent, PathCallback done) {
   deliver(parent, [done = std::move(done)](const QStringList& paths) { answerFirst(done, paths); });
 }
 
-void ScriptedFileDialogs::openFile(QWidget* parent, const OpenFileRequest& request, PathCallback done) {
+void ScriptedFileDialogs::showOpenFile(QWidget* parent, const OpenFileRequest& request, PathCallback done) {
   requests_.push_back({Kind::OpenFile, request.title, request.filters, {}, request.startFolder});
   deliverOne(parent, std::move(done));
 }
 
-void ScriptedFileDialogs::openFiles(QWidget* parent, const OpenFileRequest& request, PathsCallback done) {
+void ScriptedFileDialogs::showOpenFiles(QWidget* parent, const OpenFileRequest& request, PathsCallback done) {
   requests_.push_back({Kind::OpenFiles, request.title, request.filters, {}, request.startFolder});
   deliver(parent, std::move(done));
 }
 
-void ScriptedFileDialogs::saveFile(QWidget* parent, const SaveFileRequest& request, PathCallback done) {
+void ScriptedFileDialogs::showSaveFile(QWidget* parent, const SaveFileRequest& request, PathCallback done) {
   requests_.push_back({Kind::SaveFile, request.title, request.filters, request.suggestedName, request.startFolder});
   deliverOne(parent, std::move(done));
 }
 
-void ScriptedFileDialogs::chooseFolder(QWidget* parent, const FolderRequest& request, PathCallback done) {
+void ScriptedFileDialogs::showChooseFolder(QWidget* parent, const FolderRequest& request, PathCallback done) {
   requests_.push_back({Kind::ChooseFolder, request.title, {}, {}, request.startFolder});
   deliverOne(parent, std::move(done));
 }

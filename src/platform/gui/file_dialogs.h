@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -45,33 +46,60 @@ struct FolderRequest {
   QString startFolder;
 };
 
+// Whether one of the program's own file dialogs is up: from the request
+// until its answer was handled and the dialog is gone. The window takes the
+// focus such a dialog takes and gives back for no leaving of the program.
+class FileDialogWatch {
+ public:
+  using Listener = std::function<void(bool anyOpen)>;
+  static bool anyOpen();
+  // One listener (the application object): told when the first dialog opens
+  // and when the last one is gone.
+  static void setListener(Listener listener);
+
+ private:
+  friend class FileDialogs;
+  // Held by a dialog's pending answer: the last one released closes.
+  static std::shared_ptr<void> hold();
+};
+
 // File and folder dialogs. They wait on the user, so the answer comes later
 // through the callback, on the UI thread, without a nested event loop: a
 // path, or nullopt (an empty list) when the user cancelled. No answer comes
-// when the parent goes away first.
+// when the parent goes away first. Every dialog of the program opens here,
+// so each one is known to FileDialogWatch for as long as it is up.
 class FileDialogs {
  public:
   using PathCallback = std::function<void(std::optional<QString>)>;
   using PathsCallback = std::function<void(QStringList)>;
 
   virtual ~FileDialogs() = default;
-  virtual void openFile(QWidget* parent, const OpenFileRequest& request, PathCallback done) = 0;
-  virtual void openFiles(QWidget* parent, const OpenFileRequest& request, PathsCallback done) = 0;
-  virtual void saveFile(QWidget* parent, const SaveFileRequest& request, PathCallback done) = 0;
-  virtual void chooseFolder(QWidget* parent, const FolderRequest& request, PathCallback done) = 0;
+  void openFile(QWidget* parent, const OpenFileRequest& request, PathCallback done);
+  void openFiles(QWidget* parent, const OpenFileRequest& request, PathsCallback done);
+  void saveFile(QWidget* parent, const SaveFileRequest& request, PathCallback done);
+  void chooseFolder(QWidget* parent, const FolderRequest& request, PathCallback done);
+
+ protected:
+  // The dialogs themselves; `done` is dropped once the dialog is gone.
+  virtual void showOpenFile(QWidget* parent, const OpenFileRequest& request, PathCallback done) = 0;
+  virtual void showOpenFiles(QWidget* parent, const OpenFileRequest& request, PathsCallback done) = 0;
+  virtual void showSaveFile(QWidget* parent, const SaveFileRequest& request, PathCallback done) = 0;
+  virtual void showChooseFolder(QWidget* parent, const FolderRequest& request, PathCallback done) = 0;
 };
 
 // The toolkit's dialogs, window-modal over the parent.
 class QtFileDialogs : public FileDialogs {
- public:
-  void openFile(QWidget* parent, const OpenFileRequest& request, PathCallback done) override;
-  void openFiles(QWidget* parent, const OpenFileRequest& request, PathsCallback done) override;
-  void saveFile(QWidget* parent, const SaveFileRequest& request, PathCallback done) override;
-  void chooseFolder(QWidget* parent, const FolderRequest& request, PathCallback done) override;
+ protected:
+  void showOpenFile(QWidget* parent, const OpenFileRequest& request, PathCallback done) override;
+  void showOpenFiles(QWidget* parent, const OpenFileRequest& request, PathsCallback done) override;
+  void showSaveFile(QWidget* parent, const SaveFileRequest& request, PathCallback done) override;
+  void showChooseFolder(QWidget* parent, const FolderRequest& request, PathCallback done) override;
 };
 
 // For tests: answers from a script, in order, on the next event-loop turn;
 // with the script empty, every dialog is cancelled. Records each request.
+// With a stand-in window, each dialog shows it while it is up, and the focus
+// moves as a desktop moves it for a real dialog (see showStandIn).
 class ScriptedFileDialogs : public FileDialogs {
  public:
   enum class Kind { OpenFile, OpenFiles, SaveFile, ChooseFolder };
@@ -87,12 +115,22 @@ class ScriptedFileDialogs : public FileDialogs {
   void answerFiles(const QStringList& paths) { script_.push_back(paths); }
   void cancelNext() { script_.push_back({}); }
 
-  void openFile(QWidget* parent, const OpenFileRequest& request, PathCallback done) override;
-  void openFiles(QWidget* parent, const OpenFileRequest& request, PathsCallback done) override;
-  void saveFile(QWidget* parent, const SaveFileRequest& request, PathCallback done) override;
-  void chooseFolder(QWidget* parent, const FolderRequest& request, PathCallback done) override;
+  // How the focus moves around a dialog: opening, the window loses it to
+  // nobody and the dialog takes it; closing, the dialog hides, the answer
+  // is handled, the focus goes to nobody, and (with a window manager) back
+  // to the window the dialog was opened over. Off: no window at all.
+  enum class Focus { none, windowManager, noWindowManager };
+  void setFocusMoves(Focus focus) { focus_ = focus; }
+  // The stand-in window of the dialog up now, or null.
+  QWidget* standIn() const { return standIn_; }
 
   const std::vector<Request>& requests() const { return requests_; }
+
+ protected:
+  void showOpenFile(QWidget* parent, const OpenFileRequest& request, PathCallback done) override;
+  void showOpenFiles(QWidget* parent, const OpenFileRequest& request, PathsCallback done) override;
+  void showSaveFile(QWidget* parent, const SaveFileRequest& request, PathCallback done) override;
+  void showChooseFolder(QWidget* parent, const FolderRequest& request, PathCallback done) override;
 
  private:
   // The next scripted answer, delivered later (not when the parent is gone).
@@ -102,6 +140,8 @@ class ScriptedFileDialogs : public FileDialogs {
   std::vector<QStringList> script_;
   std::vector<Request> requests_;
   QObject context_;
+  Focus focus_ = Focus::none;
+  QWidget* standIn_ = nullptr;
 };
 
 }  // namespace cw

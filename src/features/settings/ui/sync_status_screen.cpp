@@ -59,25 +59,20 @@ SyncStatusServices& syncServices() { return syncStatusServices(); }
 
 void shortSnack(QWidget* context, const QString& text) { Snackbar::show(context, text, kShortSnackMs); }
 
-// Raises the auto-lock time for a system dialog and puts it back (and drops
-// the temporary file) on every way out, also when a dialog never answers.
+// Drops the temporary file on every way out, also when a dialog never
+// answers. (The longer auto-lock of the system dialog is the file dialogs'
+// own, as for every file dialog of the app.)
 class ExportGuard {
  public:
-  ExportGuard() : remembered_(AppSession::autoLockSeconds) {
-    AppSession::autoLockSeconds = SyncStatusScreen::kDialogAutoLockSeconds;
-  }
+  ExportGuard() = default;
   ~ExportGuard() {
     temp = {};  // the private folder goes with the copy
-    AppSession::autoLockSeconds = remembered_;
     if (onEnd) onEnd();
   }
   ExportGuard(const ExportGuard&) = delete;
   ExportGuard& operator=(const ExportGuard&) = delete;
   SyncTempFile temp;
   std::function<void()> onEnd;
-
- private:
-  int remembered_;
 };
 
 QWidget* syncInfoRow(const QString& label, const QString& value, const QString& objectName) {

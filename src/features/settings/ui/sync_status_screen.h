@@ -45,8 +45,6 @@ void registerSyncStatusScreen(SyncStatusServices services);
 class SyncStatusScreen : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kDialogAutoLockSeconds = 3600;
-
   explicit SyncStatusScreen(bool inDialog, QWidget* parent = nullptr);
 
   bool loading() const { return loading_; }

@@ -402,15 +402,38 @@ std::vector<DiscoveredAccount> discoverAccounts(const BuilderSession& session, c
     if (plan && plan->statementTo && !plan->statementTo->isEmpty())
       discoverer.closingDates.insert(action.get(), *plan->statementTo);
   }
+  std::vector<std::optional<QString>> sources(session.mergedActions.size());
   for (int i = 0; i < int(session.mergedActions.size()); ++i) {
     const ParsedActionPtr& action = session.mergedActions[size_t(i)];
     if (!action) continue;
     const int doc = _docIndexForAction(session, i);
-    std::optional<QString> source;
-    if (doc >= 0 && session.documents[size_t(doc)]) source = session.documents[size_t(doc)]->displayName();
-    discoverer.maybeDiscover(*action, source);
+    if (doc >= 0 && session.documents[size_t(doc)]) sources[size_t(i)] = session.documents[size_t(doc)]->displayName();
+    discoverer.maybeDiscover(*action, sources[size_t(i)]);
   }
-  return discoverer.take();
+  std::vector<DiscoveredAccount> accounts = discoverer.take();
+  // An account is found in the document that states it (its balance, its
+  // card profile, its payment), not in the first one that names it (a
+  // checking statement's transfer to the savings).
+  QSet<const DiscoveredAccount*> stated;
+  for (size_t i = 0; i < session.mergedActions.size(); ++i) {
+    const ParsedAction* a = session.mergedActions[i].get();
+    if (!a || !sources[i]) continue;
+    std::optional<QString> hint;
+    QString type;
+    if (const auto* b = actionAs<AddBankSnapshotAction>(a)) hint = b->accountHint, type = kBank;
+    else if (const auto* v = actionAs<AddSavingsSnapshotAction>(a)) hint = v->accountHint, type = kBank;
+    else if (const auto* n = actionAs<AddInvestmentSnapshotAction>(a)) hint = n->accountHint, type = kInvestment;
+    else if (const auto* p = actionAs<AddCreditCardProfileAction>(a)) hint = p->cardHint, type = kCard;
+    else if (const auto* l = actionAs<AddLoanPaymentAction>(a)) hint = l->loanHint, type = kLoan;
+    const QString key = keyOf(hint);
+    if (key.isEmpty()) continue;
+    for (DiscoveredAccount& account : accounts)
+      if (account.accountType == type && account.suggestedName.toLower() == key && !stated.contains(&account)) {
+        account.sourceDocName = sources[i];
+        stated.insert(&account);
+      }
+  }
+  return accounts;
 }
 
 std::vector<DiscoveredAccount> runDiscovery(AppDatabase& db, const BuilderSession& session) {

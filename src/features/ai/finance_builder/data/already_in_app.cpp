@@ -1,11 +1,15 @@
 #include "features/ai/finance_builder/data/already_in_app.h"
 
+#include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 #include "core/database/app_database.h"
 #include "core/database/query_row.h"
 #include "core/utils/currency_formatter.h"
 #include "features/ai/data/action_plan_models_recurring.h"
+#include "features/ai/data/action_plan_models_snapshots.h"
+#include "features/ai/data/action_plan_models_transactions.h"
 #include "features/ai/data/action_plan_save_handler.h"
 #include "features/ai/finance_builder/data/db_duplicate_check.h"
 #include "features/ai/finance_builder/models/duplicate_detection.h"
@@ -42,6 +46,46 @@ std::vector<StoredPreset> loadPresets(AppDatabase& db) {
            "SELECT name, employer, typical_net, pay_frequency FROM paycheck_presets WHERE is_hidden = 0 AND is_active = 1")))
     out.push_back({r.text("name"), r.textOrNull("employer"), r.real("typical_net"), r.text("pay_frequency")});
   return out;
+}
+
+std::vector<StoredDatedAmount> loadLoanPayments(AppDatabase& db) {
+  std::vector<StoredDatedAmount> out;
+  for (const QueryRow& r : db.customSelect(
+           QStringLiteral("SELECT loan_id, payment_date, amount FROM loan_payments WHERE is_hidden = 0")))
+    out.push_back({r.text("loan_id"), r.integer("payment_date"), r.real("amount"), 0});
+  return out;
+}
+
+std::vector<StoredDatedAmount> loadContributions(AppDatabase& db) {
+  std::vector<StoredDatedAmount> out;
+  for (const QueryRow& r : db.customSelect(QStringLiteral(
+           "SELECT account_id, period_start, employee_contribution, employer_match FROM four_oh_one_k_contributions "
+           "WHERE is_hidden = 0")))
+    out.push_back({r.text("account_id"), r.integer("period_start"), r.real("employee_contribution"),
+                   r.real("employer_match")});
+  return out;
+}
+
+bool datedAmountStored(const ParsedAction& action, const std::vector<StoredDatedAmount>& loanPayments,
+                       const std::vector<StoredDatedAmount>& contributions) {
+  const auto sameDay = [](qint64 storedMs, const QString& date) {
+    return QDateTime::fromMSecsSinceEpoch(storedMs).date() == _parseDate(date).date();
+  };
+  if (const auto* p = actionAs<AddLoanPaymentAction>(&action)) {
+    if (!present(p->resolvedLoanId)) return false;
+    return std::any_of(loanPayments.begin(), loanPayments.end(), [&](const StoredDatedAmount& s) {
+      return s.ownerId == *p->resolvedLoanId && std::abs(s.amount - p->paymentAmount) < kCent &&
+             sameDay(s.atMs, p->paymentDate);
+    });
+  }
+  if (const auto* c = actionAs<Add401kContributionAction>(&action)) {
+    if (!present(c->resolvedAccountId)) return false;
+    return std::any_of(contributions.begin(), contributions.end(), [&](const StoredDatedAmount& s) {
+      return s.ownerId == *c->resolvedAccountId && std::abs(s.amount - c->employeeContribution) < kCent &&
+             std::abs(s.second - c->employerMatch) < kCent && sameDay(s.atMs, c->periodDate);
+    });
+  }
+  return false;
 }
 
 std::optional<StoredRecurring> recurringWritten(const ParsedAction& action) {

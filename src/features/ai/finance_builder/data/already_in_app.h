@@ -34,6 +34,15 @@ struct StoredPreset {
   QString payFrequency;
 };
 
+// A stored loan payment or 401(k) contribution, as compared: the loan or
+// account, the day (local midnight of the date written), and the amounts.
+struct StoredDatedAmount {
+  QString ownerId;
+  qint64 atMs = 0;
+  double amount = 0;
+  double second = 0;  // a contribution's employer match; 0 for a payment
+};
+
 // What a save would write for a checked subscription or scheduled transfer,
 // when it is a bill or a planned transfer (the save's routing by category);
 // none for a subscription.
@@ -45,10 +54,18 @@ bool sameRecurring(const StoredRecurring& incoming, const StoredRecurring& store
 // The same payer or preset name, typical net within a cent, the same frequency.
 bool samePreset(const PaycheckCandidate& candidate, const StoredPreset& stored);
 
-// The visible active bills and planned transfers, and paycheck presets.
-// Throw on a failed read.
+// A loan payment or 401(k) contribution action (its loan or account
+// resolved) that a stored row already records: the same owner, the same day,
+// and amounts within a cent. Other kinds are never such.
+bool datedAmountStored(const ParsedAction& action, const std::vector<StoredDatedAmount>& loanPayments,
+                       const std::vector<StoredDatedAmount>& contributions);
+
+// The visible active bills and planned transfers, paycheck presets, loan
+// payments and 401(k) contributions. Throw on a failed read.
 std::vector<StoredRecurring> loadRecurring(AppDatabase& db);
 std::vector<StoredPreset> loadPresets(AppDatabase& db);
+std::vector<StoredDatedAmount> loadLoanPayments(AppDatabase& db);
+std::vector<StoredDatedAmount> loadContributions(AppDatabase& db);
 
 }  // namespace already_in_app
 

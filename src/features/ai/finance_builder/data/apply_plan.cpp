@@ -124,6 +124,14 @@ QString inAppLine(const ParsedAction& a, const StoredRecords& stored, QString& l
       }
     return {};
   }
+  if (already_in_app::datedAmountStored(a, stored.loanPayments, stored.contributions)) {
+    if (const auto* p = actionAs<AddLoanPaymentAction>(&a))
+      return QStringLiteral("Loan payment ") + p->loanHint + QStringLiteral("  ") + formatCurrency(p->paymentAmount) +
+             QStringLiteral(" · ") + p->paymentDate;
+    const auto* c = actionAs<Add401kContributionAction>(&a);
+    return QStringLiteral("401(k) contribution ") + c->accountHint + QStringLiteral("  ") +
+           formatCurrency(c->employeeContribution + c->employerMatch) + QStringLiteral(" · ") + c->periodDate;
+  }
   if (const auto* x = actionAs<UpdateAccountApyAction>(&a); x && present(x->resolvedAccountId)) {
     const auto it = stored.accountApy.constFind(*x->resolvedAccountId);
     if (it != stored.accountApy.constEnd() && std::abs(*it - x->apy) < kRateTolerance)
@@ -176,6 +184,8 @@ StoredRecords StoredRecords::load(AppDatabase& db) {
   s.recurring = already_in_app::loadRecurring(db);
   s.subscriptions = db_duplicate_check::loadActiveSubscriptions(db);
   s.presets = already_in_app::loadPresets(db);
+  s.loanPayments = already_in_app::loadLoanPayments(db);
+  s.contributions = already_in_app::loadContributions(db);
   for (const QueryRow& r :
        db.customSelect(QStringLiteral("SELECT DISTINCT card_id FROM cc_reward_rates WHERE is_hidden = 0")))
     s.cardsWithRates.insert(r.text("card_id"));

@@ -28,6 +28,8 @@ struct StoredRecords {
   std::vector<already_in_app::StoredRecurring> recurring;
   std::vector<db_duplicate_check::StoredSubscription> subscriptions;
   std::vector<already_in_app::StoredPreset> presets;
+  std::vector<already_in_app::StoredDatedAmount> loanPayments;
+  std::vector<already_in_app::StoredDatedAmount> contributions;
   QSet<QString> cardsWithRates;
   QHash<QString, double> accountApy;  // bank account id -> APY in percent
   QHash<QString, double> loanApr;     // loan id -> APR as a fraction

@@ -107,9 +107,13 @@ void AppliedStep::rebuild() {
     kinds->setObjectName(QStringLiteral("appliedKinds"));
     kinds->setAlignment(Qt::AlignCenter);
     list->addWidget(kinds);
-    auto* text = makeLabel(QStringLiteral("Your financial profile has been updated."), TextRole::BodyMedium, true);
-    text->setAlignment(Qt::AlignCenter);
-    list->addWidget(text);
+    // A run that added nothing changed nothing: the kinds line says so alone.
+    if (session && session->appliedCount > 0) {
+      auto* text = makeLabel(QStringLiteral("Your financial profile has been updated."), TextRole::BodyMedium, true);
+      text->setObjectName(QStringLiteral("appliedUpdated"));
+      text->setAlignment(Qt::AlignCenter);
+      list->addWidget(text);
+    }
     completeness_ = new ProfileCompletenessView;
     completeness_->setResult(completenessResult(*provider_));
     auto* holder = new QWidget;
