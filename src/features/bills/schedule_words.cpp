@@ -4,6 +4,7 @@
 
 #include "core/schedule/bills_overview_logic.h"
 #include "features/income/paycheck_preset_logic.h"
+#include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
 
 namespace cw::schedule {
@@ -172,6 +173,8 @@ QString groupTitle(ScheduleGroup group) {
 QString itemCountText(int count) {
   return QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
 }
+
+QString outgoingAmountText(double amount) { return formatCurrency(-amount); }
 
 GroupSums groupSums(const QList<ScheduleItem>& items) {
   GroupSums s;

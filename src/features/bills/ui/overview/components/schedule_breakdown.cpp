@@ -26,11 +26,11 @@ class ScheduleInVsOut::Lines : public PaintedLayoutWidget<QWidget> {
     const QFont bold = weightedFont(TextRole::BodyMedium, QFont::Bold);
     const double net = t.net();
     const bool short_ = net < 0;
-    // formatCurrency prints a negative zero as $0.00.
+    // No amount reads "-$0.00".
     texts_[0] = {QStringLiteral("Paychecks still coming"), plain, c.onSurface};
     texts_[1] = {QStringLiteral("+") + formatCurrency(t.payComing), bold, pay};
     texts_[2] = {QStringLiteral("Bills & subscriptions left"), plain, c.onSurface};
-    texts_[3] = {QStringLiteral("-") + formatCurrency(t.remainingAmount), bold, c.error};
+    texts_[3] = {outgoingAmountText(t.remainingAmount), bold, c.error};
     texts_[4] = {short_ ? QStringLiteral("Short by") : QStringLiteral("Left over"), bold, c.onSurface};
     texts_[5] = {formatCurrency(short_ ? -net : net), bold, short_ ? c.error : pay};
     rule_ = c.outlineVariant;
@@ -154,12 +154,12 @@ ScheduleByType::ScheduleByType(const QList<ScheduleItem>& items, QWidget* parent
       ++r;
     }
   };
-  for (ScheduleKind kind : kAllKinds) {
+  for (ScheduleKind kind : {ScheduleKind::paycheck, ScheduleKind::bill, ScheduleKind::subscription,
+                            ScheduleKind::transfer, ScheduleKind::cardPayment}) {
     const QList<ScheduleItem> of = itemsOfKinds(items, {kind});
     if (!of.isEmpty()) addRow(kindLabel(kind), KindTotals::of(of), kindColor(kind), false);
   }
-  addRow(QStringLiteral("All bills"),
-         KindTotals::of(itemsOfKinds(items, {ScheduleKind::bill, ScheduleKind::subscription})), std::nullopt, true);
+  addRow(QStringLiteral("All bills"), KindTotals::of(itemsOfKinds(items, kPaymentKinds)), std::nullopt, true);
   for (size_t i = 0; i < cells_.size(); ++i) {
     // A bar keeps its height; a text grows with its line as its label did.
     cells_[i].item = new PaintedPartItem(hints[i], cells_[i].bar ? Qt::AlignVCenter : Qt::Alignment());
