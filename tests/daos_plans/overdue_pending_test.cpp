@@ -262,9 +262,10 @@ TEST_F(OverdueTest, ARunOfManyRowsCommitsOnce) {
 
 // An auto debit paid from an account takes its money there as it came due:
 // the payment links an expense of the account, pending at the bank unless a
-// bank figure of a later day holds it. Cash, check and card bills keep a
-// pending row alone. A payment the user records for the month takes the
-// place of the start's row and its money, so the debit counts once.
+// bank figure of a later day holds it; one paid by card keeps a pending row
+// alone. A bill paid by hand (a check) gets nothing: it stays due. A payment
+// the user records for the month takes the place of the start's row and its
+// money, so the debit counts once.
 TEST_F(OverdueTest, AnAutoDebitTakesItsMoneyFromItsAccountOnceAndARecordedPaymentReplacesIt) {
   const qint64 now = localMs(2024, 6, 12, 9);
   const qint64 month = localMs(2024, 6, 1);
@@ -277,13 +278,13 @@ TEST_F(OverdueTest, AnAutoDebitTakesItsMoneyFromItsAccountOnceAndARecordedPaymen
   db.customStatement("UPDATE recurring_bills SET payment_method = 'check' WHERE id = 'check'");
   addBill("card", 5, QString("visa"), QString("fresh"));
 
-  EXPECT_EQ(runner().createPendingForOverdueItems(now), 4);
+  EXPECT_EQ(runner().createPendingForOverdueItems(now), 3);
+  EXPECT_FALSE(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'check'")) << "a check is the user's to write";
   struct Case {
     const char* bill;
     bool money;
     std::optional<QString> bankStatus;
-  } cases[] = {{"debit", true, QString("pending")}, {"held", true, std::nullopt}, {"check", false, {}},
-               {"card", false, {}}};
+  } cases[] = {{"debit", true, QString("pending")}, {"held", true, std::nullopt}, {"card", false, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bill);
     const auto p = db.selectOne<RecurringBillPayment>("WHERE bill_id = ? AND is_hidden = 0", {QString(c.bill)});
@@ -329,7 +330,7 @@ TEST_F(OverdueTest, AnAutoDebitTakesItsMoneyFromItsAccountOnceAndARecordedPaymen
   const QueryRow debit = moneyOf("debit");
   EXPECT_EQ(debit.at(0).toInteger(), 1);
   EXPECT_DOUBLE_EQ(debit.at(1).toReal(), 80);
-  EXPECT_EQ(recurringBillsDao(db).paymentsForMonth(month).size(), 4u);
+  EXPECT_EQ(recurringBillsDao(db).paymentsForMonth(month).size(), 3u);
 
   // A second payment of the user's replaces none of theirs.
   paid.linkedExpenseId = expensesDao(db).insertExpense(80, QString("fresh"), QString("bills-fixed"),

@@ -104,10 +104,20 @@ class BillMonthWiring : public BalanceScreensWiring {
 // 20th) came due after Harbor Checking's figure of the 1st, so it is pending
 // there. Neither is late anywhere, both are paid (one pending) on the
 // Schedule, Harbor's figures count Brightwater's pending debit, and Coming
-// up holds Gridline's date of 3 January.
+// up holds Gridline's date of 3 January. A check due the 15th is late on
+// both, by the same 13 days.
 TEST_F(BillMonthWiring, WhatTheBuilderAddsIsLateNowhereThePendingDebitCountsAndComingUpHasTheNextDate) {
   clock.set(walkMs(2026, 12, 28, 22, 40));
   seedAccounts();
+  // A bill paid by hand, by check, due on the 15th: the start takes nothing
+  // as paid for it.
+  BillInput water;
+  water.name = QStringLiteral("Maple Water");
+  water.expectedAmount = 30;
+  water.dueDayOfMonth = 15;
+  water.paymentMethod = QStringLiteral("check");
+  water.fromAccountId = mainChecking;
+  recurringBillsDao(db()).insertBill(water);
   applyBills();
   const QString gridline = billId(QStringLiteral("Gridline Internet"));
   const QString brightwater = billId(QStringLiteral("Brightwater Power"));
@@ -139,9 +149,15 @@ TEST_F(BillMonthWiring, WhatTheBuilderAddsIsLateNowhereThePendingDebitCountsAndC
                {mainChecking});
   EXPECT_EQ(mainPending, 0);
 
-  // Home: nothing late; Coming up has Gridline on 3 January, 6 days away
-  // (Brightwater's 20 January lies beyond its two weeks).
+  EXPECT_EQ(sqlTotal(QStringLiteral("SELECT COUNT(*) FROM recurring_bill_payments WHERE bill_id = ?"),
+                     {billId(QStringLiteral("Maple Water"))}),
+            0);
+
+  // Home: only the check is late, 13 days; Coming up has Gridline on 3
+  // January, 6 days away (Brightwater's 20 January lies beyond its two weeks).
   const auto [payNow, comingUp] = openHomeBills();
+  ASSERT_EQ(QDate(2026, 12, 15).daysTo(QDate(2026, 12, 28)), 13);
+  EXPECT_TRUE(payNow.contains(QStringLiteral("Maple Water 13d late $30.00"))) << payNow.join(u'|').toStdString();
   for (const QString& row : payNow) {
     EXPECT_FALSE(row.startsWith(QStringLiteral("Gridline"))) << row.toStdString();
     EXPECT_FALSE(row.startsWith(QStringLiteral("Brightwater"))) << row.toStdString();
@@ -163,8 +179,9 @@ TEST_F(BillMonthWiring, WhatTheBuilderAddsIsLateNowhereThePendingDebitCountsAndC
   const QMap<QString, QString> rows = rowsByName(schedule);
   EXPECT_EQ(rows.value(QStringLiteral("Gridline Internet")), QStringLiteral("Paid Dec 3 PAID $59.99"));
   EXPECT_EQ(rows.value(QStringLiteral("Brightwater Power")), QStringLiteral("Paid Dec 20 PENDING $84.20"));
-  EXPECT_EQ(tiles(schedule), (QStringList{"Paid $144.19 2/2 items", "Remaining $0.00 0 left", "Total $144.19 2 items"}));
-  EXPECT_FALSE(inVsOut(schedule).contains(QStringLiteral("-$0.00"))) << inVsOut(schedule).toStdString();
+  EXPECT_EQ(rows.value(QStringLiteral("Maple Water")), QStringLiteral("Due Dec 15 13 DAYS LATE $30.00"));
+  EXPECT_EQ(tiles(schedule),
+            (QStringList{"Paid $144.19 2/3 items", "Remaining $30.00 1 left · 1 overdue", "Total $174.19 3 items"}));
   saveGalleryShot(nav.get(), QStringLiteral("wired_schedule_after_builder_bills"));
 }
 

@@ -71,19 +71,9 @@ QString formatWithCommas(QStringView text) {
   return out;
 }
 
-namespace {
-// The digits stand for no cent at all: "0.00".
-bool noCents(const QString& digits) {
-  for (QChar ch : digits)
-    if (ch.isDigit() && ch != u'0') return false;
-  return true;
-}
-}  // namespace
-
 QString formatCurrency(double value) {
   const QString digits = formatWithCommas(formatFixedMagnitude(value, 2));
-  // Less than half a cent below zero is a negative zero: no "-$0.00".
-  return (value < 0 && !noCents(digits) ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+  return (value < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
 }
 
 QString formatCurrencyCompact(double value) {

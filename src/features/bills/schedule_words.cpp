@@ -1,6 +1,7 @@
 #include "features/bills/schedule_words.h"
 
 #include <array>
+#include <cmath>
 
 #include "core/schedule/bills_overview_logic.h"
 #include "features/income/paycheck_preset_logic.h"
@@ -174,7 +175,13 @@ QString itemCountText(int count) {
   return QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
 }
 
-QString outgoingAmountText(double amount) { return formatCurrency(-amount); }
+QString scheduleAmountText(double value) {
+  // The formatter reads a negative that rounds to no cent as "-$0.00".
+  if (formatCurrency(std::fabs(value)) == formatCurrency(0)) return formatCurrency(0);
+  return formatCurrency(value);
+}
+
+QString outgoingAmountText(double amount) { return scheduleAmountText(-amount); }
 
 GroupSums groupSums(const QList<ScheduleItem>& items) {
   GroupSums s;

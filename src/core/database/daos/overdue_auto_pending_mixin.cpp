@@ -67,8 +67,11 @@ int OverdueAutoPending::recurringBillsStep(qint64 now) {
   const QDate today = localDate(now);
   const qint64 month = pendingBillingMonthOf(now);
   const QueryRows bills = db_.customSelect(
-      "SELECT id, name, expected_amount, due_day_of_month, from_account_id, linked_card_id, category_id, currency, "
-      "payment_method FROM recurring_bills WHERE is_hidden = 0 AND is_active = 1 AND type = 'bill'");
+      // Only an auto debit is paid whether or not the user acts: a bill paid
+      // by hand stays due, and late, until its payment is recorded.
+      "SELECT id, name, expected_amount, due_day_of_month, from_account_id, linked_card_id, category_id, currency "
+      "FROM recurring_bills WHERE is_hidden = 0 AND is_active = 1 AND type = 'bill' "
+      "AND payment_method = 'auto_debit'");
   int created = 0;
   for (const QueryRow& b : bills) {
     // Due on the day the schedule shows: a day the month lacks is its last.
@@ -93,7 +96,7 @@ int OverdueAutoPending::recurringBillsStep(qint64 now) {
       p.status = QStringLiteral("pending");
       p.currency = b.text("currency");
       const auto account = b.textOrNull("from_account_id");
-      if (!b.textOrNull("linked_card_id") && account && b.text("payment_method") == u"auto_debit")
+      if (!b.textOrNull("linked_card_id") && account)
         p.linkedExpenseId = std::optional<QString>(autoDebitExpense(b, *account, due, now));
       db_.insert(p);
       return 1;

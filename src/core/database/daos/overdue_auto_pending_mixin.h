@@ -14,7 +14,7 @@ class QueryRow;
 inline constexpr char kStartsExpenseStatus[] = "pending";
 
 // Writes the pending rows that make overdue plan occurrences visible: a
-// pending payment for an overdue bill, a placeholder transfer per overdue
+// pending payment for an auto debit that came due, a placeholder transfer per overdue
 // scheduled-transfer date and a pending expense or card charge for an
 // overdue subscription. An auto debit paid from an account takes its money
 // there as it came due: the payment links an expense of the account. Runs never overlap (a caller arriving during a run
