@@ -134,10 +134,10 @@ int runCoinwren(int& argc, char** argv) {
     return 0;
   }
 
-  // 6. The embedded web view's environment, when a runtime is installed.
+  // 6. The embedded web view's environment, when a runtime is installed and
+  // can start in this process (else the panels say why).
   cw::WebEngineViewPlatform webViews;
-  if (webViews.runtimeVersion())
-    cw::webViewEnvironment = webViews.createEnvironment(folders.applicationSupport() + QStringLiteral("/WebCache"));
+  cw::prepareWebViews(webViews, folders.applicationSupport() + QStringLiteral("/WebCache"));
 
   // 7. The application object.
   auto* gui = static_cast<QApplication*>(app.get());

@@ -188,6 +188,34 @@ TEST(ScheduleTotalsTest, OverviewAndKindTotals) {
   EXPECT_DOUBLE_EQ(KindTotals{}.doneShare(), 0);
 }
 
+// A card payment the month lists is a payment like a bill's: counted in
+// the paid, remaining and overdue figures.
+TEST(ScheduleTotalsTest, CardPaymentsCountAsTheMonthsPayments) {
+  const QList<ScheduleItem> items{item(ScheduleKind::bill, ScheduleStatus::paid, 60),
+                                  item(ScheduleKind::cardPayment, ScheduleStatus::upcoming, 100),
+                                  item(ScheduleKind::cardPayment, ScheduleStatus::overdue, 30),
+                                  item(ScheduleKind::paycheck, ScheduleStatus::expected, 120)};
+  const ScheduleTotals t = ScheduleTotals::of(items);
+  EXPECT_DOUBLE_EQ(t.paidAmount, 60);
+  EXPECT_DOUBLE_EQ(t.remainingAmount, 130);
+  EXPECT_EQ(t.itemCount, 3);
+  EXPECT_EQ(t.paidCount, 1);
+  EXPECT_EQ(t.overdueCount, 1);
+  EXPECT_DOUBLE_EQ(t.net(), -10);
+  const KindTotals all = KindTotals::of(itemsOfKinds(items, kPaymentKinds));
+  EXPECT_DOUBLE_EQ(all.leftAmount, 130);
+  EXPECT_EQ(all.itemCount, 3);
+}
+
+// No schedule figure reads "-$0.00": what rounds to no cent is $0.00.
+TEST(ScheduleTotalsTest, NoFigureReadsMinusZero) {
+  const std::pair<double, const char*> amounts[] = {
+      {0, "$0.00"}, {-0.0, "$0.00"}, {-0.004, "$0.00"}, {0.004, "$0.00"}, {-12.5, "-$12.50"}, {0.005, "$0.01"}};
+  for (const auto& [value, text] : amounts) EXPECT_EQ(scheduleAmountText(value), QLatin1String(text)) << value;
+  const std::pair<double, const char*> out[] = {{0, "$0.00"}, {0.004, "$0.00"}, {1e-12, "$0.00"}, {12.5, "-$12.50"}};
+  for (const auto& [value, text] : out) EXPECT_EQ(outgoingAmountText(value), QLatin1String(text)) << value;
+}
+
 TEST(ScheduleTotalsTest, PercentRoundsHalvesAwayFromZero) {
   EXPECT_EQ(percentText(2.0 / 3.0), QStringLiteral("67%"));
   EXPECT_EQ(percentText(0.125), QStringLiteral("13%"));  // 12.5 -> 13

@@ -54,22 +54,22 @@ class DashboardTest : public DaoTest {
 
 // A bill is due on its day of the month, or on the month's last day when the
 // month is shorter, as the Schedule dates it; a day of 0 or below is the 1st.
+// It is coming up until its day is over and late from the next day on, in
+// its month, as the Schedule rates it; the next month's date comes up too.
 TEST_F(DashboardTest, ABillIsDueOnItsDayOrTheMonthsLastAndMovesFromUpcomingToOverdue) {
   addBill("late", 31);
   addBill("zero", 0);
   const qint64 june30 = localMs(2024, 6, 30);
   auto upcoming = dash.upcomingRecurringBills(localMs(2024, 6, 29, 12));
-  ASSERT_EQ(ids(upcoming), QStringList{"late"});
+  ASSERT_EQ(ids(upcoming), (QStringList{"late", "zero"}));
   EXPECT_EQ(upcoming.front().dueDateMs, june30) << "June has no 31st";
+  EXPECT_EQ(upcoming.back().dueDateMs, localMs(2024, 7, 1)) << "July's date, two days on";
   EXPECT_EQ(ids(dash.overdueRecurringBills(localMs(2024, 6, 29, 12))), QStringList{"zero"});
 
-  const qint64 justAfter = june30 + 1;
-  EXPECT_TRUE(dash.upcomingRecurringBills(justAfter).empty());
-  auto overdue = dash.overdueRecurringBills(justAfter);
-  ASSERT_EQ(ids(overdue), (QStringList{"zero", "late"}));
-  EXPECT_EQ(overdue.front().dueDateMs, localMs(2024, 6, 1));
-  EXPECT_EQ(overdue.back().dueDateMs, june30);
-  EXPECT_TRUE(dash.overdueRecurringBills(june30).size() == 1u);  // due at that instant: not yet past
+  // All of its own day it is due, not late.
+  const qint64 lateThatDay = june30 + 23 * 3'600'000;
+  EXPECT_EQ(ids(dash.upcomingRecurringBills(lateThatDay)), (QStringList{"late", "zero"}));
+  EXPECT_EQ(ids(dash.overdueRecurringBills(lateThatDay)), QStringList{"zero"});
 
   // The due day in months of each length, the last day worked out by hand.
   struct Case {
@@ -79,16 +79,26 @@ TEST_F(DashboardTest, ABillIsDueOnItsDayOrTheMonthsLastAndMovesFromUpcomingToOve
     SCOPED_TRACE(QStringLiteral("%1-%2 day %3").arg(c.year).arg(c.month).arg(c.day).toStdString());
     db.customStatement("DELETE FROM recurring_bills");
     addBill("b", c.day);
+    db.customStatement("UPDATE recurring_bills SET created_at = ?1", {localMs(2020, 1, 1)});  // before every case
     const auto items = dash.upcomingRecurringBills(localMs(c.year, c.month, 2));
-    ASSERT_EQ(items.size(), 1u);
+    ASSERT_FALSE(items.empty());
     EXPECT_EQ(items.front().dueDateMs, localMs(c.year, c.month, c.dueOn));
-    ASSERT_EQ(dash.overdueRecurringBills(localMs(c.year, c.month, c.dueOn, 12)).size(), 1u);
-    EXPECT_EQ(dash.overdueRecurringBills(localMs(c.year, c.month, c.dueOn, 12)).front().dueDateMs,
-              localMs(c.year, c.month, c.dueOn));
+    const QDate after = QDate(c.year, c.month, c.dueOn).addDays(1);
+    const auto overdue = dash.overdueRecurringBills(localMs(after.year(), after.month(), after.day(), 12));
+    if (after.month() != c.month) {
+      EXPECT_TRUE(overdue.empty()) << "a month gone by is not logged, not late";
+      continue;
+    }
+    ASSERT_EQ(overdue.size(), 1u);
+    EXPECT_EQ(overdue.front().dueDateMs, localMs(c.year, c.month, c.dueOn));
   }
 }
 
-TEST_F(DashboardTest, OverdueBillStaysWhileOnlyPendingRowsExistAndLeavesOncePaid) {
+// Home calls a bill late exactly where the Schedule does: a payment row of
+// the month, pending (the start's own) or posted or skipped, settles it; a
+// hidden one settles nothing. Each month counts its own rows: a bill paid
+// for June still comes up on its July date.
+TEST_F(DashboardTest, ABillIsLateOnHomeOnlyWhileTheScheduleCallsItOverdue) {
   addBill("rent", 5);
   const qint64 now = localMs(2024, 6, 10, 9);
   const qint64 month = localMs(2024, 6, 1);
@@ -97,27 +107,35 @@ TEST_F(DashboardTest, OverdueBillStaysWhileOnlyPendingRowsExistAndLeavesOncePaid
   pumpEvents();
   ASSERT_EQ(ids(seen.values.back()), QStringList{"rent"});
 
-  // The overdue run's pending rows (even two of them) keep it listed, once.
-  addBillPayment("p1", "rent", month, "pending");
-  addBillPayment("p2", "rent", month, "pending");
+  struct Step {
+    const char* what;
+    const char* sql;
+    bool late;
+  } steps[] = {
+      {"the start's pending row", "INSERT INTO recurring_bill_payments (id, bill_id, amount_paid, date_paid, "
+                                  "billing_month, status, last_modified) VALUES ('p1', 'rent', 50, ?1, ?1, 'pending', ?1)",
+       false},
+      {"posted", "UPDATE recurring_bill_payments SET status = 'posted' WHERE id = 'p1'", false},
+      {"hidden", "UPDATE recurring_bill_payments SET is_hidden = 1 WHERE id = 'p1'", true},
+      {"a skip", "INSERT INTO recurring_bill_payments (id, bill_id, amount_paid, date_paid, billing_month, status, "
+                 "last_modified) VALUES ('p2', 'rent', 0, ?1, ?1, 'skipped', ?1)",
+       false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const QString sql = QString::fromLatin1(step.sql);
+    db.customStatement(sql, sql.contains(u'?') ? SqlParams{month} : SqlParams{}, {"recurring_bill_payments"});
+    pumpEvents();
+    EXPECT_EQ(seen.values.back().empty(), !step.late);
+    EXPECT_EQ(dash.overdueRecurringBills(now).empty(), !step.late);
+  }
   addBillPayment("old", "rent", localMs(2024, 5, 1), "posted");
-  pumpEvents();
-  EXPECT_EQ(ids(seen.values.back()), QStringList{"rent"});
-  EXPECT_TRUE(dash.upcomingRecurringBills(localMs(2024, 6, 2)).empty());  // any row of the month hides upcoming
-
-  db.customStatement("UPDATE recurring_bill_payments SET status = 'posted' WHERE id = 'p1'", {},
-                     {"recurring_bill_payments"});
-  pumpEvents();
-  EXPECT_TRUE(seen.values.back().empty());
-
-  db.customStatement("UPDATE recurring_bill_payments SET is_hidden = 1 WHERE id = 'p1'", {},
-                     {"recurring_bill_payments"});
-  pumpEvents();
-  EXPECT_EQ(ids(seen.values.back()), QStringList{"rent"});  // a hidden payment settles nothing
-  db.customStatement("UPDATE recurring_bill_payments SET status = 'skipped' WHERE id = 'p2'", {},
-                     {"recurring_bill_payments"});
-  pumpEvents();
-  EXPECT_TRUE(seen.values.back().empty());
+  EXPECT_TRUE(dash.upcomingRecurringBills(localMs(2024, 6, 2)).empty()) << "June's date is settled";
+  const auto july = dash.upcomingRecurringBills(localMs(2024, 6, 28, 9));
+  ASSERT_EQ(ids(july), QStringList{"rent"});
+  EXPECT_EQ(july.front().dueDateMs, localMs(2024, 7, 5));
+  addBillPayment("early", "rent", localMs(2024, 7, 1), "posted");
+  EXPECT_TRUE(dash.upcomingRecurringBills(localMs(2024, 6, 28, 9)).empty()) << "July paid early";
 }
 
 TEST_F(DashboardTest, UpcomingBillsListEachCardOnceOnItsDueDayWithBillExpensesFirstFiveByDate) {

@@ -259,3 +259,82 @@ TEST_F(OverdueTest, ARunOfManyRowsCommitsOnce) {
   EXPECT_EQ(placeholderDates("S"), (std::vector<qint64>{localMs(2024, 6, 10)}));
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM subscription_charges"), 2);
 }
+
+// An auto debit paid from an account takes its money there as it came due:
+// the payment links an expense of the account, pending at the bank unless a
+// bank figure of a later day holds it; one paid by card keeps a pending row
+// alone. A bill paid by hand (a check) gets nothing: it stays due. A payment
+// the user records for the month takes the place of the start's row and its
+// money, so the debit counts once.
+TEST_F(OverdueTest, AnAutoDebitTakesItsMoneyFromItsAccountOnceAndARecordedPaymentReplacesIt) {
+  const qint64 now = localMs(2024, 6, 12, 9);
+  const qint64 month = localMs(2024, 6, 1);
+  for (const char* id : {"fresh", "snapped"}) db.insert(BankAccountsCompanion::insert(id, id, now));
+  bankAccountsDao(db).insertSnapshot("fresh", 1000, localMs(2024, 6, 1, 8));
+  bankAccountsDao(db).insertSnapshot("snapped", 1000, localMs(2024, 6, 11, 20));
+  addBill("debit", 5, std::nullopt, QString("fresh"));
+  addBill("held", 5, std::nullopt, QString("snapped"));
+  addBill("check", 5, std::nullopt, QString("fresh"));
+  db.customStatement("UPDATE recurring_bills SET payment_method = 'check' WHERE id = 'check'");
+  addBill("card", 5, QString("visa"), QString("fresh"));
+
+  EXPECT_EQ(runner().createPendingForOverdueItems(now), 3);
+  EXPECT_FALSE(db.selectOne<RecurringBillPayment>("WHERE bill_id = 'check'")) << "a check is the user's to write";
+  struct Case {
+    const char* bill;
+    bool money;
+    std::optional<QString> bankStatus;
+  } cases[] = {{"debit", true, QString("pending")}, {"held", true, std::nullopt}, {"card", false, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bill);
+    const auto p = db.selectOne<RecurringBillPayment>("WHERE bill_id = ? AND is_hidden = 0", {QString(c.bill)});
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->status, "pending");
+    ASSERT_EQ(p->linkedExpenseId.has_value(), c.money);
+    if (!c.money) continue;
+    const auto e = db.selectOne<Expense>("WHERE id = ?", {*p->linkedExpenseId});
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->merchant, "Power");
+    EXPECT_DOUBLE_EQ(e->amount, 80);
+    EXPECT_EQ(e->date, localMs(2024, 6, 5));
+    EXPECT_EQ(e->bankAccountId, p->paidFromAccountId);
+    EXPECT_EQ(e->bankStatus, c.bankStatus);
+    EXPECT_EQ(e->categoryId, "bills-fixed");
+  }
+  // The schedule reads the payment's status from its money.
+  QHash<QString, QString> derived;
+  for (const RecurringBillPayment& p : recurringBillsDao(db).paymentsForMonth(month)) derived[p.billId] = p.status;
+  EXPECT_EQ(derived.value("debit"), "pending");
+  EXPECT_EQ(derived.value("held"), "posted");
+  EXPECT_EQ(runner().createPendingForOverdueItems(now + 3'600'000), 0) << "once a month";
+
+  // The user logs the debit, linked to the bill: one payment, one expense.
+  const auto moneyOf = [&](const char* bill) {
+    return db.customSelect("SELECT COUNT(*), COALESCE(SUM(e.amount), 0) FROM recurring_bill_payments p "
+                           "JOIN expenses e ON e.id = p.linked_expense_id AND e.is_hidden = 0 "
+                           "WHERE p.bill_id = ? AND p.is_hidden = 0",
+                           {QString(bill)})
+        .front();
+  };
+  const QString logged = expensesDao(db).insertExpense(80, QString("fresh"), QString("bills-fixed"),
+                                                       localMs(2024, 6, 5), "Power", {});
+  BillPaymentInput paid;
+  paid.billId = "debit";
+  paid.billingMonth = month;
+  paid.datePaid = localMs(2024, 6, 5);
+  paid.amountPaid = 80;
+  paid.paidFromAccountId = QString("fresh");
+  paid.paidFromAccountType = QString("bank_account");
+  paid.linkedExpenseId = logged;
+  recurringBillsDao(db).markAsPaid(paid);
+  const QueryRow debit = moneyOf("debit");
+  EXPECT_EQ(debit.at(0).toInteger(), 1);
+  EXPECT_DOUBLE_EQ(debit.at(1).toReal(), 80);
+  EXPECT_EQ(recurringBillsDao(db).paymentsForMonth(month).size(), 3u);
+
+  // A second payment of the user's replaces none of theirs.
+  paid.linkedExpenseId = expensesDao(db).insertExpense(80, QString("fresh"), QString("bills-fixed"),
+                                                       localMs(2024, 6, 6), "Power", {});
+  recurringBillsDao(db).markAsPaid(paid);
+  EXPECT_EQ(moneyOf("debit").at(0).toInteger(), 2);
+}

@@ -56,8 +56,13 @@ TEST_F(HomeBentoTest, SlotsBalanceCardsAndGoalsFollowTheTables) {
   auto provider = make();
   pumpEvents(6);
 
-  ASSERT_EQ(provider->overdue()[0].size(), 1u);
-  EXPECT_EQ(provider->overdue()[0].front().label, "Rent");
+  // The rent is due today: due, not late, as the Schedule has it; July's
+  // date is within the window too.
+  EXPECT_TRUE(provider->overdue()[0].empty());
+  ASSERT_EQ(provider->upcoming()[1].size(), 2u);
+  EXPECT_EQ(provider->upcoming()[1].front().label, "Rent");
+  EXPECT_EQ(provider->upcoming()[1].front().dueDateMs, localMs(2024, 6, 1));
+  EXPECT_EQ(provider->upcoming()[1].back().dueDateMs, localMs(2024, 7, 1));
   ASSERT_EQ(provider->upcoming()[0].size(), 1u);
   EXPECT_EQ(provider->upcoming()[0].front().label, "Visa");
   EXPECT_DOUBLE_EQ(provider->tab(), 960);  // the snapshot less the open charge

@@ -267,9 +267,8 @@ QList<schedule::ScheduleItem> itemsOfKind(BillsOverviewProvider& p, schedule::Sc
 }
 
 // Schedule › Overview and Bills list the card's payment where Home's "Pay
-// now" has it: once, on its due day, for what the card owes now; the bills'
-// sums leave it out (its charges, StreamBox's among them, already lowered
-// the balance).
+// now" has it: once, on its due day, for what the card owes now; the month's
+// totals count it as they count every item the month lists.
 TEST_F(WalkTest, TheScheduleListsTheCardPaymentHomeHasOnItsDueDayAndSumsItOnce) {
   walk();
   const qint64 now = nowMs();
@@ -293,10 +292,10 @@ TEST_F(WalkTest, TheScheduleListsTheCardPaymentHomeHasOnItsDueDayAndSumsItOnce) 
   for (const schedule::ScheduleItem& i : month->items())
     if ((i.kind == schedule::ScheduleKind::bill || i.kind == schedule::ScheduleKind::subscription) && !i.isDone())
       bills += i.amount;
-  EXPECT_NEAR(t.remainingAmount, bills, kCents);
-  EXPECT_NEAR(t.cardDueAmount, home.front().amount, kCents);
+  EXPECT_NEAR(t.remainingAmount, bills + home.front().amount, kCents) << "the card's payment is still to pay";
   EXPECT_EQ(t.itemCount, static_cast<int>(itemsOfKind(*month, schedule::ScheduleKind::bill).size() +
-                                          itemsOfKind(*month, schedule::ScheduleKind::subscription).size()));
+                                          itemsOfKind(*month, schedule::ScheduleKind::subscription).size() +
+                                          cards.size()));
 
   // Counted once: the next month holds only what is due then, today's charge.
   auto next = loadedSchedule(db(), 1);

@@ -391,11 +391,13 @@ TEST_F(BillActionsTest, LogPaymentReopensTheDialogForTheSameMonth) {
   EXPECT_TRUE(d->config().offerStatus);
 }
 
-// The overdue pass's row logs no money: the payment takes its place, and a
-// second one for the month is refused; a failed insert leaves no orphan.
+// The overdue pass's row of an auto debit without an account logs no money:
+// the payment takes its place, and a second one for the month is refused; a
+// failed insert leaves no orphan.
 TEST_F(BillActionsTest, OverduePendingRowGivesWayToThePaymentAndTheFailedInsertLeavesNoOrphan) {
   addAccount("acc", "Checking");
   const QString id = addBill("Power", 2, 45);
+  db().customStatement("UPDATE recurring_bills SET payment_method = 'auto_debit' WHERE id = ?", {id});
   (void)OverdueAutoPending(db()).createPendingForOverdueItems(clock->now());
   ASSERT_EQ(paymentRows(), 1);
   BillPaymentRequest r;

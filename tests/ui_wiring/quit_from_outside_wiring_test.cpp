@@ -15,6 +15,7 @@
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_guard.h"
+#include "quit_from_outside.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -105,15 +106,7 @@ TEST_F(QuitFromOutside, SigtermWithAHalfFilledFormEndsTheProgramAndKeepsItsInput
     appConfigDao(db()).setValue(QStringLiteral("quit_probe"), QString::fromLatin1(c.name));
     provider().keeper().checkpointAfterSaves();
 
-    const std::unique_ptr<QuitRequests> quit = watchQuitRequests(*window);
-    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
-    // A close that never ended would keep the loop: 99 then.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    watchdog.start(DataKeeper::kEndingCloseLimitMs + 20'000);
-    const int code = QApplication::exec();
-    EXPECT_EQ(code, 0) << "the program ended through its close";
+    EXPECT_EQ(quitFromOutside(*window), 0) << "the program ended through its close";
     EXPECT_TRUE(window->closeFinished());
     EXPECT_FALSE(AppSession::isUnlocked());
     EXPECT_FALSE(QFile::exists(provider().paths().getWorkingDbPath())) << "the bundle holds every save";

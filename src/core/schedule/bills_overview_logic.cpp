@@ -83,23 +83,8 @@ ScheduleItem makeScheduleItem(const QString& sourceId, ScheduleKind kind, const 
 }
 
 void appendBills(QList<ScheduleItem>& out, const QList<BillInput>& bills, const QDate& first, const QDate& today) {
-  for (const BillInput& b : bills) {
-    const QDate created = localDateOfMoment(b.createdAt);
-    const QDate createdMonth(created.year(), created.month(), 1);
-    if (first < createdMonth) continue;
-    const QDateTime due = clampedDay(first.year(), first.month(), b.dueDay);
-    ScheduleStatus status;
-    if (!b.paymentStatus) status = unpaidStatus(due.date(), today);
-    else if (*b.paymentStatus == u"skipped") status = ScheduleStatus::skipped;
-    else if (*b.paymentStatus == u"pending") status = ScheduleStatus::pending;
-    else status = ScheduleStatus::paid;
-    const bool paidRow = status == ScheduleStatus::paid || status == ScheduleStatus::pending;
-    ScheduleItem item =
-        makeScheduleItem(b.id, ScheduleKind::bill, b.name, due, paidRow && b.paidAmount ? *b.paidAmount : b.amount);
-    item.status = status;
-    item.note = b.methodLabel;
-    out.append(std::move(item));
-  }
+  for (const BillInput& b : bills)
+    if (std::optional<ScheduleItem> item = billItem(b, first.year(), first.month(), today)) out.append(std::move(*item));
 }
 
 void appendSubscriptions(QList<ScheduleItem>& out, const QList<SubscriptionInput>& subscriptions, const QDate& first,
@@ -188,6 +173,24 @@ void appendPaychecks(QList<ScheduleItem>& out, const QList<ReceivedPaycheckInput
 }
 
 }  // namespace
+
+std::optional<ScheduleItem> billItem(const BillInput& b, int year, int month, const QDate& today) {
+  const QDate first = firstOfMonth(year, month);
+  const QDate created = localDateOfMoment(b.createdAt);
+  if (first < QDate(created.year(), created.month(), 1)) return std::nullopt;
+  const QDateTime due = clampedDay(first.year(), first.month(), b.dueDay);
+  ScheduleStatus status;
+  if (!b.paymentStatus) status = unpaidStatus(due.date(), today);
+  else if (*b.paymentStatus == u"skipped") status = ScheduleStatus::skipped;
+  else if (*b.paymentStatus == u"pending") status = ScheduleStatus::pending;
+  else status = ScheduleStatus::paid;
+  const bool paidRow = status == ScheduleStatus::paid || status == ScheduleStatus::pending;
+  ScheduleItem item =
+      makeScheduleItem(b.id, ScheduleKind::bill, b.name, due, paidRow && b.paidAmount ? *b.paidAmount : b.amount);
+  item.status = status;
+  item.note = b.methodLabel;
+  return item;
+}
 
 QString skipKey(const QString& sourceId, const QDate& date) {
   return sourceId + u'@' + QString::number(date.year()) + u'-' + QString::number(date.month()) + u'-' +

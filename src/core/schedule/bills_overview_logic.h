@@ -33,6 +33,14 @@ QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now
                                        const QList<CardDueInput>& cards = {},
                                        const QList<PredictedPaycheckInput>& predicted = {});
 
+// What a bill owes in a month and how it stands there, by the one rule Home,
+// its Coming up and the Schedule share: its due day (a day the month lacks
+// is its last), and the month's payment row when it has one (skipped,
+// pending, else paid); without one it is upcoming from today on, late
+// earlier in today's month and not logged in a month before. None for a
+// month before the one it was created in.
+std::optional<ScheduleItem> billItem(const BillInput& bill, int year, int month, const QDate& today);
+
 // A card's next payment date: its due date in today's month, or in the next
 // month once that day has passed (cardDueDateOnOrAfter).
 QDate nextCardDueDate(int dueDay, const QDate& today);

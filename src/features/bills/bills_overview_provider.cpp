@@ -28,13 +28,6 @@ qint64 overviewMonthStartMs(int year, int month) {
   return localMidnight(firstOfMonth(year, month)).toMSecsSinceEpoch();
 }
 
-QString methodLabel(const QString& method) {
-  if (method == u"auto_debit") return QStringLiteral("Auto Debit");
-  if (method == u"debit") return QStringLiteral("Debit");
-  if (method == u"check") return QStringLiteral("Check");
-  return QStringLiteral("Cash");
-}
-
 template <class Row>
 std::optional<Row> findById(const std::vector<Row>& rows, const QString& id) {
   for (const Row& r : rows)
@@ -201,27 +194,8 @@ void BillsOverviewProvider::dispose() {
 // Items ------------------------------------------------------------------------
 
 QList<schedule::BillInput> BillsOverviewProvider::billInputs() const {
-  QList<schedule::BillInput> out;
-  if (!bills_) return out;
-  // The payments come ordered by write: a later row of a bill replaces an earlier one.
-  QHash<QString, const RecurringBillPayment*> paymentByBill;
-  for (const RecurringBillPayment& p : monthPayments_) paymentByBill.insert(p.billId, &p);
-  for (const RecurringBill& b : *bills_) {
-    if (b.isActive != 1) continue;
-    schedule::BillInput in;
-    in.id = b.id;
-    in.name = b.name;
-    in.amount = b.expectedAmount;
-    in.dueDay = static_cast<int>(b.dueDayOfMonth);
-    in.createdAt = QDateTime::fromMSecsSinceEpoch(b.createdAt);
-    in.methodLabel = methodLabel(b.paymentMethod);
-    if (const RecurringBillPayment* p = paymentByBill.value(b.id)) {
-      in.paymentStatus = p->status;
-      in.paidAmount = p->amountPaid;
-    }
-    out.append(std::move(in));
-  }
-  return out;
+  if (!bills_) return {};
+  return billScheduleInputs(*bills_, monthPayments_);
 }
 
 QList<schedule::SubscriptionInput> BillsOverviewProvider::subInputs() const {

@@ -14,10 +14,10 @@ ScheduleTotals ScheduleTotals::of(const QList<ScheduleItem>& items) {
     if (skipped(i)) continue;
     switch (i.kind) {
       case ScheduleKind::transfer: t.transferAmount += i.amount; break;
-      case ScheduleKind::cardPayment: t.cardDueAmount += i.amount; break;
       case ScheduleKind::paycheck: (i.isDone() ? t.payReceived : t.payComing) += i.amount; break;
       case ScheduleKind::bill:
       case ScheduleKind::subscription:
+      case ScheduleKind::cardPayment:
         ++t.itemCount;
         if (i.isDone()) {
           ++t.paidCount;

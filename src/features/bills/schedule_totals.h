@@ -11,11 +11,10 @@
 // items; skipped items count nowhere.
 namespace cw::schedule {
 
-// Bills and subscriptions against paychecks; transfers only as a note. Card
-// payments are listed but stay out of the bills' sums: their charges already
-// lowered the available balance (as on Home).
+// What the month asks to pay (bills, subscriptions and card payments, every
+// item it lists) against paychecks; transfers only as a note.
 struct ScheduleTotals {
-  double paidAmount = 0;  // done bills and subscriptions (pending counts as paid)
+  double paidAmount = 0;  // done payments (pending counts as paid)
   double remainingAmount = 0;
   int paidCount = 0;
   int itemCount = 0;
@@ -23,7 +22,6 @@ struct ScheduleTotals {
   double payReceived = 0;
   double payComing = 0;
   double transferAmount = 0;
-  double cardDueAmount = 0;
 
   double net() const { return payComing - remainingAmount; }
   static ScheduleTotals of(const QList<ScheduleItem>& items);
@@ -42,6 +40,10 @@ struct KindTotals {
   double doneShare() const;
   static KindTotals of(const QList<ScheduleItem>& items);
 };
+
+// What the month asks to pay: the kinds the totals' paid and remaining sum.
+inline constexpr std::initializer_list<ScheduleKind> kPaymentKinds{ScheduleKind::bill, ScheduleKind::subscription,
+                                                                   ScheduleKind::cardPayment};
 
 // The items of the kinds given, in order.
 QList<ScheduleItem> itemsOfKinds(const QList<ScheduleItem>& items, std::initializer_list<ScheduleKind> kinds);

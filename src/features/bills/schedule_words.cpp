@@ -1,9 +1,11 @@
 #include "features/bills/schedule_words.h"
 
 #include <array>
+#include <cmath>
 
 #include "core/schedule/bills_overview_logic.h"
 #include "features/income/paycheck_preset_logic.h"
+#include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
 
 namespace cw::schedule {
@@ -172,6 +174,14 @@ QString groupTitle(ScheduleGroup group) {
 QString itemCountText(int count) {
   return QString::number(count) + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" items"));
 }
+
+QString scheduleAmountText(double value) {
+  // The formatter reads a negative that rounds to no cent as "-$0.00".
+  if (formatCurrency(std::fabs(value)) == formatCurrency(0)) return formatCurrency(0);
+  return formatCurrency(value);
+}
+
+QString outgoingAmountText(double amount) { return scheduleAmountText(-amount); }
 
 GroupSums groupSums(const QList<ScheduleItem>& items) {
   GroupSums s;

@@ -73,6 +73,11 @@ UpNextWhen upNextWhen(const ScheduleItem& item, const QDateTime& now);
 
 QString groupTitle(ScheduleGroup group);  // "Overdue", "Still to come", ...
 QString itemCountText(int count);         // "1 item", "3 items"
+// formatCurrency, except that what rounds to no cent reads "$0.00", never
+// "-$0.00".
+QString scheduleAmountText(double value);
+// Money going out, as taken off: 12.5 -> "-$12.50", 0 -> "$0.00".
+QString outgoingAmountText(double amount);
 
 // A group's money: out for bills and subscriptions, in for paychecks, moved
 // for transfers; skipped items add nothing.

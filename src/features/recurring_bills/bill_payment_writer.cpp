@@ -1,6 +1,5 @@
 #include "features/recurring_bills/bill_payment_writer.h"
 
-#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/utils/currency_formatter.h"
@@ -93,13 +92,9 @@ BillPaymentOutcome recordBillPayment(AppDatabase& db, const BillPaymentRequest& 
 
   return db.transaction([&] {
     RecurringBillsDao& bills = recurringBillsDao(db);
-    // The row the start's overdue step writes for a bill that came due logs
-    // no money: the payment the user records takes its place.
-    db.customStatement(QStringLiteral("UPDATE recurring_bill_payments SET is_hidden = 1, hidden_at = ?3, "
-                                      "last_modified = ?3 WHERE bill_id = ?1 AND billing_month = ?2 AND is_hidden = 0 "
-                                      "AND status = 'pending' AND linked_expense_id IS NULL "
-                                      "AND cc_payment_batch_id IS NULL"),
-                       {request.billId, request.billingMonth, nowMs()}, {QStringLiteral("recurring_bill_payments")});
+    // The row the start wrote for a bill that came due takes no place of
+    // the payment the user records.
+    bills.retireStartsPayment(request.billId, request.billingMonth);
     if (bills.hasPaymentForBillMonth(request.billId, request.billingMonth)) return BillPaymentOutcome::AlreadyPaid;
     QString linkedId;
     if (payer.type == QLatin1String(kCreditCardPayer)) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -43,15 +45,36 @@ std::unique_ptr<PortalView> makeWebEnginePortalView(PortalView::Callbacks callba
 // Whether Qt WebEngine is available, with its Chromium version.
 std::optional<QString> webEngineRuntimeVersion();
 
-// The start-up probe over Qt WebEngine.
+// What decides whether Qt WebEngine starts in a process.
+struct WebEngineStartFacts {
+  bool runsAsRoot = false;
+  QProcessEnvironment environment;
+  QStringList arguments;  // the program's, its own name first
+  static WebEngineStartFacts ofThisProcess();
+};
+
+// Why Qt WebEngine would refuse to start with these facts: as root it ends
+// the whole program unless its sandbox is switched off (the
+// QTWEBENGINE_DISABLE_SANDBOX variable, or "--no-sandbox" among its flags:
+// QTWEBENGINE_CHROMIUM_FLAGS when set, else the program's arguments after
+// "--webEngineArgs"). None when it can start.
+std::optional<QString> webEngineStartProblem(const WebEngineStartFacts& facts);
+
+// The start-up probe over Qt WebEngine, in this process or with given facts.
 class WebEngineViewPlatform : public WebViewPlatform {
  public:
+  explicit WebEngineViewPlatform(WebEngineStartFacts facts = WebEngineStartFacts::ofThisProcess())
+      : facts_(std::move(facts)) {}
   std::optional<QString> runtimeVersion() const override { return webEngineRuntimeVersion(); }
+  std::optional<QString> startProblem() const override { return webEngineStartProblem(facts_); }
   std::optional<WebViewEnvironment> createEnvironment(const QString& userDataFolder) override {
     const std::optional<QString> version = runtimeVersion();
-    if (!version) return std::nullopt;
+    if (!version || startProblem()) return std::nullopt;
     return WebViewEnvironment{userDataFolder, *version};
   }
+
+ private:
+  WebEngineStartFacts facts_;
 };
 
 }  // namespace cw

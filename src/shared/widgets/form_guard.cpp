@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -26,8 +27,11 @@
 #include "core/error_logger.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/input_behaviour.h"
+#include "shared/widgets/kept_drafts.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
@@ -355,6 +359,48 @@ bool draftFits(const QJsonObject& draft, const QWidget* form, const QString& kin
          draft.value(QStringLiteral("startedAsText")).toString() == digestOf(now, false);
 }
 
+// The form's title as its header shows it.
+QString formTitle(const QWidget* form) {
+  if (const auto* header = form->findChild<FormDialogHeader*>()) return header->title();
+  for (const char* name : {"dialogTitle", "cwAppBarTitle"})
+    if (const auto* label = form->findChild<QLabel*>(QLatin1String(name)); label && !label->text().isEmpty())
+      return label->text();
+  return form->windowTitle();
+}
+
+// Texts, numbers, flags and maps of them: what a draft can keep of a route's arguments.
+bool keepable(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+      return true;
+    case QMetaType::QVariantMap:
+      for (const QVariant& inner : v.toMap())
+        if (!keepable(inner)) return false;
+      return true;
+    default:
+      return !v.isValid();
+  }
+}
+
+// The route that opens the form again: its frame's, the page's, or the
+// first route naming the form's screen.
+RouteSettings reopeningRoute(const QWidget* form) {
+  if (const FormRoute* route = FormRoute::of(form); route && !route->settings().name.isEmpty())
+    return route->settings();
+  if (const AppNavigator* nav = AppNavigator::root())
+    for (const AppNavigator::Entry& e : nav->entries())
+      if (e.page == form && !e.settings.name.isEmpty()) return e.settings;
+  // Screens are registered by their class's name, without its namespace.
+  const QString screen = QString::fromLatin1(form->metaObject()->className()).section(QStringLiteral("::"), -1);
+  for (const QString& name : ScreenRegistry::routeNames())
+    if (ScreenRegistry::screenFor(name) == screen) return {name, {}};
+  return {};
+}
+
 bool expired(const QJsonObject& draft, qint64 now) {
   return now - qint64(draft.value(QStringLiteral("keptAt")).toDouble()) > kDraftLifeMs;
 }
@@ -427,7 +473,12 @@ int keepUnsavedInputAsDrafts(QWidget* window) {
     const std::vector<FormControl> controls = formControls(form);
     QJsonArray values;
     for (const FormControl& c : controls) values.append(keptValue(c));
+    const RouteSettings reopen = reopeningRoute(form);
     fresh.append(QJsonObject{{QStringLiteral("form"), formName(form)},
+                             {QStringLiteral("title"), formTitle(form)},
+                             {QStringLiteral("route"), reopen.name},
+                             {QStringLiteral("arguments"),
+                              keepable(reopen.arguments) ? QJsonValue::fromVariant(reopen.arguments) : QJsonValue()},
                              {QStringLiteral("startedAs"), digestOf(watch->baseline())},
                              {QStringLiteral("startedAsText"), digestOf(watch->baseline(), false)},
                              {QStringLiteral("startedBlank"), startedBlank(watch->baseline())},
@@ -455,6 +506,24 @@ int keepUnsavedInputAsDrafts(QWidget* window) {
     return 0;
   }
   return int(fresh.size());
+}
+
+std::vector<KeptDraft> keptDrafts() {
+  std::vector<KeptDraft> out;
+  AppDatabase* db = writableSessionDatabase();
+  if (!db) return out;
+  try {
+    const qint64 now = nowMs();
+    for (const QJsonValue& value : readDrafts(*db)) {
+      const QJsonObject draft = value.toObject();
+      if (expired(draft, now)) continue;
+      out.push_back({draft.value(QStringLiteral("title")).toString(), draft.value(QStringLiteral("route")).toString(),
+                     draft.value(QStringLiteral("arguments")).toVariant()});
+    }
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Reading the kept drafts failed"), e);
+  }
+  return out;
 }
 
 QWidget* watchedFormOf(const QWidget* inside) {

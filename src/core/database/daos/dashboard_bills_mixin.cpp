@@ -89,10 +89,6 @@ const char kTransferAccountsSql[] =
     "LEFT JOIN bank_accounts ta ON ta.id = rb.to_account_id AND ta.is_hidden = 0 "
     "WHERE rb.is_active = 1 AND rb.is_hidden = 0 AND rb.type = 'transfer' ";
 
-const char kNoPaymentThisMonth[] =
-    "AND NOT EXISTS (SELECT 1 FROM recurring_bill_payments p WHERE p.bill_id = rb.id AND p.is_hidden = 0 "
-    "AND p.billing_month = ?1)";
-
 const char kSubscriptionColumns[] =
     "SELECT s.id, s.name, s.amount, s.billing_cycle, s.billing_day, s.next_billing_date, s.linked_card_id ";
 
@@ -218,6 +214,59 @@ QList<schedule::TransferInput> transferScheduleInputs(const std::vector<Recurrin
   return out;
 }
 
+namespace {
+
+QString billMethodLabel(const QString& method) {
+  if (method == u"auto_debit") return QStringLiteral("Auto Debit");
+  if (method == u"debit") return QStringLiteral("Debit");
+  if (method == u"check") return QStringLiteral("Check");
+  return QStringLiteral("Cash");
+}
+
+}  // namespace
+
+QList<schedule::BillInput> billScheduleInputs(const std::vector<RecurringBill>& bills,
+                                              const std::vector<RecurringBillPayment>& monthPayments) {
+  QHash<QString, const RecurringBillPayment*> paymentByBill;
+  for (const RecurringBillPayment& p : monthPayments) paymentByBill.insert(p.billId, &p);
+  QList<schedule::BillInput> out;
+  for (const RecurringBill& b : bills) {
+    if (b.isActive != 1) continue;
+    schedule::BillInput in;
+    in.id = b.id;
+    in.name = b.name;
+    in.amount = b.expectedAmount;
+    in.dueDay = static_cast<int>(b.dueDayOfMonth);
+    in.createdAt = QDateTime::fromMSecsSinceEpoch(b.createdAt);
+    in.methodLabel = billMethodLabel(b.paymentMethod);
+    if (const RecurringBillPayment* p = paymentByBill.value(b.id)) {
+      in.paymentStatus = p->status;
+      in.paidAmount = p->amountPaid;
+    }
+    out.append(std::move(in));
+  }
+  return out;
+}
+
+QList<schedule::ScheduleItem> readBillItems(AppDatabase& db, qint64 now, qint64 untilMs) {
+  RecurringBillsDao& dao = recurringBillsDao(db);
+  const std::vector<RecurringBill> bills = dao.bills();
+  QList<schedule::ScheduleItem> out;
+  if (bills.empty()) return out;
+  const QDate today = localDate(now);
+  for (QDate first(today.year(), today.month(), 1); billMidnightMs(first) < untilMs; first = first.addMonths(1)) {
+    const QList<schedule::BillInput> inputs = billScheduleInputs(bills, dao.paymentsForMonth(billMidnightMs(first)));
+    for (const schedule::BillInput& in : inputs)
+      if (auto item = schedule::billItem(in, first.year(), first.month(), today)) out.append(std::move(*item));
+  }
+  return out;
+}
+
+const QStringList& billItemTables() {
+  static const QStringList tables = QStringList{QStringLiteral("recurring_bills")} + RecurringBillsDao::paymentReadTables();
+  return tables;
+}
+
 QSet<QString> scheduleSkipKeys(const std::vector<ScheduleSkip>& skips) {
   QSet<QString> keys;
   for (const ScheduleSkip& s : skips)
@@ -318,17 +367,20 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingBills(qint64 startMs
 }
 
 DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingRecurringBills(qint64 now) {
-  const QueryRows rows = db_.customSelect(
-      QStringLiteral("SELECT rb.id, rb.name, rb.expected_amount, rb.due_day_of_month FROM recurring_bills rb "
-                     "WHERE rb.is_active = 1 AND rb.is_hidden = 0 AND rb.type = 'bill' ") +
-          QLatin1String(kNoPaymentThisMonth),
-      {billMonthStartMs(now)});
+  // Each month's date as the schedule rates it, the next month's too: a
+  // bill paid for this month still comes up on its next due date.
+  const qint64 until = now + kUpcomingWindowMs;
   Items<UpcomingBillItem> out;
-  for (const QueryRow& r : rows) {
-    const qint64 due = dueInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
-    if (due < now || due >= now + kUpcomingWindowMs) continue;
-    out.push_back(makeBillItem<UpcomingBillItem>(UpcomingBillSource::recurringBill, r, QStringLiteral("name"),
-                                                 QStringLiteral("expected_amount"), due));
+  for (const schedule::ScheduleItem& i : readBillItems(db_, now, until)) {
+    const qint64 due = i.date.toMSecsSinceEpoch();
+    if (i.status != schedule::ScheduleStatus::upcoming || due >= until) continue;
+    UpcomingBillItem item;
+    item.source = UpcomingBillSource::recurringBill;
+    item.id = i.sourceId;
+    item.label = i.name;
+    item.amount = i.amount;
+    item.dueDateMs = due;
+    out.push_back(std::move(item));
   }
   sortByDue(out);
   return out;
@@ -384,23 +436,24 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingScheduledTransfers(q
 // Overdue -------------------------------------------------------------------
 
 DashboardDao::Items<OverdueBillItem> DashboardDao::overdueRecurringBills(qint64 now) {
-  // A posted or skipped payment settles the month, and so does one the user
-  // recorded (its money is logged, pending at the bank or not); the pending
-  // row the overdue run writes, which logs no money, does not.
-  const QueryRows rows = db_.customSelect(
-      QStringLiteral("SELECT rb.id, rb.name, rb.expected_amount, rb.due_day_of_month, rb.linked_card_id "
-                     "FROM recurring_bills rb WHERE rb.is_active = 1 AND rb.is_hidden = 0 AND rb.type = 'bill' "
-                     "AND NOT EXISTS (SELECT 1 FROM recurring_bill_payments p WHERE p.bill_id = rb.id "
-                     "AND p.is_hidden = 0 AND p.billing_month = ?1 "
-                     "AND (p.status IN ('posted', 'skipped') OR p.linked_expense_id IS NOT NULL))"),
-      {billMonthStartMs(now)});
+  // Late by the schedule's rule: a month with a payment row (paid, pending
+  // or skipped, the start's own pending row included) is late nowhere.
+  const QList<schedule::ScheduleItem> items = readBillItems(db_, now, now);
   Items<OverdueBillItem> out;
-  for (const QueryRow& r : rows) {
-    const qint64 due = dueInMonthMs(now, r.integer(QStringLiteral("due_day_of_month")));
-    if (due >= now) continue;
-    auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::recurringBill, r, QStringLiteral("name"),
-                                              QStringLiteral("expected_amount"), due);
-    item.linkedCardId = r.textOrNull(QStringLiteral("linked_card_id"));
+  if (items.isEmpty()) return out;
+  QHash<QString, std::optional<QString>> cards;
+  for (const QueryRow& r : db_.customSelect(QStringLiteral(
+           "SELECT id, linked_card_id FROM recurring_bills WHERE is_hidden = 0 AND type = 'bill'")))
+    cards.insert(r.text(QStringLiteral("id")), r.textOrNull(QStringLiteral("linked_card_id")));
+  for (const schedule::ScheduleItem& i : items) {
+    if (i.status != schedule::ScheduleStatus::overdue) continue;
+    OverdueBillItem item;
+    item.source = OverdueBillSource::recurringBill;
+    item.id = i.sourceId;
+    item.label = i.name;
+    item.amount = i.amount;
+    item.dueDateMs = i.date.toMSecsSinceEpoch();
+    item.linkedCardId = cards.value(i.sourceId);
     out.push_back(std::move(item));
   }
   sortByDue(out);
@@ -465,7 +518,10 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueExpenses(qint64 now) {
       QStringLiteral("SELECT e.id, e.merchant, e.amount, e.date, a.name AS account_name FROM expenses e "
                      "LEFT JOIN bank_accounts a ON a.id = e.bank_account_id "
                      "WHERE e.category_id = 'bills-fixed' AND e.date < ?1 AND e.status = 'pending' "
-                     "AND e.is_hidden = 0 ORDER BY e.date ASC"),
+                     "AND e.is_hidden = 0 "
+                     // A bill's own money: the bill's month says whether it is late.
+                     "AND NOT EXISTS (SELECT 1 FROM recurring_bill_payments p WHERE p.linked_expense_id = e.id "
+                     "AND p.is_hidden = 0) ORDER BY e.date ASC"),
       {now});
   Items<OverdueBillItem> out;
   for (const QueryRow& r : rows) {
@@ -489,7 +545,7 @@ Subscription DashboardDao::watchUpcomingBills(qint64 startMs, qint64 endMs, dao:
 Subscription DashboardDao::watchUpcomingRecurringBills(qint64 now, dao::OnData<Items<UpcomingBillItem>> onData,
                                                        ErrorHandler onError) {
   return live<Items<UpcomingBillItem>>(
-      {"recurring_bills", "recurring_bill_payments"}, [=, *this]() mutable { return upcomingRecurringBills(now); },
+      billItemTables(), [=, *this]() mutable { return upcomingRecurringBills(now); },
       std::move(onData), std::move(onError));
 }
 
@@ -511,7 +567,7 @@ Subscription DashboardDao::watchUpcomingScheduledTransfers(qint64 now, dao::OnDa
 Subscription DashboardDao::watchOverdueRecurringBills(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,
                                                       ErrorHandler onError) {
   return live<Items<OverdueBillItem>>(
-      {"recurring_bills", "recurring_bill_payments"}, [=, *this]() mutable { return overdueRecurringBills(now); },
+      billItemTables(), [=, *this]() mutable { return overdueRecurringBills(now); },
       std::move(onData), std::move(onError));
 }
 
@@ -539,7 +595,8 @@ Subscription DashboardDao::watchOverdueCcCharges(qint64 now, dao::OnData<Items<O
 Subscription DashboardDao::watchOverdueExpenses(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,
                                                 ErrorHandler onError) {
   return live<Items<OverdueBillItem>>(
-      {"expenses", "bank_accounts"}, [=, *this]() mutable { return overdueExpenses(now); }, std::move(onData),
+      {"expenses", "bank_accounts", "recurring_bill_payments"}, [=, *this]() mutable { return overdueExpenses(now); },
+      std::move(onData),
       std::move(onError));
 }
 

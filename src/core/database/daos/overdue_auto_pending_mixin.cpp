@@ -67,8 +67,11 @@ int OverdueAutoPending::recurringBillsStep(qint64 now) {
   const QDate today = localDate(now);
   const qint64 month = pendingBillingMonthOf(now);
   const QueryRows bills = db_.customSelect(
+      // Only an auto debit is paid whether or not the user acts: a bill paid
+      // by hand stays due, and late, until its payment is recorded.
       "SELECT id, name, expected_amount, due_day_of_month, from_account_id, linked_card_id, category_id, currency "
-      "FROM recurring_bills WHERE is_hidden = 0 AND is_active = 1 AND type = 'bill'");
+      "FROM recurring_bills WHERE is_hidden = 0 AND is_active = 1 AND type = 'bill' "
+      "AND payment_method = 'auto_debit'");
   int created = 0;
   for (const QueryRow& b : bills) {
     // Due on the day the schedule shows: a day the month lacks is its last.
@@ -92,11 +95,36 @@ int OverdueAutoPending::recurringBillsStep(qint64 now) {
       }
       p.status = QStringLiteral("pending");
       p.currency = b.text("currency");
+      const auto account = b.textOrNull("from_account_id");
+      if (!b.textOrNull("linked_card_id") && account)
+        p.linkedExpenseId = std::optional<QString>(autoDebitExpense(b, *account, due, now));
       db_.insert(p);
       return 1;
     });
   }
   return created;
+}
+
+QString OverdueAutoPending::autoDebitExpense(const QueryRow& bill, const QString& accountId, qint64 due, qint64 now) {
+  // A bank figure of a later day holds a debit taken on the due day: it is
+  // posted before that figure. Otherwise it is pending at the bank, so the
+  // account's balance and pending figures count it at once.
+  const QueryRows latest = db_.customSelect(
+      "SELECT MAX(snapshot_date) FROM bank_snapshots WHERE account_id = ? AND is_hidden = 0", {accountId});
+  const SqlValue at = latest.front().at(0);
+  const bool held = !at.isNull() && localDate(at.toInteger()) > localDate(due);
+  const QString id = dao::newId();
+  auto e = ExpensesCompanion::insert(id, bill.text("name"), bill.real("expected_amount"), due, now);
+  e.categoryId = bill.textOrNull("category_id");
+  e.bankAccountId = std::optional<QString>(accountId);
+  if (!held) e.bankStatus = std::optional<QString>(QStringLiteral("pending"));
+  // Written by the start, not entered: a payment recorded for the month
+  // takes its place (RecurringBillsDao::retireStartsPayment).
+  e.status = QString::fromLatin1(kStartsExpenseStatus);
+  e.currency = bill.text("currency");
+  e.createdTs = std::optional<qint64>(now);
+  db_.insert(e);
+  return id;
 }
 
 int OverdueAutoPending::scheduledTransfersStep(qint64 now) {
@@ -216,7 +244,7 @@ int OverdueAutoPending::subscriptionsStep(qint64 now) {
         e.categoryId = sub.textOrNull("category_id");
         e.bankAccountId = account;
         e.subscriptionId = std::optional<QString>(subId);
-        e.status = QStringLiteral("pending");
+        e.status = QString::fromLatin1(kStartsExpenseStatus);
         e.currency = sub.text("currency");
         db_.insert(e);
       }

@@ -1,16 +1,23 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <mutex>
 
 namespace cw {
 
 class AppDatabase;
+class QueryRow;
+
+// The status of the expenses the start writes for what came due (an auto
+// debit's, a subscription's): expected, not entered by the user.
+inline constexpr char kStartsExpenseStatus[] = "pending";
 
 // Writes the pending rows that make overdue plan occurrences visible: a
-// pending payment for an overdue bill, a placeholder transfer per overdue
+// pending payment for an auto debit that came due, a placeholder transfer per overdue
 // scheduled-transfer date and a pending expense or card charge for an
-// overdue subscription. Runs never overlap (a caller arriving during a run
+// overdue subscription. An auto debit paid from an account takes its money
+// there as it came due: the payment links an expense of the account. Runs never overlap (a caller arriving during a run
 // waits for it), a run commits once (each item's check and inserts are a
 // savepoint of it, so a failing item rolls back alone), a failing step is
 // logged and counted as 0, and a run never fails.
@@ -27,6 +34,8 @@ class OverdueAutoPending {
   int recurringBillsStep(qint64 now);
   int scheduledTransfersStep(qint64 now);
   int subscriptionsStep(qint64 now);
+  // The expense an auto debit took from the account on its due day; its id.
+  QString autoDebitExpense(const QueryRow& bill, const QString& accountId, qint64 due, qint64 now);
 
   AppDatabase& db_;
   std::mutex run_;

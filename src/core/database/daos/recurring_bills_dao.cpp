@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/overdue_auto_pending_mixin.h"
 
 namespace cw {
 
@@ -236,8 +237,28 @@ Subscription RecurringBillsDao::watchPaymentsForBill(const QString& billId,
       std::move(onError));
 }
 
+int RecurringBillsDao::retireStartsPayment(const QString& billId, qint64 billingMonth) {
+  const qint64 now = nowMs();
+  return db_.transaction([&] {
+    // The start's row of the month: pending as written, no batch, and either
+    // no money or the expense the start wrote for an auto debit.
+    const QString starts = QStringLiteral(
+        "bill_id = ?3 AND billing_month = ?4 AND is_hidden = 0 AND status = 'pending' AND cc_payment_batch_id IS NULL "
+        "AND (linked_expense_id IS NULL OR (COALESCE(paid_from_account_type, '') <> 'credit_card' AND EXISTS ("
+        "SELECT 1 FROM expenses e WHERE e.id = recurring_bill_payments.linked_expense_id AND e.status = ?5)))");
+    const SqlParams params{billId, billingMonth, QString::fromLatin1(kStartsExpenseStatus)};
+    dao::hideRows(db_, QStringLiteral("expenses"), now,
+                  QStringLiteral("is_hidden = 0 AND id IN (SELECT linked_expense_id FROM recurring_bill_payments "
+                                 "WHERE ") +
+                      starts + u')',
+                  params);
+    return dao::hideRows(db_, QStringLiteral("recurring_bill_payments"), now, starts, params);
+  });
+}
+
 QString RecurringBillsDao::markAsPaid(const BillPaymentInput& p) {
   const qint64 now = nowMs();
+  retireStartsPayment(p.billId, p.billingMonth);
   const QString id = dao::newId();
   auto row = RecurringBillPaymentsCompanion::insert(id, p.billId, p.amountPaid, p.datePaid, p.billingMonth, now);
   row.notes = dao::trimmedText(p.notes);

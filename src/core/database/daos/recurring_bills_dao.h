@@ -104,8 +104,12 @@ class RecurringBillsDao {
   [[nodiscard]] Subscription watchPaymentsForBill(const QString& billId,
                                                   dao::OnData<std::vector<RecurringBillPayment>> onData,
                                                   std::function<void(const std::exception&)> onError = {});
-  // Inserts one payment row (no check for an existing one); returns its id.
+  // Inserts one payment row (no check for an existing one) in place of the
+  // start's pending row of the month; returns its id.
   QString markAsPaid(const BillPaymentInput& payment);
+  // Hides the pending row the start wrote for the bill's month, and the
+  // expense it wrote for an auto debit with it; the number of rows hidden.
+  int retireStartsPayment(const QString& billId, qint64 billingMonth);
   QString skipBillForMonth(const QString& billId, qint64 billingMonth);
   // Hides only the bill's "skipped" rows of the month (they carry no linked
   // transaction), so a real payment of the same month stays; returns how many.

@@ -10,6 +10,7 @@
 #include "core/database/daos/cc_models.h"
 #include "core/database/daos/dao_helpers.h"
 #include "core/database/tables/bank_transfers_table.h"
+#include "core/database/tables/recurring_bill_payments_table.h"
 #include "core/database/tables/recurring_bills_table.h"
 #include "core/database/tables/schedule_skips_table.h"
 #include "core/schedule/bills_overview_models.h"
@@ -50,6 +51,17 @@ QList<schedule::PredictedPaycheckInput> readPredictedPaychecks(AppDatabase& db);
 [[nodiscard]] Subscription watchPredictedPaychecks(AppDatabase& db,
                                                    dao::OnData<QList<schedule::PredictedPaycheckInput>> onData,
                                                    std::function<void(const std::exception&)> onError = {});
+
+// The active bills among `bills` as the schedule rates them, each with its
+// month's payment row among `monthPayments` (as paymentsForMonth gives
+// them, oldest write first: a later row of a bill replaces an earlier one).
+QList<schedule::BillInput> billScheduleInputs(const std::vector<RecurringBill>& bills,
+                                              const std::vector<RecurringBillPayment>& monthPayments);
+// Each active bill's item (schedule::billItem) in every month from now's to
+// the one holding `untilMs`, each month rated with its own payment rows.
+QList<schedule::ScheduleItem> readBillItems(AppDatabase& db, qint64 now, qint64 untilMs);
+// What readBillItems reads.
+const QStringList& billItemTables();
 
 // Eight days on each side of a month: a logged transfer that far away can
 // still meet an occurrence of the neighbouring month.

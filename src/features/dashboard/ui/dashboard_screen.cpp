@@ -29,6 +29,7 @@
 #include "features/quests/ui/quest_ring_overlay.h"
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
+#include "features/shell/ui/fab_quick_add.h"
 #include "shared/models/option_labels.h"
 #include "core/utils/date_formatter.h"
 #include "shared/utils/provider_support.h"
@@ -217,6 +218,9 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(
     if (self) self->loadSecurityNudge();
   });
   run([self] {
+    if (self) self->loadKeptDrafts();
+  });
+  run([self] {
     if (self) {
       self->showLocationFallback_ = DbPaths::locationFallbackPending;
       self->rebuildBanners();
@@ -273,6 +277,20 @@ void DashboardScreen::loadSecurityNudge() {
   }
   showSecurityNudge_ = show;
   rebuildBanners();
+}
+
+void DashboardScreen::loadKeptDrafts() {
+  keptDrafts_ = keptDrafts();
+  rebuildBanners();
+}
+
+void DashboardScreen::openKeptDraft(size_t index) {
+  if (index >= keptDrafts_.size()) return;
+  const KeptDraft draft = keptDrafts_[index];
+  // The form takes the draft as it opens: the banner no longer offers it.
+  keptDrafts_.erase(keptDrafts_.begin() + std::ptrdiff_t(index));
+  rebuildBanners();
+  openRoutedForm(this, draft.route, draft.arguments);
 }
 
 void DashboardScreen::loadConfiguration() {
@@ -688,23 +706,15 @@ void DashboardScreen::rebuildBody() {
       col->addStretch(1);
       break;
     }
-    case BodyKind::empty:
-      body_ = new EmptyDashboard;
-      break;
+    case BodyKind::empty: {
+      // Only what a start must say stands over it: the kept drafts.
+      QVBoxLayout* col = startBodyWithBanners(QStringLiteral("emptyDashboardBody"));
+      col->addWidget(new EmptyDashboard, 1);
+      rebuildBanners();
+      return;
+    }
     case BodyKind::full: {
-      // In the tree before its parts are made: each is styled once.
-      body_ = new QWidget;
-      body_->setObjectName(QStringLiteral("fullDashboard"));
-      bodyColumn_->addWidget(body_);
-      auto* col = new QVBoxLayout(body_);
-      col->setContentsMargins(0, 0, 0, 0);
-      col->setSpacing(0);
-      banners_ = new QWidget(body_);
-      banners_->setObjectName(QStringLiteral("dashboardBanners"));
-      auto* bannerColumn = new QVBoxLayout(banners_);
-      bannerColumn->setContentsMargins(0, 0, 0, 0);
-      bannerColumn->setSpacing(0);
-      col->addWidget(banners_);
+      QVBoxLayout* col = startBodyWithBanners(QStringLiteral("fullDashboard"));
       // The body spans the screen: the layout is built for that width.
       layout_ = new DashboardBentoLayout(*provider_, buildLayoutData(), body_, width());
       col->addWidget(layout_, 1);
@@ -715,14 +725,50 @@ void DashboardScreen::rebuildBody() {
   bodyColumn_->addWidget(body_);
 }
 
+QVBoxLayout* DashboardScreen::startBodyWithBanners(const QString& name) {
+  // In the tree before its parts are made: each is styled once.
+  body_ = new QWidget;
+  body_->setObjectName(name);
+  bodyColumn_->addWidget(body_);
+  auto* col = new QVBoxLayout(body_);
+  col->setContentsMargins(0, 0, 0, 0);
+  col->setSpacing(0);
+  banners_ = new QWidget(body_);
+  banners_->setObjectName(QStringLiteral("dashboardBanners"));
+  auto* bannerColumn = new QVBoxLayout(banners_);
+  bannerColumn->setContentsMargins(0, 0, 0, 0);
+  bannerColumn->setSpacing(0);
+  col->addWidget(banners_);
+  return col;
+}
+
 void DashboardScreen::rebuildBanners() {
   if (!banners_) return;
   auto* col = static_cast<QVBoxLayout*>(banners_->layout());
   clearLayoutLater(col);
   QPointer<DashboardScreen> self(this);
   const int side = width() >= kWideFrom ? 22 : 14;
-  col->setContentsMargins(side, showLocationFallback_ || showSecurityNudge_ ? 8 : 0, side, 0);
-  if (showLocationFallback_) {
+  const bool drafts = !keptDrafts_.empty();
+  // The empty dashboard shows the kept drafts alone.
+  const bool full = bodyKind_ == BodyKind::full;
+  const bool fallback = full && showLocationFallback_;
+  const bool nudge = full && showSecurityNudge_;
+  col->setContentsMargins(side, fallback || nudge || drafts ? 8 : 0, side, 0);
+  if (drafts) {
+    auto* banner = new KeptDraftsBanner(
+        keptDrafts_,
+        [self](size_t i) {
+          if (self) self->openKeptDraft(i);
+        },
+        [self] {
+          if (!self) return;
+          self->keptDrafts_.clear();
+          self->rebuildBanners();
+        });
+    col->addWidget(banner);
+    if (fallback || nudge) col->addSpacing(8);
+  }
+  if (fallback) {
     auto* banner = new LocationUnavailableBanner([] { pushRouteThen(QStringLiteral("/settings/data-location")); },
                                                  [self] {
                                                    if (self) self->dismissLocationFallbackBanner();
@@ -730,8 +776,8 @@ void DashboardScreen::rebuildBanners() {
     banner->setObjectName(QStringLiteral("locationFallbackBanner"));
     col->addWidget(banner);
   }
-  if (showSecurityNudge_) {
-    if (showLocationFallback_) col->addSpacing(8);
+  if (nudge) {
+    if (fallback) col->addSpacing(8);
     auto* banner = new SecurityNudgeBanner(
         [self] {
           if (self) self->protectNow();
@@ -742,7 +788,7 @@ void DashboardScreen::rebuildBanners() {
     banner->setObjectName(QStringLiteral("securityNudgeBanner"));
     col->addWidget(banner);
   }
-  banners_->setVisible(showLocationFallback_ || showSecurityNudge_);
+  banners_->setVisible(fallback || nudge || drafts);
 }
 
 void DashboardScreen::refreshLayout() {

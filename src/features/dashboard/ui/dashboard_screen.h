@@ -12,6 +12,7 @@
 #include "features/dashboard/dashboard_widget_inputs.h"
 #include "features/dashboard/home_bento_provider.h"
 #include "shared/utils/once_per_turn.h"
+#include "shared/widgets/kept_drafts.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -73,6 +74,8 @@ class DashboardScreen : public QWidget {
   bool editMode() const { return editMode_; }
   bool showsSecurityNudge() const { return showSecurityNudge_; }
   bool showsLocationFallback() const { return showLocationFallback_; }
+  // The forms the last quit from outside left holding unsaved input.
+  const std::vector<KeptDraft>& keptDraftsShown() const { return keptDrafts_; }
   const std::optional<NudgeInfo>& nudge() const { return nudge_; }
   bool nudgeLoading() const { return nudgeLoading_; }
   QStringList visibleWidgetIds() const { return config_.visibleIds(); }
@@ -88,6 +91,8 @@ class DashboardScreen : public QWidget {
   void dismissCcMissingSub(const MissingSubscription& missing);
   void dismissSecurityNudge();
   void dismissLocationFallbackBanner();
+  // Opens the kept draft's form (the banner's button), its input back in.
+  void openKeptDraft(size_t index);
   void protectNow();
   void openAi();
   void openSync();
@@ -104,6 +109,7 @@ class DashboardScreen : public QWidget {
 
   void loadNudge();
   void loadSecurityNudge();
+  void loadKeptDrafts();
   void loadConfiguration();
   void loadCcAlerts();
   void afterFirstFrame();
@@ -116,6 +122,9 @@ class DashboardScreen : public QWidget {
   void rebuildAppBar();
   void rebuildBody();
   void rebuildBanners();
+  // A body of that name, in the screen, with the banners' place at its top;
+  // its column.
+  QVBoxLayout* startBodyWithBanners(const QString& name);
   void refreshLayout();
 
   std::shared_ptr<AppDatabase> db_;
@@ -140,6 +149,7 @@ class DashboardScreen : public QWidget {
   bool nudgeLoadHeld_ = false;  // the creation's nudge load is still to run
   bool showSecurityNudge_ = false;
   bool showLocationFallback_ = false;
+  std::vector<KeptDraft> keptDrafts_;
   DashboardTileConfig config_;
   bool showTiles_ = false;
   bool editMode_ = false;

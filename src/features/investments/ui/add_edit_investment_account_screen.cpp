@@ -14,6 +14,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "shared/widgets/option_slot.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "features/investments/investment_form_logic.h"
 #include "features/investments/ui/investment_form_parts.h"
@@ -180,7 +181,11 @@ QWidget* AddEditInvestmentAccountScreen::buildFields() {
   connect(cryptoSwitch_, &QCheckBox::toggled, this, [this](bool on) { trackCrypto_ = on; });
   cryptoRow_ = makeSwitchRow(QStringLiteral("Track coin cost basis"),
                              QStringLiteral("Record per-lot purchase price and quantity"), cryptoSwitch_);
-  form->addWidget(cryptoRow_);
+  QLabel* idle = makeWrappedLabel(QStringLiteral("A crypto account can record the cost basis of its coins."),
+                                  TextRole::BodySmall, true);
+  idle->setObjectName(QStringLiteral("typeOptionsHint"));
+  typeOptions_ = new OptionSlot(idle, {cryptoRow_});
+  form->addWidget(typeOptions_);
 
   if (!isEditing()) {
     currentValue_ = makeInvMoneyLine("currentValue");
@@ -262,7 +267,7 @@ void AddEditInvestmentAccountScreen::refresh() {
   otherBox_->setVisible(other);
   if (other && !otherShown_) QTimer::singleShot(0, otherName_, [e = otherName_] { e->setFocus(); });
   otherShown_ = other;
-  cryptoRow_->setVisible(accountType_ == QStringLiteral("crypto"));
+  typeOptions_->showRow(accountType_ == QStringLiteral("crypto") ? cryptoRow_ : nullptr);
 }
 
 void AddEditInvestmentAccountScreen::setSaving(bool saving) {

@@ -19,6 +19,7 @@ class DecoratedField;
 class FormScreenShell;
 class ModalOverlay;
 class NotesEdit;
+class OptionSlot;
 
 // What a configure-mode form hands back instead of writing.
 struct InvestmentAccountFormValues {
@@ -100,6 +101,7 @@ class AddEditInvestmentAccountScreen : public QWidget {
   DecoratedField* otherBox_ = nullptr;
   ChipOptionPicker* types_ = nullptr;
   QWidget* cryptoRow_ = nullptr;
+  OptionSlot* typeOptions_ = nullptr;
   QCheckBox* cryptoSwitch_ = nullptr;
   QLineEdit* currentValue_ = nullptr;
   DecoratedField* currentValueBox_ = nullptr;

@@ -6,6 +6,7 @@
 #include "shared/utils/route_observers.h"
 #include "shared/widgets/form_guard.h"
 #include "shared/widgets/input_behaviour.h"
+#include "shared/widgets/popup_placement.h"
 #include "shared/widgets/modal_overlay.h"
 
 namespace cw {
@@ -17,6 +18,7 @@ AppNavigator* g_root = nullptr;
 AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent) {
   if (!g_root) g_root = this;
   InputBehaviour::ensureInstalled();
+  keepPopupsInsideWindows();
 }
 
 void AppNavigator::keyPressEvent(QKeyEvent* e) {

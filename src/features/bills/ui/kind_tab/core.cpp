@@ -351,14 +351,11 @@ void ScheduleKindTab::rebuild() {
   }
   wide_ = width() >= kWideWidth;
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
-  // The list shows what is listed under the tab; the summary sums the tab's
-  // own kind (a card's charges already lowered the balance).
+  // The list shows what is listed under the tab, and its summary sums it
+  // all (the Bills tab's card payments too).
   QList<ScheduleItem> mine;
-  QList<ScheduleItem> own;
-  for (const ScheduleItem& i : vm_.items()) {
+  for (const ScheduleItem& i : vm_.items())
     if (listedUnder(i.kind) == kind_) mine.append(i);
-    if (i.kind == kind_) own.append(i);
-  }
   const QList<ScheduleItem> items = sortItems(mine, sort_, ascending_);
   const QDateTime first = localMidnight(QDate(vm_.year(), vm_.month(), 1));
   BillsOverviewProvider* vm = &vm_;
@@ -375,7 +372,7 @@ void ScheduleKindTab::rebuild() {
                                            [vm] { vm->nextMonth(); }, place));
   };
   auto addSummary = [&](QVBoxLayout* column) {
-    summary_ = new ScheduleSummary(sortItems(own, sort_, ascending_), now, formatMonthLong(first), kind_, buildFooter(),
+    summary_ = new ScheduleSummary(items, now, formatMonthLong(first), kind_, buildFooter(),
                                    column->parentWidget());
     column->addWidget(summary_);
   };

@@ -32,9 +32,9 @@ QLabel* bannerWrapped(const QString& text, TextRole role, const QColor& ink, boo
   return tintLabel(label, ink);
 }
 
-// Icon, title and text over a row of buttons at the right.
+// Icon, title and text over a row of buttons at the right, in the order given.
 void buildBanner(CardFrame* frame, MaterialIcon icon, const QColor& ink, const QString& title, const QString& text,
-                 QPushButton* secondary, QPushButton* primary) {
+                 const std::vector<QPushButton*>& actions) {
   auto* v = new QVBoxLayout(frame);
   v->setContentsMargins(16, 14, 16, 10);
   v->setSpacing(6);
@@ -53,8 +53,7 @@ void buildBanner(CardFrame* frame, MaterialIcon icon, const QColor& ink, const Q
   v->addLayout(top);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  buttons->addWidget(secondary);
-  buttons->addWidget(primary);
+  for (QPushButton* b : actions) buttons->addWidget(b);
   v->addLayout(buttons);
 }
 
@@ -79,7 +78,7 @@ LocationUnavailableBanner::LocationUnavailableBanner(std::function<void()> onFix
   QPushButton* fix = action(QStringLiteral("Fix"), ButtonVariant::Tonal, "locationFix", std::move(onFix));
   buildBanner(frame, kIconFolderOff, c.onTertiaryContainer, QStringLiteral("Custom data folder unavailable"),
               QStringLiteral("Using app storage for this session. Changes will not sync until the folder is reachable."),
-              dismiss, fix);
+              {dismiss, fix});
 }
 
 SecurityNudgeBanner::SecurityNudgeBanner(std::function<void()> onProtect, std::function<void()> onDismiss,
@@ -94,7 +93,35 @@ SecurityNudgeBanner::SecurityNudgeBanner(std::function<void()> onProtect, std::f
   protect->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
                              .arg(cssColor(c.error), cssColor(c.onError)));
   buildBanner(frame, kIconLockOpen, c.onErrorContainer, QStringLiteral("No PIN set"),
-              QStringLiteral("Set a PIN to protect your data. Without one, anyone who can open this computer can open Coinwren."), later, protect);
+              QStringLiteral("Set a PIN to protect your data. Without one, anyone who can open this computer can open Coinwren."), {later, protect});
+}
+
+KeptDraftsBanner::KeptDraftsBanner(const std::vector<KeptDraft>& drafts, std::function<void(size_t)> onOpen,
+                                   std::function<void()> onDismiss, QWidget* parent)
+    : QWidget(parent) {
+  setObjectName(QStringLiteral("keptDraftsBanner"));
+  const ColorScheme& c = appColors();
+  CardFrame* frame = frameIn(this, c.secondaryContainer);
+  QStringList titles;
+  std::vector<QPushButton*> buttons{
+      action(QStringLiteral("Not now"), ButtonVariant::Text, "keptDraftsNotNow", std::move(onDismiss))};
+  for (size_t i = 0; i < drafts.size(); ++i) {
+    const QString title = drafts[i].title.isEmpty() ? QStringLiteral("A form") : drafts[i].title;
+    titles << title;
+    if (drafts[i].route.isEmpty()) continue;
+    QPushButton* open = action(QStringLiteral("Open ") + title, ButtonVariant::Tonal, "keptDraftOpen",
+                               [onOpen, i] { if (onOpen) onOpen(i); });
+    open->setProperty("draftTitle", title);
+    buttons.push_back(open);
+  }
+  buildBanner(frame, MaterialIcon::EditNote, c.onSecondaryContainer, QStringLiteral("Unsaved input kept"),
+              titles.size() == 1
+                  ? QStringLiteral("When Coinwren last closed, this form held input you had not saved: ") +
+                        titles.front() + QStringLiteral(". It gets it back when you open it again.")
+                  : QStringLiteral("When Coinwren last closed, these forms held input you had not saved: ") +
+                        titles.join(QStringLiteral(", ")) +
+                        QStringLiteral(". Each gets it back when you open it again."),
+              buttons);
 }
 
 NudgeCard::NudgeCard(NudgeInfo nudge, std::function<void(const QString&)> onDismiss, QWidget* parent)

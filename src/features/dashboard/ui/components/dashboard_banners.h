@@ -6,6 +6,7 @@
 
 #include "core/database/daos/cc_models.h"
 #include "core/database/daos/dashboard_dao.h"
+#include "shared/widgets/kept_drafts.h"
 
 namespace cw {
 
@@ -24,6 +25,15 @@ class SecurityNudgeBanner : public QWidget {
   Q_OBJECT
  public:
   SecurityNudgeBanner(std::function<void()> onProtect, std::function<void()> onDismiss, QWidget* parent = nullptr);
+};
+
+// The forms a quit from outside left holding unsaved input: named, and one
+// that a route opens gets a button that opens it with that input back.
+class KeptDraftsBanner : public QWidget {
+  Q_OBJECT
+ public:
+  KeptDraftsBanner(const std::vector<KeptDraft>& drafts, std::function<void(size_t index)> onOpen,
+                   std::function<void()> onDismiss, QWidget* parent = nullptr);
 };
 
 // One short piece of advice; the close button dismisses it for 24 hours.

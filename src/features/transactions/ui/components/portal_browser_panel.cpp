@@ -83,8 +83,10 @@ PortalBrowserPanel::PortalBrowserPanel(const QString& url, const QString& title,
     view_->load(QUrl(url_));
   } else {
     loading_ = false;
-    QLabel* note = makeWrappedLabel(QStringLiteral("The embedded browser is not available on this system."),
-                                    TextRole::BodyMedium, true);
+    // Where it is installed but cannot start, the panel says why.
+    const QString why = webViewProblem ? QStringLiteral("The embedded browser cannot start. ") + *webViewProblem
+                                       : QStringLiteral("The embedded browser is not available on this system.");
+    QLabel* note = makeWrappedLabel(why, TextRole::BodyMedium, true);
     note->setObjectName(QStringLiteral("noBrowserNote"));
     note->setAlignment(Qt::AlignCenter);
     note->setContentsMargins(16, 24, 16, 24);
@@ -133,7 +135,8 @@ void PortalBrowserPanel::captureForAi() {
 void PortalBrowserPanel::rebuildBands() {
   const ColorScheme& c = appColors();
   std::vector<QWidget*> widgets;
-  if (showPrivacyBanner_) {
+  // Without a view there is no private viewer to tell about.
+  if (showPrivacyBanner_ && view_) {
     QFrame* b = band(QStringLiteral("privacyBanner"), c.primaryContainer, QMargins(16, 10, 16, 10));
     auto* h = static_cast<QHBoxLayout*>(b->layout());
     h->setSpacing(8);
@@ -177,14 +180,14 @@ void PortalBrowserPanel::rebuildTitleRow() {
   h->addWidget(title, 1);
   if (loading_) {
     h->addWidget(new BusySpinner(16, c.primary));
-  } else {
+  } else if (view_) {
     QToolButton* reloadButton = makeIconButton(MaterialIcon::Refresh, QStringLiteral("Reload"), true);
     reloadButton->setObjectName(QStringLiteral("portalReload"));
     reloadButton->setIconSize(QSize(18, 18));
     connect(reloadButton, &QToolButton::clicked, this, [this] { reload(); });
     h->addWidget(reloadButton);
   }
-  if (onCapture_) {
+  if (onCapture_ && view_) {
     h->addSpacing(4);
     if (capturing_) {
       h->addWidget(new BusySpinner(16, c.primary));

@@ -25,14 +25,15 @@ class ScheduleInVsOut::Lines : public PaintedLayoutWidget<QWidget> {
     const QFont plain = textFont(TextRole::BodyMedium);
     const QFont bold = weightedFont(TextRole::BodyMedium, QFont::Bold);
     const double net = t.net();
-    const bool short_ = net < 0;
-    // formatCurrency prints a negative zero as $0.00.
+    // A shortfall below half a cent is none: it would read "Short by $0.00".
+    const bool short_ = net <= -0.005;
+    // No amount reads "-$0.00".
     texts_[0] = {QStringLiteral("Paychecks still coming"), plain, c.onSurface};
     texts_[1] = {QStringLiteral("+") + formatCurrency(t.payComing), bold, pay};
     texts_[2] = {QStringLiteral("Bills & subscriptions left"), plain, c.onSurface};
-    texts_[3] = {QStringLiteral("-") + formatCurrency(t.remainingAmount), bold, c.error};
+    texts_[3] = {outgoingAmountText(t.remainingAmount), bold, c.error};
     texts_[4] = {short_ ? QStringLiteral("Short by") : QStringLiteral("Left over"), bold, c.onSurface};
-    texts_[5] = {formatCurrency(short_ ? -net : net), bold, short_ ? c.error : pay};
+    texts_[5] = {scheduleAmountText(short_ ? -net : net), bold, short_ ? c.error : pay};
     rule_ = c.outlineVariant;
     QStringList spoken;
     for (int i = 0; i < 6; i += 2) spoken << texts_[i].value + QLatin1Char(' ') + texts_[i + 1].value;
@@ -86,7 +87,7 @@ ScheduleInVsOut::ScheduleInVsOut(const ScheduleTotals& t, QWidget* parent) : Car
   column->setSpacing(0);
   lines_ = new Lines(t, this);
   column->addWidget(lines_);
-  const bool short_ = t.net() < 0;
+  const bool short_ = t.net() <= -0.005;
   const QString cover = short_ ? QStringLiteral("Upcoming pay doesn't cover the rest of the month; the gap comes out "
                                                 "of your current balance.")
                                : QStringLiteral("Upcoming pay covers the rest of the month.");
@@ -154,12 +155,12 @@ ScheduleByType::ScheduleByType(const QList<ScheduleItem>& items, QWidget* parent
       ++r;
     }
   };
-  for (ScheduleKind kind : kAllKinds) {
+  for (ScheduleKind kind : {ScheduleKind::paycheck, ScheduleKind::bill, ScheduleKind::subscription,
+                            ScheduleKind::transfer, ScheduleKind::cardPayment}) {
     const QList<ScheduleItem> of = itemsOfKinds(items, {kind});
     if (!of.isEmpty()) addRow(kindLabel(kind), KindTotals::of(of), kindColor(kind), false);
   }
-  addRow(QStringLiteral("All bills"),
-         KindTotals::of(itemsOfKinds(items, {ScheduleKind::bill, ScheduleKind::subscription})), std::nullopt, true);
+  addRow(QStringLiteral("All bills"), KindTotals::of(itemsOfKinds(items, kPaymentKinds)), std::nullopt, true);
   for (size_t i = 0; i < cells_.size(); ++i) {
     // A bar keeps its height; a text grows with its line as its label did.
     cells_[i].item = new PaintedPartItem(hints[i], cells_[i].bar ? Qt::AlignVCenter : Qt::Alignment());

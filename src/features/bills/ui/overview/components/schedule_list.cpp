@@ -41,7 +41,7 @@ ScheduleGroupHeader::ScheduleGroupHeader(ScheduleGroup group, const QList<Schedu
     sums_.push_back({QString::fromLatin1(name), PaintedText(text, sumFont, color)});
   };
   const GroupSums& s = totals_;
-  if (s.out > 0) addSum("groupOut", QStringLiteral("-") + formatCurrency(s.out), c.onSurface);
+  if (s.out > 0) addSum("groupOut", outgoingAmountText(s.out), c.onSurface);
   if (s.out > 0 && s.in > 0) addSum("groupSeparator", QStringLiteral("  ·  "), c.onSurfaceVariant);
   if (s.in > 0) addSum("groupIn", QStringLiteral("+") + formatCurrency(s.in), QColor::fromRgba(kPayGreen));
   if (s.out == 0 && s.in == 0 && s.moved > 0)

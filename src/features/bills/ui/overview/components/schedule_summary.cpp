@@ -286,7 +286,7 @@ void ScheduleSummary::buildOverview(const QList<ScheduleItem>& items, const QDat
   const ScheduleTotals t = ScheduleTotals::of(items);
   const double total = t.paidAmount + t.remainingAmount;
   const QString num = QString::number(t.paidCount);
-  // The tiles count bills and subscriptions only.
+  // The tiles count what the month asks to pay: every item but paychecks and transfers.
   const QString noun = u' ' + pluralNoun(t.itemCount, QStringLiteral("item"));
   QString remainingCaption = QString::number(t.itemCount - t.paidCount) + QStringLiteral(" left");
   if (t.overdueCount >= 1) remainingCaption += QStringLiteral(" · ") + QString::number(t.overdueCount) + QStringLiteral(" overdue");
@@ -298,7 +298,8 @@ void ScheduleSummary::buildOverview(const QList<ScheduleItem>& items, const QDat
   double billsDone = 0, subsDone = 0;
   for (const ScheduleItem& i : items) {
     if (!i.isDone() || i.status == ScheduleStatus::skipped) continue;
-    if (i.kind == ScheduleKind::bill) billsDone += i.amount;
+    // Card payments are listed among the bills.
+    if (i.kind == ScheduleKind::bill || i.kind == ScheduleKind::cardPayment) billsDone += i.amount;
     if (i.kind == ScheduleKind::subscription) subsDone += i.amount;
   }
   layout()->addItem(new QSpacerItem(0, 12, QSizePolicy::Minimum, QSizePolicy::Fixed));

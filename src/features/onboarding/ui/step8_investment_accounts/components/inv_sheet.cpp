@@ -1,6 +1,7 @@
 #include "features/onboarding/ui/step8_investment_accounts/components/inv_sheet.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/institution_picker.h"
 #include "shared/widgets/line_edit_formatting.h"
+#include "shared/widgets/option_slot.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -72,12 +74,16 @@ InvSheet::InvSheet(std::optional<InvDraft> initial, bool asDialog, QWidget* pare
   track401k_->setObjectName(QStringLiteral("track401k"));
   track401k_->setSubtitle(QStringLiteral("Log employee and employer contributions each pay period."));
   connect(track401k_->toggle(), &QAbstractButton::toggled, this, [this](bool on) { track401kOn_ = on; });
-  column->addWidget(track401k_);
   trackCrypto_ = new OnboardingSwitchRow(QStringLiteral("Track crypto cost basis"), MaterialIcon::MonetizationOn);
   trackCrypto_->setObjectName(QStringLiteral("trackCrypto"));
   trackCrypto_->setSubtitle(QStringLiteral("Record purchase lots for gain/loss calculations."));
   connect(trackCrypto_->toggle(), &QAbstractButton::toggled, this, [this](bool on) { trackCryptoOn_ = on; });
-  column->addWidget(trackCrypto_);
+  QLabel* idle = makeWrappedLabel(
+      QStringLiteral("A 401(k) can log its contributions, a crypto account its purchase lots."), TextRole::BodySmall,
+      true);
+  idle->setObjectName(QStringLiteral("typeOptionsHint"));
+  typeOptions_ = new OptionSlot(idle, {track401k_, trackCrypto_});
+  column->addWidget(typeOptions_);
 
   value_ = makeOnboardingAmountField(QStringLiteral("Current value (optional)"), QStringLiteral("0.00"), "invValue");
   value_->setHelperText(QStringLiteral("Best estimate -- you can update this any time"));
@@ -151,8 +157,9 @@ void InvSheet::refresh() {
     pickerSlot_->addWidget(picker_);
   }
   brokerName_->setVisible(selectedBrokerId_ == kOtherBroker);
-  track401k_->setVisible(accountType_ == QStringLiteral("401k"));
-  trackCrypto_->setVisible(accountType_ == QStringLiteral("crypto"));
+  typeOptions_->showRow(accountType_ == QStringLiteral("401k")     ? static_cast<QWidget*>(track401k_)
+                        : accountType_ == QStringLiteral("crypto") ? trackCrypto_
+                                                                   : nullptr);
   {
     const QSignalBlocker quiet401k(track401k_->toggle());
     const QSignalBlocker quietCrypto(trackCrypto_->toggle());

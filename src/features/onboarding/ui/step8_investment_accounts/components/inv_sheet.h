@@ -18,6 +18,7 @@ class InstitutionPicker;
 class NotesField;
 class OnboardingSwitchRow;
 class OnboardingTextField;
+class OptionSlot;
 
 // The form of one investment account. It closes with an InvDraft (no id),
 // or with nothing on Cancel; it writes nothing. The broker is kept as its
@@ -68,6 +69,7 @@ class InvSheet : public QWidget {
   ChipOptionPicker* type_;
   OnboardingSwitchRow* track401k_;
   OnboardingSwitchRow* trackCrypto_;
+  OptionSlot* typeOptions_;
   OnboardingTextField* value_;
   OnboardingTextField* invested_;
   NotesField* notes_;
