@@ -397,6 +397,21 @@ std::vector<CcPaymentPlacement> CreditCardsDao::placementsOf(const QString& paym
       "WHERE (payment_id = ?1 OR payment_batch_id = ?1) AND is_hidden = 0 ORDER BY rowid", {paymentOrBatchId});
 }
 
+QHash<QString, CcPaymentPlaced> CreditCardsDao::placedByPayerForCard(const QString& cardId) {
+  QHash<QString, CcPaymentPlaced> out;
+  // A row on a credit (a taken credit left unspent) pays no charge.
+  for (const QueryRow& r : db_.customSelect(
+           QStringLiteral("SELECT COALESCE(payment_id, payment_batch_id) AS payer, "
+                          "COUNT(DISTINCT CASE WHEN kind = 'charge' AND amount > 0 THEN charge_id END) AS charges, "
+                          "COALESCE(SUM(CASE WHEN kind = 'charge' AND amount > 0 THEN amount END), 0.0) AS on_charges, "
+                          "COALESCE(SUM(CASE WHEN kind = 'credit' THEN amount END), 0.0) AS credit "
+                          "FROM cc_payment_placements WHERE card_id = ? AND is_hidden = 0 "
+                          "AND COALESCE(payment_id, payment_batch_id) IS NOT NULL GROUP BY payer"),
+           {cardId}))
+    out.insert(r.text("payer"), {int(r.integer("charges")), r.real("on_charges"), r.real("credit")});
+  return out;
+}
+
 double CreditCardsDao::paymentCreditOf(const QString& cardId) {
   return dao::selectTotal(
       db_,
