@@ -170,7 +170,9 @@ AskedNames namesAskedForInSources() {
     }
   static const QRegularExpression literal(QString::fromLatin1(R"re("([^"\\]*)")re"));
   static const QRegularExpression identifier(QString::fromLatin1(R"re(\b([A-Za-z_]\w*)\b)re"));
-  static const QRegularExpression declaration(QString::fromLatin1(R"re(^(const\s+)?(QString|char|auto)\b)re"));
+  // A parameter's declaration ("const QString& screen"), not a call.
+  static const QRegularExpression declaration(
+      QString::fromLatin1(R"re(^(const\s+)?(QString|char|auto)\s*[&*]*\s*\w+$)re"));
   AskedNames out;
   for (const auto& [path, text] : files) {
     for (const Asker& asker : kAskers) {
