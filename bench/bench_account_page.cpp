@@ -4,7 +4,8 @@
 // 1,300 charges, rates and batches), and one 5,000-row page of the
 // full-history check, which runs one page per event-loop turn so Cancel
 // stays responsive. Each must stay under 16 ms, as must the card ledger's
-// entries of that card in each mode (sections, payment groups, rows).
+// entries of that card in each mode (sections, payment groups, rows) and its
+// payments' read (the recorded payments and what every payment placed).
 #include <benchmark/benchmark.h>
 #include "bench_main.h"
 
@@ -103,6 +104,50 @@ void BM_CardLedgerEntries(benchmark::State& state) {
   state.SetLabel(QStringLiteral("%1 of %2 charges").arg(names[state.range(0)]).arg(charges.size()).toStdString());
 }
 
+// A card of its own with ten years of charges, each month's paid by a
+// statement payment placed as the import places it (about 120 payments
+// over 1,300 charges); written once, after the other benchmarks ran.
+const QString& paidCard() {
+  static const QString id = [] {
+    AppDatabase& db = *seeded().db;
+    const QString card = QStringLiteral("card-paid");
+    const Seeded& s = seeded();
+    db.insert(CreditCardsCompanion::insert(card, QStringLiteral("Paid Card"), s.end));
+    CreditCardsDao cards(db);
+    db.transaction([&] {
+      for (int i = 0; i < 1300; ++i) {
+        auto c = CcChargesCompanion::insert(QStringLiteral("paid-c%1").arg(i), card, QStringLiteral("Store %1").arg(i % 100),
+                                            3 + (i % 51), s.start + qint64(i) * (3650 * kDay / 1300), s.end);
+        c.status = QStringLiteral("billed");
+        db.insert(c);
+      }
+    });
+    for (int m = 1; m <= 120; ++m) {
+      const qint64 day = s.start + qint64(m) * 30 * kDay;
+      NewCcPayment p;
+      p.cardId = card;
+      p.amount = 300;
+      p.paymentDate = day;
+      p.bankPaymentStatus = QStringLiteral("confirmed");
+      cards.linkPaymentToCharges(cards.insertPayment(p), card, p.amount, day);
+    }
+    return card;
+  }();
+  return id;
+}
+
+void BM_CardPaymentsPlaced(benchmark::State& state) {
+  AppDatabase& db = *seeded().db;
+  const QString& card = paidCard();
+  std::size_t payers = 0;
+  for (auto _ : state) {
+    CreditCardsDao cards(db);
+    benchmark::DoNotOptimize(cards.paymentsForCard(card).size());
+    payers = std::size_t(cards.placedByPayerForCard(card).size());
+  }
+  state.SetLabel(QStringLiteral("%1 payments placed").arg(payers).toStdString());
+}
+
 }  // namespace
 
 BENCHMARK(BM_CardLedgerEntries)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -110,5 +155,7 @@ BENCHMARK(BM_AccountPageBankFirstResults)->Unit(benchmark::kMillisecond)->Repeti
 BENCHMARK(BM_AccountPageCardFirstResults)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AccountPageBankRead)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullHistoryCheckPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Last: it adds a card to the shared seed.
+BENCHMARK(BM_CardPaymentsPlaced)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }

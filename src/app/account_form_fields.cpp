@@ -155,6 +155,11 @@ const AccountFormTables& tables() {
                [](C& card, const CardV& c) { card.institutionName = c.institutionName; }},
               Card::shown(&A::apr, &CardO::prefillApr, &CardV::apr, &C::apr),
               Card::shown(&A::dueDay, &CardO::prefillDueDay, &CardV::dueDay, &C::dueDay),
+              // The closing day set, else the one a statement gave: the form
+              // shows what the card will hold, and hands back what it holds.
+              {[](CardO& o, const A& a, FormPrefill) { o.prefillStatementDay = discovery::cardStatementDay(a); },
+               [](A& d, const CardV& c) { d.statementDay = c.statementDay; },
+               [](C& card, const CardV& c) { card.statementDay = c.statementDay; }},
               Card::shown(&A::lastFour, &CardO::prefillLastFour, &CardV::lastFour, &C::lastFour),
               Card::shown(&A::cardNetwork, &CardO::prefillCardNetwork, &CardV::cardNetwork, &C::cardNetwork),
               Card::shown(&A::creditLimit, &CardO::prefillCreditLimit, &CardV::creditLimit, &C::creditLimit),

@@ -54,6 +54,7 @@
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/ui/dashboard_mode_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
+#include "features/expenses/ui/components/card_detail_charge_content.h"
 #include "features/expenses/ui/batch_expense_screen.h"
 #include "features/transactions/ui/advanced_transaction_dialog.h"
 #include "features/checkup/ui/checkup_screen.h"
@@ -270,6 +271,8 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   registerInstitutionScreens();
   registerExpenseScreens();
   registerCardPaymentScreens();
+  // A card charge's detail, embedded in the card page and opened as a dialog.
+  registerCardChargeDetail();
   // Batch entry of card charges, expenses and money received.
   registerBatchExpenseScreen();
   // A picked picture that cannot be used is said over the screen that asked.

@@ -126,6 +126,12 @@ TEST_F(ActionPlanValidatorTest, AmountsAndPercentScales) {
   EXPECT_EQ(issues[0].fix(),
             R"(The amount -5.0 on expense "Shop" must be > 0. Do not include the sign in the amount field; use the )"
             "action type to indicate direction.");
+  // A card charge below zero is a card credit (saved as a statement credit):
+  // taken as it is; a card charge of nothing is refused as any amount is.
+  const QString cardLine = R"([{"action":"add_cc_charge","merchant":"Grocer","amount":%1,"date":"2026-01-10",)"
+                           R"("card_hint":"Travel Card","card_network":"visa"}])";
+  EXPECT_TRUE(only(check(cardLine.arg("-42.17")), VC::amountNotPositive).empty());
+  EXPECT_EQ(only(check(cardLine.arg("0")), VC::amountNotPositive).size(), 1u);
 
   struct Scale {
     QString json;

@@ -1,7 +1,8 @@
 // Several payments paying parts of the same charges, one of them undone:
 // the undo takes off exactly what that payment placed, whichever way it was
-// recorded (a payment batch, or a statement payment linked to the charges)
-// and whichever of them is undone, so the card owes what was charged less
+// recorded (a payment batch, or a statement payment linked to the charges),
+// undone (a batch deleted, a statement payment reverted or deleted) and
+// whichever of them is undone, so the card owes what was charged less
 // the payments that remain, worked out from the rows with plain SQL.
 #include "cards_fixture.h"
 
@@ -10,9 +11,12 @@ using namespace cw::test;
 
 namespace {
 
-enum class Way { batch, statement };
+// A statement payment is undone by its revert, or by deleting it.
+enum class Way { batch, statement, deletedStatement };
 
-const char* wayName(Way w) { return w == Way::batch ? "batch" : "statement"; }
+const char* wayName(Way w) {
+  return w == Way::batch ? "batch" : w == Way::statement ? "statement" : "statement deleted";
+}
 
 class PaymentPlacementsTest : public CardsTest {
  protected:
@@ -39,8 +43,10 @@ class PaymentPlacementsTest : public CardsTest {
   void undo(Way way, const QString& id) {
     if (way == Way::batch)
       cards.softDeletePaymentBatch(id);
-    else
+    else if (way == Way::statement)
       cards.revertBankPayment(id);
+    else
+      cards.softDeletePayment(id);
   }
   // Every stored paid amount is what the visible placements put on the charge
   // less what they spent of it.
@@ -50,6 +56,25 @@ class PaymentPlacementsTest : public CardsTest {
                      "AND p.kind = 'charge' AND p.is_hidden = 0), 0) - COALESCE((SELECT SUM(amount) FROM "
                      "cc_payment_placements p WHERE p.source_charge_id = ch.id AND p.is_hidden = 0), 0))) > 0.001"),
               0);
+  }
+  // What the card page lists each payment as placing: the charges it put
+  // money on and the credit it left, counted from its rows by hand.
+  void expectPlacedAsTheRowsSay() {
+    const QHash<QString, CcPaymentPlaced> placed = cards.placedByPayerForCard(c);
+    for (const char* payers : {"SELECT id FROM cc_payments", "SELECT id FROM cc_payment_batches"})
+      for (const QueryRow& r : db.customSelect(QLatin1String(payers))) {
+        const QString id = r.text("id");
+        const SqlParams p{id};
+        const int charges = int(scalar("SELECT COUNT(DISTINCT charge_id) FROM cc_payment_placements WHERE is_hidden = 0 "
+                                       "AND kind = 'charge' AND amount > 0 AND (payment_id = ?1 OR payment_batch_id = ?1)",
+                                       p));
+        const double credit = real("SELECT COALESCE(SUM(amount), 0) FROM cc_payment_placements WHERE is_hidden = 0 "
+                                   "AND kind = 'credit' AND (payment_id = ?1 OR payment_batch_id = ?1)",
+                                   p);
+        const CcPaymentPlaced got = placed.value(id);
+        EXPECT_EQ(got.charges, charges) << id.toStdString();
+        EXPECT_NEAR(got.credit, credit, 1e-9) << id.toStdString();
+      }
   }
   // A payment's rows of its own money and its credit add up to what it paid.
   void expectPlacesWhatItPaid(const QString& id, double paid) {
@@ -82,8 +107,8 @@ TEST_F(PaymentPlacementsTest, UndoingOnePaymentTakesOffExactlyItsOwnPart) {
       {"three part payments of one charge, the middle one undone", {90, kPay + 20, kPay + 30, kPay + 25}, 1, 45},
       {"a refund spent by the payment undone", {80, -20, kPay + 50}, 0, 60},
   };
-  for (Way first : {Way::batch, Way::statement}) {
-    for (Way later : {Way::batch, Way::statement}) {
+  for (Way first : {Way::batch, Way::statement, Way::deletedStatement}) {
+    for (Way later : {Way::batch, Way::statement, Way::deletedStatement}) {
       for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.name) + ", " + wayName(first) + " then " + wayName(later));
         for (const char* t : {"cc_charges", "cc_payment_batches", "cc_payments", "cc_payment_placements"})
@@ -107,9 +132,11 @@ TEST_F(PaymentPlacementsTest, UndoingOnePaymentTakesOffExactlyItsOwnPart) {
         EXPECT_NEAR(owedByHand(), k.owes, 1e-9);
         EXPECT_NEAR(cards.activeTotalAll(), k.owes, 1e-9);
         EXPECT_TRUE(cards.placementsOf(id).empty());
+        EXPECT_FALSE(cards.placedByPayerForCard(c).contains(id));
         for (size_t i = 0; i < made.size(); ++i)
           if (int(i) != k.undone) expectPlacesWhatItPaid(made[i].second, paid[i]);
         expectPaidAmountsFollowThePlacements();
+        expectPlacedAsTheRowsSay();
       }
     }
   }
@@ -156,7 +183,7 @@ TEST_F(PaymentPlacementsTest, TheCardsCreditIsWhatIsLeftOfItsPaymentCredits) {
 }
 
 TEST_F(PaymentPlacementsTest, AFailedUndoChangesNothing) {
-  for (Way way : {Way::batch, Way::statement}) {
+  for (Way way : {Way::batch, Way::statement, Way::deletedStatement}) {
     SCOPED_TRACE(wayName(way));
     db.customStatement("DROP TRIGGER IF EXISTS refuse");
     for (const char* t : {"cc_charges", "cc_payment_batches", "cc_payments", "cc_payment_placements"})
@@ -176,6 +203,7 @@ TEST_F(PaymentPlacementsTest, AFailedUndoChangesNothing) {
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE charge_type = 'payment_credit' AND is_hidden = 0"), 1);
     EXPECT_EQ(row(a)->status, "paid");
     if (way == Way::statement) EXPECT_NE(cards.getPaymentById(later)->bankPaymentStatus, "reverted");
+    if (way == Way::deletedStatement) EXPECT_EQ(cards.getPaymentById(later)->isHidden, 0);
     if (way == Way::batch) EXPECT_EQ(cards.getPaymentBatchById(later)->isHidden, 0);
   }
 }

@@ -234,9 +234,10 @@ TEST_F(CashFlowExport, MoneyReceivedIsExportedAndTheTotalsAreTheAppsFigures) {
   const ExportLoadResult r = loadExportData(*db, exportModules(), from, to);
 
   // By hand from the rows above.
-  const double income = 3000 + 120 + 2.5;  // not the transfer from savings
+  // Not the transfer from savings; the card's credit (a refund) is income.
+  const double income = 3000 + 120 + 2.5 + 20;
   const double expenses = 60 + 40 + 200;   // the split shop by its parts; no transfer, no card payment
-  const double cards = 80 - 20;            // billed charges less the credit; not the pending one
+  const double cards = 80;                 // billed charges; not the pending one
   EXPECT_DOUBLE_EQ(r.summary.totalIncome, income);
   EXPECT_DOUBLE_EQ(r.summary.totalExpenses, expenses);
   EXPECT_DOUBLE_EQ(r.summary.totalCcCharges, cards);
@@ -244,11 +245,14 @@ TEST_F(CashFlowExport, MoneyReceivedIsExportedAndTheTotalsAreTheAppsFigures) {
             (ExportSums{{QStringLiteral("Food"), 60 + 200 + 80}, {QStringLiteral("Home"), 40}}));
   EXPECT_EQ(r.summary.incomeByType, (ExportSums{{QStringLiteral("salary"), 3000},
                                                  {QStringLiteral("other"), 120},
-                                                 {QStringLiteral("interest"), 2.5}}));
-  // Analytics over the same days says the same net.
+                                                 {QStringLiteral("interest"), 2.5},
+                                                 {QStringLiteral("Card credits"), 20}}));
+  // Analytics over the same days says the same income, spending and net.
   const qint64 start = QDateTime(from, QTime(0, 0)).toMSecsSinceEpoch();
   const qint64 end = QDateTime(to.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
   const MonthlySummary analytics = AnalyticsDao(*db).getMonthlySummary(start, end);
+  EXPECT_DOUBLE_EQ(analytics.income, income);
+  EXPECT_DOUBLE_EQ(analytics.spending, expenses + cards);
   EXPECT_DOUBLE_EQ(analytics.net(), income - expenses - cards);
 
   // The workbook: an income sheet with every kind of row, and the totals.

@@ -44,11 +44,14 @@ TEST_F(PaymentCreditExport, ACreditIsExportedAsTheCardsCreditNeverAsACharge) {
 
   const auto total = [&](const char* sql) { return db->customSelect(QLatin1String(sql)).front().at(0).toReal(); };
   const double charged = total(
-      "SELECT SUM(amount) FROM cc_charges WHERE is_hidden = 0 AND status IN ('billed', 'paid') "
+      "SELECT SUM(amount) FROM cc_charges WHERE is_hidden = 0 AND status IN ('billed', 'paid') AND amount > 0");
+  const double refunded = total(
+      "SELECT SUM(-amount) FROM cc_charges WHERE is_hidden = 0 AND status IN ('billed', 'paid') AND amount < 0 "
       "AND COALESCE(charge_type, '') <> 'payment_credit'");
   const double credits =
       total("SELECT SUM(-amount) FROM cc_charges WHERE is_hidden = 0 AND charge_type = 'payment_credit'");
-  EXPECT_DOUBLE_EQ(charged, 250.0);  // 60 - 10 + 200, by hand
+  EXPECT_DOUBLE_EQ(charged, 260.0);  // 60 + 200, by hand; the refund of 10 is income
+  EXPECT_DOUBLE_EQ(refunded, 10.0);
   EXPECT_DOUBLE_EQ(credits, 80.0);
 
   const ExportLoadResult r = loadExportData(*db, exportModules(), std::nullopt, std::nullopt);
@@ -62,12 +65,13 @@ TEST_F(PaymentCreditExport, ACreditIsExportedAsTheCardsCreditNeverAsACharge) {
   EXPECT_DOUBLE_EQ(xlsxNumber(xlsxCellAt(dash, 8, 1)), charged);
   EXPECT_EQ(xlsxCellAt(dash, 9, 0).text, "Net Cash Flow");
   ASSERT_TRUE(xlsxCellAt(dash, 9, 1).cachedValue.has_value());
-  EXPECT_NEAR(xlsxCellAt(dash, 9, 1).cachedValue->toDouble(), 2500 - 120 - charged, 1e-9);
+  EXPECT_NEAR(xlsxCellAt(dash, 9, 1).cachedValue->toDouble(), 2500 + refunded - 120 - charged, 1e-9);
   EXPECT_EQ(xlsxCellAt(dash, 10, 0).text, "Card Payment Credits");
   EXPECT_DOUBLE_EQ(xlsxNumber(xlsxCellAt(dash, 10, 1)), credits);
 
   // The data rows: a payment credit has no charge amount, its value is in
-  // its own column; the amounts add up to the charges.
+  // its own column; the amounts add up to the charges less the refund, whose
+  // row keeps its own (negative) amount.
   const XlsxSheet sheet = *wb.sheet("CC Charges");
   EXPECT_EQ(xlsxCellAt(sheet, 0, 4).text, "Amount");
   EXPECT_EQ(xlsxCellAt(sheet, 0, 5).text, "Payment Credit");
@@ -95,7 +99,7 @@ TEST_F(PaymentCreditExport, ACreditIsExportedAsTheCardsCreditNeverAsACharge) {
     }
   }
   EXPECT_EQ(creditRows, 2);
-  EXPECT_DOUBLE_EQ(amounts, charged);
+  EXPECT_DOUBLE_EQ(amounts, charged - refunded);
   EXPECT_DOUBLE_EQ(creditColumn, credits);
 
   // The CSV carries the same rows: no credit among the amounts.
@@ -103,7 +107,7 @@ TEST_F(PaymentCreditExport, ACreditIsExportedAsTheCardsCreditNeverAsACharge) {
   EXPECT_EQ(lines.front(), "Date,Merchant,Credit Card,Category,Amount,Payment Credit,Notes,Currency");
   double csvAmounts = 0;
   for (const QString& line : lines.mid(1)) csvAmounts += line.split(QLatin1Char(',')).at(4).toDouble();
-  EXPECT_DOUBLE_EQ(csvAmounts, charged);
+  EXPECT_DOUBLE_EQ(csvAmounts, charged - refunded);
   EXPECT_TRUE(lines.contains(QStringLiteral("2025-03-05,Payment credit,Travel Card,Uncategorized,,50.0,,USD")))
       << lines.join(QLatin1Char('\n')).toStdString();
 }

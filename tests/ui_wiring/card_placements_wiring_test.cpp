@@ -8,8 +8,6 @@
 #include <QListView>
 #include <QMenu>
 
-#include "features/accounts/ui/account_page/account_page.h"
-#include "features/accounts/ui/account_page/components/card_activity_view.h"
 #include "features/accounts/ui/account_page/components/card_ledger_parts.h"
 #include "features/credit_cards/ui/cc_reconcile_screen.h"
 #include "features/credit_cards/ui/components/reconcile_charges_panel.h"
@@ -20,41 +18,17 @@
 #include "shared/finance/card_groups_logic.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "ui_controls/ui_test_helpers.h"
-#include "wiring_fixture.h"
+#include "card_page_fixture.h"
 
 namespace cw::test {
 namespace {
 
-qint64 placedMs(int y, int m, int d, int h = 12) { return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch(); }
+qint64 placedMs(int y, int m, int d, int h = 12) { return cardPageMs(y, m, d, h); }
 
 enum class PaidBy { batch, statement };
 
-class CardPlacementsWiring : public WiredAppTest {
+class CardPlacementsWiring : public CardPageWiring {
  protected:
-  ScopedClockOverride clock{placedMs(2025, 12, 10, 11)};
-  QString checking, card;
-
-  void SetUp() override {
-    WiredAppTest::SetUp();
-    checking = addBankAccount(QStringLiteral("Main Checking"));
-    bankAccountsDao(db()).insertSnapshot(checking, 2500, placedMs(2025, 12, 1, 9));
-    NewCreditCard c;
-    c.name = QStringLiteral("Travel Card");
-    card = creditCardsDao(db()).insertCard(c);
-    provider().markAllStepsComplete();
-    freshNavigator();
-  }
-
-  // The window's navigator with nothing on it yet.
-  void freshNavigator() {
-    if (nav)
-      for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
-    nav = std::make_unique<AppNavigator>();
-    nav->resize(1280, 800);
-    nav->show();
-    pumpEvents();
-  }
-
   double owed() { return creditCardsDao(db()).getCardWithStatsById(card)->pendingBilledTotal; }
   double total(const QString& sql) { return db().customSelect(sql, {card}).front().at(0).toReal(); }
   // What was charged less the payments still standing, from the rows.
@@ -65,14 +39,6 @@ class CardPlacementsWiring : public WiredAppTest {
                                 "AND is_hidden = 0")) -
            total(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_payments WHERE card_id = ?1 AND is_hidden = 0 "
                                 "AND bank_payment_status <> 'reverted'"));
-  }
-  QString charge(const QString& merchant, double amount, qint64 date) {
-    NewCcCharge c;
-    c.cardId = card;
-    c.merchant = merchant;
-    c.amount = amount;
-    c.chargeDate = date;
-    return creditCardsDao(db()).insertCharge(c);
   }
   // As the statement import records a card payment: the payment, then its
   // placing over the card's open charges.
@@ -91,15 +57,9 @@ class CardPlacementsWiring : public WiredAppTest {
     return creditCardsDao(db()).confirmPayment(card, false, date, amount);
   }
 
-  // The card's page as the accounts open it, by its registered name.
   AccountPage* openCardPage() {
-    auto* page = qobject_cast<AccountPage*>(ScreenRegistry::buildScreen(
-        QStringLiteral("AccountPage"),
-        {{QStringLiteral("kind"), QStringLiteral("card")}, {QStringLiteral("accountId"), card}}));
-    EXPECT_TRUE(page);
-    nav->push(page);
-    pumpEvents();
-    EXPECT_TRUE(waitFor([&] { return page->cardActivity() && page->cardActivity()->model()->entryCount() > 0; }));
+    AccountPage* page = pushCardPage();
+    ledgerOf(page);
     return page;
   }
   QString headline(AccountPage* page) {

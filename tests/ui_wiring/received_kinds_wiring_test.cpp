@@ -24,6 +24,7 @@
 #include "support/xlsx_fixture.h"
 #include "ui_controls/ui_test_helpers.h"
 #include "ui_pdf_summary/pdf_fixture.h"
+#include "saved_exports.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -47,13 +48,13 @@ QList<W*> shownUnder(const QWidget* root, const QString& name = {}) {
   return out;
 }
 
-class ReceivedKindsWiring : public WiredAppTest {
+class ReceivedKindsWiring : public WithSavedExports<WiredAppTest> {
  protected:
   ScopedClockOverride clock{localMs(2026, 12, 9, 10)};
   QString checking, savings;
 
   void SetUp() override {
-    WiredAppTest::SetUp();
+    WithSavedExports::SetUp();
     checking = addBankAccount(QStringLiteral("Everyday Checking"));
     NewBankAccount s;
     s.name = QStringLiteral("High Yield Savings");
@@ -239,22 +240,9 @@ TEST_F(ReceivedKindsWiring, TheExportsCountEachKindAndKeepTheGross) {
   const qint64 from = yearStart(2000), to = yearStart(2100);
 
   // The workbook, as the Export screen saves it.
-  showNavigator(QStringLiteral("/settings/export"), 800, 1200);
-  auto* screen = qobject_cast<ExportDataScreen*>(nav->topPage());
-  ASSERT_NE(screen, nullptr);
-  pumpEvents(5);
-  tap(screen->formatButton(QStringLiteral("excel")));  // on its label
-  ASSERT_TRUE(screen->formatButton(QStringLiteral("excel"))->isChecked());
-  dialogs.answer(dir.file(QStringLiteral("book.xlsx")));
-  click(screen->exportButton());
-  ModalOverlay* warning = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (warning = topOverlay(nav.get())) != nullptr; }));
-  click(warning->findChild<QPushButton*>(QStringLiteral("privacyExport")));
-  ASSERT_TRUE(waitFor([&] { return !screen->exporting() && QFile::exists(dir.file(QStringLiteral("book.xlsx"))); }));
-
-  QFile file(dir.file(QStringLiteral("book.xlsx")));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const XlsxWorkbook book = XlsxWorkbook::decode(file.readAll());
+  const std::optional<XlsxWorkbook> saved = savedWorkbook(QStringLiteral("book.xlsx"));
+  ASSERT_TRUE(saved);
+  const XlsxWorkbook& book = *saved;
   const XlsxSheet dash = *book.sheet(QStringLiteral("Dashboard"));
   std::map<QString, double> byType;
   int row = 0;
@@ -298,29 +286,8 @@ TEST_F(ReceivedKindsWiring, TheExportsCountEachKindAndKeepTheGross) {
   EXPECT_EQ(pay, 2);
 
   // The year's PDF summary, saved from the PDF Summary screen.
-  showNavigator(QStringLiteral("/export/monthly-summary"), 800, 900);
-  PdfSection* section = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    return (section = dynamic_cast<PdfSection*>(nav->findChild<QWidget*>(QStringLiteral("pdfSection")))) != nullptr;
-  }));
-  auto* period = section->findChild<SegmentedButton*>(QStringLiteral("pdfPeriod"));
-  ASSERT_NE(period, nullptr);
-  Q_EMIT period->chosen(QStringLiteral("annual"));
-  ASSERT_EQ(section->year(), 2026);
-  dialogs.answer(dir.file(QStringLiteral("year.pdf")));
-  auto* save = section->findChild<QPushButton*>(QStringLiteral("pdfSave"));
-  ASSERT_NE(save, nullptr);
-  ASSERT_TRUE(waitFor([&] { return save->isVisible() && save->isEnabled(); }));
-  click(save);
-  ModalOverlay* consent = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (consent = topOverlay(nav.get())) != nullptr; }));
-  click(consent->findChild<QPushButton*>(QStringLiteral("exportAccept")));
-  ASSERT_EQ(nextSnack(), QStringLiteral("PDF saved: 2026 Annual Summary"));
-  QFile pdf(dir.file(QStringLiteral("year.pdf")));
-  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-  PdfReadBack doc(pdf.readAll());
-  ASSERT_TRUE(doc.ok());
-  const QString text = doc.allText();
+  const QString text = savedYearPdfText(2026, QStringLiteral("year.pdf"));
+  ASSERT_FALSE(text.isEmpty());
   const qsizetype start = text.indexOf(QStringLiteral("Source Amount"));
   const qsizetype end = text.indexOf(QStringLiteral("Total Income"), start);
   ASSERT_TRUE(start >= 0 && end > start) << text.toStdString();

@@ -57,28 +57,169 @@ QStringList startersLast(const QStringList& names, Key key) {
 
 bool isPlaceholder(QWidget* page) { return page && page->property(kPlaceholderProperty).isValid(); }
 
-// The names given literally to buildScreen / hasScreen in the sources.
-QSet<QString> namesAskedForInSources() {
+// What the sources ask the registry for by name: screens built, embedded or
+// opened as pages and dialogs (directly or through the helpers that take a
+// screen's name), openers run, and routes pushed; and the calls whose name
+// cannot be read from the source, outside the helpers that pass theirs on.
+struct AskedNames {
+  QSet<QString> screens;
+  QSet<QString> openers;
+  QSet<QString> routes;
+  QStringList unread;  // "file:line call"
+};
+
+// A function that takes a name and which of its arguments holds it.
+struct Asker {
+  const char* function;
+  int argument;
+  enum Kind { screen, opener, route } kind;
+};
+
+const Asker kAskers[] = {
+    {"buildScreen", 0, Asker::screen},        {"hasScreen", 0, Asker::screen},
+    {"embeddedScreen", 0, Asker::screen},     {"openScreenAsPage", 1, Asker::screen},
+    {"openScreenAdaptive", 1, Asker::screen}, {"pushScreen", 1, Asker::screen},
+    {"registeredScreen", 0, Asker::screen},   {"featureBody", 0, Asker::screen},
+    {"openInvestmentForm", 1, Asker::screen}, {"screenRow", 4, Asker::screen},
+    {"incomeSheetEntry", 4, Asker::screen},
+    {"ScreenRegistry::open", 0, Asker::opener},
+    {"AppRouter::open", 0, Asker::opener},    {"hasOpener", 0, Asker::opener},
+    {"pushNamed", 0, Asker::route},           {"pushNamedAndRemoveAll", 0, Asker::route},
+    {"replaceNamed", 0, Asker::route},
+};
+
+// Where a name arrives as a parameter and is passed on: the helpers
+// themselves (file, then the call as the scan reads it), whose callers the
+// scan reads instead.
+const QStringList kPassingOn{
+    QStringLiteral("shared/navigation/ui/linked_pages.cpp buildScreen(screen)"),
+    QStringLiteral("shared/navigation/ui/embedded_screens.cpp buildScreen(screen)"),
+    QStringLiteral("shared/navigation/ui/embedded_screens.cpp hasScreen(screen)"),
+    // The investment forms' names, and a route's screen read from the table.
+    QStringLiteral("features/shell/ui/fab_quick_add.cpp buildScreen(name)"),
+    QStringLiteral("features/shell/ui/fab_quick_add.cpp buildScreen(args.screen)"),
+    // The name the sheet's chosen entry carries (incomeSheetEntry).
+    QStringLiteral("features/expenses/ui/add_income_sheet.cpp buildScreen(screen)"),
+    QStringLiteral("features/settings/ui/components/settings_rows.cpp buildScreen(screenClass)"),
+    QStringLiteral("features/settings/ui/settings_screen.cpp registeredScreen(screen)"),
+    QStringLiteral("features/accounts/ui/desktop_accounts_shell.cpp buildScreen(screen)"),
+    QStringLiteral("features/accounts/ui/desktop_accounts_shell.cpp hasScreen(screen)"),
+};
+
+// The arguments of the call whose "(" is at `open`, split at top-level commas.
+QStringList callArguments(const QString& text, qsizetype open) {
+  QStringList args;
+  QString current;
+  int depth = 0;
+  for (qsizetype i = open + 1; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'/' && i + 1 < text.size() && (text[i + 1] == u'/' || text[i + 1] == u'*')) {  // a comment
+      const bool line = text[i + 1] == u'/';
+      const qsizetype close = text.indexOf(line ? QStringLiteral("\n") : QStringLiteral("*/"), i + 2);
+      if (close < 0) return {};
+      i = close + (line ? 0 : 1);
+      continue;
+    }
+    if (c == u'"') {  // a literal, with its escapes
+      current += c;
+      for (++i; i < text.size() && text[i] != u'"'; ++i) {
+        if (text[i] == u'\\') current += text[i++];
+        current += text[i];
+      }
+      current += u'"';
+      continue;
+    }
+    if (c == u'(' || c == u'{' || c == u'[') ++depth;
+    if (c == u')' || c == u'}' || c == u']') {
+      if (depth == 0) {
+        args << current.trimmed();
+        return args;
+      }
+      --depth;
+    }
+    if (c == u',' && depth == 0) {
+      args << current.trimmed();
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  return {};
+}
+
+AskedNames namesAskedForInSources() {
   const QString root = QDir(QStringLiteral(COINWREN_TEST_DATA_DIR "/../../src")).absolutePath();
-  static const QRegularExpression call(
-      QString::fromLatin1(R"re((?:buildScreen|hasScreen)\(\s*QStringLiteral\("([A-Za-z0-9_]+)"\))re"));
-  static const QRegularExpression constant(
-      QString::fromLatin1(R"re(constexpr\s+char\s+(k[A-Za-z]*Screen)\[\]\s*=\s*"([A-Za-z0-9_]+)")re"));
-  QSet<QString> names;
+  std::vector<std::pair<QString, QString>> files;  // path under src, text
   QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     QFile f(it.next());
-    if (!f.open(QIODevice::ReadOnly)) continue;
-    const QString text = QString::fromUtf8(f.readAll());
-    for (auto m = call.globalMatch(text); m.hasNext();) names.insert(m.next().captured(1));
-    // Names kept in a constant and passed by it.
+    if (f.open(QIODevice::ReadOnly)) files.emplace_back(QDir(root).relativeFilePath(f.fileName()), QString::fromUtf8(f.readAll()));
+  }
+  // Names kept in constants, anywhere; names kept in a variable, per file.
+  static const QRegularExpression constant(QString::fromLatin1(
+      R"re(\b(k\w+)\s*\[\]\s*=\s*"([^"]*)"|\bconst\s+QString\s+(k\w+)\s*(?:=\s*)?(?:QStringLiteral|QLatin1String)\(\s*"([^"]*)")re"));
+  QHash<QString, QString> constants;
+  for (const auto& [path, text] : files)
     for (auto m = constant.globalMatch(text); m.hasNext();) {
       const auto match = m.next();
-      if (text.contains(QStringLiteral("QString::fromLatin1(") + match.captured(1) + QLatin1Char(')')))
-        names.insert(match.captured(2));
+      if (match.hasCaptured(1)) {
+        constants.insert(match.captured(1), match.captured(2));
+      } else {
+        constants.insert(match.captured(3), match.captured(4));
+      }
+    }
+  static const QRegularExpression literal(QString::fromLatin1(R"re("([^"\\]*)")re"));
+  static const QRegularExpression identifier(QString::fromLatin1(R"re(\b([A-Za-z_]\w*)\b)re"));
+  // A parameter's declaration ("const QString& screen"), not a call.
+  static const QRegularExpression declaration(
+      QString::fromLatin1(R"re(^(const\s+)?(QString|char|auto)\s*[&*]*\s*\w+$)re"));
+  AskedNames out;
+  for (const auto& [path, text] : files) {
+    for (const Asker& asker : kAskers) {
+      const QRegularExpression call(QStringLiteral("(?<!\\w)") +
+                                    QRegularExpression::escape(QLatin1String(asker.function)) + QStringLiteral("\\s*\\("));
+      for (auto m = call.globalMatch(text); m.hasNext();) {
+        const auto match = m.next();
+        const QStringList args = callArguments(text, match.capturedEnd() - 1);
+        if (args.size() <= asker.argument) continue;
+        const QString arg = args[asker.argument];
+        if (arg.isEmpty() || declaration.match(arg).hasMatch()) continue;  // a declaration
+        QStringList names;
+        const bool wantsRoute = asker.kind == Asker::route;
+        const auto nameLiterals = [&](const QString& expression) {
+          for (auto l = literal.globalMatch(expression); l.hasNext();) {
+            const QString name = l.next().captured(1);
+            // Names start upper case (routes with "/"); other literals in the
+            // expression are keys or values it compares.
+            if (wantsRoute ? name.startsWith(u'/') : !name.isEmpty() && name[0].isUpper()) names << name;
+          }
+        };
+        nameLiterals(arg);
+        // A name kept in a constant, or in a variable of the file (each
+        // value it is given).
+        if (names.isEmpty())
+          for (auto id = identifier.globalMatch(arg); id.hasNext();) {
+            const QString word = id.next().captured(1);
+            if (constants.contains(word)) {
+              names << constants.value(word);
+              continue;
+            }
+            const QRegularExpression assigned(QStringLiteral("\\b") + word + QStringLiteral("\\s*=(?!=)([^;]*);"));
+            for (auto a = assigned.globalMatch(text); a.hasNext();) nameLiterals(a.next().captured(1));
+          }
+        if (names.isEmpty()) {
+          // A route kept elsewhere is checked by the route table's own test.
+          const QString read = path + u' ' + QLatin1String(asker.function) + u'(' + arg + u')';
+          if (!wantsRoute && !kPassingOn.contains(read)) out.unread << read;
+          continue;
+        }
+        for (const QString& name : names)
+          (asker.kind == Asker::screen ? out.screens : asker.kind == Asker::opener ? out.openers : out.routes)
+              .insert(name);
+      }
     }
   }
-  return names;
+  return out;
 }
 
 class RegisteredScreens : public WiredAppTest {
@@ -208,13 +349,21 @@ TEST_F(RegisteredScreens, MoneyFormsOpenedAsTheSessionEndsReadNothingOfIt) {
 }
 
 TEST_F(RegisteredScreens, EveryNameAskedForByNameIsRegistered) {
-  const QSet<QString> asked = namesAskedForInSources();
-  EXPECT_GT(asked.size(), 20) << "the source scan found the calls";
+  const AskedNames asked = namesAskedForInSources();
+  EXPECT_GT(asked.screens.size(), 40) << "the source scan found the calls";
+  EXPECT_GT(asked.openers.size(), 5);
+  EXPECT_GT(asked.routes.size(), 15);
+  EXPECT_TRUE(asked.unread.isEmpty()) << "names the scan cannot read: " << asked.unread.join("; ").toStdString();
   QStringList missing;
-  for (const QString& name : asked)
+  for (const QString& name : asked.screens)
     if (!AppRouter::hasScreen(name)) missing << name;
+  for (const QString& name : asked.openers)
+    if (!AppRouter::hasOpener(name)) missing << QStringLiteral("opener ") + name;
+  const QStringList routes = AppRouter::routeNames();
+  for (const QString& route : asked.routes)
+    if (!routes.contains(route)) missing << QStringLiteral("route ") + route;
   // Every screen the table names is registered too, but the pending ones.
-  for (const QString& route : AppRouter::routeNames()) {
+  for (const QString& route : routes) {
     const QString screen = AppRouter::screenFor(route);
     if (!AppRouter::hasScreen(screen) && !kPendingScreens.contains(screen)) missing << screen;
   }

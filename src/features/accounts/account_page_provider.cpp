@@ -94,6 +94,20 @@ void AccountPageProvider::subscribeCard() {
         notify();
       },
       logAccountPageError("payment batches")));
+  // The recorded payments and what every payment placed, in one stream.
+  using Payments = std::pair<std::vector<CcPayment>, QHash<QString, CcPaymentPlaced>>;
+  subscriptions_.push_back(db_.watch<Payments>(
+      {QStringLiteral("cc_payments"), QStringLiteral("cc_payment_placements")},
+      [db = &db_, id = data_.accountId] {
+        CreditCardsDao cards(*db);
+        return Payments{cards.paymentsForCard(id), cards.placedByPayerForCard(id)};
+      },
+      [this](const Payments& payments) {
+        data_.cardPayments = payments.first;
+        data_.placedByPayer = payments.second;
+        notify();
+      },
+      logAccountPageError("payments")));
 }
 
 void AccountPageProvider::applyEstimates(const std::vector<AccountEstimatedBalance>& list) {
@@ -143,6 +157,11 @@ std::vector<CcChargeRow> AccountPageData::recentCharges() const {
 }
 
 void AccountPageProvider::approveAllPending() { creditCardsDao(db_).confirmAllPendingForCard(data_.accountId); }
+
+void AccountPageProvider::undoPayment(const QString& id, bool batch) {
+  if (batch) creditCardsDao(db_).softDeletePaymentBatch(id);
+  else creditCardsDao(db_).softDeletePayment(id);
+}
 
 double cardMonthSpent(const std::vector<CcChargeRow>& charges, const QDateTime& day) {
   const QDate first(day.date().year(), day.date().month(), 1);

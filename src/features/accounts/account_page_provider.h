@@ -39,6 +39,8 @@ struct AccountPageData {
   std::vector<CcChargeRow> charges;  // newest charge date first
   std::vector<CcRewardRateRow> rewardRates;
   std::vector<CcPaymentBatche> paymentBatches;  // newest payment first
+  std::vector<CcPayment> cardPayments;          // recorded payments, newest first
+  QHash<QString, CcPaymentPlaced> placedByPayer;  // what each payment and batch placed
 
   // What the card owes, is due when and is late on the day (schedule::cardStanding).
   std::optional<schedule::CardStanding> cardStanding(const QDate& today) const;
@@ -77,6 +79,8 @@ class AccountPageProvider : public QObject {
   const std::vector<CcChargeRow>& charges() const { return data_.charges; }
   const std::vector<CcRewardRateRow>& rewardRates() const { return data_.rewardRates; }
   const std::vector<CcPaymentBatche>& paymentBatches() const { return data_.paymentBatches; }
+  const std::vector<CcPayment>& cardPayments() const { return data_.cardPayments; }
+  const QHash<QString, CcPaymentPlaced>& placedByPayer() const { return data_.placedByPayer; }
   double cardBilled() const { return data_.cardBilled(); }
   double cardPending() const { return data_.cardPending(); }
   std::vector<CcChargeRow> recentCharges() const { return data_.recentCharges(); }
@@ -89,6 +93,9 @@ class AccountPageProvider : public QObject {
   // Every pending charge of the card becomes billed; the charges stream
   // then re-emits. Throws the data access's errors.
   void approveAllPending();
+  // Undoes one payment of the card (a batch, or a recorded payment) and
+  // exactly what it placed, in one transaction. Throws the data access's errors.
+  void undoPayment(const QString& id, bool batch);
   // Cancels the subscriptions; nothing is emitted afterwards.
   void dispose();
 

@@ -1,11 +1,13 @@
 #include "features/accounts/card_activity_logic.h"
 
 #include "core/schedule/bills_overview_models.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/finance/card_groups_logic.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 namespace cw {
@@ -43,8 +45,13 @@ std::vector<CardPaymentGroup> groupPaidByPayment(const std::vector<CcChargeRow>&
                                                  const std::vector<CcPaymentBatche>& batches,
                                                  const CardBatchKeep& keep) {
   QHash<QString, std::vector<int>> byBatch;
-  for (int i = 0; i < int(paid.size()); ++i)
-    if (const auto& id = paid[size_t(i)].paymentBatchId) byBatch[*id].push_back(i);
+  for (int i = 0; i < int(paid.size()); ++i) {
+    const CcChargeRow& c = paid[size_t(i)];
+    if (c.paymentBatchId) byBatch[*c.paymentBatchId].push_back(i);
+    // A recorded payment is named in payment_id; the first group to list a
+    // charge keeps it.
+    if (c.paymentId && c.paymentId != c.paymentBatchId) byBatch[*c.paymentId].push_back(i);
+  }
 
   std::vector<const CcPaymentBatche*> sorted;
   sorted.reserve(batches.size());
@@ -91,11 +98,30 @@ CardBatchKeep cardBatchKeep(CardActivityMode mode, int year, int month) {
   return [](int, const CcPaymentBatche&) { return false; };
 }
 
+CcPaymentBatche ledgerPaymentOf(const CcPayment& payment) {
+  CcPaymentBatche b;
+  b.id = payment.id;
+  b.cardId = payment.cardId;
+  b.paymentAmount = payment.amount;
+  b.paymentDateMs = payment.paymentDate;
+  b.currency = payment.currency;
+  b.isPending = payment.bankPaymentStatus == QLatin1String("pending") ? 1 : 0;
+  b.lastModified = payment.lastModified;
+  return b;
+}
+
 std::vector<CardLedgerEntry> cardLedgerEntries(const std::vector<CcChargeRow>& charges,
                                                const std::vector<CcPaymentBatche>& batches, CardActivityMode mode,
-                                               int year, int month, const QString& query) {
+                                               int year, int month, const QString& query,
+                                               const CardLedgerPayments& payments) {
   CardActivitySections s = cardActivitySections(charges, mode, year, month, query);
-  std::vector<CardPaymentGroup> groups = groupPaidByPayment(s.paid, batches, cardBatchKeep(mode, year, month));
+  std::vector<CcPaymentBatche> listed = batches;
+  QSet<QString> recorded;
+  for (const CcPayment& p : payments.recorded) {
+    listed.push_back(ledgerPaymentOf(p));
+    recorded.insert(p.id);
+  }
+  std::vector<CardPaymentGroup> groups = groupPaidByPayment(s.paid, listed, cardBatchKeep(mode, year, month));
   std::vector<CardPaymentGroup*> processing, paidGroups;
   for (CardPaymentGroup& g : groups) (g.batch && g.batch->isPending == 1 ? processing : paidGroups).push_back(&g);
 
@@ -122,6 +148,8 @@ std::vector<CardLedgerEntry> cardLedgerEntries(const std::vector<CcChargeRow>& c
     e.kind = CardLedgerEntry::Kind::payment;
     e.batch = *g.batch;
     e.chargeCount = int(g.charges.size());
+    e.recorded = recorded.contains(g.batch->id);
+    if (const auto it = payments.placed.constFind(g.batch->id); it != payments.placed.constEnd()) e.placed = *it;
     e.tint = tint;
     out.push_back(std::move(e));
   };
@@ -167,6 +195,12 @@ QString paymentSubtitle(int chargeCount) {
   if (chargeCount == 0) return QStringLiteral("Payment");
   return QStringLiteral("Paid ") + QString::number(chargeCount) + QStringLiteral(" charge") +
          (chargeCount == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString paymentPlacedSubtitle(const CcPaymentPlaced& placed) {
+  QString text = paymentSubtitle(placed.charges);
+  if (placed.credit >= 0.005) text += QStringLiteral(" \u00B7 ") + formatCurrency(placed.credit) + QStringLiteral(" credit");
+  return text;
 }
 
 QString paymentTitle(const CcPaymentBatche& batch) {

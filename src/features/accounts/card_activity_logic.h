@@ -7,6 +7,9 @@
 
 #include "core/database/daos/cc_models.h"
 #include "core/database/tables/cc_payment_batches_table.h"
+#include "core/database/tables/cc_payments_table.h"
+
+#include <QHash>
 
 // How a card's ledger sorts its charges and payments into sections, groups
 // the paid charges under the payments that settled them, and lays the whole
@@ -41,9 +44,10 @@ struct CardPaymentGroup {
 // Given a batch's position among the batches sorted newest first, and the batch.
 using CardBatchKeep = std::function<bool(int position, const CcPaymentBatche& batch)>;
 
-// Batches newest first; a batch is a group when paid charges name it, or
-// else when `keep` says so. The paid charges of no group (no batch, or a
-// batch not held) form one trailing group without a batch.
+// Batches newest first; a batch is a group when paid charges name it (as
+// their batch, or as the recorded payment that paid them), or else when
+// `keep` says so. The paid charges of no group (no batch, or a batch not
+// held) form one trailing group without a batch.
 std::vector<CardPaymentGroup> groupPaidByPayment(const std::vector<CcChargeRow>& paid,
                                                  const std::vector<CcPaymentBatche>& batches, const CardBatchKeep& keep);
 
@@ -53,6 +57,18 @@ CardBatchKeep cardBatchKeep(CardActivityMode mode, int year, int month);
 
 // First local midnight of the month and of the month after (year rolls over).
 std::pair<qint64, qint64> localMonthWindow(int year, int month);
+
+// A recorded payment (by hand, with a statement, by the finance builder) in
+// the shape the ledger lists a batch in: its id, card, amount, date, and
+// pending while its bank side is.
+CcPaymentBatche ledgerPaymentOf(const CcPayment& payment);
+
+// The card's payments besides its batches, and what each payment and batch
+// placed (by id).
+struct CardLedgerPayments {
+  std::vector<CcPayment> recorded;
+  QHash<QString, CcPaymentPlaced> placed;
+};
 
 enum class CardLedgerAction { none, approveAll, payBilled };
 
@@ -66,9 +82,12 @@ struct CardLedgerEntry {
   // Charges (nested when listed under their payment).
   CcChargeRow charge;
   bool nested = false;
-  // Payments: the number of charges listed under it.
+  // Payments: the number of charges listed under it, whether it is a
+  // recorded payment (else a batch), and what it placed when known.
   CcPaymentBatche batch;
   int chargeCount = 0;
+  bool recorded = false;
+  std::optional<CcPaymentPlaced> placed;
 };
 
 inline constexpr char kPendingHeader[] = "PENDING";
@@ -78,14 +97,19 @@ inline constexpr char kPaidHeader[] = "PAID";
 inline constexpr char kUnlinkedHeader[] = "PAID - NOT LINKED TO A PAYMENT";
 
 // PENDING (Approve all), READY TO BE BILLED (Pay billed), PAYMENT
-// PROCESSING (batches still pending with their charges nested), PAID (the
-// other batches, then the unlinked charges under their own caption).
+// PROCESSING (payments still pending with their charges nested), PAID (the
+// other payments, then the unlinked charges under their own caption). The
+// recorded payments are listed as the batches are.
 std::vector<CardLedgerEntry> cardLedgerEntries(const std::vector<CcChargeRow>& charges,
                                                const std::vector<CcPaymentBatche>& batches, CardActivityMode mode,
-                                               int year, int month, const QString& query);
+                                               int year, int month, const QString& query,
+                                               const CardLedgerPayments& payments = {});
 
 // "Paid 1 charge", "Paid 3 charges", or "Payment" for none.
 QString paymentSubtitle(int chargeCount);
+// What a payment's row says it placed: the charges it paid, then the credit
+// it left, as in "Paid 2 charges · $50.00 credit".
+QString paymentPlacedSubtitle(const CcPaymentPlaced& placed);
 // "Card payment (pending)" while processing, else "Card payment".
 QString paymentTitle(const CcPaymentBatche& batch);
 

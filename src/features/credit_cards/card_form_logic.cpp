@@ -150,6 +150,7 @@ ConfiguredCard configuredCardFrom(const CardFormInput& input, const std::optiona
   c.institutionName = institutionName;
   c.apr = input.aprPercent;
   c.dueDay = input.dueDay;
+  c.statementDay = input.statementDay;
   c.lastFour = trimmedOrNone(input.lastFour);
   c.cardNetwork = input.cardNetwork;
   c.creditLimit = tryParseAmount(input.creditLimitText);

@@ -70,6 +70,7 @@ struct ConfiguredCard {
   std::optional<QString> institutionName;
   std::optional<double> apr;  // percent, as shown
   std::optional<int> dueDay;
+  std::optional<int> statementDay;  // the statement's closing day
   std::optional<QString> lastFour;
   std::optional<QString> cardNetwork;
   std::optional<double> creditLimit;

@@ -35,10 +35,10 @@ std::map<QString, double> fetchCardCharges(AppDatabase& db, const std::vector<Cr
   for (const CreditCardWithStats& c : cards) out[c.id] = 0.0;
   // One grouped read instead of one per card; cards without rows keep 0.
   const QueryRows rows = db.customSelect(
-      QStringLiteral("SELECT card_id, COALESCE(SUM(amount), 0.0) AS total FROM cc_charges\n"
-                     "WHERE is_hidden = 0 AND status IN ('billed', 'paid') AND charge_date >= ?1 AND charge_date < ?2\n"
-                     "AND COALESCE(charge_type, '') <> 'payment_credit'\n"
-                     "GROUP BY card_id"),
+      // What counts as spending on the card, as every figure counts it: its
+      // credits are income, not less charged.
+      QStringLiteral("SELECT card_id, COALESCE(SUM(amount), 0.0) AS total FROM cc_charges\nWHERE ") +
+          sql::spendingChargeRowSql() + QStringLiteral(" AND charge_date >= ?1 AND charge_date < ?2\nGROUP BY card_id"),
       {startMs, endMs});
   for (const QueryRow& r : rows) {
     const auto it = out.find(r.text("card_id"));

@@ -31,4 +31,12 @@ void confirmThenWrite(QWidget* context, const QString& title, const QString& mes
                     });
 }
 
+void confirmDeletePayment(QWidget* context, std::function<void()> write, std::function<void()> onDone) {
+  confirmThenWrite(context, QStringLiteral("Delete payment?"),
+                   QStringLiteral("This will remove the payment record and restore any linked charges to unpaid so "
+                                  "you can re-pay them. This cannot be undone."),
+                   QStringLiteral("Delete"), QStringLiteral("Error deleting payment"), std::move(write),
+                   std::move(onDone));
+}
+
 }  // namespace cw

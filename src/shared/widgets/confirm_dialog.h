@@ -21,4 +21,8 @@ ModalOverlay* showConfirmDialog(QWidget* context, const QString& title, const QS
 void confirmThenWrite(QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,
                       const QString& what, std::function<void()> write, std::function<void()> onDone);
 
+// "Delete payment?" for a card payment, then runs `write` (the undo of the
+// payment and what it placed) as confirmThenWrite does.
+void confirmDeletePayment(QWidget* context, std::function<void()> write, std::function<void()> onDone);
+
 }  // namespace cw

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -95,6 +96,12 @@ QVariant TxLedgerModel::data(const QModelIndex& index, int role) const {
   }
 }
 
+Qt::ItemFlags TxLedgerModel::flags(const QModelIndex& index) const {
+  if (!index.isValid() || index.row() >= int(items_.size())) return Qt::NoItemFlags;
+  return items_[size_t(index.row())].kind == TxLedgerItem::Kind::Row ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                                                     : Qt::NoItemFlags;
+}
+
 void TxLedgerDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const TxLedgerItem& it = model_->item(index.row());
   switch (it.kind) {
@@ -108,6 +115,7 @@ void TxLedgerDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
       look.even = it.even;
       look.selected = highlighted_ && row.id == *highlighted_;
       look.showAccount = showAccount_;
+      look.focused = option.state & QStyle::State_HasFocus;
       paintTxLedgerRow(*p, option.rect, row, look);
       break;
     }
@@ -129,9 +137,21 @@ namespace {
 
 // A list laid out again whenever its width changes: the rows and section
 // widgets take the width they were laid out at, and a scroll bar or a side
-// panel that appears later narrows the list without a new layout.
+// panel that appears later narrows the list without a new layout. A key
+// that presses the current row clicks it.
 class LedgerWidthFollowingListView : public QListView {
  protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool press = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+    const QModelIndex current = currentIndex();
+    if (press && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && current.isValid() &&
+        (current.flags() & Qt::ItemIsEnabled)) {
+      Q_EMIT clicked(current);
+      e->accept();
+      return;
+    }
+    QListView::keyPressEvent(e);
+  }
   void resizeEvent(QResizeEvent* e) override {
     QListView::resizeEvent(e);
     if (e->size().width() != e->oldSize().width()) scheduleDelayedItemsLayout();

@@ -42,6 +42,9 @@ class TxLedgerModel : public QAbstractListModel {
   void setRows(std::vector<TxRowData> rows, std::optional<qint64> snapshotMs);
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  // Only rows open: captions, the snapshot marker and the end space are
+  // passed over by the keyboard.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
   const TxLedgerItem& item(int i) const { return items_[size_t(i)]; }
   const TxRowData& row(int rowIndex) const { return rows_[size_t(rowIndex)]; }
   const std::vector<TxLedgerItem>& items() const { return items_; }
@@ -57,7 +60,8 @@ inline constexpr int kTxLedgerEndSpace = 80;
 
 // A list view for painted ledger rows: no frame, no selection or editing,
 // pixel scrolling, rows of their own heights; read as its rows and its
-// captions' widgets, under `spokenName` ("Charges").
+// captions' widgets, under `spokenName` ("Charges"). Return, Enter and
+// Space on the current row act as a click on it (`clicked`).
 QListView* makeLedgerListView(QAbstractItemModel* model, QAbstractItemDelegate* delegate, const QString& objectName,
                               const QString& spokenName = QStringLiteral("Transactions"));
 

@@ -23,6 +23,7 @@ struct TxRowLook {
   std::optional<QColor> tint;
   bool nested = false;
   bool showAccount = false;
+  bool focused = false;  // the list's current row while it has the focus
 };
 
 // Cell texts.

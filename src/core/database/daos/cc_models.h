@@ -208,6 +208,14 @@ struct NewCcPayment {
   std::optional<QString> sourceAccountId;
 };
 
+// What one payment or batch placed, from its visible placement rows.
+struct CcPaymentPlaced {
+  int charges = 0;        // charges it put money on
+  double onCharges = 0.0;  // what it put on them
+  double credit = 0.0;     // what it left on the card as its credit
+  bool operator==(const CcPaymentPlaced&) const = default;
+};
+
 // Reward rates ---------------------------------------------------------------
 
 struct CcRewardRateRow {

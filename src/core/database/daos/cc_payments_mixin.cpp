@@ -178,6 +178,11 @@ std::optional<CcPaymentBatche> CreditCardsDao::getPaymentBatchById(const QString
   return db_.selectOne<CcPaymentBatche>("WHERE id = ?", {batchId});
 }
 
+std::vector<CcPayment> CreditCardsDao::paymentsForCard(const QString& cardId) {
+  return db_.select<CcPayment>(
+      "WHERE card_id = ? AND is_hidden = 0 AND bank_payment_status <> 'reverted' ORDER BY payment_date DESC", {cardId});
+}
+
 std::optional<CcPayment> CreditCardsDao::getPaymentById(const QString& paymentId) {
   return db_.selectOne<CcPayment>("WHERE id = ?", {paymentId});
 }
@@ -257,6 +262,15 @@ void CreditCardsDao::softDeletePaymentBatch(const QString& batchId) {
     removePlacementsOf({batchId, true}, now);
     dao::hideRows(db_, "expenses", now, "cc_payment_batch_id = ?3 AND is_hidden = 0", {batchId});
     dao::hideRows(db_, "cc_payment_batches", now, "id = ?3", {batchId});
+  });
+}
+
+void CreditCardsDao::softDeletePayment(const QString& paymentId) {
+  const qint64 now = nowMs();
+  db_.transaction([&] {
+    dao::hideRows(db_, "expenses", now, "cc_payment_id = ?3 AND is_hidden = 0", {paymentId});
+    removePlacementsOf({paymentId, false}, now);
+    dao::hideRows(db_, "cc_payments", now, "id = ?3 AND is_hidden = 0", {paymentId});
   });
 }
 

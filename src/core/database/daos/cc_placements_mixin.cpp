@@ -397,6 +397,28 @@ std::vector<CcPaymentPlacement> CreditCardsDao::placementsOf(const QString& paym
       "WHERE (payment_id = ?1 OR payment_batch_id = ?1) AND is_hidden = 0 ORDER BY rowid", {paymentOrBatchId});
 }
 
+QHash<QString, CcPaymentPlaced> CreditCardsDao::placedByPayerForCard(const QString& cardId) {
+  // From the card's few payments and batches to their rows by the payer
+  // indexes (CROSS JOIN keeps that order). A row on a credit (a taken
+  // credit left unspent) pays no charge.
+  const auto byPayer = [](const char* payers, const char* column) -> QString {
+    const QString c = QLatin1String(column);
+    return QStringLiteral("SELECT p.") + c +
+           QStringLiteral(" AS payer, COUNT(DISTINCT CASE WHEN p.kind = 'charge' AND p.amount > 0 THEN p.charge_id END) "
+                          "AS charges, COALESCE(SUM(CASE WHEN p.kind = 'charge' AND p.amount > 0 THEN p.amount END), "
+                          "0.0) AS on_charges, COALESCE(SUM(CASE WHEN p.kind = 'credit' THEN p.amount END), 0.0) AS "
+                          "credit FROM ") +
+           QLatin1String(payers) + QStringLiteral(" x CROSS JOIN cc_payment_placements p ON p.") + c +
+           QStringLiteral(" = x.id AND p.is_hidden = 0 WHERE x.card_id = ?1 GROUP BY p.") + c;
+  };
+  QHash<QString, CcPaymentPlaced> out;
+  for (const QueryRow& r : db_.customSelect(byPayer("cc_payments", "payment_id") + QStringLiteral(" UNION ALL ") +
+                                                byPayer("cc_payment_batches", "payment_batch_id"),
+                                            {cardId}))
+    out.insert(r.text("payer"), {int(r.integer("charges")), r.real("on_charges"), r.real("credit")});
+  return out;
+}
+
 double CreditCardsDao::paymentCreditOf(const QString& cardId) {
   return dao::selectTotal(
       db_,

@@ -144,6 +144,9 @@ class CreditCardsDao {
                                                         dao::OnData<std::vector<CcPaymentBatche>> onData,
                                                         ErrorHandler onError = {});
   std::optional<CcPaymentBatche> getPaymentBatchById(const QString& batchId);
+  // A card's recorded payments (by hand, with a statement, by the finance
+  // builder), newest first; reverted ones were undone and are left out.
+  std::vector<CcPayment> paymentsForCard(const QString& cardId);
   std::optional<CcPayment> getPaymentById(const QString& paymentId);
   std::vector<CcChargeRow> getChargesForBatch(const QString& batchId);
   std::vector<CcChargeRow> getChargesForPayment(const QString& paymentId);
@@ -157,6 +160,9 @@ class CreditCardsDao {
   // that credit; the charges' paid amounts and statuses follow from the rows
   // that remain. One transaction each.
   void softDeletePaymentBatch(const QString& batchId);
+  // A recorded payment, however it was entered: its bank side and the
+  // payment row are hidden with what it placed.
+  void softDeletePayment(const QString& paymentId);
   void confirmBankPayment(const QString& paymentId, qint64 paymentDateMs);
   void revertBankPayment(const QString& paymentId);
   // Card payments from one bank account in [fromMs, toMs], reverted ones and
@@ -170,6 +176,8 @@ class CreditCardsDao {
   // Money paid beyond what was owed that the card still holds (0 or more):
   // its payment credits less what later payments spent of them.
   double paymentCreditOf(const QString& cardId);
+  // What each payment and batch of the card placed, by its id.
+  QHash<QString, CcPaymentPlaced> placedByPayerForCard(const QString& cardId);
   // Gives what a charge shows paid and no placement explains a placement of
   // its own, from the payment or batch the charge names when it has no
   // placement yet (none otherwise), and each payment credit its credit row:

@@ -179,8 +179,10 @@ void checkAction(std::vector<ValidationIssue>& out, int i, const ParsedAction& a
   // 3. Date.
   if (f.date) checkDate(out, i, *f.date, ceilingMs, from, to, fromText, toText);
 
-  // 4. Amount.
-  if (f.amount && *f.amount <= 0) {
+  // 4. Amount. A card charge below zero is a card credit (a refund, a
+  // return, a statement credit): it is saved as one, so no path refuses it.
+  const bool cardCredit = actionAs<AddCcChargeAction>(&a) && f.amount && *f.amount < 0;
+  if (f.amount && *f.amount <= 0 && !cardCredit) {
     const QString amount = planNum(*f.amount);
     out.emplace_back(i, "Amount " + amount + " is not positive for " + label + ".",
                      "The amount " + amount + " on " + label +

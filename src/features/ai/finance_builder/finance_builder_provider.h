@@ -193,6 +193,7 @@ class FinanceBuilderProvider : public QObject {
   void setDiscoveryApy(const QString& discoveryId, std::optional<double> apy);
   void setDiscoveryApr(const QString& discoveryId, std::optional<double> apr);
   void setDiscoveryDueDay(const QString& discoveryId, std::optional<int> dueDay);
+  void setDiscoveryStatementDay(const QString& discoveryId, std::optional<int> statementDay);
   void setDiscoveryCreditLimit(const QString& discoveryId, std::optional<double> creditLimit);
   void setDiscoveryLastFour(const QString& discoveryId, const std::optional<QString>& lastFour);
   void setDiscoveryCardNetwork(const QString& discoveryId, const std::optional<QString>& cardNetwork);

@@ -14,6 +14,7 @@
 #include "features/ai/data/action_plan_dates.h"
 #include "features/ai/data/action_plan_matcher.h"
 #include "features/ai/data/action_plan_save_handler.h"
+#include "features/ai/finance_builder/components/account_discovery_card/discovery_card_logic.h"
 #include "features/ai/finance_builder/data/apply_plan.h"
 #include "features/ai/finance_builder/data/db_duplicate_check.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
@@ -149,12 +150,9 @@ class SessionWriter {
       card.creditLimit = a.creditLimit;
       if (a.apr) card.apr = *a.apr / 100.0;
       if (a.dueDay) card.dueDay = qint64(*a.dueDay);
-      if (a.statementDay) card.statementDay = qint64(*a.statementDay);
       // The balance a statement gives is owed as of its closing date: that
       // day is the card's statement day unless one was set.
-      const std::optional<QDateTime> closing =
-          a.currentBalance && a.snapshotAsOfDate ? parseActionDate(*a.snapshotAsOfDate) : std::nullopt;
-      if (!card.statementDay && closing) card.statementDay = qint64(closing->date().day());
+      if (const std::optional<int> day = discovery::cardStatementDay(a)) card.statementDay = qint64(*day);
       CreditCardsDao& dao = db_.dao<CreditCardsDao>();
       const QString id = dao.insertCard(card);
       created_.add(RecordKind::creditCard);

@@ -197,6 +197,10 @@ void FinanceBuilderProvider::setDiscoveryDueDay(const QString& discoveryId, std:
   editDiscovered(*this, discoveryId, [&](DiscoveredAccount& a) { a.dueDay = dueDay; });
 }
 
+void FinanceBuilderProvider::setDiscoveryStatementDay(const QString& discoveryId, std::optional<int> statementDay) {
+  editDiscovered(*this, discoveryId, [&](DiscoveredAccount& a) { a.statementDay = statementDay; });
+}
+
 void FinanceBuilderProvider::setDiscoveryCreditLimit(const QString& discoveryId, std::optional<double> creditLimit) {
   editDiscovered(*this, discoveryId, [&](DiscoveredAccount& a) { a.creditLimit = creditLimit; });
 }

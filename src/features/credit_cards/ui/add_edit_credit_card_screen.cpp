@@ -37,6 +37,7 @@ AddEditCreditCardScreen::AddEditCreditCardScreen(AddEditCreditCardOptions option
     in.institutionId = o.prefillInstitutionId;
     in.aprPercent = o.prefillApr;
     in.dueDay = o.prefillDueDay;
+    in.statementDay = o.prefillStatementDay;
     if (o.prefillLastFour) in.lastFour = *o.prefillLastFour;
     in.cardNetwork = o.prefillCardNetwork;
     if (o.prefillCreditLimit) in.creditLimitText = ThousandsInputFormatter::format(*o.prefillCreditLimit);

@@ -21,6 +21,7 @@ struct AddEditCreditCardOptions {
   std::optional<QString> prefillInstitutionId;
   std::optional<double> prefillApr;  // percent
   std::optional<int> prefillDueDay;
+  std::optional<int> prefillStatementDay;
   std::optional<QString> prefillLastFour;
   std::optional<QString> prefillCardNetwork;
   std::optional<double> prefillCreditLimit;

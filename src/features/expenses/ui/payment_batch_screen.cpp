@@ -175,7 +175,15 @@ PaymentBatchScreen::PaymentBatchScreen(const CcPayment& payment, QWidget* parent
   QToolButton* edit = makeIconButton(MaterialIcon::Edit, QStringLiteral("Edit batch details"));
   edit->setObjectName(QStringLiteral("editBatchDetails"));
   connect(edit, &QToolButton::clicked, this, [this] { showEditSheet(); });
-  QWidget* bar = makeScreenAppBar(this, paymentTitle(payment_), true, {edit});
+  QList<QWidget*> actions{edit};
+  // However the payment came in (by hand, a statement, the finance builder).
+  if (payment_.bankPaymentStatus != u"reverted") {
+    QToolButton* remove = makeIconButton(MaterialIcon::Delete, QStringLiteral("Delete payment"));
+    remove->setObjectName(QStringLiteral("deletePayment"));
+    connect(remove, &QToolButton::clicked, this, [this] { confirmDelete(); });
+    actions.push_back(remove);
+  }
+  QWidget* bar = makeScreenAppBar(this, paymentTitle(payment_), true, actions);
   title_ = bar->findChild<QLabel*>(QStringLiteral("cwAppBarTitle"));
 
   const QString paymentId = payment_.id;
@@ -289,6 +297,17 @@ void PaymentBatchScreen::applyRevert() {
   QPointer<QWidget> window(this->window());
   closeScreen(this);
   if (window) Snackbar::show(window, QStringLiteral("Payment reverted. Charges reopened."), kPaymentBatchSnackMs);
+}
+
+void PaymentBatchScreen::confirmDelete() {
+  if (busy_) return;
+  QPointer<PaymentBatchScreen> self(this);
+  const QString id = payment_.id;
+  confirmDeletePayment(
+      this, [id] { creditCardsDao(AppSession::current()->database()).softDeletePayment(id); },
+      [self] {
+        if (self) closeScreen(self);
+      });
 }
 
 FormRoute* PaymentBatchScreen::showEditSheet() {

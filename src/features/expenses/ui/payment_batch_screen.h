@@ -66,7 +66,8 @@ class EditBatchSheet : public QWidget {
 
 // One card payment with the charges it cleared. A pending payment can be
 // confirmed (with the posting date) or reverted; its name, notes and
-// category can be edited.
+// category can be edited; a payment not reverted can be deleted, which
+// undoes exactly what it placed.
 class PaymentBatchScreen : public QWidget {
   Q_OBJECT
  public:
@@ -81,6 +82,7 @@ class PaymentBatchScreen : public QWidget {
   ModalOverlay* confirmBankPayment();
   ModalOverlay* revertBankPayment();
   FormRoute* showEditSheet();
+  void confirmDelete();
   // The writes behind the prompts.
   void applyConfirm(const QDateTime& postedAt);
   void applyRevert();

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QTime>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "core/database/app_database.h"
@@ -145,10 +146,11 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
     if (!modules.contains(module)) continue;
     std::vector<ExportRecord> records;
     // Every visible row is exported; the totals count what the app's
-    // figures count (Analytics' spending and income): transfers between the
-    // user's own accounts and the bank side of card payments are no
-    // spending, a split expense counts by its splits, a card charge counts
-    // once billed, a statement credit lowers the card total.
+    // figures count (Analytics' spending and income, by the shared SQL):
+    // transfers between the user's own accounts and the bank side of card
+    // payments are no spending, a split expense counts by its splits, a card
+    // charge counts once billed, and a card credit (a refund, a return, a
+    // statement credit) is income, never a negative charge.
     if (module == QLatin1String("Expenses")) {
       // Visible splits by expense, in the order written.
       QHash<QString, std::vector<std::pair<double, QString>>> splits;
@@ -183,8 +185,8 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
       const QueryRows rows = db.customSelect(
           QStringLiteral("SELECT charge_date, merchant, card_id, category_id, amount, notes, currency, ") +
               sql::spendingChargeFlagSql() +
-              QStringLiteral(" AS counts, (status IN ('billed', 'paid') AND amount < 0) AS credit, "
-                             "COALESCE(charge_type, '') = ? AS payment_credit FROM cc_charges WHERE is_hidden = 0"),
+              QStringLiteral(" AS counts, COALESCE(charge_type, '') = ? AS payment_credit FROM cc_charges "
+                             "WHERE is_hidden = 0"),
           {QString::fromLatin1(kPaymentCreditType)});
       for (const QueryRow& r : rows) {
         if (!inRange(r, 0)) continue;
@@ -192,7 +194,7 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
         const double amount = realOf(r, 4);
         // Money paid beyond what was owed is a credit of the card, in its own
         // column: no charge amount, and never in the charges' total.
-        const bool paymentCredit = r.at(9).toInteger() == 1;
+        const bool paymentCredit = r.at(8).toInteger() == 1;
         records.push_back(
             {{QStringLiteral("date"), dateText(r, 0)},
              {QStringLiteral("merchant"), textOf(r, 1)},
@@ -207,8 +209,6 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
         } else if (r.at(7).toInteger() == 1) {
           sum.totalCcCharges += amount;
           addTo(sum.spendingByCategory, categoryIndex, category, amount);
-        } else if (r.at(8).toInteger() == 1) {
-          sum.totalCcCharges += amount;  // a credit: negative
         }
       }
     } else if (module == QLatin1String("Income")) {
@@ -249,6 +249,19 @@ ExportLoadResult loadExportData(AppDatabase& db, const QStringList& modules, con
         if (r.at(7).toInteger() != 1) continue;
         sum.totalIncome += amount;
         addTo(sum.incomeByType, typeIndex, type, amount);
+      }
+      // Money a card gave back counts as income, as Analytics counts it.
+      const double credits =
+          db.customSelect(QStringLiteral("SELECT COALESCE(SUM(amount), 0.0) FROM (") + sql::cardCreditRowsSql() +
+                              u')',
+                          {from.value_or(std::numeric_limits<qint64>::min()),
+                           until.value_or(std::numeric_limits<qint64>::max())})
+              .front()
+              .at(0)
+              .toReal();
+      if (credits != 0) {
+        sum.totalIncome += credits;
+        addTo(sum.incomeByType, typeIndex, QString::fromLatin1(kCardCreditsIncomeType), credits);
       }
     } else if (module == QLatin1String("Investments")) {
       for (const QueryRow& r : rowsOf(QStringLiteral("investment_snapshots"), "snapshot_date, account_id, balance, notes, currency")) {

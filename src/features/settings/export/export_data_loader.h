@@ -41,6 +41,9 @@ struct ExportLoadResult {
   ExportDashSummary summary;
 };
 
+// The income type under which the summary counts the card credits.
+inline constexpr char kCardCreditsIncomeType[] = "Card credits";
+
 // "Expenses", "CC Charges", "Income", "Investments", "Loans", "Savings", "Goals".
 const QStringList& exportModules();
 // The module's column keys in order.
@@ -54,7 +57,9 @@ QString exportModuleKey(const QString& module);
 // received, told apart by their "kind". The totals are the app's figures for
 // the range (as Analytics counts them): transfers between the user's own
 // accounts and card payments are neither income nor spending, split expenses
-// count by their splits, card charges once billed, net of statement credits.
+// count by their splits, card charges once billed, and card credits (a
+// refund, a return, a statement credit) are income ("Card credits" among
+// the income types), so each list adds up to its total.
 // A payment credit (money paid beyond what a card owed) has no charge amount:
 // its value is in its own "payment_credit" column and total.
 // Database errors propagate.

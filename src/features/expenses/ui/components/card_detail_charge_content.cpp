@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -372,6 +373,35 @@ void CardDetailChargeContent::showEditSheet() {
 void showCcChargeDetail(QWidget* context, const CcChargeRow& charge, const CreditCardWithStats& card) {
   openBatchSheet(context, kDetailDialogWidth, [charge, card](bool asDialog) -> QWidget* {
     return new CardDetailChargeContent(charge, card, !asDialog);
+  });
+}
+
+namespace {
+
+// The card given with a charge, else what the charge says of its card.
+CreditCardWithStats cardGivenWith(const QVariantMap& values, const CcChargeRow& charge) {
+  const QVariant card = values.value(QStringLiteral("card"));
+  if (card.canConvert<CreditCardWithStats>()) return card.value<CreditCardWithStats>();
+  CreditCardWithStats c;
+  c.id = charge.cardId;
+  c.name = charge.cardName;
+  c.cardColor = charge.cardColor;
+  return c;
+}
+
+}  // namespace
+
+void registerCardChargeDetail() {
+  ScreenRegistry::registerScreen(QStringLiteral("CardDetailChargeContent"), [](const RouteArgs& a) -> QWidget* {
+    const CcChargeRow charge = a.value(QStringLiteral("charge")).value<CcChargeRow>();
+    return new CardDetailChargeContent(charge, cardGivenWith(a.values, charge), false,
+                                       a.value(QStringLiteral("onClose")).value<std::function<void()>>());
+  });
+  ScreenRegistry::registerOpener(QStringLiteral("CcChargeDetail"), [](QWidget* context, const QVariantMap& values) {
+    const QVariant charge = values.value(QStringLiteral("charge"));
+    if (!context || !charge.canConvert<CcChargeRow>()) return;
+    const CcChargeRow row = charge.value<CcChargeRow>();
+    showCcChargeDetail(context, row, cardGivenWith(values, row));
   });
 }
 

@@ -74,4 +74,9 @@ void showCcChargeDetail(QWidget* context, const CcChargeRow& charge, const Credi
 ModalOverlay* showMoveChargeCardDialog(QWidget* context, const CcChargeRow& charge,
                                        std::function<void(std::optional<CreditCardWithStats>)> onChosen);
 
+// Lets other features show a charge: the content embedded by its name
+// ("CardDetailChargeContent": "charge", "card", "onClose") and the dialog or
+// sheet by the opener "CcChargeDetail" ("charge", "card").
+void registerCardChargeDetail();
+
 }  // namespace cw

@@ -546,14 +546,11 @@ void MixedTxDetail::deleteBatch() {
   if (!tx_.ccPaymentBatchId) return;
   const QString batchId = *tx_.ccPaymentBatchId;
   QPointer<MixedTxDetail> self(this);
-  confirmThenWrite(this, QStringLiteral("Delete payment?"),
-                   QStringLiteral("This will remove the payment record and restore any linked charges to unpaid so "
-                                  "you can re-pay them. This cannot be undone."),
-                   QStringLiteral("Delete"), QStringLiteral("Error deleting payment"),
-                   [batchId] { creditCardsDao(AppSession::current()->database()).softDeletePaymentBatch(batchId); },
-                   [self] {
-                     if (self) self->dismiss();
-                   });
+  confirmDeletePayment(
+      this, [batchId] { creditCardsDao(AppSession::current()->database()).softDeletePaymentBatch(batchId); },
+      [self] {
+        if (self) self->dismiss();
+      });
 }
 
 void MixedTxDetail::postBankExpense() { post(false); }

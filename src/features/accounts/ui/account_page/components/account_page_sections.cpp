@@ -1,7 +1,9 @@
 #include "features/accounts/ui/account_page/components/account_page_sections.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -9,6 +11,7 @@
 #include "features/accounts/card_activity_logic.h"
 #include "shared/navigation/ui/embedded_screens.h"
 #include "shared/navigation/ui/linked_pages.h"
+#include "shared/navigation/ui/screen_registry.h"
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
@@ -46,11 +49,18 @@ QWidget* bankRow(const AccountTransaction& t) {
   return new ActivityRow(spec, t.label, bankSubtitle(t), t.amount);
 }
 
-QWidget* accountChargeRow(const CcChargeRow& c, const std::optional<QString>& cardColor) {
+// A charge opens its detail (the charge feature's dialog or sheet).
+QWidget* accountChargeRow(const CcChargeRow& c, const std::optional<CreditCardWithStats>& card) {
   TxLeadingIconSpec spec;
   spec.categoryColor = c.categoryColor;
-  spec.color = QColor::fromRgba(parseCategoryColor(cardColor));
-  return new ActivityRow(spec, c.merchant, chargeActivitySubtitle(c), -c.amount);
+  spec.color = QColor::fromRgba(parseCategoryColor(card ? card->cardColor : std::nullopt));
+  QVariantMap values{{QStringLiteral("charge"), QVariant::fromValue(c)}};
+  if (card) values.insert(QStringLiteral("card"), QVariant::fromValue(*card));
+  auto* row = new OpeningActivityRow(spec, c.merchant, chargeActivitySubtitle(c), -c.amount, [values](QWidget* from) {
+    ScreenRegistry::open(QStringLiteral("CcChargeDetail"), from, values);
+  });
+  row->setObjectName(QStringLiteral("activityChargeRow"));
+  return row;
 }
 
 }  // namespace
@@ -94,6 +104,34 @@ ActivityRow::ActivityRow(const TxLeadingIconSpec& leading, const QString& title,
   row->addWidget(amount_);
 }
 
+OpeningActivityRow::OpeningActivityRow(const TxLeadingIconSpec& leading, const QString& title,
+                                       const std::optional<QString>& subtitle, double amount,
+                                       std::function<void(QWidget*)> onOpen, QWidget* parent)
+    : ActivityRow(leading, title, subtitle, amount, parent), onOpen_(std::move(onOpen)) {
+  // Room for the focus ring inside the row.
+  layout()->setContentsMargins(8, 8, 8, 8);
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void OpeningActivityRow::open() {
+  if (onOpen_) onOpen_(this);
+}
+
+void OpeningActivityRow::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) open();
+  ActivityRow::mouseReleaseEvent(e);
+}
+
+void OpeningActivityRow::keyPressEvent(QKeyEvent* e) {
+  const bool press = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+  if (press && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    open();
+    return;
+  }
+  ActivityRow::keyPressEvent(e);
+}
+
 QString ActivityRow::title() const { return title_->text(); }
 QString ActivityRow::subtitle() const { return subtitle_ ? subtitle_->text() : QString(); }
 QString ActivityRow::amountText() const { return amount_->text(); }
@@ -128,10 +166,8 @@ void RecentActivityList::rebuild() {
   if (provider_->kind() == AccountPageKind::bank) {
     for (const AccountTransaction& t : provider_->recentTransactions()) pairs.emplace_back(t.dateMs, bankRow(t));
   } else {
-    const std::optional<QString> cardColor =
-        provider_->cardStats() ? provider_->cardStats()->cardColor : std::optional<QString>();
     for (const CcChargeRow& c : provider_->recentCharges())
-      pairs.emplace_back(c.chargeDate, accountChargeRow(c, cardColor));
+      pairs.emplace_back(c.chargeDate, accountChargeRow(c, provider_->cardStats()));
   }
   QString previous;
   for (size_t i = 0; i < pairs.size(); ++i) {

@@ -4,7 +4,10 @@
 #include <QWidget>
 #include <optional>
 
+#include <functional>
+
 #include "features/accounts/account_page_provider.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/tx_leading_icon.h"
 
 class QLabel;
@@ -34,6 +37,26 @@ class ActivityRow : public QWidget {
   QLabel* subtitle_ = nullptr;
   QLabel* amount_;
   QColor amountColor_;
+};
+
+// A line that opens what it shows (a card's charge): a click, Return or
+// Space opens it; Tab stops on it and a reader reads it as a button named
+// by its texts.
+class OpeningActivityRow : public ActivityRow, public PressableSpoken {
+  Q_OBJECT
+ public:
+  OpeningActivityRow(const TxLeadingIconSpec& leading, const QString& title, const std::optional<QString>& subtitle,
+                     double amount, std::function<void(QWidget* row)> onOpen, QWidget* parent = nullptr);
+  void spokenPress() override { open(); }
+  void open();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  const QWidget* spokenWidget() const override { return this; }
+  std::function<void(QWidget*)> onOpen_;
 };
 
 // The narrow page's activity: the eight newest entries under a caption per

@@ -3,8 +3,11 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -57,13 +60,14 @@ TxRowData cardChargeRowData(const CcChargeRow& charge, const std::optional<QStri
   return r;
 }
 
-TxRowData cardPaymentRowData(const CcPaymentBatche& batch, int chargeCount) {
+TxRowData cardPaymentRowData(const CcPaymentBatche& batch, int chargeCount,
+                             const std::optional<CcPaymentPlaced>& placed) {
   TxRowData r;
   r.id = QStringLiteral("payment-") + batch.id;
   r.dateMs = batch.paymentDateMs;
   r.title = paymentTitle(batch);
   r.amount = batch.paymentAmount;
-  r.categoryLabel = paymentSubtitle(chargeCount);
+  r.categoryLabel = placed ? paymentPlacedSubtitle(*placed) : paymentSubtitle(chargeCount);
   r.isCcPayment = true;
   r.isIncome = true;
   return r;
@@ -80,7 +84,9 @@ void CardLedgerModel::setEntries(std::vector<CardLedgerEntry> entries, const std
     switch (e.kind) {
       case CardLedgerEntry::Kind::header: rows_.emplace_back(); break;
       case CardLedgerEntry::Kind::charge: rows_.push_back(cardChargeRowData(e.charge, cardColor)); break;
-      case CardLedgerEntry::Kind::payment: rows_.push_back(cardPaymentRowData(e.batch, e.chargeCount)); break;
+      case CardLedgerEntry::Kind::payment:
+        rows_.push_back(cardPaymentRowData(e.batch, e.chargeCount, e.placed));
+        break;
     }
   }
   endResetModel();
@@ -100,6 +106,12 @@ QVariant CardLedgerModel::data(const QModelIndex& index, int role) const {
   return txRowSpokenText(r, false);
 }
 
+Qt::ItemFlags CardLedgerModel::flags(const QModelIndex& index) const {
+  if (!index.isValid() || index.row() >= int(entries_.size())) return Qt::NoItemFlags;
+  return entries_[size_t(index.row())].kind == CardLedgerEntry::Kind::header ? Qt::NoItemFlags
+                                                                              : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
 void CardLedgerDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   if (index.row() >= model_->entryCount()) return;
   const CardLedgerEntry& e = model_->entry(index.row());
@@ -111,6 +123,7 @@ void CardLedgerDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
   if (e.tint) look.tint = cardLedgerRowColor(*e.tint);
   look.nested = e.nested;
   look.selected = e.kind == CardLedgerEntry::Kind::charge && highlighted_ && *highlighted_ == row.id;
+  look.focused = option.state & QStyle::State_HasFocus;
   paintTxLedgerRow(*p, option.rect, row, look);
 }
 
@@ -213,6 +226,10 @@ CardActivityView::CardActivityView(CardActivityViewArgs args, QWidget* parent)
   delegate_ = new CardLedgerDelegate(model_, this);
   view_ = makeLedgerListView(model_, delegate_, QStringLiteral("cardLedgerView"), QStringLiteral("Charges"));
   connect(view_, &QListView::clicked, this, [this](const QModelIndex& i) { tapEntry(i.row()); });
+  // A payment's menu, by a right click or the keyboard's menu key; Delete
+  // on a payment asks to delete it.
+  view_->installEventFilter(this);
+  view_->viewport()->installEventFilter(this);
   listLayout->addWidget(view_, 1);
   listStack_->addWidget(listColumn_);
   empty_ = new QLabel;
@@ -308,11 +325,24 @@ void CardActivityView::refresh() {
   if (!model_ || !provider_) return;
   const std::optional<QString> cardColor =
       provider_->cardStats() ? provider_->cardStats()->cardColor : std::optional<QString>();
-  model_->setEntries(
-      cardLedgerEntries(provider_->charges(), provider_->paymentBatches(), mode_, year_, month_, query_), cardColor);
+  // The keyboard's place survives the rebuild: the row of the same charge
+  // or payment stays current.
+  const QModelIndex current = view_->currentIndex();
+  const QString currentKey = current.isValid() && current.row() < model_->entryCount()
+                                 ? model_->rowData(current.row()).id
+                                 : QString();
+  model_->setEntries(cardLedgerEntries(provider_->charges(), provider_->paymentBatches(), mode_, year_, month_, query_,
+                                       {provider_->cardPayments(), provider_->placedByPayer()}),
+                     cardColor);
   const std::optional<CcChargeRow> selected = selectedCharge();
   delegate_->setHighlightedId(selected ? std::optional<QString>(selected->id) : std::nullopt);
   placeHeaderWidgets();
+  if (!currentKey.isEmpty())
+    for (int i = 0; i < model_->entryCount(); ++i)
+      if (model_->entry(i).kind != CardLedgerEntry::Kind::header && model_->rowData(i).id == currentKey) {
+        view_->selectionModel()->setCurrentIndex(model_->index(i), QItemSelectionModel::NoUpdate);
+        break;
+      }
   empty_->setText(emptyText());
   listStack_->setCurrentWidget(model_->entryCount() > 0 ? listColumn_ : static_cast<QWidget*>(empty_));
   view_->viewport()->update();
@@ -392,9 +422,14 @@ void CardActivityView::tapEntry(int index) {
   if (e.kind == CardLedgerEntry::Kind::header) return;
   QPointer<QWidget> ctx = hostContext();
   if (e.kind == CardLedgerEntry::Kind::payment) {
-    const QString batchId = e.batch.id;
+    const QString id = e.batch.id;
+    const bool recorded = e.recorded;
     if (args_.onCloseInfo) args_.onCloseInfo();
-    if (ctx) openScreenAsPage(ctx, QStringLiteral("CcBatchDetailScreen"), {{QStringLiteral("batchId"), batchId}});
+    if (!ctx) return;
+    if (recorded)
+      openScreenAsPage(ctx, QStringLiteral("PaymentBatchScreen"), {{QStringLiteral("paymentId"), id}});
+    else
+      openScreenAsPage(ctx, QStringLiteral("CcBatchDetailScreen"), {{QStringLiteral("batchId"), id}});
     return;
   }
   const QString id = e.charge.id;
@@ -421,6 +456,61 @@ ModalOverlay* CardActivityView::approveAll() {
         if (!confirmed || !provider || !ctx) return;
         runReportingErrors(ctx, QStringLiteral("Error approving charges"), [&] { provider->approveAllPending(); });
       });
+}
+
+void CardActivityView::deletePaymentAt(int index) {
+  if (!model_ || index < 0 || index >= model_->entryCount()) return;
+  const CardLedgerEntry& e = model_->entry(index);
+  if (e.kind != CardLedgerEntry::Kind::payment) return;
+  QPointer<AccountPageProvider> provider = provider_;
+  const QString id = e.batch.id;
+  const bool batch = !e.recorded;
+  confirmDeletePayment(
+      hostContext(),
+      [provider, id, batch] {
+        if (provider) provider->undoPayment(id, batch);
+      },
+      {});
+}
+
+QMenu* CardActivityView::showRowMenu(int index, const QPoint& at) {
+  if (!model_ || index < 0 || index >= model_->entryCount()) return nullptr;
+  if (model_->entry(index).kind != CardLedgerEntry::Kind::payment) return nullptr;
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("cardPaymentMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<CardActivityView> self(this);
+  menu->addAction(QStringLiteral("Open payment"), this, [self, index] {
+    if (self) self->tapEntry(index);
+  });
+  menu->addAction(QStringLiteral("Delete payment"), this, [self, index] {
+    if (self) self->deletePaymentAt(index);
+  });
+  menu->popup(view_->viewport()->mapToGlobal(at));
+  return menu;
+}
+
+bool CardActivityView::eventFilter(QObject* watched, QEvent* event) {
+  if (view_ && (watched == view_ || watched == view_->viewport())) {
+    if (event->type() == QEvent::ContextMenu) {
+      auto* menu = static_cast<QContextMenuEvent*>(event);
+      // From the keyboard: the current row; from the mouse: the row under it.
+      QModelIndex index = view_->currentIndex();
+      QPoint at = view_->visualRect(index).center();
+      if (menu->reason() != QContextMenuEvent::Keyboard) {
+        at = watched == view_ ? view_->viewport()->mapFrom(view_, menu->pos()) : menu->pos();
+        index = view_->indexAt(at);
+      }
+      if (index.isValid()) showRowMenu(index.row(), at);
+      return true;
+    }
+    if (watched == view_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && view_->currentIndex().isValid()) {
+      deletePaymentAt(view_->currentIndex().row());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void CardActivityView::payBilled() {

@@ -15,6 +15,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QListView;
 class QStackedLayout;
 class QVBoxLayout;
@@ -29,8 +30,11 @@ class TxSearchBar;
 // A charge as a ledger row: sign reversed (a charge is money out), the
 // category colour, else the card's.
 TxRowData cardChargeRowData(const CcChargeRow& charge, const std::optional<QString>& cardColor);
-// A payment batch as a ledger row: "payment-" + its id, money in.
-TxRowData cardPaymentRowData(const CcPaymentBatche& batch, int chargeCount);
+// A payment (a batch, or a recorded payment in a batch's shape) as a ledger
+// row: "payment-" + its id, money in, subtitled by what it placed when known,
+// else by the charges listed under it.
+TxRowData cardPaymentRowData(const CcPaymentBatche& batch, int chargeCount,
+                             const std::optional<CcPaymentPlaced>& placed = std::nullopt);
 
 // The card ledger's entries as a list model; rows are painted, the section
 // captions are index widgets, and an empty item of 80 pixels ends the list.
@@ -41,6 +45,9 @@ class CardLedgerModel : public QAbstractListModel {
   void setEntries(std::vector<CardLedgerEntry> entries, const std::optional<QString>& cardColor);
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  // Charges and payments open; the keyboard passes over the captions and
+  // the end space.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
   // Entries only; the end space is the last model row.
   int entryCount() const { return int(entries_.size()); }
   const CardLedgerEntry& entry(int i) const { return entries_[size_t(i)]; }
@@ -122,6 +129,12 @@ class CardActivityView : public QWidget {
   void tapEntry(int index);
   ModalOverlay* approveAll();
   void payBilled();
+  // Asks, then undoes the payment of the model row at `index` and exactly
+  // what it placed ("Delete payment"); other rows do nothing.
+  void deletePaymentAt(int index);
+  // The menu of the model row at `index` ("Open payment", "Delete payment"
+  // for a payment), at `at` in the list's viewport; null for other rows.
+  QMenu* showRowMenu(int index, const QPoint& at);
   // Rebuilds the ledger from the provider's lists.
   void refresh();
 
@@ -137,6 +150,9 @@ class CardActivityView : public QWidget {
   QString emptyText() const;
   // The charge the pane shows, if any.
   std::optional<CcChargeRow> selectedCharge() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void updateModeParts();

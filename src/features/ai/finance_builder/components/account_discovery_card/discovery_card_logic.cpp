@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/utils/reward_rate_format.h"
+#include "features/ai/data/action_plan_dates.h"
 
 namespace cw::discovery {
 
@@ -221,6 +222,13 @@ QString typeAddLabel(const QString& type) {
   return QStringLiteral("Add Account");
 }
 
+std::optional<int> cardStatementDay(const DiscoveredAccount& account) {
+  if (account.statementDay) return account.statementDay;
+  if (!account.currentBalance || !account.snapshotAsOfDate) return std::nullopt;
+  const std::optional<QDateTime> closing = parseActionDate(*account.snapshotAsOfDate);
+  return closing ? std::optional<int>(closing->date().day()) : std::nullopt;
+}
+
 DiscoveredAccount manualDiscovery(const QString& type, const DiscoveryFormValues& v) {
   DiscoveredAccount a;
   a.discoveryId = newSessionRecordId();
@@ -244,6 +252,7 @@ DiscoveredAccount manualDiscovery(const QString& type, const DiscoveryFormValues
   } else if (type == QLatin1String("credit_card")) {
     a.apr = v.apr;
     a.dueDay = v.dueDay;
+    a.statementDay = v.statementDay;
     a.lastFour = v.lastFour;
     a.cardNetwork = v.cardNetwork;
     a.creditLimit = v.creditLimit;

@@ -86,6 +86,7 @@ struct DiscoveryFormValues {
   std::optional<QString> lastFour;
   std::optional<double> apr;
   std::optional<int> dueDay;
+  std::optional<int> statementDay;  // a card's closing day
   std::optional<QString> cardNetwork;
   std::optional<double> creditLimit;
   std::optional<QString> loanType;
@@ -95,6 +96,10 @@ struct DiscoveryFormValues {
   std::optional<double> totalContributions;
   bool operator==(const DiscoveryFormValues&) const = default;
 };
+
+// A card's statement closing day: the one set for it, else the day of the
+// statement's closing date when a statement gave its balance.
+std::optional<int> cardStatementDay(const DiscoveredAccount& account);
 
 // A hand-added account of that tab type (configured at once) from the form's values.
 DiscoveredAccount manualDiscovery(const QString& type, const DiscoveryFormValues& values);

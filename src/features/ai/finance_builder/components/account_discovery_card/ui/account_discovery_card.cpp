@@ -539,6 +539,7 @@ void AccountDiscoveryCard::writeConfigured(const QString& type, const discovery:
     if (v.institutionName || !v.institutionId) p->setDiscoveryInstitution(id, v.institutionName);
     p->setDiscoveryApr(id, v.apr);
     p->setDiscoveryDueDay(id, v.dueDay);
+    p->setDiscoveryStatementDay(id, v.statementDay);
     p->setDiscoveryLastFour(id, v.lastFour);
     p->setDiscoveryCardNetwork(id, v.cardNetwork);
     p->setDiscoveryCreditLimit(id, v.creditLimit);
