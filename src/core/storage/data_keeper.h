@@ -299,6 +299,8 @@ class DataKeeper {
   void checkpointRound(const std::shared_ptr<QPromise<bool>>& promise, int round);
   void closeRound(const std::shared_ptr<QPromise<bool>>& promise, int round);
   void beforeFilesChange(std::function<void()> then);
+  // This account's bundle lies at `bundlePath`: its folder is recorded as the place it is kept.
+  void noteBundleFolder(const QString& bundlePath) const noexcept;
   void runBeforeCopy(const std::shared_ptr<AppDatabase>& writer);
 
   Services services_;

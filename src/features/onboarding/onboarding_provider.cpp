@@ -19,6 +19,7 @@
 #include "base/errors.h"
 #include "core/security/key_derivation.h"
 #include "core/security/secure_bytes.h"
+#include "core/storage/chosen_folder.h"
 #include "core/storage/storage_problem.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"
@@ -116,8 +117,8 @@ StartupProbe OnboardingProvider::hasDataFile() {
     if (fs.isFile(paths_.getLocalDbPath()) || fs.isFile(paths_.getWorkingDbPath())) return StartupProbe::yes();
     // The chosen folder is unreachable just now: its absence proves nothing.
     if (DbPaths::locationFallbackPending) {
-      if (const auto problem = probeStorage(fs, paths_.getPrimaryDbDirectory(), 0))
-        return StartupProbe::error(problem->message());
+      const ChosenFolder::Look folder = ChosenFolder::look(fs, paths_.getPrimaryDbDirectory(), paths_.getDefaultDbDirectory());
+      if (folder.problem) return StartupProbe::error(folder.problem->message());
       return StartupProbe::error(QStringLiteral("The data folder you chose cannot be reached right now."));
     }
     return StartupProbe::no();
@@ -351,7 +352,7 @@ std::optional<QString> OnboardingProvider::surroundingsProblem(FileSystemPort& f
     // reaches the folder.
     const QString primary = parentFolder(bundlePath);
     if (canonicalFolderPath(primary) != canonicalFolderPath(folder) && !fs.isFile(workingPath)) {
-      if (const auto problem = probeStorage(fs, primary, 0)) return problem->message();
+      if (const auto problem = ChosenFolder::look(fs, primary, folder).problem) return problem->message();
     }
     // Room for the working file when it is taken from the bundle, and for a journal.
     qint64 needed = 1 << 20;
@@ -419,7 +420,9 @@ std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray&
   // Not the file the restore measured: the bundle's opens next.
   statisticsMeasured_ = false;
   // Without the bundle's folder there is no second chance: the file stays where it is.
-  if (const auto away = probeStorage(services_.fileSystem, parentFolder(paths_.getLocalDbPath()), 0))
+  if (const auto away = ChosenFolder::look(services_.fileSystem, parentFolder(paths_.getLocalDbPath()),
+                                           paths_.getDefaultDbDirectory())
+                            .problem)
     return away->message();
   // Second chance from the bundle; the current file is kept aside, not destroyed.
   std::optional<QString> aside;
@@ -879,6 +882,8 @@ void OnboardingProvider::startPostUnlockJobs() {
   };
   if (options_.autoBackup) {
     QTimer::singleShot(0, &context_, [this, stillCurrent, key] {
+      // Nothing is written in place of a chosen folder that is away.
+      if (dataFolderAway()) return;
       if (auto db = stillCurrent()) {
         try {
           options_.autoBackup(db, key);
@@ -1089,6 +1094,11 @@ void OnboardingProvider::moveDataFolderTo(const QString& folder) {
   useDataFolder(folder);
 }
 
+void OnboardingProvider::keepEmptiedDataFolder() {
+  ChosenFolder::forget(services_.fileSystem, paths_.getDefaultDbDirectory());
+  DbPaths::locationFallbackPending = false;
+}
+
 void OnboardingProvider::useDataFolder(const QString& folder) {
   pointer_.write(folder, QLatin1String(LocationPointer::kSourceUserSelected));
   DbPaths::primaryDbDirectory = folder;
@@ -1098,8 +1108,10 @@ std::optional<OnboardingProvider::DataFolderAway> OnboardingProvider::dataFolder
   try {
     const QString primary = paths_.getPrimaryDbDirectory();
     if (canonicalFolderPath(primary) == canonicalFolderPath(paths_.getDefaultDbDirectory())) return std::nullopt;
-    if (const auto problem = probeStorage(services_.fileSystem, primary, 0))
-      return DataFolderAway{*problem, services_.fileSystem.isFile(paths_.getWorkingDbPath())};
+    const ChosenFolder::Look folder = ChosenFolder::look(services_.fileSystem, primary, paths_.getDefaultDbDirectory());
+    if (folder.problem)
+      return DataFolderAway{*folder.problem, services_.fileSystem.isFile(paths_.getWorkingDbPath()),
+                            folder.state == ChosenFolder::State::emptied};
     DbPaths::locationFallbackPending = false;
   } catch (const std::exception&) {
     // Undecided or not to be looked at: the unlock says what it meets.

@@ -167,11 +167,17 @@ class OnboardingProvider {
   // work on meanwhile (the close keeps it until a checkpoint reaches the
   // folder). None while it can be used (the start's notice of the folder
   // then ends) or when no folder was chosen.
+  // A folder that held the bundle, holds none and is the same place is
+  // `emptied`: the user is asked whether it was emptied on purpose.
   struct DataFolderAway {
     StorageProblem problem;
     bool workingFileKept = false;
+    bool emptied = false;
   };
   std::optional<DataFolderAway> dataFolderAway();
+  // The user's answer to an emptied folder: it was emptied on purpose, and
+  // the working file's checkpoints write the bundle there again.
+  void keepEmptiedDataFolder();
   // Why a folder cannot be taken over as the data folder: no bundle in it,
   // or a file of that name that is not one (or cannot be read). None when it can.
   enum class DataFolderProblem { noBundle, notABundle };

@@ -28,6 +28,10 @@ const QString PinEntryScreen::kUnexpectedError = QStringLiteral("Could not unloc
 const QString PinEntryScreen::kKeptOnThisComputer = QStringLiteral(
     "Your latest changes are kept on this computer meanwhile: you can keep working, and they are written to the "
     "folder once it is back.");
+const QString PinEntryScreen::kEmptiedOnPurpose = QStringLiteral(
+    "If you emptied it on purpose, your latest changes are kept on this computer: \"Use this folder\" saves them "
+    "there again.");
+const QString PinEntryScreen::kUseThisFolder = QStringLiteral("Use this folder");
 const QString PinEntryScreen::kMoreOptionsText = QStringLiteral("Restore or Reset");
 
 namespace {
@@ -89,6 +93,7 @@ PinEntryServices pinEntryServicesFor(OnboardingProvider& provider, SecureStorage
   s.unlockWithKey = [&provider](KeyBytes key) { return provider.unlockWithKeyInBackground(std::move(key)); };
   s.postUnlockRoute = [&provider](const StepRoutes& routes) { return provider.postUnlockRoute(routes); };
   s.dataFolderAway = [&provider] { return provider.dataFolderAway(); };
+  s.keepEmptiedDataFolder = [&provider] { provider.keepEmptiedDataFolder(); };
   s.rescheduleAll = std::move(rescheduleAll);
   return s;
 }
@@ -150,6 +155,15 @@ PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
   keepWorking_->setAutoDefault(true);
   connect(keepWorking_, &QPushButton::clicked, this, [this] {
     holdingAutoUnlock_ = false;
+    // Emptied on purpose: the user said so, and the folder takes the bundle again.
+    if (awayEmptied_ && services_.keepEmptiedDataFolder) {
+      try {
+        services_.keepEmptiedDataFolder();
+      } catch (const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("PinEntryScreen keeping the emptied folder failed"), e);
+      }
+      lookAtDataFolder();
+    }
     unlockWithStoredKey();
   });
   awayButtons->addWidget(keepWorking_);
@@ -210,7 +224,10 @@ void PinEntryScreen::render() {
   problemLine_->setText(problem_);
   problemLine_->setVisible(!problem_.isEmpty());
   tryAgain_->setVisible(!problem_.isEmpty());
-  keepWorking_->setVisible(holdingAutoUnlock_);
+  // An emptied folder is offered back to a PIN account too, before its PIN.
+  keepWorking_->setVisible(holdingAutoUnlock_ || (awayEmptied_ && awayKeepsFile_ && !busy_));
+  keepWorking_->setText(awayEmptied_ ? kUseThisFolder : QStringLiteral("Keep working"));
+  keepWorking_->setAccessibleName(keepWorking_->text());
   // Away with nothing to open, or before the user chose to keep working: no other way in.
   const bool waysIn = !waitingForFolder_ && !holdingAutoUnlock_;
   const bool locked = lockoutSeconds_ >= 1;
@@ -263,10 +280,11 @@ bool PinEntryScreen::lookAtDataFolder() {
     AppErrorLogger::log(QStringLiteral("PinEntryScreen data folder check failed"), e);
   }
   awayKeepsFile_ = away && away->workingFileKept;
+  awayEmptied_ = away && away->emptied;
   // Said where the folder's other problems are said; a folder back takes its words away.
   if (!awayText_.isEmpty() && problem_ == awayText_) problem_.clear();
-  awayText_ = !away ? QString()
-                    : away->problem.message() + (awayKeepsFile_ ? QLatin1Char(' ') + kKeptOnThisComputer : QString());
+  const QString& kept = awayEmptied_ ? kEmptiedOnPurpose : kKeptOnThisComputer;
+  awayText_ = !away ? QString() : away->problem.message() + (awayKeepsFile_ ? QLatin1Char(' ') + kept : QString());
   if (away) problem_ = awayText_;
   return away.has_value();
 }

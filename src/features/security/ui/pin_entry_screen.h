@@ -45,6 +45,8 @@ struct PinEntryServices {
   // The chosen data folder while it cannot be reached (looked at again at
   // each call), none while it can; optional.
   std::function<std::optional<OnboardingProvider::DataFolderAway>()> dataFolderAway;
+  // The user says the chosen folder was emptied on purpose; optional.
+  std::function<void()> keepEmptiedDataFolder;
   int storageTimeoutMs = 5000;
   int tickMs = 1000;  // one countdown second
 };
@@ -68,6 +70,9 @@ class PinEntryScreen : public QWidget {
   static const QString kUnexpectedError;
   // Said after the folder's problem when the working file a crash left is kept.
   static const QString kKeptOnThisComputer;
+  // Said after an emptied folder's words when the working file a crash left is kept.
+  static const QString kEmptiedOnPurpose;
+  static const QString kUseThisFolder;
   // The recovery button of an account whose key is kept on this computer
   // (no PIN, no recovery key ever shown): its restore and reset.
   static const QString kMoreOptionsText;
@@ -134,6 +139,8 @@ class PinEntryScreen : public QWidget {
   // What the lock screen says of a chosen data folder that cannot be reached.
   QString awayText_;
   bool awayKeepsFile_ = false;
+  // The folder is the same place and holds no bundle: "Keep working" writes it there again.
+  bool awayEmptied_ = false;
   // Away with nothing to open: only "Try again" is offered.
   bool waitingForFolder_ = false;
   // Away with the working file kept: the stored key's unlock waits for "Keep working".
