@@ -58,6 +58,7 @@
 #include "core/security/crypto.h"
 #include "core/security/key_manager.h"
 #include "core/security/recovery_key.h"
+#include "core/storage/chosen_folder.h"
 #include "core/storage/data_keeper.h"
 #include "core/storage/instance_lock.h"
 #include "core/sync/sync_service.h"
@@ -544,6 +545,16 @@ void copyRoot(const QString& root, const QString& copy) {
     text.replace(QByteArray(root.toUtf8() + '"'), QByteArray(copy.toUtf8() + '"'));
     store.open(QIODevice::WriteOnly | QIODevice::Truncate);
     store.write(text);
+  }
+  // The record of where the bundle was kept names the copy's folder; its
+  // identity stays the original's (a copied folder is another place).
+  QFile record(dataDir(copy) + QLatin1Char('/') + QLatin1String(ChosenFolder::kRecordFileName));
+  if (record.open(QIODevice::ReadOnly)) {
+    QByteArray text = record.readAll();
+    record.close();
+    text.replace(QByteArray(root.toUtf8() + '/'), QByteArray(copy.toUtf8() + '/'));
+    record.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    record.write(text);
   }
 }
 
@@ -1431,9 +1442,12 @@ QString awayDrive(const QString& root) { return root + QStringLiteral("/usb-away
 constexpr int kCrashSaves = 3;
 constexpr int kAwaySaves = 3;
 
-Operation chosenFolderAway() {
-  return {QStringLiteral("folder away"),
-          [](const QString& root) {
+// With `emptyMountPoint` the chosen folder is the drive's mount point: an
+// empty folder stands at its path while the drive is away, and nothing may
+// be written into it.
+Operation chosenFolderAway(bool emptyMountPoint) {
+  return {emptyMountPoint ? QStringLiteral("empty mount point") : QStringLiteral("folder away"),
+          [emptyMountPoint](const QString& root) {
             liveAccount(root, 0, false);
             Env env(root);
             childUnlock(env);
@@ -1453,6 +1467,8 @@ Operation chosenFolderAway() {
             AppSession::clear();
             if (!QDir().rename(targetDir(root) + QStringLiteral("/usb"), awayDrive(root)))
               throw Error(QStringLiteral("the drive was not taken away"));
+            if (emptyMountPoint && !QDir().mkpath(chosenDir(root)))
+              throw Error(QStringLiteral("the mount point was not made"));
           },
           [](Env& env) {
             ack(env.root, QStringLiteral("ready"));
@@ -1471,7 +1487,7 @@ Operation chosenFolderAway() {
             ack(env.root, QStringLiteral("D 1"));
           },
           false,
-          [](const QString& root, const QStringList& a, Verdict& v) {
+          [emptyMountPoint](const QString& root, const QStringList& a, Verdict& v) {
             const int all = kFixtureBatches + kCrashSaves + kAwaySaves;
             const int saved = std::max(kFixtureBatches + kCrashSaves, lastAck(a, QStringLiteral("B")));
             const std::vector<Outcome> working{only(kLive, saved, all)};
@@ -1495,6 +1511,13 @@ Operation chosenFolderAway() {
                 ++v.half;
                 v.notes << QStringLiteral("a second bundle was written in the default folder");
               }
+            }
+            if (emptyMountPoint) {
+              if (!QDir(chosenDir(root)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                ++v.half;
+                v.notes << QStringLiteral("something was written into the empty mount point");
+              }
+              QDir(targetDir(root) + QStringLiteral("/usb")).removeRecursively();
             }
             // The drive back.
             if (!QDir().rename(awayDrive(root), targetDir(root) + QStringLiteral("/usb"))) {
@@ -1721,7 +1744,8 @@ std::vector<Operation> operations() {
   ops.push_back(folderMove(QStringLiteral("folder move"), InTarget::nothing));
   ops.push_back(folderMove(QStringLiteral("move onto own"), InTarget::ownOlderBundle));
   ops.push_back(folderMove(QStringLiteral("move onto other"), InTarget::otherAccountsBundle));
-  ops.push_back(chosenFolderAway());
+  ops.push_back(chosenFolderAway(false));
+  ops.push_back(chosenFolderAway(true));
 
   ops.push_back({QStringLiteral("security re-key"),
                  [](const QString& root) { liveAccount(root, kFixtureBatches, false); },
