@@ -309,7 +309,18 @@ void DataKeeper::replaceWorkingFile(const QString& fromPath) {
     // What was extracted no longer stands; noted before anything the worker posts later.
     QMetaObject::invokeMethod(&context_, [this] { extracted_.reset(); }, Qt::QueuedConnection);
   }
+  setDamagedBundleAside(services_.fileSystem, bundle_, paths().getLocalDbPath());
   placeWorkingCopy(services_.fileSystem, fromPath, paths().getWorkingDbPath());
+}
+
+QString DataKeeper::setDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath) {
+  if (!fs.isFile(bundlePath) || !bundle.isZipBundle(bundlePath) || bundle.isCompleteBundle(bundlePath)) return {};
+  QString aside = bundlePath + QStringLiteral(".damaged-") + QString::number(nowMs());
+  for (int n = 1; fs.isFile(aside); ++n)
+    aside = bundlePath + QStringLiteral(".damaged-") + QString::number(nowMs()) + u'-' + QString::number(n);
+  fs.rename(bundlePath, aside);
+  AppErrorLogger::log(QStringLiteral("The damaged saved copy was set aside"), QStringLiteral("FormatError"), aside);
+  return aside;
 }
 
 // Imports and restores -------------------------------------------------------------------
@@ -402,6 +413,7 @@ void DataKeeper::placePickedFile(FileSystemPort& fs, const FidbBundle& bundle, c
   if (!fs.isFile(chosenPath)) throw FileSystemError(QStringLiteral("The chosen file does not exist"));
   const bool isBundle = bundle.isZipBundle(chosenPath);
 
+  setDamagedBundleAside(fs, bundle, bundlePath);
   copyAside(fs, workingPath, true);
   if (isBundle) copyAside(fs, bundlePath, false);
 

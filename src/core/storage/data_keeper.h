@@ -115,6 +115,13 @@ class DataKeeper {
   // checkpoints end first; a worker's caller ends them (abortCheckpoints)
   // before the worker starts.
   void replaceWorkingFile(const QString& fromPath);
+  // A bundle that cannot be read (an archive cut short or failing its CRC)
+  // is never replaced by what a restore puts in place: it is renamed to
+  // "<bundle>.damaged-<time>" (a name of its own) first, its bytes
+  // untouched. Answers that name, empty when the bundle is whole, absent or
+  // no archive at all (an older plain database). File work only, safe on a
+  // worker; throws when it could not be moved.
+  static QString setDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath);
 
   // Imports and restores --------------------------------------------------------
   // The sync import: the open session's working file replaced by

@@ -1,5 +1,6 @@
 #include "features/onboarding/onboarding_provider.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -12,6 +13,7 @@
 #include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/onboarding_dao.h"
 #include "core/database/database_snapshot.h"
+#include "core/database/fidb_bundle.h"
 #include "core/database/migrations.h"
 #include "core/database/migrations/reencrypt_legacy_documents.h"
 #include "core/database/owner_only_files.h"
@@ -276,6 +278,8 @@ OnboardingProvider::Attempt OnboardingProvider::attemptUnlock(const QByteArray& 
     db->customSelect(QStringLiteral("SELECT 1"));
     opened = true;
     AppSession::initialize(db, makeKey(rawKey));
+    damaged_.reset();
+    damagedKey_.reset();
     keeper_.sessionOpened();
     lockout_.resetOnSuccess();
     markAccountInitialized();
@@ -323,6 +327,10 @@ std::optional<QString> OnboardingProvider::unlockWithKey(KeyBytes masterKey) {
   }
   try {
     ensureWorkingDb();
+  } catch (const FormatError& e) {
+    return noteDamagedBundle(errorMessage(e), raw.bytes);
+  } catch (const BundleError& e) {
+    return noteDamagedBundle(errorMessage(e), raw.bytes);
   } catch (const std::exception& e) {
     if (const auto problem = storageProblemOf(e, paths_.getDefaultDbDirectory())) return problem->message();
     throw;
@@ -555,6 +563,7 @@ void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::
     auto balances = std::make_shared<std::shared_ptr<ledger::Rows>>();
     auto found = std::make_shared<FoundFileCheck>();
     auto problem = std::make_shared<std::optional<QString>>();
+    auto damaged = std::make_shared<std::optional<QString>>();
     FileSystemPort* fs = &services_.fileSystem;
     runUnlockStep(
         answer,
@@ -562,7 +571,7 @@ void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::
         // The found file's check and the balances' rows are read here too, so
         // the window waits on no read of the whole file.
         [fs, bundle = bundle_, workingPath, bundlePath, folder, packing = keeper_.packingInFlight(), salt, balances,
-         rawKey, pendingRaw, reusedWorkingFile, found, problem, keeper = &keeper_]() mutable {
+         rawKey, pendingRaw, reusedWorkingFile, found, problem, damaged, keeper = &keeper_]() mutable {
           packing.waitForFinished();
           if ((*problem = surroundingsProblem(*fs, folder, workingPath, bundlePath))) return;
           if (reusedWorkingFile) *found = checkFoundFile(workingPath, rawKey->bytes, pendingRaw->bytes);
@@ -571,6 +580,12 @@ void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::
             *salt = DataKeeper::placeWorkingDb(*fs, bundle, workingPath, bundlePath, &extracted);
             // Noted before the answer is heard, even when the unlock was called off meanwhile.
             if (extracted) keeper->noteExtractedFromWorker();
+          } catch (const FormatError& e) {
+            *damaged = errorMessage(e);
+            return;
+          } catch (const BundleError& e) {
+            *damaged = errorMessage(e);
+            return;
           } catch (const std::exception& e) {
             if (const auto met = storageProblemOf(e, folder)) {
               *problem = met->message();
@@ -581,7 +596,8 @@ void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::
           if (!(found->checked && found->check.opens && !found->check.sound))
             *balances = BalanceLedger::preload(rawKey->bytes, workingPath);
         },
-        [this, answer, rawKey, reusedWorkingFile, salt, balances, found, problem](std::exception_ptr failure) {
+        [this, answer, rawKey, reusedWorkingFile, salt, balances, found, problem,
+         damaged](std::exception_ptr failure) {
           try {
             if (failure) std::rethrow_exception(failure);
             // Only the restored file's own open may take its statistics as measured.
@@ -590,6 +606,7 @@ void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::
               ~Once() { flag = false; }
             } measuredOnce{statisticsMeasured_};
             if (*problem) return giveUnlockAnswer(answer, *problem);
+            if (*damaged) return giveUnlockAnswer(answer, noteDamagedBundle(**damaged, rawKey->bytes));
             if (*salt) storeRecoverySalt(**salt);
             balancePreload_ = std::move(*balances);
             giveUnlockAnswer(answer, finishUnlockWithKey(rawKey->bytes, reusedWorkingFile, *found));
@@ -818,31 +835,94 @@ QFuture<std::optional<QString>> OnboardingProvider::autoRestoreAndUnlockInBackgr
     try {
       std::optional<QString> password = keys_.loadAutoBackupPassphrase(*key);
       if (!password) password = withoutDashes(recoveryKey);
-      // The worker replaces the working file: no checkpoint may copy it
-      // meanwhile, and the session it imports on is left alone.
-      keeper_.abortCheckpoints();
-      restoreRunning_ = true;
-      auto failure = std::make_shared<std::optional<QString>>();
-      runUnlockStep(
-          answer, [this, backup, key, password = *password, failure] { *failure = placeAutoBackup(backup, key, password); },
-          [this, answer, key, failure](std::exception_ptr thrown) {
-            try {
-              if (thrown) std::rethrow_exception(thrown);
-              if (*failure) return giveUnlockAnswer(answer, *failure);
-              statisticsMeasured_ = true;
-              auto raw = std::make_shared<WipedBytes>();
-              raw->bytes = key->toByteArray();
-              continueUnlockWithKey(answer, std::move(raw));
-            } catch (...) {
-              failUnlockAnswer(answer, std::current_exception());
-            }
-          },
-          [this] { restoreRunning_ = false; });
+      restoreBackupThenUnlock(answer, backup, std::move(key), *password);
     } catch (...) {
       failUnlockAnswer(answer, std::current_exception());
     }
     unlockStepDone();
   });
+  return future;
+}
+
+void OnboardingProvider::restoreBackupThenUnlock(const UnlockAnswer& answer, const QString& backup, KeyBytes key,
+                                                 const QString& password) {
+  try {
+    // The worker replaces the working file: no checkpoint may copy it
+    // meanwhile, and the session it imports on is left alone.
+    keeper_.abortCheckpoints();
+    restoreRunning_ = true;
+    auto failure = std::make_shared<std::optional<QString>>();
+    runUnlockStep(
+        answer, [this, backup, key, password, failure] { *failure = placeAutoBackup(backup, key, password); },
+        [this, answer, key, failure](std::exception_ptr thrown) {
+          try {
+            if (thrown) std::rethrow_exception(thrown);
+            if (*failure) return giveUnlockAnswer(answer, *failure);
+            statisticsMeasured_ = true;
+            auto raw = std::make_shared<WipedBytes>();
+            raw->bytes = key->toByteArray();
+            continueUnlockWithKey(answer, std::move(raw));
+          } catch (...) {
+            failUnlockAnswer(answer, std::current_exception());
+          }
+        },
+        [this] { restoreRunning_ = false; });
+  } catch (...) {
+    restoreRunning_ = false;
+    failUnlockAnswer(answer, std::current_exception());
+  }
+}
+
+QString OnboardingProvider::damagedBundleMessage(const QString& bundlePath) {
+  return QStringLiteral(
+             "The saved copy of your data (%1) is damaged and cannot be opened. It is kept as it is: nothing "
+             "deletes or overwrites it.")
+      .arg(QDir::toNativeSeparators(bundlePath));
+}
+
+QString OnboardingProvider::noteDamagedBundle(const QString& cause, const QByteArray& rawKey) {
+  DamagedBundle damaged;
+  damaged.bundlePath = paths_.getLocalDbPath();
+  damaged.cause = cause;
+  const QStringList backups = autoBackupFiles();
+  if (!backups.isEmpty()) {
+    damaged.newestBackup = backups.front();
+    // Named "yyyyMMdd_HHmmss_...": the time it was made.
+    const QDateTime made = QDateTime::fromString(QFileInfo(damaged.newestBackup).fileName().left(15),
+                                                 QStringLiteral("yyyyMMdd_HHmmss"));
+    try {
+      damaged.newestBackupMs =
+          made.isValid() ? made.toMSecsSinceEpoch() : services_.fileSystem.lastModifiedMs(damaged.newestBackup);
+    } catch (const std::exception&) {
+    }
+  }
+  AppErrorLogger::log(QStringLiteral("The saved copy of the data cannot be read"), QStringLiteral("FormatError"),
+                      damaged.bundlePath + QStringLiteral(": ") + cause);
+  damaged_ = damaged;
+  damagedKey_ = makeKey(rawKey);
+  return damagedBundleMessage(damaged.bundlePath);
+}
+
+std::optional<OnboardingProvider::DamagedBundle> OnboardingProvider::damagedBundle() const { return damaged_; }
+
+QFuture<std::optional<QString>> OnboardingProvider::restoreNewestBackupInBackground() {
+  UnlockAnswer answer = newUnlockAnswer();
+  QFuture<std::optional<QString>> future = answer->future();
+  if (!damaged_ || !damagedKey_ || damaged_->newestBackup.isEmpty()) {
+    giveUnlockAnswer(answer, QStringLiteral("No auto-backups found."));
+    return future;
+  }
+  if (AppSession::isUnlocked()) AppSession::clear();
+  KeyBytes key = copyOfKey(*damagedKey_);
+  std::optional<QString> password;
+  try {
+    password = keys_.loadAutoBackupPassphrase(*key);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Reading the automatic backups' passphrase failed"), e);
+  }
+  // The passphrase an account is given when none was stored (ensureAutoBackupPassphrase).
+  if (!password) password = bytesToHex(key->toByteArray());
+  restoreBackupThenUnlock(answer, damaged_->newestBackup, std::move(key), *password);
   return future;
 }
 
@@ -1151,6 +1231,8 @@ void OnboardingProvider::markAllStepsComplete() { sessionDatabase().dao<Onboardi
 
 void OnboardingProvider::resetApp() {
   AppSession::clear();
+  damaged_.reset();
+  damagedKey_.reset();
   cancelBackgroundUnlockNow();
   keeper_.abortCheckpoints();
   try {

@@ -147,6 +147,22 @@ class OnboardingProvider {
   // rows read on workers; only the open and the session's install run here.
   QFuture<std::optional<QString>> unlockWithRecoveryKeyInBackground(const QString& recoveryKey);
   bool unlockRunning() const { return unlockSteps_ > 0; }
+  // The bundle the last unlock could not read (not a whole archive, a CRC
+  // error): it stays as it is, and a restore sets it aside before it puts
+  // the restored data in place. None once an unlock opened the data.
+  struct DamagedBundle {
+    QString bundlePath;
+    QString cause;          // what reading it answered
+    QString newestBackup;   // the newest automatic backup, empty without one
+    qint64 newestBackupMs = 0;
+  };
+  std::optional<DamagedBundle> damagedBundle() const;
+  // The unlock's answer for a damaged bundle.
+  static QString damagedBundleMessage(const QString& bundlePath);
+  // The newest automatic backup restored under the key of the unlock that
+  // met the damaged bundle (no recovery key asked again), then the session
+  // opened, as autoRestoreAndUnlockInBackground does.
+  QFuture<std::optional<QString>> restoreNewestBackupInBackground();
   using UnlockAnswer = std::shared_ptr<QPromise<std::optional<QString>>>;
   static QString lockoutMessage(int secondsLeft);
 
@@ -283,6 +299,12 @@ class OnboardingProvider {
   // One step of an unlock ended: once none runs, the waiters for the unlock go on.
   void unlockStepDone();
   void continueUnlockWithKey(const UnlockAnswer& answer, std::shared_ptr<WipedBytes> rawKey);
+  // The bundle could not be read at an unlock under `rawKey`: kept for the lock screen's way out.
+  QString noteDamagedBundle(const QString& cause, const QByteArray& rawKey);
+  // The automatic backup at `backup` put in place of the working file on a
+  // worker, then the unlock under `key`.
+  void restoreBackupThenUnlock(const UnlockAnswer& answer, const QString& backup, KeyBytes key,
+                               const QString& password);
   void startPostUnlockJobs();
   // The data folder 0700 and the data files in it, the bundle, the automatic
   // backups and the attachments 0600 (never throws).
@@ -351,6 +373,9 @@ class OnboardingProvider {
   // The balance rows the unlock's worker read from the working file, for the
   // open that follows (balance_ledger); taken by the first attempt.
   std::shared_ptr<ledger::Rows> balancePreload_;
+  // What the last unlock found damaged, and the key it was unlocking with.
+  std::optional<DamagedBundle> damaged_;
+  KeyBytes damagedKey_;
 };
 
 }  // namespace cw

@@ -18,6 +18,7 @@
 #include "core/security/crypto.h"
 #include "core/security/key_derivation.h"
 #include "core/security/recovery_key.h"
+#include "core/storage/chosen_folder.h"
 #include "features/export/auto_backup_service.h"
 #include "features/export/backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -129,7 +130,10 @@ BackupService OnboardingProvider::backupService() const {
 
 QStringList OnboardingProvider::autoBackupFiles() const {
   try {
-    return AutoBackupService(paths_.getPrimaryDbDirectory(), services_.knownFolders, keys_).list();
+    // Listing makes the backups' folder: never in a chosen folder that is away.
+    const QString primary = paths_.getPrimaryDbDirectory();
+    if (ChosenFolder::look(services_.fileSystem, primary, paths_.getDefaultDbDirectory()).blocksWrites()) return {};
+    return AutoBackupService(primary, services_.knownFolders, keys_).list();
   } catch (const std::exception&) {
     return {};
   }
