@@ -51,6 +51,8 @@ namespace {
 const QString kAccountInitialized = QStringLiteral("account_initialized");
 const QString kPinInitialized = QStringLiteral("pin_initialized");
 const QString kTrue = QStringLiteral("true");
+// "<forms> <epoch ms>" of a quit's drafts not yet written.
+const QString kDraftsWaiting = QStringLiteral("quit_drafts_waiting");
 
 QString withoutDashes(const QString& text) {
   QString out = text;
@@ -948,9 +950,44 @@ void OnboardingProvider::tightenDataFileModes() const noexcept {
   }
 }
 
+void OnboardingProvider::noteDraftsWaiting(int forms) {
+  try {
+    services_.preferences.setString(kDraftsWaiting, QString::number(forms) + u' ' + QString::number(nowMs()));
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Noting the quit's waiting drafts failed"), e);
+  }
+}
+
+void OnboardingProvider::noteDraftsKept() {
+  try {
+    services_.preferences.remove(kDraftsWaiting);
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Noting the quit's drafts kept failed"), e);
+  }
+}
+
+void OnboardingProvider::logDraftsNotKept() noexcept {
+  try {
+    const std::optional<QString> note = services_.preferences.getString(kDraftsWaiting);
+    if (!note) return;
+    services_.preferences.remove(kDraftsWaiting);
+    const QStringList parts = note->split(u' ');
+    const int forms = parts.value(0).toInt();
+    const qint64 at = parts.value(1).toLongLong();
+    AppErrorLogger::log(
+        QStringLiteral("The unsaved input of a quit from outside was not kept"), QStringLiteral("Timeout"),
+        QStringLiteral("%1 form(s) at %2: the data were busy (a sync import or a key change) until the program ended")
+            .arg(forms)
+            .arg(QDateTime::fromMSecsSinceEpoch(at).toString(Qt::ISODate)));
+  } catch (const std::exception&) {
+    // Said at the next unlock.
+  }
+}
+
 void OnboardingProvider::startPostUnlockJobs() {
   AppSession* session = AppSession::current();
   if (!session) return;
+  logDraftsNotKept();
   tightenDataFileModes();
   std::weak_ptr<AppDatabase> weakDb = session->databasePtr();
   KeyBytes key = session->key();

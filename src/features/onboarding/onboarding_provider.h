@@ -202,6 +202,13 @@ class OnboardingProvider {
   // be slow to give its first bytes (a cloud client may fetch it first).
   QFuture<std::optional<DataFolderProblem>> dataFolderProblemInBackground(const QString& folder) const;
 
+  // A quit's drafts waiting for the session's connection (lent to a sync
+  // import or a re-key): noted in the preferences (how many forms, when;
+  // never their input) until they are written, so a program that ended
+  // first says so in the error log at the next unlock.
+  void noteDraftsWaiting(int forms);
+  void noteDraftsKept();
+
   // After unlock ----------------------------------------------------------------
   // The lock screen's map also holds "_interview_path_": where a user who
   // chose the interview and has not reached it yet starts again.
@@ -306,6 +313,8 @@ class OnboardingProvider {
   void restoreBackupThenUnlock(const UnlockAnswer& answer, const QString& backup, KeyBytes key,
                                const QString& password);
   void startPostUnlockJobs();
+  // A quit's drafts that were never written are said in the error log.
+  void logDraftsNotKept() noexcept;
   // The data folder 0700 and the data files in it, the bundle, the automatic
   // backups and the attachments 0600 (never throws).
   void tightenDataFileModes() const noexcept;
