@@ -595,8 +595,13 @@ void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::
             }
             throw;
           }
-          if (!(found->checked && found->check.opens && !found->check.sound))
+          if (!(found->checked && found->check.opens && !found->check.sound)) {
+            // A file of an earlier build is upgraded here (a ten-year file's
+            // placements take a second), not in the open on the window's thread.
+            if (!upgradeFileInPlace(rawKey->bytes, workingPath) && !pendingRaw->bytes.isEmpty())
+              (void)upgradeFileInPlace(pendingRaw->bytes, workingPath);
             *balances = BalanceLedger::preload(rawKey->bytes, workingPath);
+          }
         },
         [this, answer, rawKey, reusedWorkingFile, salt, balances, found, problem,
          damaged](std::exception_ptr failure) {
