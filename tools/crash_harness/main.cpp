@@ -1529,6 +1529,68 @@ Operation chosenFolderAway(bool emptyMountPoint) {
           }};
 }
 
+// The bundle damaged (an archive cut short) under a locked account whose
+// newest automatic backup holds kFixtureBatches: the unlock meets the damage,
+// and the lock screen's offer restores that backup under the unlock's key,
+// setting the damaged bundle aside once its data are in place. The damaged file is kept whole at
+// every step, and every start opens the backup's data, or meets the damage
+// again and its restore opens them.
+QString damagedBundleOf(const QString& root) {
+  return dataDir(root) + QLatin1Char('/') + QLatin1String(kBundleFileName);
+}
+
+// A start on `root`: the data, or the damage met and its restore's data.
+void checkDamagedStart(const QString& root, const QString& where, Verdict& v) {
+  Env env(root);
+  std::optional<QString> failed = unlock(env);
+  if (failed && env.provider.damagedBundle()) failed = answerOf(env.provider.restoreNewestBackupInBackground());
+  if (failed) {
+    ++v.losses;
+    v.notes << where + QStringLiteral(": unlock failed: ") + *failed;
+    return;
+  }
+  judge(readSeen(sessionDb()), {only(kLive, kFixtureBatches, kFixtureBatches)}, {}, where, v);
+  if (!answerOf(env.provider.keeper().closeSession())) {
+    ++v.corrupt;
+    v.notes << where + QStringLiteral(": the lock kept the working file");
+  }
+  AppSession::clear();
+}
+
+Operation damagedBundleRestore() {
+  return {QStringLiteral("damaged bundle"),
+          [](const QString& root) {
+            autoBackupFixture(root);
+            QFile bundle(damagedBundleOf(root));
+            if (!bundle.open(QIODevice::ReadWrite) || !bundle.resize(bundle.size() * 3 / 5))
+              throw Error(QStringLiteral("the bundle was not damaged"));
+          },
+          [](Env& env) {
+            ack(env.root, QStringLiteral("ready"));
+            if (!unlock(env)) throw Error(QStringLiteral("the damaged bundle opened"));
+            if (!env.provider.damagedBundle()) throw Error(QStringLiteral("the damage was not said"));
+            if (const auto failed = answerOf(env.provider.restoreNewestBackupInBackground()))
+              throw Error(QStringLiteral("the newest backup's restore: ") + *failed);
+            if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false,
+          [](const QString& root, const QStringList&, Verdict& v) {
+            // The damaged file stays whole, under its name or aside.
+            const QString templ = QFileInfo(root).dir().filePath(QStringLiteral("template"));
+            if (filesWithDigest(dataDir(root), fileDigest(damagedBundleOf(templ))) != 1) {
+              ++v.losses;
+              v.notes << QStringLiteral("the damaged bundle is not kept whole");
+            }
+            // The lock removes the working file only once a bundle holds it:
+            // without a bundle in place no start finds the working file gone.
+            if (QFile::exists(damagedBundleOf(root)))
+              checkDamagedStart(bundleOnlyCopy(root), QStringLiteral("bundle after kill"), v);
+            checkDamagedStart(root, QStringLiteral("next start"), v);
+            checkDamagedStart(root, QStringLiteral("start after lock"), v);
+          }};
+}
+
 void requireNoMessage(const std::optional<QString>& failure, const char* what) {
   if (failure) throw Error(QLatin1String(what) + QStringLiteral(": ") + *failure);
 }
@@ -1746,6 +1808,7 @@ std::vector<Operation> operations() {
   ops.push_back(folderMove(QStringLiteral("move onto other"), InTarget::otherAccountsBundle));
   ops.push_back(chosenFolderAway(false));
   ops.push_back(chosenFolderAway(true));
+  ops.push_back(damagedBundleRestore());
 
   ops.push_back({QStringLiteral("security re-key"),
                  [](const QString& root) { liveAccount(root, kFixtureBatches, false); },

@@ -309,8 +309,10 @@ void DataKeeper::replaceWorkingFile(const QString& fromPath) {
     // What was extracted no longer stands; noted before anything the worker posts later.
     QMetaObject::invokeMethod(&context_, [this] { extracted_.reset(); }, Qt::QueuedConnection);
   }
-  setDamagedBundleAside(services_.fileSystem, bundle_, paths().getLocalDbPath());
   placeWorkingCopy(services_.fileSystem, fromPath, paths().getWorkingDbPath());
+  // Once the restored data are in place (no moment without them): the
+  // checkpoint that follows never lands over a damaged bundle.
+  setDamagedBundleAside(services_.fileSystem, bundle_, paths().getLocalDbPath());
 }
 
 QString DataKeeper::setDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath) {
@@ -413,7 +415,6 @@ void DataKeeper::placePickedFile(FileSystemPort& fs, const FidbBundle& bundle, c
   if (!fs.isFile(chosenPath)) throw FileSystemError(QStringLiteral("The chosen file does not exist"));
   const bool isBundle = bundle.isZipBundle(chosenPath);
 
-  setDamagedBundleAside(fs, bundle, bundlePath);
   copyAside(fs, workingPath, true);
   if (isBundle) copyAside(fs, bundlePath, false);
 
@@ -425,6 +426,7 @@ void DataKeeper::placePickedFile(FileSystemPort& fs, const FidbBundle& bundle, c
     if (!samePath(chosenPath, bundlePath)) copyFileReplacing(fs, chosenPath, bundlePath);
   } else if (!samePath(chosenPath, workingPath)) {
     copyFileReplacing(fs, chosenPath, workingPath);
+    setDamagedBundleAside(fs, bundle, bundlePath);
   }
 }
 

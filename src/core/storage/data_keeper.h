@@ -116,9 +116,9 @@ class DataKeeper {
   // before the worker starts.
   void replaceWorkingFile(const QString& fromPath);
   // A bundle that cannot be read (an archive cut short or failing its CRC)
-  // is never replaced by what a restore puts in place: it is renamed to
-  // "<bundle>.damaged-<time>" (a name of its own) first, its bytes
-  // untouched. Answers that name, empty when the bundle is whole, absent or
+  // is never replaced by what a restore put in place: it is renamed to
+  // "<bundle>.damaged-<time>" (a name of its own) once the restored working
+  // file is in place, its bytes untouched. Answers that name, empty when the bundle is whole, absent or
   // no archive at all (an older plain database). File work only, safe on a
   // worker; throws when it could not be moved.
   static QString setDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath);

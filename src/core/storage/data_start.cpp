@@ -213,7 +213,17 @@ std::optional<QString> DataStart::unlockWithKey(KeyBytes masterKey) {
     if (const auto problem = storageProblemOf(e, paths_.getDefaultDbDirectory())) return problem->message();
     throw;
   }
+  if (reusedWorkingFile) keepDamagedBundleAside(services_.fileSystem, bundle_, paths_.getLocalDbPath());
   return finishUnlockWithKey(raw.bytes, reusedWorkingFile, found);
+}
+
+void DataStart::keepDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath) noexcept {
+  try {
+    (void)DataKeeper::setDamagedBundleAside(fs, bundle, bundlePath);
+  } catch (const std::exception& e) {
+    // Where it cannot be renamed, no checkpoint can write over it either.
+    AppErrorLogger::log(QStringLiteral("Setting the damaged saved copy aside failed"), e);
+  }
 }
 
 DataStart::FoundFileCheck DataStart::checkFoundFile(const QString& workingPath,
@@ -452,7 +462,10 @@ void DataStart::continueUnlockWithKey(const UnlockAnswer& answer, std::shared_pt
          rawKey, pendingRaw, reusedWorkingFile, found, problem, damaged, keeper = &keeper_]() mutable {
           packing.waitForFinished();
           if ((*problem = surroundingsProblem(*fs, folder, workingPath, bundlePath))) return;
-          if (reusedWorkingFile) *found = checkFoundFile(workingPath, rawKey->bytes, pendingRaw->bytes);
+          if (reusedWorkingFile) {
+            *found = checkFoundFile(workingPath, rawKey->bytes, pendingRaw->bytes);
+            keepDamagedBundleAside(*fs, bundle, bundlePath);
+          }
           try {
             bool extracted = false;
             *salt = DataKeeper::placeWorkingDb(*fs, bundle, workingPath, bundlePath, &extracted);

@@ -262,6 +262,10 @@ class DataStart {
   // The data folder 0700 and the data files in it, the bundle, the automatic
   // backups and the attachments 0600 (never throws).
   void tightenDataFileModes() const noexcept;
+  // A working file found at the unlock holds more than a damaged bundle: the
+  // bundle is set aside before the checkpoint that follows could land over
+  // it (a crash right after a restore placed its file). Safe on a worker.
+  static void keepDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath) noexcept;
   // The stored pending key, or none (a store error is logged and answers none).
   KeyBytes storedPendingKey() const noexcept;
 
