@@ -5,7 +5,8 @@
 // and restores it, takes the security upgrade to a recovery key, imports a
 // bundle on the sync page and restores one from the lock screen's recovery
 // sheet, opens the finance builder's duplicate review ("Review All") and a
-// statement's plan review over 3,000 transactions. Each
+// statement's plan review over 3,000 transactions, and unlocks a ten-year
+// file of an earlier build for the first time. Each
 // benchmark reports the longest gap between two ticks as `longest_gap_ms`
 // (wall time) and `longest_gap_cpu_ms` (this thread's CPU time between the
 // two ticks, what `make bench-check` holds to 100 ms: on a shared machine the
@@ -1187,6 +1188,89 @@ void BM_StallDataLocationRestoreOnTheWindowThread(benchmark::State& state) {
   }
 }
 
+// The seed as an earlier build stored it, before the placements were kept:
+// a statement payment a month on every card, linked to the charges it paid
+// (their paid amounts on the charges only), schema version 24. Made once.
+const QString& olderTenYearFile() {
+  static const QString path = [] {
+    StallEnv& e = env();
+    const QString out = e.root.filePath(QStringLiteral("older-ten-years.db"));
+    if (!QFile::copy(seeded().path(), out)) qFatal("cannot copy the seed");
+    const std::unique_ptr<SqlCipherConnection> raw =
+        SqlCipherConnection::open(out, QByteArray(32, 0x42).toHex(), true);
+    const QString month = QStringLiteral("CAST(charge_date / 2592000000 AS INTEGER)");
+    raw->execute(QStringLiteral(
+                     "INSERT INTO cc_payments (id, card_id, amount, payment_date, all_cleared, bank_payment_status, "
+                     "last_modified) SELECT 'old-' || card_id || '-' || m, card_id, SUM(amount), (m + 1) * "
+                     "2592000000, 1, 'confirmed', 1 FROM (SELECT card_id, %1 AS m, amount FROM cc_charges WHERE "
+                     "status = 'paid' AND is_hidden = 0) GROUP BY card_id, m")
+                     .arg(month));
+    raw->execute(QStringLiteral("UPDATE cc_charges SET payment_id = 'old-' || card_id || '-' || %1, paid_amount = "
+                                "amount WHERE status = 'paid' AND is_hidden = 0")
+                     .arg(month));
+    raw->execute(QStringLiteral("DROP TABLE IF EXISTS cc_payment_placements"));
+    raw->execute(QStringLiteral("PRAGMA user_version = 24"));
+    raw->close();
+    return out;
+  }();
+  return path;
+}
+
+// The first unlock after the update, as the lock screen runs it: the bundle
+// holds the older ten-year file, no working file is there; up to the session
+// open with every payment's placements carried over (and the checkpoint that
+// follows). Its longest gap is what the window's thread waits.
+void firstUnlockOfAnOlderFile(benchmark::State& state, bool onTheWindowThread) {
+  StallEnv& e = env();
+  const QString older = olderTenYearFile();
+  const QString bundle = e.provider->paths().getLocalDbPath();
+  const QString working = e.provider->paths().getWorkingDbPath();
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (AppSession::isUnlocked()) e.lock();
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(working + QLatin1String(suffix));
+    FidbBundle().checkpoint(older, bundle, e.provider->keys());
+    std::optional<QString> failure;
+    bool answered = false;
+    state.ResumeTiming();
+    const Stall gap = measureStall(
+        [&] {
+          if (onTheWindowThread) {
+            failure = e.provider->unlockWithKey(e.provider->keys().loadRawMasterKey());
+            answered = true;
+            return;
+          }
+          e.provider->unlockWithKeyInBackground(e.provider->keys().loadRawMasterKey())
+              .then(qApp, [&](std::optional<QString> result) {
+                failure = result;
+                answered = true;
+              });
+        },
+        [&] { return answered && !e.provider->keeper().isCheckpointRunning(); });
+    report(state, gap);
+    if (failure || !AppSession::isUnlocked()) {
+      state.SkipWithError(failure ? failure->toStdString().c_str() : "no session opened");
+      return;
+    }
+    state.counters["placements"] =
+        double(e.db().customSelect(QStringLiteral("SELECT COUNT(*) FROM cc_payment_placements")).front().at(0).toInteger());
+  }
+  // The later benchmarks' seed again.
+  e.lock();
+  QFile::remove(working);
+  if (!QFile::copy(seeded().path(), working)) qFatal("cannot copy the seed");
+}
+
+void BM_StallFirstUnlockOfAnOlderFile(benchmark::State& state) {
+  const CountedStall counted(state, "BM_StallFirstUnlockOfAnOlderFile");
+  firstUnlockOfAnOlderFile(state, false);
+}
+
+// The same unlock as it ran before: the upgrade inside the open on the window's thread.
+void BM_StallFirstUnlockOfAnOlderFileOnTheWindowThread(benchmark::State& state) {
+  firstUnlockOfAnOlderFile(state, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_StallUnlockToHome)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -1209,6 +1293,8 @@ BENCHMARK(BM_StallBuilderDuplicateReview)->ArgName("rows")->Arg(3000)->Unit(benc
 BENCHMARK(BM_StallActionPlanReview)->ArgName("rows")->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallDataLocationRestore)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallDataLocationRestoreOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StallFirstUnlockOfAnOlderFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StallFirstUnlockOfAnOlderFileOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -175,8 +175,9 @@ struct AppWiring::Parts {
     // The automatic backup needs the provider's data folder and key manager.
     o.autoBackup = [&self](const std::shared_ptr<AppDatabase>& db, const KeyBytes& key) {
       // Off the window's thread: a snapshot is dumped and sealed on a worker.
+      // Sealed with the stretching the restores open it with.
       (void)AutoBackupService(self.provider.paths().getPrimaryDbDirectory(), self.platform.folders,
-                              self.provider.keys())
+                              self.provider.keys(), self.iterations(kKeyDerivationIterations))
           .start(*db, *key, qApp);
     };
     return o;

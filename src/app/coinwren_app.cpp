@@ -329,7 +329,9 @@ void CoinwrenApp::quitFromSystem() {
   systemQuit_ = true;
   // Nobody is there to answer: a question already up is passed by, and
   // what the forms hold is kept in the data the close packs.
-  keepUnsavedInputAsDrafts(this);
+  OnboardingProvider& provider = services_.provider;
+  keepUnsavedInputAsDrafts(this, {[&provider](int forms) { provider.noteDraftsWaiting(forms); },
+                                  [&provider] { provider.noteDraftsKept(); }});
   if (closing_) {
     // A close already runs on and ends the loop when done; it gets the same time.
     QTimer::singleShot(DataKeeper::kEndingCloseLimitMs, this, [this] {

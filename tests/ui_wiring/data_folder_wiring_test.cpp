@@ -218,6 +218,136 @@ TEST_F(DataFolderWiring, EverySaveOfAStartWithTheChosenFolderAwayOpensOnceItIsBa
   EXPECT_EQ(merchants(), all);
 }
 
+// The chosen folder is the drive's mount point: with the drive away an empty
+// writable folder stands at its path. It is away as much as a missing one:
+// the lock screen says so in the same words, nothing is written into it (no
+// bundle that would hide under the mount), the close keeps the working file,
+// and the start with the drive back opens every save and packs them there.
+TEST_F(DataFolderWiring, AnEmptyFolderWhereTheDriveWasIsAwayUntilTheDriveIsBack) {
+  provider().markAllStepsComplete();
+  ASSERT_EQ(moveFromThePage(chosen()), QStringLiteral("Done."));
+  startAgain();
+  showNavigator(QStringLiteral("/pin-entry"));
+  ASSERT_TRUE(unlockedIntoTheShell());
+  expense(10.00, QStringLiteral("In the bundle"));
+  ASSERT_TRUE(waitCheckpoint());
+  expense(1.11, QStringLiteral("Saved before the crash"));
+  startAgain();
+
+  // The drive gone, its mount point left as an empty folder at the same path.
+  ASSERT_TRUE(QDir().rename(drive(), driveAway()));
+  ASSERT_TRUE(QDir().mkpath(chosen()));
+  startAgain();
+  EXPECT_TRUE(DbPaths::locationFallbackPending);
+  PinEntryScreen* lock = lockScreen();
+  ASSERT_NE(lock, nullptr);
+  auto* keepWorking = lock->findChild<QPushButton*>(QStringLiteral("pinEntryKeepWorking"));
+  ASSERT_NE(keepWorking, nullptr);
+  ASSERT_TRUE(waitFor([&] { return keepWorking->isVisible(); }));
+  const QString said = StorageProblem{StorageProblem::Kind::folderGone, chosen()}.message() + QLatin1Char(' ') +
+                       PinEntryScreen::kKeptOnThisComputer;
+  EXPECT_EQ(lock->problemText(), said) << "the words of any folder that is away";
+  EXPECT_EQ(keepWorking->text(), QStringLiteral("Keep working"));
+  EXPECT_FALSE(AppSession::isUnlocked());
+  tap(keepWorking);
+  ASSERT_TRUE(unlockedIntoTheShell());
+  EXPECT_EQ(merchants(), (QStringList{"In the bundle", "Saved before the crash"}));
+  expense(20.00, QStringLiteral("Saved while the drive was away"));
+  EXPECT_FALSE(waitCheckpoint()) << "no checkpoint lands in the empty mount point";
+  EXPECT_TRUE(provider().keeper().checkpointNotice().has_value());
+  QFuture<bool> closed = provider().keeper().closeSession();
+  ASSERT_TRUE(waitFor(closed));
+  EXPECT_FALSE(closed.result()) << "the close keeps the working file";
+  EXPECT_TRUE(QFile::exists(provider().paths().getWorkingDbPath()));
+  EXPECT_EQ(QDir(chosen()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
+      << "nothing was written into the empty folder";
+  EXPECT_FALSE(QFile::exists(joinPath(defaultFolder(), QLatin1String(kBundleFileName))));
+
+  // The drive mounted again over its mount point.
+  ASSERT_TRUE(QDir(drive()).removeRecursively());
+  ASSERT_TRUE(QDir().rename(driveAway(), drive()));
+  startAgain();
+  EXPECT_FALSE(DbPaths::locationFallbackPending);
+  showNavigator(QStringLiteral("/pin-entry"));
+  ASSERT_TRUE(unlockedIntoTheShell());
+  const QStringList all{"In the bundle", "Saved before the crash", "Saved while the drive was away"};
+  EXPECT_EQ(merchants(), all);
+  ASSERT_TRUE(waitCheckpoint());
+  EXPECT_EQ(merchantsInBundle(joinPath(chosen(), QLatin1String(kBundleFileName))), all);
+  closed = provider().keeper().closeSession();
+  ASSERT_TRUE(waitFor(closed));
+  EXPECT_TRUE(closed.result());
+  startAgain();
+  showNavigator(QStringLiteral("/pin-entry"));
+  ASSERT_TRUE(unlockedIntoTheShell());
+  EXPECT_EQ(merchants(), all);
+}
+
+// A user who really emptied the chosen folder (the same folder, its bundle
+// gone) is asked: "Try again" changes nothing (the bundle put back opens with
+// every save), and "Use this folder" opens the working file and writes the
+// bundle there again. Nothing is lost either way.
+TEST_F(DataFolderWiring, AFolderEmptiedOnPurposeIsAskedAboutAndLosesNothing) {
+  provider().markAllStepsComplete();
+  ASSERT_EQ(moveFromThePage(chosen()), QStringLiteral("Done."));
+  startAgain();
+  showNavigator(QStringLiteral("/pin-entry"));
+  ASSERT_TRUE(unlockedIntoTheShell());
+  expense(10.00, QStringLiteral("In the bundle"));
+  ASSERT_TRUE(waitCheckpoint());
+  expense(1.11, QStringLiteral("Saved before the crash"));
+  startAgain();
+  const QString bundle = joinPath(chosen(), QLatin1String(kBundleFileName));
+  const QString keptElsewhere = dir.file(QStringLiteral("moved-out.fidb"));
+  ASSERT_TRUE(QFile::rename(bundle, keptElsewhere));
+
+  auto askedAbout = [&](PinEntryScreen* lock) {
+    auto* use = lock->findChild<QPushButton*>(QStringLiteral("pinEntryKeepWorking"));
+    if (!use || !waitFor([&] { return use->isVisible(); })) return static_cast<QPushButton*>(nullptr);
+    const QString said = StorageProblem{StorageProblem::Kind::folderEmptied, chosen()}.message() + QLatin1Char(' ') +
+                         PinEntryScreen::kEmptiedOnPurpose;
+    EXPECT_EQ(lock->problemText(), said);
+    EXPECT_EQ(use->text(), PinEntryScreen::kUseThisFolder);
+    EXPECT_FALSE(AppSession::isUnlocked());
+    return use;
+  };
+  startAgain();
+  EXPECT_TRUE(DbPaths::locationFallbackPending);
+  PinEntryScreen* lock = lockScreen();
+  ASSERT_NE(lock, nullptr);
+  ASSERT_NE(askedAbout(lock), nullptr);
+  EXPECT_FALSE(QFile::exists(bundle)) << "asking writes nothing";
+  // "Try again" with the bundle put back: every save opens.
+  ASSERT_TRUE(QFile::rename(keptElsewhere, bundle));
+  tap(lock->findChild<QPushButton*>(QStringLiteral("pinEntryTryAgain")));
+  ASSERT_TRUE(unlockedIntoTheShell());
+  EXPECT_EQ(merchants(), (QStringList{"In the bundle", "Saved before the crash"}));
+  expense(2.22, QStringLiteral("Saved after the bundle came back"));
+  startAgain();  // a crash again
+
+  // Emptied for good this time: "Use this folder".
+  ASSERT_TRUE(QFile::remove(bundle));
+  startAgain();
+  lock = lockScreen();
+  ASSERT_NE(lock, nullptr);
+  QPushButton* use = askedAbout(lock);
+  ASSERT_NE(use, nullptr);
+  tap(use);
+  ASSERT_TRUE(unlockedIntoTheShell());
+  const QStringList all{"In the bundle", "Saved after the bundle came back", "Saved before the crash"};
+  EXPECT_EQ(merchants(), all);
+  ASSERT_TRUE(waitCheckpoint());
+  EXPECT_EQ(merchantsInBundle(bundle), all) << "the bundle is written there again";
+  QFuture<bool> closed = provider().keeper().closeSession();
+  ASSERT_TRUE(waitFor(closed));
+  EXPECT_TRUE(closed.result());
+  startAgain();
+  EXPECT_FALSE(DbPaths::locationFallbackPending);
+  showNavigator(QStringLiteral("/pin-entry"));
+  ASSERT_TRUE(unlockedIntoTheShell());
+  EXPECT_EQ(merchants(), all);
+}
+
 // With no working file kept (the last close packed everything) and the drive
 // gone, nothing opens and nothing is reset: the first screen and the lock
 // screen name the folder, and "Try again" unlocks once it is back.

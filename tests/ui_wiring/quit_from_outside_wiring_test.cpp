@@ -3,12 +3,14 @@
 // is asked, the program ends, the bundle holds the last save and the form's
 // input as a draft, and the same form gets that input back at the next open.
 #include <QLabel>
+#include <QThread>
 #include <QTimer>
 #include <csignal>
 
 #include "app/coinwren_app.h"
 #include "core/database/daos/app_config_dao.h"
 #include "core/database/fidb_bundle.h"
+#include "core/database/lent_connection.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/expense_form_fields.h"
 #include "features/shell/ui/app_shell.h"
@@ -124,6 +126,65 @@ TEST_F(QuitFromOutside, SigtermWithAHalfFilledFormEndsTheProgramAndKeepsItsInput
     EXPECT_TRUE(hasUnsavedInput(again)) << "put back, still unsaved: a close asks about it";
     EXPECT_EQ(appConfigDao(db()).getValue(QStringLiteral("unsaved_form_drafts")), std::nullopt);
     stopWatchingUnsavedInput(again);
+    window.reset();
+    pumpEvents();
+  }
+}
+
+// The same quit while a worker holds the session's connection (a sync
+// import's copies, the security re-key): the form's input is kept once the
+// connection comes back within the close's time; back only after it, the
+// program still ends, and the error log says at the next unlock that the
+// input was not kept.
+TEST_F(QuitFromOutside, AQuitWhileTheConnectionIsLentKeepsTheDraftOnceItIsBackOrSaysSo) {
+  struct Case {
+    const char* name;
+    int heldMs;
+    bool kept;
+  };
+  for (const Case c : {Case{"back within the close's time", 600, true},
+                       Case{"back after the close's time", DataKeeper::kEndingCloseLimitMs + 1500, false}}) {
+    SCOPED_TRACE(c.name);
+    openWindow();
+    AddEditExpenseScreen* form = openExpenseForm();
+    ASSERT_NE(form, nullptr);
+    typeInto(form->fields()->merchantEdit(), QStringLiteral("Lent Cafe"));
+    // A worker takes the connection as the sync import and the re-key do.
+    runOnLentConnection(AppSession::current()->databasePtr(),
+                        [ms = c.heldMs](DatabaseExecutor&) { QThread::msleep(ulong(ms)); }, [](std::exception_ptr) {});
+
+    const std::unique_ptr<QuitRequests> quit = watchQuitRequests(*window);
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(DataKeeper::kEndingCloseLimitMs + 20'000);
+    const int code = QApplication::exec();
+    waitForLentConnections();
+    EXPECT_EQ(code, 0) << "the program ended through its close";
+    EXPECT_FALSE(AppSession::isUnlocked());
+    if (c.kept) {
+      EXPECT_FALSE(QFile::exists(provider().paths().getWorkingDbPath())) << "the bundle holds every save";
+      const std::optional<QString> drafts = inBundle(QStringLiteral("unsaved_form_drafts"));
+      ASSERT_TRUE(drafts);
+      EXPECT_TRUE(drafts->contains(QStringLiteral("Lent Cafe")));
+    }
+    window.reset();
+
+    openWindow();
+    const QueryRows said = db().customSelect(
+        QStringLiteral("SELECT message FROM error_log WHERE message LIKE 'The unsaved input of a quit%'"));
+    if (c.kept) {
+      EXPECT_TRUE(said.empty());
+      AddEditExpenseScreen* again = openExpenseForm();
+      ASSERT_NE(again, nullptr);
+      EXPECT_TRUE(waitFor([&] { return again->fields()->merchantEdit()->text() == QLatin1String("Lent Cafe"); }));
+      stopWatchingUnsavedInput(again);
+    } else {
+      ASSERT_EQ(said.size(), 1u) << "the error log says the input was not kept";
+      EXPECT_TRUE(said.front().text("message").contains(QStringLiteral("1 form(s)")));
+      EXPECT_EQ(appConfigDao(db()).getValue(QStringLiteral("unsaved_form_drafts")), std::nullopt);
+    }
     window.reset();
     pumpEvents();
   }

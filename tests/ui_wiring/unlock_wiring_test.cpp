@@ -7,6 +7,9 @@
 
 #include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/bank_accounts_dao.h"
+#include "core/database/fidb_bundle.h"
+#include "core/database/sqlcipher_connection.h"
+#include "core/utils/hex_utils.h"
 #include "core/security/recovery_key.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/security/ui/pin_entry_screen.h"
@@ -148,6 +151,72 @@ TEST_F(UnlockWiring, TheRecoveryKeyUnlockAndTheBundleRestoreReadTheBalancesRowsO
   ASSERT_EQ(restored.result(), std::nullopt);
   EXPECT_NEAR(balanceDao(db()).trueAvailableBalance(), expected, 1e-9);
   EXPECT_EQ(db().dao<BalanceLedger>().tableLoads(), 0) << "the restore read no rows ahead";
+}
+
+// The first unlock of a file an earlier build wrote (no placements table
+// yet): the lock screen's unlock brings it up to date on its worker, beside
+// the file's placing and the balances' rows, so the session's open on the
+// window's thread runs none of the upgrade (it issues as many statements as
+// the open of the same file already current) and the first balance reads no
+// table; every payment's placements are there, as the rows say.
+TEST_F(UnlockWiring, TheUpgradeOfAnOlderFileRunsOnTheUnlocksWorker) {
+  provider().markAllStepsComplete();
+  // One card, paid by a statement payment a month for two years: 24 payments over 240 charges.
+  db().customStatement(QStringLiteral("INSERT INTO credit_cards (id, name, last_modified) VALUES ('old', 'Old Card', 1)"));
+  for (int m = 0; m < 24; ++m) {
+    const qint64 day = 1'600'000'000'000LL + qint64(m) * 30 * 86'400'000LL;
+    db().customStatement(QStringLiteral("INSERT INTO cc_payments (id, card_id, amount, payment_date, all_cleared, "
+                                        "bank_payment_status, last_modified) VALUES (?1, 'old', 55, ?2, 1, "
+                                        "'confirmed', 1)"),
+                         {QStringLiteral("p%1").arg(m), day + 25 * 86'400'000LL});
+    for (int i = 0; i < 10; ++i)
+      db().customStatement(QStringLiteral("INSERT INTO cc_charges (id, card_id, merchant, amount, charge_date, "
+                                          "status, payment_id, paid_amount, currency, last_modified) VALUES (?1, "
+                                          "'old', 'Shop', 5.5, ?2, 'paid', ?3, 5.5, 'USD', 1)"),
+                           {QStringLiteral("c%1-%2").arg(m).arg(i), day + i * 86'400'000LL, QStringLiteral("p%1").arg(m)});
+  }
+  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
+  const QString bundle = provider().paths().getLocalDbPath();
+  const QString key = bytesToHex(provider().keys().loadRawMasterKey()->toByteArray());
+
+  // The lock screen's unlock as the lock screen calls it; the statements of the session's open.
+  const auto unlockedStatements = [&] {
+    QFuture<std::optional<QString>> answer =
+        provider().unlockWithKeyInBackground(provider().keys().loadRawMasterKey());
+    int statements = -1;
+    answer.then(qApp, [&](std::optional<QString> failed) {
+      if (!failed) statements = db().statementCount();
+    });
+    EXPECT_TRUE(waitFor([&] { return statements >= 0; }, 20000));
+    return statements;
+  };
+  const int current = unlockedStatements();
+  ASSERT_GE(current, 0);
+  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
+
+  // The same data as the earlier build stored them.
+  const QString plain = dir.file(QStringLiteral("older.db"));
+  FidbBundle().extractDb(bundle, plain);
+  {
+    std::unique_ptr<SqlCipherConnection> raw = SqlCipherConnection::open(plain, key.toLatin1(), false);
+    raw->execute(QStringLiteral("DROP TABLE cc_payment_placements"));
+    raw->execute(QStringLiteral("PRAGMA user_version = 24"));
+    raw->close();
+  }
+  FidbBundle().checkpoint(plain, bundle, provider().keys());
+
+  const int older = unlockedStatements();
+  ASSERT_GE(older, 0);
+  EXPECT_LT(older, current + 50) << "the upgrade's " << 240 << " placements were written on the window's thread";
+  EXPECT_NEAR(balanceDao(db()).trueAvailableBalance(), balanceDao(db()).trueAvailableBalanceFromRows(), 1e-9);
+  EXPECT_EQ(db().dao<BalanceLedger>().tableLoads(), 0) << "the rows were read ahead of the upgraded file";
+  // Every charge placed by its own payment, as the rows say.
+  const QueryRows placed = db().customSelect(QStringLiteral(
+      "SELECT COUNT(*), COALESCE(SUM(p.amount), 0) FROM cc_payment_placements p JOIN cc_charges c ON c.id = "
+      "p.charge_id WHERE p.is_hidden = 0 AND p.payment_id = c.payment_id"));
+  ASSERT_EQ(placed.size(), 1u);
+  EXPECT_EQ(placed.front().at(0).toInteger(), 240);
+  EXPECT_NEAR(placed.front().at(1).toReal(), 240 * 5.5, 1e-9);
 }
 
 }  // namespace

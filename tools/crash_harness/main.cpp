@@ -58,6 +58,7 @@
 #include "core/security/crypto.h"
 #include "core/security/key_manager.h"
 #include "core/security/recovery_key.h"
+#include "core/storage/chosen_folder.h"
 #include "core/storage/data_keeper.h"
 #include "core/storage/instance_lock.h"
 #include "core/sync/sync_service.h"
@@ -544,6 +545,16 @@ void copyRoot(const QString& root, const QString& copy) {
     text.replace(QByteArray(root.toUtf8() + '"'), QByteArray(copy.toUtf8() + '"'));
     store.open(QIODevice::WriteOnly | QIODevice::Truncate);
     store.write(text);
+  }
+  // The record of where the bundle was kept names the copy's folder; its
+  // identity stays the original's (a copied folder is another place).
+  QFile record(dataDir(copy) + QLatin1Char('/') + QLatin1String(ChosenFolder::kRecordFileName));
+  if (record.open(QIODevice::ReadOnly)) {
+    QByteArray text = record.readAll();
+    record.close();
+    text.replace(QByteArray(root.toUtf8() + '/'), QByteArray(copy.toUtf8() + '/'));
+    record.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    record.write(text);
   }
 }
 
@@ -1431,9 +1442,12 @@ QString awayDrive(const QString& root) { return root + QStringLiteral("/usb-away
 constexpr int kCrashSaves = 3;
 constexpr int kAwaySaves = 3;
 
-Operation chosenFolderAway() {
-  return {QStringLiteral("folder away"),
-          [](const QString& root) {
+// With `emptyMountPoint` the chosen folder is the drive's mount point: an
+// empty folder stands at its path while the drive is away, and nothing may
+// be written into it.
+Operation chosenFolderAway(bool emptyMountPoint) {
+  return {emptyMountPoint ? QStringLiteral("empty mount point") : QStringLiteral("folder away"),
+          [emptyMountPoint](const QString& root) {
             liveAccount(root, 0, false);
             Env env(root);
             childUnlock(env);
@@ -1453,6 +1467,8 @@ Operation chosenFolderAway() {
             AppSession::clear();
             if (!QDir().rename(targetDir(root) + QStringLiteral("/usb"), awayDrive(root)))
               throw Error(QStringLiteral("the drive was not taken away"));
+            if (emptyMountPoint && !QDir().mkpath(chosenDir(root)))
+              throw Error(QStringLiteral("the mount point was not made"));
           },
           [](Env& env) {
             ack(env.root, QStringLiteral("ready"));
@@ -1471,7 +1487,7 @@ Operation chosenFolderAway() {
             ack(env.root, QStringLiteral("D 1"));
           },
           false,
-          [](const QString& root, const QStringList& a, Verdict& v) {
+          [emptyMountPoint](const QString& root, const QStringList& a, Verdict& v) {
             const int all = kFixtureBatches + kCrashSaves + kAwaySaves;
             const int saved = std::max(kFixtureBatches + kCrashSaves, lastAck(a, QStringLiteral("B")));
             const std::vector<Outcome> working{only(kLive, saved, all)};
@@ -1496,6 +1512,13 @@ Operation chosenFolderAway() {
                 v.notes << QStringLiteral("a second bundle was written in the default folder");
               }
             }
+            if (emptyMountPoint) {
+              if (!QDir(chosenDir(root)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                ++v.half;
+                v.notes << QStringLiteral("something was written into the empty mount point");
+              }
+              QDir(targetDir(root) + QStringLiteral("/usb")).removeRecursively();
+            }
             // The drive back.
             if (!QDir().rename(awayDrive(root), targetDir(root) + QStringLiteral("/usb"))) {
               ++v.losses;
@@ -1503,6 +1526,68 @@ Operation chosenFolderAway() {
               return;
             }
             verifyStarts(root, working, {only(kLive, kFixtureBatches, all)}, {}, v);
+          }};
+}
+
+// The bundle damaged (an archive cut short) under a locked account whose
+// newest automatic backup holds kFixtureBatches: the unlock meets the damage,
+// and the lock screen's offer restores that backup under the unlock's key,
+// setting the damaged bundle aside once its data are in place. The damaged file is kept whole at
+// every step, and every start opens the backup's data, or meets the damage
+// again and its restore opens them.
+QString damagedBundleOf(const QString& root) {
+  return dataDir(root) + QLatin1Char('/') + QLatin1String(kBundleFileName);
+}
+
+// A start on `root`: the data, or the damage met and its restore's data.
+void checkDamagedStart(const QString& root, const QString& where, Verdict& v) {
+  Env env(root);
+  std::optional<QString> failed = unlock(env);
+  if (failed && env.provider.damagedBundle()) failed = answerOf(env.provider.restoreNewestBackupInBackground());
+  if (failed) {
+    ++v.losses;
+    v.notes << where + QStringLiteral(": unlock failed: ") + *failed;
+    return;
+  }
+  judge(readSeen(sessionDb()), {only(kLive, kFixtureBatches, kFixtureBatches)}, {}, where, v);
+  if (!answerOf(env.provider.keeper().closeSession())) {
+    ++v.corrupt;
+    v.notes << where + QStringLiteral(": the lock kept the working file");
+  }
+  AppSession::clear();
+}
+
+Operation damagedBundleRestore() {
+  return {QStringLiteral("damaged bundle"),
+          [](const QString& root) {
+            autoBackupFixture(root);
+            QFile bundle(damagedBundleOf(root));
+            if (!bundle.open(QIODevice::ReadWrite) || !bundle.resize(bundle.size() * 3 / 5))
+              throw Error(QStringLiteral("the bundle was not damaged"));
+          },
+          [](Env& env) {
+            ack(env.root, QStringLiteral("ready"));
+            if (!unlock(env)) throw Error(QStringLiteral("the damaged bundle opened"));
+            if (!env.provider.damagedBundle()) throw Error(QStringLiteral("the damage was not said"));
+            if (const auto failed = answerOf(env.provider.restoreNewestBackupInBackground()))
+              throw Error(QStringLiteral("the newest backup's restore: ") + *failed);
+            if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("checkpoint did not finish"));
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false,
+          [](const QString& root, const QStringList&, Verdict& v) {
+            // The damaged file stays whole, under its name or aside.
+            const QString templ = QFileInfo(root).dir().filePath(QStringLiteral("template"));
+            if (filesWithDigest(dataDir(root), fileDigest(damagedBundleOf(templ))) != 1) {
+              ++v.losses;
+              v.notes << QStringLiteral("the damaged bundle is not kept whole");
+            }
+            // The lock removes the working file only once a bundle holds it:
+            // without a bundle in place no start finds the working file gone.
+            if (QFile::exists(damagedBundleOf(root)))
+              checkDamagedStart(bundleOnlyCopy(root), QStringLiteral("bundle after kill"), v);
+            checkDamagedStart(root, QStringLiteral("next start"), v);
+            checkDamagedStart(root, QStringLiteral("start after lock"), v);
           }};
 }
 
@@ -1721,7 +1806,9 @@ std::vector<Operation> operations() {
   ops.push_back(folderMove(QStringLiteral("folder move"), InTarget::nothing));
   ops.push_back(folderMove(QStringLiteral("move onto own"), InTarget::ownOlderBundle));
   ops.push_back(folderMove(QStringLiteral("move onto other"), InTarget::otherAccountsBundle));
-  ops.push_back(chosenFolderAway());
+  ops.push_back(chosenFolderAway(false));
+  ops.push_back(chosenFolderAway(true));
+  ops.push_back(damagedBundleRestore());
 
   ops.push_back({QStringLiteral("security re-key"),
                  [](const QString& root) { liveAccount(root, kFixtureBatches, false); },

@@ -2,6 +2,7 @@
 
 #include "core/database/db_paths.h"
 #include "core/database/location_pointer.h"
+#include "core/storage/chosen_folder.h"
 
 namespace cw {
 
@@ -12,7 +13,12 @@ void bootstrapDbLocation(const DbPaths& paths, const LocationPointer& pointer) {
     // there would win or lose against it at a later start), and the working
     // file keeps what the checkpoints could not write.
     DbPaths::primaryDbDirectory = *stored;
-    if (!DbPaths::isUsableDir(paths.fileSystem(), *stored)) DbPaths::locationFallbackPending = true;
+    // An empty folder where this account's bundle was kept (a mount point
+    // with its drive away) is no more there than a missing one; it is
+    // looked at before a probe file is written there.
+    if (ChosenFolder::look(paths.fileSystem(), *stored, paths.getDefaultDbDirectory()).blocksWrites() ||
+        !DbPaths::isUsableDir(paths.fileSystem(), *stored))
+      DbPaths::locationFallbackPending = true;
     return;
   }
   DbPaths::primaryDbDirectory = paths.getDefaultDbDirectory();

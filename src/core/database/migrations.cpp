@@ -661,4 +661,22 @@ void backfillLoanTransactions(AppDatabase& db) {
 
 MigrationStrategy defaultMigration() { return MigrationStrategy{createSchema, upgradeSchema, ensureQueryIndexes}; }
 
+bool upgradeFileInPlace(const QByteArray& key, const QString& path) noexcept {
+  try {
+    std::unique_ptr<DatabaseExecutor> executor = openEncryptedDatabaseAtPath(key, path);
+    const QueryRows version = executor->connection().query(QStringLiteral("PRAGMA user_version"));
+    const qint64 stored = version.empty() ? 0 : version.front().at(0).toInteger();
+    if (stored <= 0 || stored >= AppDatabase::kSchemaVersion) {
+      executor->close();
+      return false;
+    }
+    AppDatabase db(std::move(executor));
+    db.customSelect(QStringLiteral("SELECT 1"));  // the open upgrades it
+    db.close();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace cw

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 namespace cw {
 
 class AppDatabase;
@@ -17,6 +20,14 @@ void ensureQueryIndexes(AppDatabase& db);
 // open does so only when they have none); run after the open, when the
 // window has drawn.
 void refreshIndexStatistics(AppDatabase& db);
+
+// A file stored at an older schema brought up to the current one under
+// `key`, with nothing else open on it (the unlock's worker, before the
+// session opens the file, so the window never waits on an upgrade). True
+// when it was older and is now current; false when it is current or new, or
+// does not open under the key (the open that follows says what it meets).
+// Never throws.
+bool upgradeFileInPlace(const QByteArray& key, const QString& path) noexcept;
 
 // Puts rows stored before the system category rules into line with them.
 void backfillSystemCategories(AppDatabase& db);

@@ -18,6 +18,7 @@
 #include "core/error_logger.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/key_manager.h"
+#include "core/storage/chosen_folder.h"
 #include "core/storage/storage_problem.h"
 #include "core/sync/sync_service.h"
 #include "platform/known_folders.h"
@@ -125,6 +126,10 @@ std::optional<DataKeeper::Extracted> DataKeeper::filesNow() const {
 void DataKeeper::noteExtracted() { extracted_ = filesNow(); }
 
 void DataKeeper::sessionOpened() {
+  try {
+    noteBundleFolder(paths().getLocalDbPath());
+  } catch (const std::exception&) {
+  }
   // Unchanged since the extraction (no write moved its time or size, no journal): the bundle is the file.
   if (!extracted_ || filesNow() != extracted_) return;
   try {
@@ -138,6 +143,15 @@ void DataKeeper::sessionOpened() {
     if (filesNow() == extracted_) bundled_ = held;
   } catch (const std::exception&) {
     // Unknown: the next close checkpoints.
+  }
+}
+
+void DataKeeper::noteBundleFolder(const QString& bundlePath) const noexcept {
+  try {
+    if (services_.fileSystem.isFile(bundlePath))
+      ChosenFolder::noteBundleSeen(services_.fileSystem, parentFolder(bundlePath), paths().getDefaultDbDirectory());
+  } catch (const std::exception&) {
+    // Recorded at the next landing.
   }
 }
 
@@ -296,6 +310,19 @@ void DataKeeper::replaceWorkingFile(const QString& fromPath) {
     QMetaObject::invokeMethod(&context_, [this] { extracted_.reset(); }, Qt::QueuedConnection);
   }
   placeWorkingCopy(services_.fileSystem, fromPath, paths().getWorkingDbPath());
+  // Once the restored data are in place (no moment without them): the
+  // checkpoint that follows never lands over a damaged bundle.
+  setDamagedBundleAside(services_.fileSystem, bundle_, paths().getLocalDbPath());
+}
+
+QString DataKeeper::setDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath) {
+  if (!fs.isFile(bundlePath) || !bundle.isZipBundle(bundlePath) || bundle.isCompleteBundle(bundlePath)) return {};
+  QString aside = bundlePath + QStringLiteral(".damaged-") + QString::number(nowMs());
+  for (int n = 1; fs.isFile(aside); ++n)
+    aside = bundlePath + QStringLiteral(".damaged-") + QString::number(nowMs()) + u'-' + QString::number(n);
+  fs.rename(bundlePath, aside);
+  AppErrorLogger::log(QStringLiteral("The damaged saved copy was set aside"), QStringLiteral("FormatError"), aside);
+  return aside;
 }
 
 // Imports and restores -------------------------------------------------------------------
@@ -399,6 +426,7 @@ void DataKeeper::placePickedFile(FileSystemPort& fs, const FidbBundle& bundle, c
     if (!samePath(chosenPath, bundlePath)) copyFileReplacing(fs, chosenPath, bundlePath);
   } else if (!samePath(chosenPath, workingPath)) {
     copyFileReplacing(fs, chosenPath, workingPath);
+    setDamagedBundleAside(fs, bundle, bundlePath);
   }
 }
 
@@ -701,6 +729,12 @@ void DataKeeper::runCheckpointAttempt() {
       salt = services_.keys.storage().readBytes(SecureKey::recoverySalt);
     }
     bundlePath = paths().getLocalDbPath();
+    // A chosen folder that held the bundle and holds none is written to only
+    // once it is shown to be the same place (an empty mount point is not).
+    const ChosenFolder::Look folder =
+        ChosenFolder::look(services_.fileSystem, parentFolder(bundlePath), paths().getDefaultDbDirectory());
+    if (folder.blocksWrites() && folder.state != ChosenFolder::State::unreachable)
+      throw StateError(folder.problem->message());
     // A lock right after the saves' checkpoint, or a pause and its lock, rewrite nothing.
     nothingNew = !keyChange && holdsFor(workingPath, bundlePath, salt, writer.get());
     if (!nothingNew) {
@@ -898,6 +932,7 @@ void DataKeeper::finishCheckpoint(bool succeeded) {
     if (landed && landed->bundleBytes >= 0 && (landed->copiedAt.hasWriter || landed->workingBytes >= 0))
       bundled_ = *landed;
     else if (landed) bundled_.reset();
+    if (landed) noteBundleFolder(landed->bundlePath);
     // Before the waiters hear of it: a key change waits for this.
     settlePendingKey(provenKey);
     setNotice(std::nullopt);

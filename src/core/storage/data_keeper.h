@@ -115,6 +115,13 @@ class DataKeeper {
   // checkpoints end first; a worker's caller ends them (abortCheckpoints)
   // before the worker starts.
   void replaceWorkingFile(const QString& fromPath);
+  // A bundle that cannot be read (an archive cut short or failing its CRC)
+  // is never replaced by what a restore put in place: it is renamed to
+  // "<bundle>.damaged-<time>" (a name of its own) once the restored working
+  // file is in place, its bytes untouched. Answers that name, empty when the bundle is whole, absent or
+  // no archive at all (an older plain database). File work only, safe on a
+  // worker; throws when it could not be moved.
+  static QString setDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath);
 
   // Imports and restores --------------------------------------------------------
   // The sync import: the open session's working file replaced by
@@ -299,6 +306,8 @@ class DataKeeper {
   void checkpointRound(const std::shared_ptr<QPromise<bool>>& promise, int round);
   void closeRound(const std::shared_ptr<QPromise<bool>>& promise, int round);
   void beforeFilesChange(std::function<void()> then);
+  // This account's bundle lies at `bundlePath`: its folder is recorded as the place it is kept.
+  void noteBundleFolder(const QString& bundlePath) const noexcept;
   void runBeforeCopy(const std::shared_ptr<AppDatabase>& writer);
 
   Services services_;

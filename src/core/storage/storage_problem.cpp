@@ -42,6 +42,11 @@ QString StorageProblem::message() const {
                  "Coinwren's data folder (%1) cannot be found. Reconnect the drive or network folder that holds "
                  "it, then try again.")
           .arg(where);
+    case Kind::folderEmptied:
+      return QStringLiteral(
+                 "Coinwren's data folder (%1) no longer holds your data. If it is on a drive or network folder "
+                 "that is not connected, connect it, then try again.")
+          .arg(where);
     case Kind::heldElsewhere:
       return QStringLiteral(
                  "Another program is holding Coinwren's data file in %1. Close that program (a sync or backup "

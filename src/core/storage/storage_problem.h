@@ -11,7 +11,8 @@ class FileSystemPort;
 // What about the place the data live stopped a read or a write: each has
 // its own words, naming the folder and what to do.
 struct StorageProblem {
-  enum class Kind { fullDisk, readOnly, folderGone, heldElsewhere };
+  // folderEmptied: a chosen folder that held the bundle is the same place and holds none.
+  enum class Kind { fullDisk, readOnly, folderGone, heldElsewhere, folderEmptied };
   Kind kind;
   QString folder;
 

@@ -1,40 +1,21 @@
 #include "features/onboarding/onboarding_provider.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
-
 #include "core/app_session.h"
-#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/app_config_dao.h"
-#include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/onboarding_dao.h"
-#include "core/database/database_snapshot.h"
-#include "core/database/migrations.h"
-#include "core/database/migrations/reencrypt_legacy_documents.h"
-#include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
 #include "base/errors.h"
-#include "core/security/key_derivation.h"
+#include "core/security/app_secure_storage.h"
 #include "core/security/secure_bytes.h"
-#include "core/storage/storage_problem.h"
-#include "platform/known_folders.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
-#include "core/utils/hex_utils.h"
 
 namespace cw {
 
 const QString OnboardingProvider::kSetupFailed = QStringLiteral("Setup failed. Please try again.");
 const QString OnboardingProvider::kKeyringNoAnswer =
     QStringLiteral("The system keyring did not answer. Please try again.");
-const QString OnboardingProvider::kOpenFailed =
-    QStringLiteral("Could not open the database. If you forgot your PIN, use your recovery key.");
-const QString OnboardingProvider::kIncorrectPin = QStringLiteral("Incorrect PIN. Please try again.");
-const QString OnboardingProvider::kRecoveryDeriveFailed =
-    QStringLiteral("Could not derive key from recovery key. Please try again.");
 const QString OnboardingProvider::kPinTooShort = QStringLiteral("PIN must be at least 6 digits");
 const QString OnboardingProvider::kPinSetupFailed = QStringLiteral("PIN setup failed. Please try again.");
 const QString OnboardingProvider::kPinNeedsSecurity =
@@ -45,32 +26,19 @@ QString OnboardingProvider::pendingQuizSetupChoice;
 bool OnboardingProvider::pendingRestorePinSetup = false;
 
 namespace {
-const QString kAccountInitialized = QStringLiteral("account_initialized");
 const QString kPinInitialized = QStringLiteral("pin_initialized");
 const QString kTrue = QStringLiteral("true");
-
-QString withoutDashes(const QString& text) {
-  QString out = text;
-  out.remove(QLatin1Char('-'));
-  return out;
-}
 }  // namespace
 
 OnboardingProvider::OnboardingProvider(Services services, Options options)
     : services_(services),
       options_(std::move(options)),
-      paths_(services.knownFolders, services.fileSystem),
-      keys_(services.secureStorage, nullptr, options_.keyDerivationIterations),
-      lockout_(services.secureStorage),
-      bundle_(services.fileSystem),
-      pointer_(services.secureStorage),
-      keeper_({services.knownFolders, services.fileSystem, keys_, paths_},
-              {options_.checkpointRetryDelayMs, options_.checkpointQuietMs}) {
-  // A background unlock's extraction ends before the keeper changes the files.
-  keeper_.setBeforeFilesChange([this](std::function<void()> then) { cancelBackgroundUnlock(std::move(then)); });
-  // A restore on a worker holds the session: the saves' checkpoint waits for it.
-  keeper_.setSessionHeldElsewhere([this] { return restoreRunning_; });
-}
+      start_(services,
+             {options_.keyDerivationIterations, options_.checkpointRetryDelayMs, options_.checkpointQuietMs,
+              options_.autoBackup, [this] { return autoBackupFiles(); },
+              [this](const QString& backup, const KeyBytes& key, const QString& password) {
+                return placeAutoBackup(backup, key, password);
+              }}) {}
 
 OnboardingProvider::~OnboardingProvider() {
   // A restore on a worker uses this object until it ends.
@@ -79,29 +47,21 @@ OnboardingProvider::~OnboardingProvider() {
   } catch (const std::exception&) {
     // Its answer has no one left to go to.
   }
-  cancelBackgroundUnlockNow();
-  keeper_.abortCheckpoints();
 }
 
 // Start-up ---------------------------------------------------------------------
 
-StartupProbe StartupProbe::failed(const std::exception& e) {
-  StartupProbe probe = error(errorMessage(e));
-  probe.storeUnreachable = dynamic_cast<const SecureStorageUnreachable*>(&e) != nullptr;
-  return probe;
-}
-
 StartupProbe OnboardingProvider::isAccountInitialized() {
   try {
     AppSecureStorage store(services_.secureStorage);
-    if (const auto marker = store.read(kAccountInitialized)) return *marker == kTrue ? StartupProbe::yes() : StartupProbe::no();
+    if (const auto marker = store.read(DataStart::kAccountInitialized)) return *marker == kTrue ? StartupProbe::yes() : StartupProbe::no();
     if (services_.preferences.getBool(kPinInitialized).value_or(false)) {
-      store.write(kAccountInitialized, kTrue);
+      store.write(DataStart::kAccountInitialized, kTrue);
       services_.preferences.remove(kPinInitialized);
       return StartupProbe::yes();
     }
     if (store.read(kPinInitialized) == kTrue) {
-      store.write(kAccountInitialized, kTrue);
+      store.write(DataStart::kAccountInitialized, kTrue);
       return StartupProbe::yes();
     }
     return StartupProbe::no();
@@ -110,44 +70,23 @@ StartupProbe OnboardingProvider::isAccountInitialized() {
   }
 }
 
-StartupProbe OnboardingProvider::hasDataFile() {
-  try {
-    FileSystemPort& fs = services_.fileSystem;
-    if (fs.isFile(paths_.getLocalDbPath()) || fs.isFile(paths_.getWorkingDbPath())) return StartupProbe::yes();
-    // The chosen folder is unreachable just now: its absence proves nothing.
-    if (DbPaths::locationFallbackPending) {
-      if (const auto problem = probeStorage(fs, paths_.getPrimaryDbDirectory(), 0))
-        return StartupProbe::error(problem->message());
-      return StartupProbe::error(QStringLiteral("The data folder you chose cannot be reached right now."));
-    }
-    return StartupProbe::no();
-  } catch (const std::exception& e) {
-    return StartupProbe::error(errorMessage(e));
-  }
-}
-
 // Account creation -----------------------------------------------------------------
 
 void OnboardingProvider::clearForNewAccount() {
-  cancelBackgroundUnlockNow();
-  keeper_.abortCheckpoints();
-  keeper_.removeWorkingFiles();
+  start_.cancelBackgroundUnlockNow();
+  start_.keeper().abortCheckpoints();
+  start_.keeper().removeWorkingFiles();
   // A new account never destroys an old bundle: it stays restorable beside the new one.
-  keeper_.setBundleAside(paths_.getLocalDbPath());
-}
-
-std::shared_ptr<AppDatabase> OnboardingProvider::createFreshDatabase(const QByteArray& rawKey) {
-  const QString path = paths_.getWorkingDbPath();
-  return std::make_shared<AppDatabase>(openEncryptedDatabase(rawKey, [path] { return path; }));
+  start_.keeper().setBundleAside(start_.paths().getLocalDbPath());
 }
 
 std::shared_ptr<AppDatabase> OnboardingProvider::installNewAccount(KeyBytes key) {
   clearForNewAccount();
   WipedBytes raw{key->toByteArray()};
-  auto db = createFreshDatabase(raw.bytes);
+  auto db = start_.createFreshDatabase(raw.bytes);
   db->customSelect(QStringLiteral("SELECT 1"));
   AppSession::initialize(db, std::move(key));
-  AppSecureStorage(services_.secureStorage).write(kAccountInitialized, kTrue);
+  AppSecureStorage(services_.secureStorage).write(DataStart::kAccountInitialized, kTrue);
   return db;
 }
 
@@ -155,16 +94,16 @@ std::optional<QString> OnboardingProvider::initializeAccount() {
   std::shared_ptr<AppDatabase> db;
   bool installing = false;
   try {
-    KeyBytes key = keys_.generateAndSaveRawMasterKey();
+    KeyBytes key = start_.keys().generateAndSaveRawMasterKey();
     installing = true;
     db = installNewAccount(std::move(key));
-    (void)keys_.getOrCreateRecoverySalt();
+    (void)start_.keys().getOrCreateRecoverySalt();
     auto& steps = db->dao<OnboardingDao>();
     steps.markComplete(QStringLiteral("welcome"));
     steps.markComplete(QStringLiteral("recovery_key_shown"));
     steps.markComplete(QStringLiteral("pin_setup"));
     db->dao<AppConfigDao>().setValue(QStringLiteral("security_onboarding_enabled"), QStringLiteral("0"));
-    (void)keeper_.checkpoint();
+    (void)start_.keeper().checkpoint();
     return std::nullopt;
   } catch (const std::exception& e) {
     // The key may have reached the store before its write timed out.
@@ -176,7 +115,7 @@ std::optional<QString> OnboardingProvider::completeRecoverySetup(const QString& 
   std::shared_ptr<AppDatabase> db;
   bool installing = false;
   try {
-    KeyBytes key = keys_.deriveRecoveryKey(recoveryKey);
+    KeyBytes key = start_.keys().deriveRecoveryKey(recoveryKey);
     installing = true;
     db = installNewAccount(std::move(key));
     auto& steps = db->dao<OnboardingDao>();
@@ -185,7 +124,7 @@ std::optional<QString> OnboardingProvider::completeRecoverySetup(const QString& 
     db->dao<AppConfigDao>().setValue(QStringLiteral("security_onboarding_enabled"), QStringLiteral("1"));
     wireRecoveryKey(recoveryKey, *AppSession::current()->key());
     // The data are now keyed by the recovery key; an unprotected key must not linger.
-    if (keys_.hasRawMasterKey()) keys_.deleteRawMasterKey();
+    if (start_.keys().hasRawMasterKey()) start_.keys().deleteRawMasterKey();
     return std::nullopt;
   } catch (const std::exception& e) {
     const QStringList made = {SecureKey::wrappedMasterKeyPhrase, SecureKey::autoBackupPassphraseWrapped};
@@ -201,11 +140,11 @@ QString OnboardingProvider::failAccountCreation(const std::exception& error, con
   // Nothing half made stays: no key without its database, no database
   // (working file or bundle) without its key, no marker of an account.
   if (installing) {
-    keeper_.abortCheckpoints();
+    start_.keeper().abortCheckpoints();
     try {
-      keeper_.removeWorkingFiles();
+      start_.keeper().removeWorkingFiles();
       // Any earlier bundle was set aside before this account was made: one here is this attempt's.
-      keeper_.removeBundle();
+      start_.keeper().removeBundle();
     } catch (const std::exception& e) {
       AppErrorLogger::log(QStringLiteral("Removing the files of a failed account creation failed"), e);
     }
@@ -213,7 +152,7 @@ QString OnboardingProvider::failAccountCreation(const std::exception& error, con
   try {
     AppSecureStorage store(services_.secureStorage);
     for (const QString& key : storedKeys) store.remove(key);
-    if (installing) store.remove(kAccountInitialized);
+    if (installing) store.remove(DataStart::kAccountInitialized);
   } catch (const std::exception& e) {
     // The next attempt writes every entry afresh.
     AppErrorLogger::log(QStringLiteral("Removing the entries of a failed account creation failed"), e);
@@ -222,735 +161,20 @@ QString OnboardingProvider::failAccountCreation(const std::exception& error, con
 }
 
 void OnboardingProvider::wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey) {
-  KeyBytes phraseKey = keys_.derivePhraseKey(recoveryKey);
+  KeyBytes phraseKey = start_.keys().derivePhraseKey(recoveryKey);
   wireRecoveryKey(recoveryKey, masterKey, *phraseKey);
 }
 
 void OnboardingProvider::wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey,
                                          const SecureBytes& phraseKey) {
-  keys_.saveMasterPhraseWrappedKey(masterKey, phraseKey);
-  keys_.saveAutoBackupPassphrase(withoutDashes(recoveryKey), masterKey);
-  (void)keeper_.checkpoint();
-}
-
-void OnboardingProvider::markAccountInitialized() {
-  // A machine reached by hand-off has data but no marker yet; without it the
-  // next start would offer to create an account over the synced bundle.
-  try {
-    AppSecureStorage store(services_.secureStorage);
-    if (store.read(kAccountInitialized) != kTrue) store.write(kAccountInitialized, kTrue);
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("Marking the account set up failed"), e);
-  }
-}
-
-// Unlock -----------------------------------------------------------------------------
-
-QString OnboardingProvider::lockoutMessage(int secondsLeft) {
-  const QString lead = QStringLiteral("Too many attempts. Try again in ");
-  if (secondsLeft < 60) return lead + QString::number(secondsLeft) + QStringLiteral(" seconds.");
-  const int minutes = (secondsLeft + 59) / 60;
-  return lead + QString::number(minutes) + (minutes >= 2 ? QStringLiteral(" minutes.") : QStringLiteral(" minute."));
-}
-
-std::optional<QString> OnboardingProvider::unlock(const QString& pin) {
-  int left = lockout_.remainingSeconds();
-  if (left >= 1) return lockoutMessage(left);
-  if (AppSession::isUnlocked()) AppSession::clear();
-  KeyBytes pinKey = keys_.derivePinKey(pin);
-  KeyBytes master = keys_.unwrapMasterKey(*pinKey);
-  if (master) return unlockWithKey(std::move(master));
-  lockout_.recordFailure();
-  left = lockout_.remainingSeconds();
-  return left == 0 ? kIncorrectPin : lockoutMessage(left);
-}
-
-OnboardingProvider::Attempt OnboardingProvider::attemptUnlock(const QByteArray& rawKey) {
-  std::shared_ptr<AppDatabase> db;
-  bool opened = false;
-  try {
-    db = createFreshDatabase(rawKey);
-    // Before the open, so every write from its first statement on is followed.
-    if (balancePreload_) db->dao<BalanceLedger>().adopt(std::exchange(balancePreload_, nullptr));
-    db->customSelect(QStringLiteral("SELECT 1"));
-    opened = true;
-    AppSession::initialize(db, makeKey(rawKey));
-    keeper_.sessionOpened();
-    lockout_.resetOnSuccess();
-    markAccountInitialized();
-    ensureAutoBackupPassphrase(*AppSession::current()->key());
-    startPostUnlockJobs();
-    return Attempt::opened;
-  } catch (const std::exception& e) {
-    if (opened) AppErrorLogger::log(QStringLiteral("Unlock failed after the database opened"), e);
-    // Whatever was installed goes, key wiped, so no half-unlocked state remains.
-    AppSession::clear();
-    if (db) db->close();
-    // A folder or disk that refuses is said as such, never as a wrong PIN.
-    QString folder;
-    try {
-      folder = paths_.getDefaultDbDirectory();
-    } catch (const std::exception&) {
-    }
-    if (const auto problem = storageProblemOf(e, folder)) {
-      surroundings_ = problem->message();
-      return Attempt::surroundings;
-    }
-    return opened ? Attempt::failedAfter : Attempt::refused;
-  }
-}
-
-std::optional<QString> OnboardingProvider::unlockWithKey(KeyBytes masterKey) {
-  WipedBytes raw{masterKey ? masterKey->toByteArray() : QByteArray()};
-  if (masterKey) masterKey->wipe();
-  // An unlock still extracting on a worker (the lock screen's automatic one)
-  // yields: two extractions of one file would rename a copy over the open one.
-  cancelBackgroundUnlockNow();
-  if (AppSession::isUnlocked()) AppSession::clear();
-
-  const QString workingPath = paths_.getWorkingDbPath();
-  if (const auto problem = surroundingsProblem(services_.fileSystem, paths_.getDefaultDbDirectory(), workingPath,
-                                               paths_.getLocalDbPath()))
-    return problem;
-  // A working file that outlived a lock holds writes the bundle may lack.
-  const bool reusedWorkingFile = services_.fileSystem.isFile(workingPath);
-  FoundFileCheck found;
-  if (reusedWorkingFile) {
-    const KeyBytes pending = storedPendingKey();
-    WipedBytes pendingRaw{pending ? pending->toByteArray() : QByteArray()};
-    found = checkFoundFile(workingPath, raw.bytes, pendingRaw.bytes);
-  }
-  try {
-    ensureWorkingDb();
-  } catch (const std::exception& e) {
-    if (const auto problem = storageProblemOf(e, paths_.getDefaultDbDirectory())) return problem->message();
-    throw;
-  }
-  return finishUnlockWithKey(raw.bytes, reusedWorkingFile, found);
-}
-
-OnboardingProvider::FoundFileCheck OnboardingProvider::checkFoundFile(const QString& workingPath,
-                                                                      const QByteArray& rawKey,
-                                                                      const QByteArray& pendingRaw) {
-  FoundFileCheck found;
-  found.checked = true;
-  found.check = DataKeeper::checkFile(workingPath, rawKey);
-  if (!found.check.opens && !pendingRaw.isEmpty() && pendingRaw != rawKey)
-    found.check = DataKeeper::checkFile(workingPath, pendingRaw);
-  return found;
-}
-
-std::optional<QString> OnboardingProvider::surroundingsProblem(FileSystemPort& fs, const QString& folder,
-                                                               const QString& workingPath,
-                                                               const QString& bundlePath) {
-  try {
-    // The folder the bundle lives in (a chosen one may be on a drive that is
-    // gone): without a working file the open would make an empty database.
-    // A working file a crash left holds all the bundle does and more: it
-    // opens without that folder, and the close keeps it until a checkpoint
-    // reaches the folder.
-    const QString primary = parentFolder(bundlePath);
-    if (canonicalFolderPath(primary) != canonicalFolderPath(folder) && !fs.isFile(workingPath)) {
-      if (const auto problem = probeStorage(fs, primary, 0)) return problem->message();
-    }
-    // Room for the working file when it is taken from the bundle, and for a journal.
-    qint64 needed = 1 << 20;
-    if (!fs.isFile(workingPath) && fs.isFile(bundlePath)) needed += fs.fileSize(bundlePath);
-    if (const auto problem = probeStorage(fs, folder, needed)) return problem->message();
-  } catch (const std::exception&) {
-    // The open says what it meets.
-  }
-  return std::nullopt;
-}
-
-void OnboardingProvider::storeRecoverySalt(const QString& salt) {
-  AppSecureStorage(services_.secureStorage).write(SecureKey::recoverySalt, salt);
-}
-
-KeyBytes OnboardingProvider::storedPendingKey() const noexcept {
-  try {
-    return keys_.loadPendingMasterKey();
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("Reading the pending database key failed"), e);
-    return nullptr;
-  }
-}
-
-std::optional<QString> OnboardingProvider::finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile,
-                                                               const FoundFileCheck& found) {
-  // A preload holds for the file it was read from: the first attempt only.
-  struct DropPreload {
-    std::shared_ptr<ledger::Rows>& rows;
-    ~DropPreload() { rows.reset(); }
-  } dropPreload{balancePreload_};
-  // A crash during a key change leaves the file (and the bundle) under the
-  // old or the new key: both are tried, the given one first.
-  const KeyBytes pending = storedPendingKey();
-  WipedBytes pendingRaw;
-  if (pending && !sameKeyBytes(*pending, SecureBytes(rawKey))) pendingRaw.bytes = pending->toByteArray();
-  bool openedWithPending = false;
-  auto attemptEither = [&] {
-    const Attempt first = attemptUnlock(rawKey);
-    if (first != Attempt::refused || pendingRaw.bytes.isEmpty()) return first;
-    const Attempt second = attemptUnlock(pendingRaw.bytes);
-    openedWithPending = second == Attempt::opened;
-    return second;
-  };
-  // A working file left by a crash that opens but reads back damaged never
-  // becomes the data: it is set aside like one that does not open, and the
-  // bundle stays.
-  const bool damaged = found.checked && found.check.opens && !found.check.sound;
-  Attempt onWorkingFile = Attempt::refused;
-  if (!damaged) {
-    onWorkingFile = attemptEither();
-    if (onWorkingFile == Attempt::opened) {
-      // A reused file may hold writes the bundle lacks; one under the pending
-      // key settles the key change once it is in the bundle.
-      if (reusedWorkingFile || openedWithPending) (void)keeper_.checkpoint();
-      return std::nullopt;
-    }
-    if (onWorkingFile == Attempt::surroundings) return surroundings_;
-    // The file opens under a stored key: the bundle, which may lack its last
-    // saves, never takes its place over a later step's failure.
-    if (onWorkingFile == Attempt::failedAfter) return kOpenFailed;
-  } else {
-    balancePreload_.reset();
-  }
-  // Not the file the restore measured: the bundle's opens next.
-  statisticsMeasured_ = false;
-  // Without the bundle's folder there is no second chance: the file stays where it is.
-  if (const auto away = probeStorage(services_.fileSystem, parentFolder(paths_.getLocalDbPath()), 0))
-    return away->message();
-  // Second chance from the bundle; the current file is kept aside, not destroyed.
-  std::optional<QString> aside;
-  try {
-    aside = keeper_.moveWorkingAside();
-  } catch (const std::exception& e) {
-    // A file that cannot be moved aside is never replaced.
-    AppErrorLogger::log(QStringLiteral("Setting the working database aside failed"), e);
-    return kOpenFailed;
-  }
-  if (keeper_.recoverWorkingDbFromBundle([this](const QString& salt) { storeRecoverySalt(salt); })) {
-    const Attempt fromBundle = attemptEither();
-    if (fromBundle == Attempt::opened) {
-      if (aside && reusedWorkingFile) {
-        // The user is told what was opened, from when, and where the other copy is kept.
-        qint64 writtenMs = 0;
-        try {
-          writtenMs = services_.fileSystem.lastModifiedMs(paths_.getLocalDbPath());
-        } catch (const std::exception&) {
-        }
-        const QString problem = damaged ? found.check.problem : QStringLiteral("it did not open");
-        keeper_.noteSetAside({*aside, problem, writtenMs});
-        AppErrorLogger::log(QStringLiteral("The working database found at start was set aside"),
-                            QStringLiteral("IntegrityError"), *aside + QStringLiteral(": ") + problem);
-      }
-      if (openedWithPending) (void)keeper_.checkpoint();
-      return std::nullopt;
-    }
-    if (fromBundle == Attempt::surroundings) {
-      keeper_.removeWorkingFiles();
-      if (aside) keeper_.restoreAside(*aside);
-      return surroundings_;
-    }
-  }
-  if (aside) {
-    keeper_.removeWorkingFiles();
-    keeper_.restoreAside(*aside);
-  }
-  // Without a bundle to fall back on, what the damaged file still holds is
-  // the user's data; no checkpoint packs it over anything (its copy fails the same check).
-  if (damaged && attemptEither() == Attempt::opened) return std::nullopt;
-  return kOpenFailed;
-}
-
-namespace {
-
-OnboardingProvider::UnlockAnswer newUnlockAnswer() {
-  auto answer = std::make_shared<QPromise<std::optional<QString>>>();
-  answer->start();
-  return answer;
-}
-
-void giveUnlockAnswer(const OnboardingProvider::UnlockAnswer& answer, std::optional<QString> value) {
-  answer->addResult(std::move(value));
-  answer->finish();
-}
-
-void failUnlockAnswer(const OnboardingProvider::UnlockAnswer& answer, std::exception_ptr failure) {
-  answer->setException(failure);
-  answer->finish();
-}
-
-}  // namespace
-
-QFuture<std::optional<QString>> OnboardingProvider::unlockInBackground(const QString& pin) {
-  UnlockAnswer answer = newUnlockAnswer();
-  QFuture<std::optional<QString>> future = answer->future();
-  try {
-    const int left = lockout_.remainingSeconds();
-    if (left >= 1) {
-      giveUnlockAnswer(answer, lockoutMessage(left));
-      return future;
-    }
-    if (AppSession::isUnlocked()) AppSession::clear();
-    // The store is read here; only the derivation and the unwrap run on the worker.
-    const QByteArray salt = keys_.getOrCreatePinSalt();
-    const std::optional<QByteArray> wrapped = keys_.storage().readBytes(SecureKey::wrappedMasterKey);
-    auto master = std::make_shared<KeyBytes>();
-    const int iterations = options_.keyDerivationIterations;
-    runUnlockStep(
-        answer,
-        [pin, salt, wrapped, iterations, master] {
-          const KeyBytes pinKey = deriveKey(pin, salt, iterations);
-          if (wrapped) *master = KeyManager::unwrap(*wrapped, *pinKey);
-        },
-        [this, answer, master](std::exception_ptr failure) {
-          try {
-            if (failure) std::rethrow_exception(failure);
-            if (*master) {
-              auto raw = std::make_shared<WipedBytes>();
-              raw->bytes = (*master)->toByteArray();
-              (*master)->wipe();
-              return continueUnlockWithKey(answer, std::move(raw));
-            }
-            lockout_.recordFailure();
-            const int now = lockout_.remainingSeconds();
-            giveUnlockAnswer(answer, now == 0 ? kIncorrectPin : lockoutMessage(now));
-          } catch (...) {
-            failUnlockAnswer(answer, std::current_exception());
-          }
-        });
-  } catch (...) {
-    failUnlockAnswer(answer, std::current_exception());
-  }
-  return future;
-}
-
-QFuture<std::optional<QString>> OnboardingProvider::unlockWithKeyInBackground(KeyBytes masterKey) {
-  UnlockAnswer answer = newUnlockAnswer();
-  QFuture<std::optional<QString>> future = answer->future();
-  auto raw = std::make_shared<WipedBytes>();
-  if (masterKey) raw->bytes = masterKey->toByteArray();
-  if (masterKey) masterKey->wipe();
-  continueUnlockWithKey(answer, std::move(raw));
-  return future;
-}
-
-void OnboardingProvider::continueUnlockWithKey(const UnlockAnswer& answer, std::shared_ptr<WipedBytes> rawKey) {
-  try {
-    if (AppSession::isUnlocked()) AppSession::clear();
-    const QString workingPath = paths_.getWorkingDbPath();
-    const QString bundlePath = paths_.getLocalDbPath();
-    const QString folder = paths_.getDefaultDbDirectory();
-    // A working file that outlived a lock holds writes the bundle may lack.
-    const bool reusedWorkingFile = services_.fileSystem.isFile(workingPath);
-    const KeyBytes pending = reusedWorkingFile ? storedPendingKey() : nullptr;
-    auto pendingRaw = std::make_shared<WipedBytes>();
-    if (pending) pendingRaw->bytes = pending->toByteArray();
-    auto salt = std::make_shared<std::optional<QString>>();
-    auto balances = std::make_shared<std::shared_ptr<ledger::Rows>>();
-    auto found = std::make_shared<FoundFileCheck>();
-    auto problem = std::make_shared<std::optional<QString>>();
-    FileSystemPort* fs = &services_.fileSystem;
-    runUnlockStep(
-        answer,
-        // A bundle still being packed lands before its ".new" is looked at.
-        // The found file's check and the balances' rows are read here too, so
-        // the window waits on no read of the whole file.
-        [fs, bundle = bundle_, workingPath, bundlePath, folder, packing = keeper_.packingInFlight(), salt, balances,
-         rawKey, pendingRaw, reusedWorkingFile, found, problem, keeper = &keeper_]() mutable {
-          packing.waitForFinished();
-          if ((*problem = surroundingsProblem(*fs, folder, workingPath, bundlePath))) return;
-          if (reusedWorkingFile) *found = checkFoundFile(workingPath, rawKey->bytes, pendingRaw->bytes);
-          try {
-            bool extracted = false;
-            *salt = DataKeeper::placeWorkingDb(*fs, bundle, workingPath, bundlePath, &extracted);
-            // Noted before the answer is heard, even when the unlock was called off meanwhile.
-            if (extracted) keeper->noteExtractedFromWorker();
-          } catch (const std::exception& e) {
-            if (const auto met = storageProblemOf(e, folder)) {
-              *problem = met->message();
-              return;
-            }
-            throw;
-          }
-          if (!(found->checked && found->check.opens && !found->check.sound))
-            *balances = BalanceLedger::preload(rawKey->bytes, workingPath);
-        },
-        [this, answer, rawKey, reusedWorkingFile, salt, balances, found, problem](std::exception_ptr failure) {
-          try {
-            if (failure) std::rethrow_exception(failure);
-            // Only the restored file's own open may take its statistics as measured.
-            struct Once {
-              bool& flag;
-              ~Once() { flag = false; }
-            } measuredOnce{statisticsMeasured_};
-            if (*problem) return giveUnlockAnswer(answer, *problem);
-            if (*salt) storeRecoverySalt(**salt);
-            balancePreload_ = std::move(*balances);
-            giveUnlockAnswer(answer, finishUnlockWithKey(rawKey->bytes, reusedWorkingFile, *found));
-          } catch (...) {
-            failUnlockAnswer(answer, std::current_exception());
-          }
-        });
-  } catch (...) {
-    failUnlockAnswer(answer, std::current_exception());
-  }
-}
-
-void OnboardingProvider::unlockStepDone() {
-  if (--unlockSteps_ > 0) return;
-  auto waiters = std::move(unlockWaiters_);
-  unlockWaiters_.clear();
-  for (auto& waiter : waiters) waiter();
-}
-
-void OnboardingProvider::runUnlockStep(const UnlockAnswer& answer, std::function<void()> work,
-                                       std::function<void(std::exception_ptr)> then, std::function<void()> settled) {
-  const int generation = unlockGeneration_;
-  ++unlockSteps_;
-  // One step at a time touches the files.
-  QFuture<void> previous = unlockWorker_;
-  // The answer is always posted, never run inside this call; the destructor
-  // and every cancel wait for the worker before `context_` goes.
-  unlockWorker_ = QtConcurrent::run([this, previous, generation, answer, work = std::move(work),
-                                     then = std::move(then), settled = std::move(settled)]() mutable {
-    previous.waitForFinished();
-    std::exception_ptr failure;
-    try {
-      work();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    QMetaObject::invokeMethod(
-        &context_,
-        [this, generation, answer, failure, then = std::move(then), settled = std::move(settled)] {
-          if (settled) settled();
-          if (generation == unlockGeneration_) then(failure);
-          else giveUnlockAnswer(answer, kOpenFailed);
-          unlockStepDone();
-        },
-        Qt::QueuedConnection);
-  });
-}
-
-void OnboardingProvider::cancelBackgroundUnlock(std::function<void()> then) {
-  ++unlockGeneration_;
-  if (unlockSteps_ > 0) unlockWaiters_.push_back(std::move(then));
-  else then();
-}
-
-void OnboardingProvider::cancelBackgroundUnlockNow() {
-  ++unlockGeneration_;
-  unlockWorker_.waitForFinished();
-}
-
-std::optional<QString> OnboardingProvider::unlockWithRecoveryKey(const QString& recoveryKey) {
-  if (AppSession::isUnlocked()) AppSession::clear();
-  AppSecureStorage salts(services_.secureStorage);
-  // A salt taken from a bundle stays only when it opens the data: after a
-  // restored file that is not this account's, the old salt still opens the
-  // copies kept aside.
-  std::optional<QString> previousSalt;
-  try {
-    previousSalt = salts.read(SecureKey::recoverySalt);
-  } catch (const std::exception&) {
-    AppSession::clear();
-    return kRecoveryDeriveFailed;
-  }
-  auto keepPreviousSalt = [&] {
-    try {
-      if (previousSalt) salts.write(SecureKey::recoverySalt, *previousSalt);
-      else salts.remove(SecureKey::recoverySalt);
-    } catch (const std::exception& e) {
-      AppErrorLogger::log(QStringLiteral("Recovery salt not put back"), e);
-    }
-  };
-  try {
-    // On a machine reached by hand-off the bundle's salt is the one the key was made with.
-    const QString bundlePath = paths_.getLocalDbPath();
-    if (bundle_.isZipBundle(bundlePath)) {
-      if (const auto salt = bundle_.readRecoverySalt(bundlePath))
-        AppSecureStorage(services_.secureStorage).write(SecureKey::recoverySalt, *salt);
-    }
-    auto result = unlockWithKey(keys_.deriveRecoveryKey(recoveryKey));
-    if (!result) {
-      const SecureBytes& key = *AppSession::current()->key();
-      if (!keys_.loadAutoBackupPassphrase(key)) keys_.saveAutoBackupPassphrase(withoutDashes(recoveryKey), key);
-    } else {
-      keepPreviousSalt();
-    }
-    return result;
-  } catch (const std::exception&) {
-    AppSession::clear();
-    keepPreviousSalt();
-    return kRecoveryDeriveFailed;
-  }
-}
-
-QFuture<std::optional<QString>> OnboardingProvider::unlockWithRecoveryKeyInBackground(const QString& recoveryKey) {
-  UnlockAnswer answer = newUnlockAnswer();
-  QFuture<std::optional<QString>> future = answer->future();
-  if (AppSession::isUnlocked()) AppSession::clear();
-  // A salt taken from a bundle stays only when it opens the data (as in unlockWithRecoveryKey).
-  auto previousSalt = std::make_shared<std::optional<QString>>();
-  try {
-    *previousSalt = AppSecureStorage(services_.secureStorage).read(SecureKey::recoverySalt);
-  } catch (const std::exception&) {
-    giveUnlockAnswer(answer, kRecoveryDeriveFailed);
-    return future;
-  }
-  auto keepPreviousSalt = [this, previousSalt] {
-    try {
-      AppSecureStorage salts(services_.secureStorage);
-      if (*previousSalt) salts.write(SecureKey::recoverySalt, **previousSalt);
-      else salts.remove(SecureKey::recoverySalt);
-    } catch (const std::exception& e) {
-      AppErrorLogger::log(QStringLiteral("Recovery salt not put back"), e);
-    }
-  };
-  auto failed = [answer, keepPreviousSalt] {
-    AppSession::clear();
-    keepPreviousSalt();
-    giveUnlockAnswer(answer, kRecoveryDeriveFailed);
-  };
-  QString bundlePath;
-  try {
-    bundlePath = paths_.getLocalDbPath();
-  } catch (const std::exception&) {
-    failed();
-    return future;
-  }
-  auto bundleSalt = std::make_shared<std::optional<QString>>();
-  runUnlockStep(
-      answer,
-      // On a machine reached by hand-off the bundle's salt is the one the key was made with.
-      [bundle = bundle_, bundlePath, bundleSalt] {
-        if (bundle.isZipBundle(bundlePath)) *bundleSalt = bundle.readRecoverySalt(bundlePath);
-      },
-      [this, answer, recoveryKey, bundleSalt, keepPreviousSalt, failed](std::exception_ptr failure) {
-        QFuture<KeyBytes> derived;
-        try {
-          if (failure) std::rethrow_exception(failure);
-          if (*bundleSalt) storeRecoverySalt(**bundleSalt);
-          derived = keys_.deriveRecoveryKeyInBackground(recoveryKey);
-        } catch (const std::exception&) {
-          return failed();
-        }
-        const int generation = unlockGeneration_;
-        ++unlockSteps_;
-        derived.then(&context_, [this, answer, recoveryKey, generation, keepPreviousSalt, failed](QFuture<KeyBytes> d) {
-          KeyBytes key;
-          try {
-            key = d.result();
-          } catch (const std::exception&) {
-            failed();
-            return unlockStepDone();
-          }
-          // A lock or a close meanwhile: nothing opens.
-          if (generation != unlockGeneration_) {
-            keepPreviousSalt();
-            giveUnlockAnswer(answer, kOpenFailed);
-            return unlockStepDone();
-          }
-          auto opened = newUnlockAnswer();
-          auto raw = std::make_shared<WipedBytes>();
-          raw->bytes = key->toByteArray();
-          key->wipe();
-          continueUnlockWithKey(opened, raw);
-          unlockStepDone();
-          opened->future().then(&context_, [this, answer, recoveryKey, keepPreviousSalt,
-                                            failed](QFuture<std::optional<QString>> done) {
-            try {
-              const std::optional<QString> result = done.result();
-              if (!result) {
-                const SecureBytes& sessionKey = *AppSession::current()->key();
-                if (!keys_.loadAutoBackupPassphrase(sessionKey))
-                  keys_.saveAutoBackupPassphrase(withoutDashes(recoveryKey), sessionKey);
-              } else {
-                keepPreviousSalt();
-              }
-              giveUnlockAnswer(answer, result);
-            } catch (const std::exception&) {
-              failed();
-            }
-          });
-        });
-      });
-  return future;
-}
-
-QFuture<std::optional<QString>> OnboardingProvider::autoRestoreAndUnlockInBackground(const QString& recoveryKey) {
-  UnlockAnswer answer = newUnlockAnswer();
-  QFuture<std::optional<QString>> future = answer->future();
-  const QStringList backups = autoBackupFiles();
-  if (backups.isEmpty()) {
-    giveUnlockAnswer(answer, QStringLiteral("No auto-backups found."));
-    return future;
-  }
-  if (AppSession::isUnlocked()) AppSession::clear();
-  QFuture<KeyBytes> derived;
-  try {
-    derived = keys_.deriveRecoveryKeyInBackground(recoveryKey);
-  } catch (const std::exception& e) {
-    giveUnlockAnswer(answer, QStringLiteral("Could not derive encryption key: ") + errorMessage(e));
-    return future;
-  }
-  const int generation = unlockGeneration_;
-  ++unlockSteps_;
-  derived.then(&context_, [this, answer, recoveryKey, generation, backup = backups.front()](QFuture<KeyBytes> d) {
-    KeyBytes key;
-    try {
-      key = d.result();
-    } catch (const std::exception& e) {
-      giveUnlockAnswer(answer, QStringLiteral("Could not derive encryption key: ") + errorMessage(e));
-      return unlockStepDone();
-    }
-    // A lock or a close meanwhile: nothing is restored.
-    if (generation != unlockGeneration_) {
-      giveUnlockAnswer(answer, kOpenFailed);
-      return unlockStepDone();
-    }
-    try {
-      std::optional<QString> password = keys_.loadAutoBackupPassphrase(*key);
-      if (!password) password = withoutDashes(recoveryKey);
-      // The worker replaces the working file: no checkpoint may copy it
-      // meanwhile, and the session it imports on is left alone.
-      keeper_.abortCheckpoints();
-      restoreRunning_ = true;
-      auto failure = std::make_shared<std::optional<QString>>();
-      runUnlockStep(
-          answer, [this, backup, key, password = *password, failure] { *failure = placeAutoBackup(backup, key, password); },
-          [this, answer, key, failure](std::exception_ptr thrown) {
-            try {
-              if (thrown) std::rethrow_exception(thrown);
-              if (*failure) return giveUnlockAnswer(answer, *failure);
-              statisticsMeasured_ = true;
-              auto raw = std::make_shared<WipedBytes>();
-              raw->bytes = key->toByteArray();
-              continueUnlockWithKey(answer, std::move(raw));
-            } catch (...) {
-              failUnlockAnswer(answer, std::current_exception());
-            }
-          },
-          [this] { restoreRunning_ = false; });
-    } catch (...) {
-      failUnlockAnswer(answer, std::current_exception());
-    }
-    unlockStepDone();
-  });
-  return future;
-}
-
-void OnboardingProvider::ensureAutoBackupPassphrase(const SecureBytes& masterKey) {
-  if (keys_.migrateLegacyAutoBackupPassphrase(masterKey)) return;
-  if (keys_.loadAutoBackupPassphrase(masterKey)) return;
-  keys_.saveAutoBackupPassphrase(bytesToHex(masterKey.toByteArray()), masterKey);
-}
-
-void OnboardingProvider::tightenDataFileModes() const noexcept {
-  try {
-    // Files written by older versions got the umask's modes.
-    restrictFolderToOwner(paths_.getDefaultDbDirectory(), {QStringLiteral("coinwren*")});
-    restrictToOwner(paths_.getWorkingDbPath());
-    restrictToOwner(paths_.getLocalDbPath());
-    restrictFolderToOwner(QDir(paths_.getPrimaryDbDirectory()).filePath(QStringLiteral("auto_backups")),
-                          {QStringLiteral("*.cwbackup")});
-    const QString support = services_.knownFolders.applicationSupport();
-    if (!support.isEmpty())
-      restrictFolderToOwner(QDir(support).filePath(QStringLiteral("attachments")), {QStringLiteral("*.enc")});
-  } catch (const std::exception& e) {
-    AppErrorLogger::log(QStringLiteral("Tightening data file modes failed"), e);
-  }
-}
-
-void OnboardingProvider::startPostUnlockJobs() {
-  AppSession* session = AppSession::current();
-  if (!session) return;
-  tightenDataFileModes();
-  std::weak_ptr<AppDatabase> weakDb = session->databasePtr();
-  KeyBytes key = session->key();
-  // Each job runs on the next turn, only for the session it was started for.
-  auto stillCurrent = [weakDb] {
-    auto db = weakDb.lock();
-    AppSession* now = AppSession::current();
-    return db && now && now->databasePtr() == db && !db->isClosed() ? db : std::shared_ptr<AppDatabase>();
-  };
-  if (options_.autoBackup) {
-    QTimer::singleShot(0, &context_, [this, stillCurrent, key] {
-      if (auto db = stillCurrent()) {
-        try {
-          options_.autoBackup(db, key);
-        } catch (const std::exception& e) {
-          AppErrorLogger::log(QStringLiteral("Auto-backup failed"), e);
-        }
-      }
-    });
-  }
-  QTimer::singleShot(0, &context_, [this, stillCurrent] {
-    if (auto db = stillCurrent()) {
-      try {
-        reencryptLegacyDocuments(*db, services_.knownFolders);
-      } catch (const std::exception&) {
-        // Tried again after the next unlock.
-      }
-    }
-    if (stillCurrent()) {
-      try {
-        importLegacyLocationPointer();
-      } catch (const std::exception&) {
-        // Tried again after the next unlock.
-      }
-    }
-  });
-  // The open measured only indexes without statistics; the rest are
-  // measured again right before the first copy a checkpoint takes because
-  // the session saved something (the rows they count changed only then), so
-  // a session that only reads leaves the bundle holding its file and the
-  // lock rewrites nothing.
-  auto refresh = [](AppDatabase& db) { refreshIndexStatistics(db); };
-  if (std::exchange(statisticsMeasured_, false)) {
-    // Measured on the restore's worker: the copy of the file as restored
-    // leaves them be, the one after the session's saves measures them.
-    keeper_.beforeNextCopy(weakDb, [this, weakDb, refresh](AppDatabase&) { keeper_.beforeNextCopy(weakDb, refresh); });
-  } else {
-    keeper_.beforeNextCopy(weakDb, refresh);
-  }
-}
-
-// Working file --------------------------------------------------------------------------
-
-void OnboardingProvider::ensureWorkingDb() {
-  keeper_.ensureWorkingDb([this](const QString& salt) { storeRecoverySalt(salt); });
-}
-
-void OnboardingProvider::importLegacyLocationPointer() {
-  if (pointer_.load() || !AppSession::isUnlocked()) return;
-  auto& config = sessionDatabase().dao<AppConfigDao>();
-  const auto enabled = config.getValue(QStringLiteral("custom_db_location_enabled"));
-  const auto folder = config.getValue(QStringLiteral("custom_db_location_path"));
-  if (enabled != QStringLiteral("1") || !folder || folder->isEmpty()) return;
-  FileSystemPort& fs = services_.fileSystem;
-  if (fs.isDir(*folder) && fs.isFile(joinPath(*folder, QString::fromLatin1(kBundleFileName)))) {
-    pointer_.write(*folder, QString::fromLatin1(LocationPointer::kSourceLegacyImport));
-    config.setValue(QStringLiteral("custom_db_location_enabled"), QStringLiteral("0"));
-    config.setValue(QStringLiteral("custom_db_location_path"), QString());
-    config.setValue(QStringLiteral("legacy_location_import_banner"), QStringLiteral("1"));
-  } else {
-    config.setValue(QStringLiteral("custom_db_location_enabled"), QStringLiteral("0"));
-  }
+  start_.keys().saveMasterPhraseWrappedKey(masterKey, phraseKey);
+  start_.keys().saveAutoBackupPassphrase(DataStart::undashed(recoveryKey), masterKey);
+  (void)start_.keeper().checkpoint();
 }
 
 // After unlock -------------------------------------------------------------------------------
 
-AppDatabase& OnboardingProvider::sessionDatabase() {
-  AppSession* session = AppSession::current();
-  if (!session) throw StateError(QStringLiteral("No open session"));
-  return session->database();
-}
-
-void OnboardingProvider::markStep(const QString& stepKey) { sessionDatabase().dao<OnboardingDao>().markComplete(stepKey); }
+void OnboardingProvider::markStep(const QString& stepKey) { DataStart::sessionDatabase().dao<OnboardingDao>().markComplete(stepKey); }
 
 const StepRoutes& OnboardingProvider::pinEntryStepRoutes() {
   static const StepRoutes routes{
@@ -981,7 +205,7 @@ const StepRoutes& OnboardingProvider::pinStepRoutes() {
 }
 
 QString OnboardingProvider::postUnlockRoute(const StepRoutes& stepRoutes) {
-  AppDatabase& db = sessionDatabase();
+  AppDatabase& db = DataStart::sessionDatabase();
   auto& config = db.dao<AppConfigDao>();
   const auto seconds = AppConfigDao::parseInteger(config.getValue(QStringLiteral("auto_lock_seconds")));
   AppSession::autoLockSeconds = static_cast<int>(seconds.value_or(0));
@@ -1009,15 +233,15 @@ std::optional<QString> OnboardingProvider::setPin(const QString& pin, bool repla
     AppSession* session = AppSession::current();
     if (!session) throw StateError(QStringLiteral("No open session"));
     // A PIN beside an unprotected key would guard nothing.
-    if (!replacingRawKey && keys_.hasRawMasterKey()) return kPinNeedsSecurity;
+    if (!replacingRawKey && start_.keys().hasRawMasterKey()) return kPinNeedsSecurity;
     // While a key change is unsettled the unwrapped key may be the only one
     // that opens the bundle: it stays until the change settles.
-    const KeyBytes pending = replacingRawKey ? keys_.loadPendingMasterKey() : nullptr;
+    const KeyBytes pending = replacingRawKey ? start_.keys().loadPendingMasterKey() : nullptr;
     if (pending && sameKeyBytes(*pending, *session->key())) return kPinSetupFailed;
-    KeyBytes pinKey = keys_.derivePinKey(pin);
-    keys_.saveWrappedMasterKey(*session->key(), *pinKey);
+    KeyBytes pinKey = start_.keys().derivePinKey(pin);
+    start_.keys().saveWrappedMasterKey(*session->key(), *pinKey);
     // Only once the PIN's way in is stored does the unwrapped key go.
-    if (replacingRawKey) keys_.deleteRawMasterKey();
+    if (replacingRawKey) start_.keys().deleteRawMasterKey();
     markStep(QStringLiteral("pin_setup"));
     session->database().dao<AppConfigDao>().setValue(QStringLiteral("encryption_enabled"), QStringLiteral("1"));
     return std::nullopt;
@@ -1032,7 +256,7 @@ void OnboardingProvider::completeAiSetup(const std::optional<QString>& apiKey, c
                                          const std::optional<QString>& primaryModel,
                                          const std::optional<QString>& tertiaryModel,
                                          const std::optional<QString>& provider) {
-  AppDatabase& db = sessionDatabase();
+  AppDatabase& db = DataStart::sessionDatabase();
   auto& config = db.dao<AppConfigDao>();
   if (provider && *provider != QStringLiteral("none")) {
     const QString& p = *provider;
@@ -1060,7 +284,7 @@ void OnboardingProvider::completeAiSetup(const std::optional<QString>& apiKey, c
 }
 
 void OnboardingProvider::saveFinancialSituation(const QString& situation) {
-  auto& config = sessionDatabase().dao<AppConfigDao>();
+  auto& config = DataStart::sessionDatabase().dao<AppConfigDao>();
   config.setValue(QStringLiteral("financial_situation"), situation);
   const bool nudges = situation == QStringLiteral("stressful") || situation == QStringLiteral("learning");
   config.setValue(QStringLiteral("early_payoff_nudges_enabled"), nudges ? QStringLiteral("true") : QStringLiteral("false"));
@@ -1068,7 +292,7 @@ void OnboardingProvider::saveFinancialSituation(const QString& situation) {
 }
 
 void OnboardingProvider::saveIncomeType(const QString& incomeType) {
-  sessionDatabase().dao<AppConfigDao>().setValue(QStringLiteral("default_income_type"), incomeType);
+  DataStart::sessionDatabase().dao<AppConfigDao>().setValue(QStringLiteral("default_income_type"), incomeType);
   markStep(QStringLiteral("income_type"));
 }
 
@@ -1080,76 +304,22 @@ void OnboardingProvider::completeLoansOnboardingStep() { markStep(QStringLiteral
 void OnboardingProvider::completeInvestmentAccountsStep() { markStep(QStringLiteral("investment_accounts_setup")); }
 void OnboardingProvider::completeCategoriesSetupStep() { markStep(QStringLiteral("categories_setup")); }
 void OnboardingProvider::completeSyncFolderStep() { markStep(QStringLiteral("sync_folder_setup")); }
-void OnboardingProvider::moveDataFolderTo(const QString& folder) {
-  FileSystemPort& fs = services_.fileSystem;
-  if (!fs.isDir(folder)) fs.makeDirs(folder);
-  if (canonicalFolderPath(folder) != canonicalFolderPath(paths_.getPrimaryDbDirectory())) {
-    keeper_.setBundleAside(folder + QStringLiteral("/") + QLatin1String(kBundleFileName));
-  }
-  useDataFolder(folder);
-}
 
-void OnboardingProvider::useDataFolder(const QString& folder) {
-  pointer_.write(folder, QLatin1String(LocationPointer::kSourceUserSelected));
-  DbPaths::primaryDbDirectory = folder;
-}
-
-std::optional<OnboardingProvider::DataFolderAway> OnboardingProvider::dataFolderAway() {
-  try {
-    const QString primary = paths_.getPrimaryDbDirectory();
-    if (canonicalFolderPath(primary) == canonicalFolderPath(paths_.getDefaultDbDirectory())) return std::nullopt;
-    if (const auto problem = probeStorage(services_.fileSystem, primary, 0))
-      return DataFolderAway{*problem, services_.fileSystem.isFile(paths_.getWorkingDbPath())};
-    DbPaths::locationFallbackPending = false;
-  } catch (const std::exception&) {
-    // Undecided or not to be looked at: the unlock says what it meets.
-  }
-  return std::nullopt;
-}
-
-namespace {
-
-std::optional<OnboardingProvider::DataFolderProblem> dataFolderProblemIn(FileSystemPort& fs, const FidbBundle& bundle,
-                                                                         const QString& folder) {
-  using Problem = OnboardingProvider::DataFolderProblem;
-  const QString path = joinPath(folder, QString::fromLatin1(kBundleFileName));
-  if (!fs.isFile(path)) return Problem::noBundle;
-  try {
-    if (!bundle.isZipBundle(path)) return Problem::notABundle;
-  } catch (const std::exception&) {
-    return Problem::notABundle;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<OnboardingProvider::DataFolderProblem> OnboardingProvider::dataFolderProblem(
-    const QString& folder) const {
-  return dataFolderProblemIn(services_.fileSystem, bundle_, folder);
-}
-
-QFuture<std::optional<OnboardingProvider::DataFolderProblem>> OnboardingProvider::dataFolderProblemInBackground(
-    const QString& folder) const {
-  return QtConcurrent::run(
-      [fs = &services_.fileSystem, bundle = bundle_, folder] { return dataFolderProblemIn(*fs, bundle, folder); });
-}
-
-void OnboardingProvider::markAllStepsComplete() { sessionDatabase().dao<OnboardingDao>().markAllComplete(); }
+void OnboardingProvider::markAllStepsComplete() { DataStart::sessionDatabase().dao<OnboardingDao>().markAllComplete(); }
 
 void OnboardingProvider::resetApp() {
   AppSession::clear();
-  cancelBackgroundUnlockNow();
-  keeper_.abortCheckpoints();
+  start_.forgetDamagedBundle();
+  start_.cancelBackgroundUnlockNow();
+  start_.keeper().abortCheckpoints();
   try {
-    keeper_.removeWorkingFiles();
-    keeper_.removeAsideCopies();
-    keeper_.removeBundle();
+    start_.keeper().removeWorkingFiles();
+    start_.keeper().removeAsideCopies();
+    start_.keeper().removeBundle();
   } catch (const std::exception&) {
     // File errors do not stop the reset.
   }
   services_.secureStorage.deleteAll();
   services_.preferences.clear();
 }
-
 }  // namespace cw

@@ -2,24 +2,13 @@
 
 #include <QFuture>
 #include <QHash>
-#include <QObject>
-#include <QPromise>
 #include <QString>
-#include <QTimer>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
-#include "core/database/database_snapshot.h"
-#include "core/database/db_paths.h"
-#include "core/database/fidb_bundle.h"
-#include "core/database/location_pointer.h"
-#include "core/security/key_manager.h"
-#include "core/security/pin_lockout.h"
-#include "core/storage/data_keeper.h"
-#include "core/storage/storage_problem.h"
+#include "core/storage/data_start.h"
 
 namespace cw {
 
@@ -34,24 +23,6 @@ class KnownFolders;
 class Preferences;
 class SecureStorage;
 
-// What a start-up probe found. An error is never "no": the bootstrap screen
-// shows it with Retry instead of resetting the app.
-struct StartupProbe {
-  enum class State { No, Yes, Error };
-  State state = State::No;
-  QString message;
-  // The error is a credential store out of reach (SecureStorageUnreachable).
-  bool storeUnreachable = false;
-
-  static StartupProbe yes() { return {State::Yes, {}}; }
-  static StartupProbe no() { return {State::No, {}}; }
-  static StartupProbe error(QString text) { return {State::Error, std::move(text)}; }
-  // The probe of a caught failure.
-  static StartupProbe failed(const std::exception& e);
-  bool isYes() const { return state == State::Yes; }
-  bool isError() const { return state == State::Error; }
-};
-
 enum class SetupMode { manual, aiBuilder, aiInterview };
 
 // What a restore from a ".cwbackup" file answers.
@@ -65,23 +36,19 @@ struct CwBackupRestoreResult {
 
 using StepRoutes = QHash<QString, QString>;
 
-// The flow of onboarding and unlock: account creation, the one unlock
-// sequence, the restores, the routing after unlock, the setup steps'
-// completions and the reset. The stored data themselves (the working file,
-// its checks and checkpoints into the bundle, every close) belong to its
-// keeper, which it asks. Built once by the composition root; everything runs
-// on the UI thread. Operations answer nothing on success or a message to
-// show; store and file errors the caller must see are thrown.
+// The flow of onboarding: account creation, the restores' file work, the
+// routing after unlock, the setup steps' completions and the reset. The start
+// and the unlock of the stored data (the data folder, the unlock sequence,
+// the restores' hand-over) belong to its DataStart, and the files themselves
+// to the keeper that holds; both are reached through here. Built once by the
+// composition root; everything runs on the UI thread. Operations answer
+// nothing on success or a message to show; store and file errors the caller
+// must see are thrown.
 class OnboardingProvider {
  public:
-  struct Services {
-    SecureStorage& secureStorage;
-    Preferences& preferences;
-    const KnownFolders& knownFolders;
-    FileSystemPort& fileSystem;
-  };
+  using Services = DataStart::Services;
   // Started without waiting after every unlock, with the session's database and key.
-  using BackupHook = std::function<void(const std::shared_ptr<AppDatabase>&, const KeyBytes&)>;
+  using BackupHook = DataStart::BackupHook;
   struct Options {
     int keyDerivationIterations = kKeyDerivationIterations;  // lowered only by tests
     int checkpointRetryDelayMs = 500;
@@ -98,9 +65,9 @@ class OnboardingProvider {
   static const QString kSetupFailed;
   // Account creation's answer when the credential store failed or timed out.
   static const QString kKeyringNoAnswer;
-  static const QString kOpenFailed;
-  static const QString kIncorrectPin;
-  static const QString kRecoveryDeriveFailed;
+  static inline const QString& kOpenFailed = DataStart::kOpenFailed;
+  static inline const QString& kIncorrectPin = DataStart::kIncorrectPin;
+  static inline const QString& kRecoveryDeriveFailed = DataStart::kRecoveryDeriveFailed;
   static const QString kPinTooShort;
   static const QString kPinSetupFailed;
   static const QString kPinNeedsSecurity;
@@ -117,9 +84,12 @@ class OnboardingProvider {
   static QString pendingQuizSetupChoice;
   static bool pendingRestorePinSetup;
 
+  // The start and the unlock of the stored data.
+  DataStart& start() { return start_; }
+
   // Start-up ------------------------------------------------------------------
   [[nodiscard]] StartupProbe isAccountInitialized();
-  [[nodiscard]] StartupProbe hasDataFile();
+  [[nodiscard]] StartupProbe hasDataFile() { return start_.hasDataFile(); }
 
   // Account creation and unlock -----------------------------------------------
   [[nodiscard]] std::optional<QString> initializeAccount();
@@ -128,57 +98,49 @@ class OnboardingProvider {
   void wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey);
   // The same with the recovery key already derived as master phrase (`phraseKey`).
   void wireRecoveryKey(const QString& recoveryKey, const SecureBytes& masterKey, const SecureBytes& phraseKey);
-  [[nodiscard]] std::optional<QString> unlock(const QString& pin);
-  // The one unlock sequence. The session gets its own copy of the key; the
-  // buffer passed in is wiped before returning. Errors preparing the working
-  // file propagate.
-  [[nodiscard]] std::optional<QString> unlockWithKey(KeyBytes masterKey);
-  [[nodiscard]] std::optional<QString> unlockWithRecoveryKey(const QString& recoveryKey);
-  // The same sequences as the lock screen runs them: the PIN's key derivation
-  // and the working file's extraction from the bundle run on a worker, the
-  // open and the session's install on the provider's thread, so the window
-  // keeps drawing. Answers (or raises) what unlock/unlockWithKey would. A
-  // lock, detach or reset meanwhile waits for the worker; the unlock then
-  // opens nothing and answers kOpenFailed.
-  QFuture<std::optional<QString>> unlockInBackground(const QString& pin);
-  QFuture<std::optional<QString>> unlockWithKeyInBackground(KeyBytes masterKey);
-  // The recovery key's unlock as unlockWithRecoveryKey, with the bundle's
-  // salt read, the key stretched, the working file placed and the balances'
-  // rows read on workers; only the open and the session's install run here.
-  QFuture<std::optional<QString>> unlockWithRecoveryKeyInBackground(const QString& recoveryKey);
-  bool unlockRunning() const { return unlockSteps_ > 0; }
-  using UnlockAnswer = std::shared_ptr<QPromise<std::optional<QString>>>;
-  static QString lockoutMessage(int secondsLeft);
+  // The unlocks are DataStart's (see there).
+  [[nodiscard]] std::optional<QString> unlock(const QString& pin) { return start_.unlock(pin); }
+  [[nodiscard]] std::optional<QString> unlockWithKey(KeyBytes masterKey) {
+    return start_.unlockWithKey(std::move(masterKey));
+  }
+  [[nodiscard]] std::optional<QString> unlockWithRecoveryKey(const QString& recoveryKey) {
+    return start_.unlockWithRecoveryKey(recoveryKey);
+  }
+  QFuture<std::optional<QString>> unlockInBackground(const QString& pin) { return start_.unlockInBackground(pin); }
+  QFuture<std::optional<QString>> unlockWithKeyInBackground(KeyBytes masterKey) {
+    return start_.unlockWithKeyInBackground(std::move(masterKey));
+  }
+  QFuture<std::optional<QString>> unlockWithRecoveryKeyInBackground(const QString& recoveryKey) {
+    return start_.unlockWithRecoveryKeyInBackground(recoveryKey);
+  }
+  bool unlockRunning() const { return start_.unlockRunning(); }
+  using UnlockAnswer = DataStart::UnlockAnswer;
+  static QString lockoutMessage(int secondsLeft) { return DataStart::lockoutMessage(secondsLeft); }
+  using DamagedBundle = DataStart::DamagedBundle;
+  std::optional<DamagedBundle> damagedBundle() const { return start_.damagedBundle(); }
+  static QString damagedBundleMessage(const QString& bundlePath) { return DataStart::damagedBundleMessage(bundlePath); }
+  QFuture<std::optional<QString>> restoreNewestBackupInBackground() { return start_.restoreNewestBackupInBackground(); }
 
   // The keeper of the stored data ------------------------------------------------
-  DataKeeper& keeper() { return keeper_; }
-  const DataKeeper& keeper() const { return keeper_; }
-  // The keeper's placing of the working file, with the salt it extracts stored.
-  void ensureWorkingDb();
-  void importLegacyLocationPointer();
-  // The sync-folder step's choice: creates the folder and, unless it already
-  // is the data folder, sets a bundle found there aside (another device's
-  // data is never overwritten); then remembers the folder and uses it at once.
-  void moveDataFolderTo(const QString& folder);
-  // The hand-off's choice: a folder that already holds the bundle to open.
-  void useDataFolder(const QString& folder);
-  // The chosen data folder while it cannot be used, looked at now: what it
-  // met (naming it), and whether a working file a crash left is kept here to
-  // work on meanwhile (the close keeps it until a checkpoint reaches the
-  // folder). None while it can be used (the start's notice of the folder
-  // then ends) or when no folder was chosen.
-  struct DataFolderAway {
-    StorageProblem problem;
-    bool workingFileKept = false;
-  };
-  std::optional<DataFolderAway> dataFolderAway();
-  // Why a folder cannot be taken over as the data folder: no bundle in it,
-  // or a file of that name that is not one (or cannot be read). None when it can.
-  enum class DataFolderProblem { noBundle, notABundle };
-  std::optional<DataFolderProblem> dataFolderProblem(const QString& folder) const;
-  // The same look off the window's thread: the bundle in a synced folder may
-  // be slow to give its first bytes (a cloud client may fetch it first).
-  QFuture<std::optional<DataFolderProblem>> dataFolderProblemInBackground(const QString& folder) const;
+  DataKeeper& keeper() { return start_.keeper(); }
+  const DataKeeper& keeper() const { return start_.keeper(); }
+  void ensureWorkingDb() { start_.ensureWorkingDb(); }
+  void importLegacyLocationPointer() { start_.importLegacyLocationPointer(); }
+  // The data folder's choices and state are DataStart's (see there).
+  void moveDataFolderTo(const QString& folder) { start_.moveDataFolderTo(folder); }
+  void useDataFolder(const QString& folder) { start_.useDataFolder(folder); }
+  using DataFolderAway = DataStart::DataFolderAway;
+  std::optional<DataFolderAway> dataFolderAway() { return start_.dataFolderAway(); }
+  void keepEmptiedDataFolder() { start_.keepEmptiedDataFolder(); }
+  using DataFolderProblem = DataStart::DataFolderProblem;
+  std::optional<DataFolderProblem> dataFolderProblem(const QString& folder) const {
+    return start_.dataFolderProblem(folder);
+  }
+  QFuture<std::optional<DataFolderProblem>> dataFolderProblemInBackground(const QString& folder) const {
+    return start_.dataFolderProblemInBackground(folder);
+  }
+  void noteDraftsWaiting(int forms) { start_.noteDraftsWaiting(forms); }
+  void noteDraftsKept() { start_.noteDraftsKept(); }
 
   // After unlock ----------------------------------------------------------------
   // The lock screen's map also holds "_interview_path_": where a user who
@@ -213,14 +175,10 @@ class OnboardingProvider {
   // folder) before it replaces the working file; a failure clears the session.
   [[nodiscard]] std::optional<QString> restoreFromBackup(const QString& bundlePath, const QString& recoveryKey);
   [[nodiscard]] CwBackupRestoreResult restoreFromCwBackup(const QString& backupPath, const QString& password);
-  // The lock screen's restore of the newest automatic backup, then the
-  // unlock with the recovery key's key: the key is stretched, the backup read
-  // and imported into a temporary database and put in place of the working
-  // file on workers (restoreRunning() holds meanwhile), then the unlock runs
-  // as unlockWithKeyInBackground does. Answers nothing once the session is
-  // open, else the message to show; a lock, close or reset meanwhile answers
-  // kOpenFailed (a backup already put in place stays the working file).
-  QFuture<std::optional<QString>> autoRestoreAndUnlockInBackground(const QString& recoveryKey);
+  // The lock screen's restore of the newest automatic backup, then the unlock (DataStart's).
+  QFuture<std::optional<QString>> autoRestoreAndUnlockInBackground(const QString& recoveryKey) {
+    return start_.autoRestoreAndUnlockInBackground(recoveryKey);
+  }
   // The automatic backups of this machine, newest first.
   QStringList autoBackupFiles() const;
   // The restore screen's two restores: the session closes here, the file
@@ -232,57 +190,14 @@ class OnboardingProvider {
                                                                 const QString& recoveryKey);
   QFuture<CwBackupRestoreResult> restoreFromCwBackupInBackground(const QString& backupPath,
                                                                  const QString& password);
-  bool restoreRunning() const { return restoreRunning_; }
+  bool restoreRunning() const { return start_.restoreRunning(); }
 
-  const DbPaths& paths() const { return paths_; }
+  const DbPaths& paths() const { return start_.paths(); }
   // The credential store the provider writes keys to.
   SecureStorage& secureStorage() const { return services_.secureStorage; }
-  const KeyManager& keys() const { return keys_; }
+  const KeyManager& keys() const { return start_.keys(); }
 
  private:
-  void ensureAutoBackupPassphrase(const SecureBytes& masterKey);
-  void storeRecoverySalt(const QString& salt);
-  // How one open-check-install attempt ended.
-  enum class Attempt {
-    opened,
-    refused,      // the file did not open or check under the key
-    failedAfter,  // it opened under the key, then a later step failed (the credential store)
-    surroundings, // the folder or disk refused (full, read-only, gone, held): `surroundings_` says which
-  };
-  // One open-check-install attempt; clears the session on failure.
-  Attempt attemptUnlock(const QByteArray& rawKey);
-  // What the look at a working file found at start answered, under either stored key.
-  struct FoundFileCheck {
-    bool checked = false;
-    DataKeeper::FileCheck check;
-  };
-  static FoundFileCheck checkFoundFile(const QString& workingPath, const QByteArray& rawKey,
-                                       const QByteArray& pendingRaw);
-  // Why the data folder cannot take the unlock's files, or none. File work only, safe on a worker.
-  static std::optional<QString> surroundingsProblem(FileSystemPort& fs, const QString& folder,
-                                                    const QString& workingPath, const QString& bundlePath);
-  // The unlock once the working file is in place.
-  std::optional<QString> finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile,
-                                             const FoundFileCheck& found);
-  // Ends a background unlock's wait: no later answer opens a session, and the
-  // worker in flight has ended when `then` runs.
-  void cancelBackgroundUnlock(std::function<void()> then);
-  // The same, blocking (account creation, reset, destruction).
-  void cancelBackgroundUnlockNow();
-  // Runs `work` on a worker, then `then` on the provider's thread with the
-  // work's failure (null when none); a cancel in between answers kOpenFailed.
-  // `settled` runs on the provider's thread first, cancelled or not.
-  void runUnlockStep(const UnlockAnswer& answer, std::function<void()> work,
-                     std::function<void(std::exception_ptr)> then, std::function<void()> settled = {});
-  // One step of an unlock ended: once none runs, the waiters for the unlock go on.
-  void unlockStepDone();
-  void continueUnlockWithKey(const UnlockAnswer& answer, std::shared_ptr<WipedBytes> rawKey);
-  void startPostUnlockJobs();
-  // The data folder 0700 and the data files in it, the bundle, the automatic
-  // backups and the attachments 0600 (never throws).
-  void tightenDataFileModes() const noexcept;
-  void markAccountInitialized();
-  std::shared_ptr<AppDatabase> createFreshDatabase(const QByteArray& rawKey);
   void clearForNewAccount();
   // Logs the failure, clears the session and removes what the attempt made:
   // the files (once `installing` began), the account marker and `storedKeys`.
@@ -293,10 +208,7 @@ class OnboardingProvider {
   std::shared_ptr<AppDatabase> installNewAccount(KeyBytes key);
   void markStep(const QString& stepKey);
   std::optional<QString> setPin(const QString& pin, bool replacingRawKey);
-  static AppDatabase& sessionDatabase();
 
-  // The stored pending key, or none (a store error is logged and answers none).
-  KeyBytes storedPendingKey() const noexcept;
   // The restores in two halves: the file work (safe on a worker), then the
   // session opened on the restored file on this thread.
   struct RestorePlaced;
@@ -321,30 +233,9 @@ class OnboardingProvider {
 
   Services services_;
   Options options_;
-  DbPaths paths_;
-  KeyManager keys_;
-  PinLockout lockout_;
-  FidbBundle bundle_;
-  LocationPointer pointer_;
-  QObject context_;
-  DataKeeper keeper_;
-  // Why the last attempt met its surroundings, in the user's words.
-  QString surroundings_;
-  bool restoreRunning_ = false;
-  // The file just placed by a restore had its statistics measured on the
-  // worker: the session's first copy takes them as they are.
-  bool statisticsMeasured_ = false;
-  // The background unlock's worker (derivation or extraction); raised
-  // `unlockGeneration_` discards its answer.
-  QFuture<void> unlockWorker_;
-  int unlockGeneration_ = 0;
-  // Steps started and not yet answered on the provider's thread.
-  int unlockSteps_ = 0;
-  std::vector<std::function<void()>> unlockWaiters_;
+  // Before the restore below: a worker of either uses the other's members.
+  DataStart start_;
   QFuture<void> backgroundRestore_;
-  // The balance rows the unlock's worker read from the working file, for the
-  // open that follows (balance_ledger); taken by the first attempt.
-  std::shared_ptr<ledger::Rows> balancePreload_;
 };
 
 }  // namespace cw

@@ -18,6 +18,7 @@
 #include "core/security/crypto.h"
 #include "core/security/key_derivation.h"
 #include "core/security/recovery_key.h"
+#include "core/storage/chosen_folder.h"
 #include "features/export/auto_backup_service.h"
 #include "features/export/backup_service.h"
 #include "features/onboarding/onboarding_provider.h"
@@ -116,20 +117,24 @@ void OnboardingProvider::finishRestoredAccount(const QString& saltText, const st
   AppSecureStorage store(services_.secureStorage);
   store.write(SecureKey::recoverySalt, saltText);
   store.write(QStringLiteral("account_initialized"), QStringLiteral("true"));
-  if (keys_.hasRawMasterKey()) keys_.deleteRawMasterKey();
+  if (start_.keys().hasRawMasterKey()) start_.keys().deleteRawMasterKey();
   AppSession::initialize(db, std::move(key));
 }
 
 BackupService OnboardingProvider::backupService() const {
   BackupService::Options o;
   o.keyDerivationIterations = options_.keyDerivationIterations;
-  o.hasWrappedMasterKey = [this] { return keys_.hasWrappedMasterKey(); };
+  o.hasWrappedMasterKey = [this] { return start_.keys().hasWrappedMasterKey(); };
   return BackupService(services_.knownFolders, o);
 }
 
 QStringList OnboardingProvider::autoBackupFiles() const {
   try {
-    return AutoBackupService(paths_.getPrimaryDbDirectory(), services_.knownFolders, keys_).list();
+    // Listing makes the backups' folder: never in a chosen folder that is away.
+    const QString primary = start_.paths().getPrimaryDbDirectory();
+    if (ChosenFolder::look(services_.fileSystem, primary, start_.paths().getDefaultDbDirectory()).blocksWrites())
+      return {};
+    return AutoBackupService(primary, services_.knownFolders, start_.keys()).list();
   } catch (const std::exception&) {
     return {};
   }
@@ -158,8 +163,8 @@ struct OnboardingProvider::RestorePlaced {
 
 std::optional<QString> OnboardingProvider::bundleToRestoreRefused(const QString& bundlePath,
                                                                   std::optional<QString>& salt) const {
-  if (!bundle_.isZipBundle(bundlePath)) return QStringLiteral("Selected file is not a Coinwren backup bundle.");
-  salt = bundle_.readRecoverySalt(bundlePath);
+  if (!start_.bundle().isZipBundle(bundlePath)) return QStringLiteral("Selected file is not a Coinwren backup bundle.");
+  salt = start_.bundle().readRecoverySalt(bundlePath);
   if (!salt || salt->isEmpty())
     return QStringLiteral("Invalid backup -- missing recovery_salt. This bundle may be from an older version of the app.");
   return std::nullopt;
@@ -175,7 +180,7 @@ std::shared_ptr<OnboardingProvider::RestorePlaced> OnboardingProvider::placeBund
     key = deriveKey(noDashes(recoveryKey), hexToBytes(salt), options_.keyDerivationIterations);
     temp = privateTempDir(services_.knownFolders);
     tempPath = temp->filePath(QStringLiteral("cw_restore_verify.db"));
-    bundle_.extractDb(bundlePath, tempPath);
+    start_.bundle().extractDb(bundlePath, tempPath);
   } catch (const std::exception&) {
     return RestorePlaced::failed(QStringLiteral("Could not read the backup file. Please try again."));
   }
@@ -185,7 +190,7 @@ std::shared_ptr<OnboardingProvider::RestorePlaced> OnboardingProvider::placeBund
     removeRestoreDbFiles(tempPath);
     return RestorePlaced::failed(QStringLiteral("Recovery key is incorrect or the backup is corrupted."));
   }
-  keeper_.replaceWorkingFile(tempPath);
+  start_.keeper().replaceWorkingFile(tempPath);
   removeRestoreDbFiles(tempPath);
   auto placed = std::make_shared<RestorePlaced>();
   placed->key = std::move(key);
@@ -219,7 +224,7 @@ std::optional<QString> OnboardingProvider::openBundleRestore(RestorePlaced& plac
 
 std::shared_ptr<AppDatabase> OnboardingProvider::openRestored(const KeyBytes& key,
                                                               std::shared_ptr<ledger::Rows> balances) {
-  return openProven(key, paths_.getWorkingDbPath(), std::move(balances));
+  return openProven(key, start_.paths().getWorkingDbPath(), std::move(balances));
 }
 
 std::optional<QString> OnboardingProvider::restoreFromBackup(const QString& bundlePath, const QString& recoveryKey) {
@@ -257,7 +262,7 @@ std::shared_ptr<OnboardingProvider::RestorePlaced> OnboardingProvider::placeCwBa
                                                         : QStringLiteral("Restore failed: ") + failure->message);
   }
   placed->restored = std::get<RestoreResult>(imported);
-  keeper_.replaceWorkingFile(tempPath);
+  start_.keeper().replaceWorkingFile(tempPath);
   removeRestoreDbFiles(tempPath);
   placed->key = std::move(key);
   placed->saltText = bytesToHex(salt);
@@ -326,7 +331,7 @@ std::optional<QString> OnboardingProvider::placeAutoBackup(const QString& backup
     if (failure->formatError) return QStringLiteral("Backup file is invalid or corrupted: ") + failure->message;
     return QStringLiteral("Restore failed: ") + failure->message;
   }
-  keeper_.replaceWorkingFile(tempPath);
+  start_.keeper().replaceWorkingFile(tempPath);
   removeRestoreDbFiles(tempPath);
   return std::nullopt;
 }
@@ -337,10 +342,8 @@ QFuture<T> OnboardingProvider::runRestoreInBackground(
     std::function<T(RestorePlaced&, std::shared_ptr<ledger::Rows>)> open) {
   // The session closes here, on the window's thread, before the worker
   // replaces the working file; no checkpoint may copy the file meanwhile.
-  if (AppSession::isUnlocked()) AppSession::clear();
-  keeper_.abortCheckpoints();
-  restoreRunning_ = true;
-  const QString workingPath = paths_.getWorkingDbPath();
+  start_.beginRestore();
+  const QString workingPath = start_.paths().getWorkingDbPath();
   auto balances = std::make_shared<std::shared_ptr<ledger::Rows>>();
   QFuture<std::shared_ptr<RestorePlaced>> done = QtConcurrent::run([place = std::move(place), balances, workingPath] {
     std::shared_ptr<RestorePlaced> placed = place();
@@ -354,9 +357,9 @@ QFuture<T> OnboardingProvider::runRestoreInBackground(
   });
   backgroundRestore_ = QFuture<void>(done);
   // The new session opens on this thread, and its hooks run here.
-  return done.then(&context_,
+  return done.then(start_.context(),
                    [this, balances, open = std::move(open)](QFuture<std::shared_ptr<RestorePlaced>> finished) {
-                     restoreRunning_ = false;
+                     start_.endRestore();
                      std::shared_ptr<RestorePlaced> placed = finished.result();  // rethrows what the restore raised
                      return open(*placed, std::move(*balances));
                    });

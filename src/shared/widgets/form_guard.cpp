@@ -24,6 +24,7 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/database/daos/app_config_dao.h"
+#include "base/errors.h"
 #include "core/error_logger.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
@@ -464,7 +465,24 @@ void offerKeptInput(QWidget* form) {
 
 }  // namespace
 
-int keepUnsavedInputAsDrafts(QWidget* window) {
+namespace {
+
+// The quit's drafts merged with the earlier ones and written in one transaction.
+void writeQuitDrafts(AppDatabase& db, const QJsonArray& fresh, qint64 now) {
+  // Earlier drafts stay unless this quit kept the same form again, or they are old.
+  QJsonArray drafts = fresh;
+  for (const QJsonValue& earlier : readDrafts(db)) {
+    const QJsonObject draft = earlier.toObject();
+    bool replaced = expired(draft, now);
+    for (const QJsonValue& kept : fresh) replaced = replaced || sameDraft(draft, kept.toObject());
+    if (!replaced) drafts.append(draft);
+  }
+  writeDrafts(db, drafts);
+}
+
+}  // namespace
+
+int keepUnsavedInputAsDrafts(QWidget* window, DraftsWhileLent whileLent) {
   QJsonArray fresh;
   const qint64 now = nowMs();
   for (const QPointer<QWidget>& form : watchedForms()) {
@@ -489,18 +507,32 @@ int keepUnsavedInputAsDrafts(QWidget* window) {
     watch->turnOff();
   }
   if (fresh.isEmpty()) return 0;
+  AppSession* session = AppSession::current();
+  if (session && !session->database().isClosed() && session->database().connectionLent()) {
+    // The close waits for the connection too: these drafts are written
+    // first, so its checkpoint packs them.
+    const std::shared_ptr<AppDatabase> lent = session->databasePtr();
+    const int forms = int(fresh.size());
+    if (whileLent.waiting) whileLent.waiting(forms);
+    lent->whenConnectionBack(QCoreApplication::instance(), [weak = std::weak_ptr<AppDatabase>(lent), fresh, now,
+                                                           forms, kept = whileLent.kept] {
+      const std::shared_ptr<AppDatabase> db = weak.lock();
+      AppSession* current = AppSession::current();
+      try {
+        if (!db || db->isClosed() || !current || current->databasePtr() != db)
+          throw StateError(QStringLiteral("the session ended before its data were back"));
+        writeQuitDrafts(*db, fresh, now);
+        if (kept) kept();
+      } catch (const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("Keeping the unsaved input of %1 form(s) failed").arg(forms), e);
+      }
+    });
+    return forms;
+  }
   AppDatabase* db = writableSessionDatabase();
   if (!db) return 0;
   try {
-    // Earlier drafts stay unless this quit kept the same form again, or they are old.
-    QJsonArray drafts = fresh;
-    for (const QJsonValue& earlier : readDrafts(*db)) {
-      const QJsonObject draft = earlier.toObject();
-      bool replaced = expired(draft, now);
-      for (const QJsonValue& kept : fresh) replaced = replaced || sameDraft(draft, kept.toObject());
-      if (!replaced) drafts.append(draft);
-    }
-    writeDrafts(*db, drafts);
+    writeQuitDrafts(*db, fresh, now);
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Keeping the forms' unsaved input failed"), e);
     return 0;

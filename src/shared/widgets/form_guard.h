@@ -47,8 +47,15 @@ bool pressDefaultButton(QWidget* root);
 // (one write), and those forms are no longer asked about. The same form,
 // opened again as it started then and before anything is typed into it,
 // gets that input back once. Secret fields are never kept. Answers how many
-// forms were kept.
-int keepUnsavedInputAsDrafts(QWidget* window);
+// forms were kept. While a worker holds the session's connection (a sync
+// import, a re-key) the drafts are written once it is back: `waiting` hears
+// of them first (how many forms), `kept` once they are written, so a program
+// that ends before can say so at its next start.
+struct DraftsWhileLent {
+  std::function<void(int forms)> waiting;
+  std::function<void()> kept;
+};
+int keepUnsavedInputAsDrafts(QWidget* window, DraftsWhileLent whileLent = {});
 
 // Before the window closes: true when no form of it has unsaved input.
 // Otherwise asks about each such form in turn and returns false; `proceed`

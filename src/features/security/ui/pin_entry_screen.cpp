@@ -14,6 +14,7 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/error_logger.h"
 #include "base/errors.h"
+#include "core/utils/date_formatter.h"
 #include "platform/biometric_support.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/material_icons.h"
@@ -28,6 +29,10 @@ const QString PinEntryScreen::kUnexpectedError = QStringLiteral("Could not unloc
 const QString PinEntryScreen::kKeptOnThisComputer = QStringLiteral(
     "Your latest changes are kept on this computer meanwhile: you can keep working, and they are written to the "
     "folder once it is back.");
+const QString PinEntryScreen::kEmptiedOnPurpose = QStringLiteral(
+    "If you emptied it on purpose, your latest changes are kept on this computer: \"Use this folder\" saves them "
+    "there again.");
+const QString PinEntryScreen::kUseThisFolder = QStringLiteral("Use this folder");
 const QString PinEntryScreen::kMoreOptionsText = QStringLiteral("Restore or Reset");
 
 namespace {
@@ -89,6 +94,9 @@ PinEntryServices pinEntryServicesFor(OnboardingProvider& provider, SecureStorage
   s.unlockWithKey = [&provider](KeyBytes key) { return provider.unlockWithKeyInBackground(std::move(key)); };
   s.postUnlockRoute = [&provider](const StepRoutes& routes) { return provider.postUnlockRoute(routes); };
   s.dataFolderAway = [&provider] { return provider.dataFolderAway(); };
+  s.keepEmptiedDataFolder = [&provider] { provider.keepEmptiedDataFolder(); };
+  s.damagedBundle = [&provider] { return provider.damagedBundle(); };
+  s.restoreNewestBackup = [&provider] { return provider.restoreNewestBackupInBackground(); };
   s.rescheduleAll = std::move(rescheduleAll);
   return s;
 }
@@ -106,6 +114,16 @@ void registerPinEntryScreen(PinEntryServices services) {
   }
   ScreenRegistry::registerScreen(QStringLiteral("PinEntryScreen"),
                             [services](const RouteArgs&) { return new PinEntryScreen(services); });
+}
+
+QString PinEntryScreen::restoreNewestText(qint64 madeMs) {
+  return QStringLiteral("Restore the backup of %1").arg(formatDate(madeMs) + QStringLiteral(" at ") + formatTime(madeMs));
+}
+
+QString PinEntryScreen::damagedBundleOffer(const OnboardingProvider::DamagedBundle& damaged) {
+  if (damaged.newestBackup.isEmpty()) return QStringLiteral("You can restore your data from a backup file.");
+  return QStringLiteral("You can restore your newest automatic backup, made %1, or a backup file.")
+      .arg(formatDate(damaged.newestBackupMs) + QStringLiteral(" at ") + formatTime(damaged.newestBackupMs));
 }
 
 QString PinEntryScreen::lockoutLabel(int seconds) { return OnboardingProvider::lockoutMessage(seconds); }
@@ -150,9 +168,32 @@ PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
   keepWorking_->setAutoDefault(true);
   connect(keepWorking_, &QPushButton::clicked, this, [this] {
     holdingAutoUnlock_ = false;
+    // Emptied on purpose: the user said so, and the folder takes the bundle again.
+    if (awayEmptied_ && services_.keepEmptiedDataFolder) {
+      try {
+        services_.keepEmptiedDataFolder();
+      } catch (const std::exception& e) {
+        AppErrorLogger::log(QStringLiteral("PinEntryScreen keeping the emptied folder failed"), e);
+      }
+      lookAtDataFolder();
+    }
     unlockWithStoredKey();
   });
   awayButtons->addWidget(keepWorking_);
+  restoreNewest_ = makeButton(QString(), ButtonVariant::Filled);
+  restoreNewest_->setObjectName(QStringLiteral("pinEntryRestoreNewest"));
+  restoreNewest_->setAutoDefault(true);
+  connect(restoreNewest_, &QPushButton::clicked, this, &PinEntryScreen::restoreNewestBackup);
+  awayButtons->addWidget(restoreNewest_);
+  restoreFile_ = makeButton(QStringLiteral("Restore from a backup file"), ButtonVariant::Outlined);
+  restoreFile_->setObjectName(QStringLiteral("pinEntryRestoreFile"));
+  restoreFile_->setAccessibleName(restoreFile_->text());
+  restoreFile_->setAutoDefault(true);
+  // The recovery paths hold the restore from a picked file.
+  connect(restoreFile_, &QPushButton::clicked, this, [this] {
+    if (services_.showRecovery) services_.showRecovery(*this);
+  });
+  awayButtons->addWidget(restoreFile_);
   awayButtons->addStretch(1);
   column->addLayout(awayButtons);
   noPin_ = messageLine(kNoPinText, QStringLiteral("pinEntryNoPin"), true, false);
@@ -209,10 +250,19 @@ void PinEntryScreen::render() {
   stack_->setCurrentIndex(busy_ ? 1 : 0);
   problemLine_->setText(problem_);
   problemLine_->setVisible(!problem_.isEmpty());
-  tryAgain_->setVisible(!problem_.isEmpty());
-  keepWorking_->setVisible(holdingAutoUnlock_);
+  tryAgain_->setVisible(!problem_.isEmpty() && !damaged_);
+  restoreNewest_->setVisible(damaged_ && !damaged_->newestBackup.isEmpty());
+  if (damaged_ && !damaged_->newestBackup.isEmpty()) {
+    restoreNewest_->setText(restoreNewestText(damaged_->newestBackupMs));
+    restoreNewest_->setAccessibleName(restoreNewest_->text());
+  }
+  restoreFile_->setVisible(damaged_.has_value());
+  // An emptied folder is offered back to a PIN account too, before its PIN.
+  keepWorking_->setVisible(holdingAutoUnlock_ || (awayEmptied_ && awayKeepsFile_ && !busy_));
+  keepWorking_->setText(awayEmptied_ ? kUseThisFolder : QStringLiteral("Keep working"));
+  keepWorking_->setAccessibleName(keepWorking_->text());
   // Away with nothing to open, or before the user chose to keep working: no other way in.
-  const bool waysIn = !waitingForFolder_ && !holdingAutoUnlock_;
+  const bool waysIn = !waitingForFolder_ && !holdingAutoUnlock_ && !damaged_;
   const bool locked = lockoutSeconds_ >= 1;
   noPin_->setVisible(waysIn && pinMissing_ && !rawKeyStored_);
   pad_->setVisible(waysIn && !pinMissing_ && !locked);
@@ -229,6 +279,8 @@ void PinEntryScreen::render() {
                                                         : QStringLiteral("Forgot PIN?"));
   if (busy_) return;
   if (pad_->isVisibleTo(this)) pad_->setFocus(Qt::OtherFocusReason);
+  else if (restoreNewest_->isVisibleTo(this)) restoreNewest_->setFocus(Qt::OtherFocusReason);
+  else if (restoreFile_->isVisibleTo(this)) restoreFile_->setFocus(Qt::OtherFocusReason);
   else if (tryAgain_->isVisibleTo(this) && !focusWidget()) tryAgain_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -263,10 +315,11 @@ bool PinEntryScreen::lookAtDataFolder() {
     AppErrorLogger::log(QStringLiteral("PinEntryScreen data folder check failed"), e);
   }
   awayKeepsFile_ = away && away->workingFileKept;
+  awayEmptied_ = away && away->emptied;
   // Said where the folder's other problems are said; a folder back takes its words away.
   if (!awayText_.isEmpty() && problem_ == awayText_) problem_.clear();
-  awayText_ = !away ? QString()
-                    : away->problem.message() + (awayKeepsFile_ ? QLatin1Char(' ') + kKeptOnThisComputer : QString());
+  const QString& kept = awayEmptied_ ? kEmptiedOnPurpose : kKeptOnThisComputer;
+  awayText_ = !away ? QString() : away->problem.message() + (awayKeepsFile_ ? QLatin1Char(' ') + kept : QString());
   if (away) problem_ = awayText_;
   return away.has_value();
 }
@@ -329,6 +382,7 @@ void PinEntryScreen::unlockWithStoredKey() {
     }
     whenAnswered(answer, failedContext, [this, otherWaysIn](const std::optional<QString>& failure) {
       if (!failure) return afterUnlock();
+      if (lookAtDamagedBundle()) return setBusy(false);
       // The stored key opens nothing: the other ways in stay open, silently.
       // What the folder met is said, since no other way in gets past it.
       if (*failure != OnboardingProvider::kOpenFailed && *failure != kUnexpectedError) problem_ = *failure;
@@ -411,6 +465,7 @@ void PinEntryScreen::tryBiometric() {
   if (!gotKey) return setBusy(false);  // cancelled or refused: no message
   whenAnswered(answer, failedContext, [this, showFailure](const std::optional<QString>& failure) {
     if (!failure) return afterUnlock();
+    if (lookAtDamagedBundle()) return setBusy(false);
     showFailure(*failure);
   });
 }
@@ -435,6 +490,7 @@ void PinEntryScreen::runPinUnlock(const QString& pin) {
   }
   whenAnswered(answer, failedContext, [this](const std::optional<QString>& failure) {
     if (!failure) return afterUnlock();
+    if (lookAtDamagedBundle()) return setBusy(false);
     afterPinFailure(*failure);
   });
 }
@@ -455,6 +511,42 @@ void PinEntryScreen::whenAnswered(const QFuture<std::optional<QString>>& answer,
     then(failure);
   });
   watcher->setFuture(answer);
+}
+
+bool PinEntryScreen::lookAtDamagedBundle() {
+  damaged_.reset();
+  try {
+    if (services_.damagedBundle) damaged_ = services_.damagedBundle();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("PinEntryScreen damaged bundle check failed"), e);
+  }
+  if (!damaged_) return false;
+  error_.clear();
+  problem_ = OnboardingProvider::damagedBundleMessage(damaged_->bundlePath) + QLatin1Char(' ') +
+             damagedBundleOffer(*damaged_);
+  return true;
+}
+
+void PinEntryScreen::restoreNewestBackup() {
+  if (busy_ || !damaged_ || !services_.restoreNewestBackup) return;
+  setBusy(true);
+  const QString failedContext = QStringLiteral("PinEntryScreen restore of the newest backup failed");
+  QFuture<std::optional<QString>> answer;
+  try {
+    answer = services_.restoreNewestBackup();
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(failedContext, e);
+    answer = QtFuture::makeReadyFuture(std::optional<QString>(kUnexpectedError));
+  }
+  whenAnswered(answer, failedContext, [this](const std::optional<QString>& failure) {
+    if (!failure) {
+      damaged_.reset();
+      problem_.clear();
+      return afterUnlock();
+    }
+    problem_ = QStringLiteral("The backup could not be restored: ") + *failure;
+    setBusy(false);
+  });
 }
 
 void PinEntryScreen::afterUnlock() {

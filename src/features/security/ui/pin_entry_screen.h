@@ -45,6 +45,12 @@ struct PinEntryServices {
   // The chosen data folder while it cannot be reached (looked at again at
   // each call), none while it can; optional.
   std::function<std::optional<OnboardingProvider::DataFolderAway>()> dataFolderAway;
+  // The user says the chosen folder was emptied on purpose; optional.
+  std::function<void()> keepEmptiedDataFolder;
+  // The bundle the last unlock found damaged, and its way out: the newest
+  // automatic backup restored and the session opened; optional.
+  std::function<std::optional<OnboardingProvider::DamagedBundle>()> damagedBundle;
+  std::function<QFuture<std::optional<QString>>()> restoreNewestBackup;
   int storageTimeoutMs = 5000;
   int tickMs = 1000;  // one countdown second
 };
@@ -68,6 +74,13 @@ class PinEntryScreen : public QWidget {
   static const QString kUnexpectedError;
   // Said after the folder's problem when the working file a crash left is kept.
   static const QString kKeptOnThisComputer;
+  // Said after an emptied folder's words when the working file a crash left is kept.
+  static const QString kEmptiedOnPurpose;
+  static const QString kUseThisFolder;
+  // What the lock screen offers after a damaged bundle's words.
+  static QString damagedBundleOffer(const OnboardingProvider::DamagedBundle& damaged);
+  // The newest automatic backup's button, naming its date.
+  static QString restoreNewestText(qint64 madeMs);
   // The recovery button of an account whose key is kept on this computer
   // (no PIN, no recovery key ever shown): its restore and reset.
   static const QString kMoreOptionsText;
@@ -121,6 +134,9 @@ class PinEntryScreen : public QWidget {
   // logged under `failedContext`, when it raised); nothing once the screen went.
   void whenAnswered(const QFuture<std::optional<QString>>& answer, const QString& failedContext,
                     std::function<void(std::optional<QString>)> then);
+  // Whether the last unlock met a damaged bundle (its words and ways out kept for the screen).
+  bool lookAtDamagedBundle();
+  void restoreNewestBackup();
   // Leaves for the next screen in a later turn than the open's.
   void afterUnlock();
   void setBusy(bool busy);
@@ -134,11 +150,17 @@ class PinEntryScreen : public QWidget {
   // What the lock screen says of a chosen data folder that cannot be reached.
   QString awayText_;
   bool awayKeepsFile_ = false;
+  // The folder is the same place and holds no bundle: "Keep working" writes it there again.
+  bool awayEmptied_ = false;
   // Away with nothing to open: only "Try again" is offered.
   bool waitingForFolder_ = false;
   // Away with the working file kept: the stored key's unlock waits for "Keep working".
   bool holdingAutoUnlock_ = false;
   QPushButton* keepWorking_ = nullptr;
+  // The bundle is damaged: only its ways out are offered.
+  std::optional<OnboardingProvider::DamagedBundle> damaged_;
+  QPushButton* restoreNewest_ = nullptr;
+  QPushButton* restoreFile_ = nullptr;
   QPushButton* tryAgain_ = nullptr;
   int padIdentity_ = 0;
   int lockoutSeconds_ = 0;
