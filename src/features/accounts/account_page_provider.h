@@ -40,10 +40,11 @@ struct AccountPageData {
   std::vector<CcRewardRateRow> rewardRates;
   std::vector<CcPaymentBatche> paymentBatches;  // newest payment first
 
-  // What the card owes, is due when and is late on the day (schedule::cardStanding).
+  // What the card owes, is billed, is due when, is late and holds as
+  // credit on the day (schedule::cardStanding): every card figure the page shows.
   std::optional<schedule::CardStanding> cardStanding(const QDate& today) const;
-  double cardBilled() const;   // sum of the "billed" charges
-  double cardPending() const;  // sum of the "pending" charges
+  // Of that, the amounts no day changes (owed, billed, pending, credit).
+  std::optional<schedule::CardStanding> cardAmounts() const;
   std::vector<CcChargeRow> recentCharges() const;  // the first eight charges
 };
 
@@ -77,8 +78,6 @@ class AccountPageProvider : public QObject {
   const std::vector<CcChargeRow>& charges() const { return data_.charges; }
   const std::vector<CcRewardRateRow>& rewardRates() const { return data_.rewardRates; }
   const std::vector<CcPaymentBatche>& paymentBatches() const { return data_.paymentBatches; }
-  double cardBilled() const { return data_.cardBilled(); }
-  double cardPending() const { return data_.cardPending(); }
   std::vector<CcChargeRow> recentCharges() const { return data_.recentCharges(); }
 
   // The primary streams' handlers: the last entry with the account's id
