@@ -379,6 +379,14 @@ TEST_F(CardStandingWiring, EveryCardScreenShowsTheStandingsFigures) {
     EXPECT_EQ(amounts[1], formatCurrency(k.readyToBill)) << k.name.toStdString();
   }
 
+  // The card page of the card holding a credit: nothing billed, the credit a
+  // term of its own.
+  showNavigator(QStringLiteral("/dashboard"), 1280, 900);
+  AccountPage* creditPage = openCardPage(QStringLiteral("Credit Card"));
+  ASSERT_TRUE(creditPage);
+  EXPECT_EQ(balanceMath(creditPage),
+            QStringLiteral("$0.00 pending + $0.00 ready to be billed \u2212 $50.00 credit = $50.00 credit now"));
+
   // 3. Home's CC alerts: only a card with something due within its reminder
   // days (3), by the schedule's date.
   home();
@@ -529,6 +537,9 @@ TEST_F(CardStandingWiring, TheClosingTableOfOneCard) {
   }));
   row("Home: Pay now", payNow.join(", "), "Travel Card $150.00 6d late");
   row("Home: CC alerts", dueReminders().join(", "), "Month-End Card payment due in 2 days");
+  QLabel* nudge = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (nudge = nav->findChild<QLabel*>(QStringLiteral("nudgeMessage"))) != nullptr; }));
+  row("Home: nudge", nudge->text(), "Your Month-End Card has charges due in 2 days.");
 
   std::printf("\n| screen | says | by hand |\n|---|---|---|\n");
   for (const Line& l : table)
