@@ -43,11 +43,9 @@ struct CreditCardWithStats {
   // credit (schedule::CardStanding::owed).
   double pendingBilledTotal = 0.0;
   double pendingTotal = 0.0;  // the same of its "pending" charges (CardStanding::pending)
-  // Its open charges and the moment of its latest balance owed: what every
-  // figure of what it is billed, is due, is late and holds as credit is
-  // worked out from (cardStandingOf).
+  // Its open charges: what every figure of what it is billed, is due, is
+  // late and holds as credit is worked out from (cardStandingOf).
   QList<schedule::CardOpenCharge> openCharges;
-  std::optional<qint64> balanceAtMs;
   // Of that, what payments left beyond what was owed and later payments have
   // not spent yet (0 or more): shown as the card's credit, never as a charge.
   double paymentCredit = 0.0;

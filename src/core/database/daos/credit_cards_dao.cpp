@@ -51,15 +51,12 @@ CreditCardWithStats toCardWithStats(const QueryRow& r) {
   return c;
 }
 
-// Each card's open charges and latest balance owed, and the figures the
-// standing gives of them.
+// Each card's open charges, and the figures the standing gives of them.
 void withStanding(AppDatabase& db, std::vector<CreditCardWithStats>& cards, const std::optional<QString>& cardId) {
   if (cards.empty()) return;
   const QHash<QString, QList<schedule::CardOpenCharge>> open = readOpenCardCharges(db, cardId);
-  const QHash<QString, qint64> moments = readCardBalanceMoments(db);
   for (CreditCardWithStats& c : cards) {
     c.openCharges = open.value(c.id);
-    if (const auto at = moments.constFind(c.id); at != moments.constEnd()) c.balanceAtMs = *at;
     const schedule::CardStanding s = cardAmountsOf(c);
     c.pendingBilledTotal = s.owed;
     c.pendingTotal = s.pending;

@@ -165,12 +165,13 @@ QList<schedule::CardDueInput> readCardDueInputs(AppDatabase& db) {
 
 QHash<QString, QList<schedule::CardOpenCharge>> readOpenCardCharges(AppDatabase& db,
                                                                    const std::optional<QString>& cardId) {
+  // In no order: the open few are sought through the status index, where an
+  // order by date walked every charge of ten years.
   QHash<QString, QList<schedule::CardOpenCharge>> out;
   const QString sql = QStringLiteral("SELECT card_id, charge_date, ") + sql::chargeOpenAmountSql() +
                       QStringLiteral(" AS open, status = 'pending' AS pending, ") + sql::openingBalanceChargeSql() +
                       QStringLiteral(" AS balance FROM cc_charges WHERE is_hidden = 0 AND status IN ('pending', 'billed')") +
-                      (cardId ? QStringLiteral(" AND card_id = ?1") : QString()) +
-                      QStringLiteral(" ORDER BY charge_date, rowid");
+                      (cardId ? QStringLiteral(" AND card_id = ?1") : QString());
   for (const QueryRow& r : db.customSelect(sql, cardId ? SqlParams{*cardId} : SqlParams{}))
     out[r.text(QStringLiteral("card_id"))].append({localDate(r.integer(QStringLiteral("charge_date"))),
                                                   r.real(QStringLiteral("open")),
@@ -208,7 +209,6 @@ schedule::CardDueInput cardDueInputOf(const CreditCardWithStats& card) {
   in.dueDay = storedDay(card.dueDay);
   in.statementDay = storedDay(card.statementDay);
   in.charges = card.openCharges;
-  in.balanceAtMs = card.balanceAtMs;
   return in;
 }
 
