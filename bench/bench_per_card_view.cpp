@@ -50,7 +50,7 @@ void BM_PerCardTabReads(benchmark::State& state) {
     const std::optional<CreditCardWithStats> card = cards.getCardWithStatsById(kCard);
     const PerCardState s = perCardState(*card, charges, now.date());
     benchmark::DoNotOptimize(chargeCategoryChoices(searchCharges(charges, QStringLiteral("store 1"), false)));
-    benchmark::DoNotOptimize(paymentsInYear(batches, now.date()) + month + year + s.billedTotal);
+    benchmark::DoNotOptimize(paymentsInYear(batches, now.date()) + month + year + s.standing.billed);
   }
 }
 

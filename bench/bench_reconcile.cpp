@@ -4,6 +4,8 @@
 #include "bench_main.h"
 #include <benchmark/benchmark.h>
 
+#include "core/clock.h"
+#include "core/schedule/schedule_dates.h"
 #include "features/credit_cards/reconcile_logic.h"
 #include "insights_seed.h"
 
@@ -16,7 +18,7 @@ void BM_ReconcileLoadAndPreview(benchmark::State& state) {
   AppDatabase& db = *seeded().db;
   const QString card = QStringLiteral("card3");
   for (auto _ : state) {
-    ReconcileLoad load = loadReconcile(db, card);
+    ReconcileLoad load = loadReconcile(db, card, localDate(nowMs()));
     double billed = 0.0;
     for (const CcChargeRow& c : load.charges) billed += c.amount;
     benchmark::DoNotOptimize(creditCardsDao(db).allocatePayment(card, billed));

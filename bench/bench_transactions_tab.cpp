@@ -39,7 +39,7 @@ void BM_PendingCardTotal(benchmark::State& state) {
   firstValue<double>(state, [](auto f) { return creditCardsDao(db()).watchPendingTotalAll(f); });
 }
 void BM_BilledCardTotal(benchmark::State& state) {
-  firstValue<double>(state, [](auto f) { return creditCardsDao(db()).watchBilledTotalAll(f); });
+  firstValue<double>(state, [](auto f) { return creditCardsDao(db()).watchStatementTotalAll(f); });
 }
 void BM_BankOnlyTab(benchmark::State& state) {
   firstValue<double>(state, [](auto f) { return balanceDao(db()).watchBankOnlyTAB(f); });

@@ -13,6 +13,8 @@ CreditCardWithStats listCard(double owed, double pending = 0, std::optional<qint
   c.id = QStringLiteral("c%1").arg(owed);
   c.pendingBilledTotal = owed;
   c.pendingTotal = pending;
+  // The open charges the figures come from: one billed, one pending.
+  c.openCharges = {{QDate(2025, 1, 2), owed - pending, false, false}, {QDate(2025, 1, 3), pending, true, false}};
   c.dueDay = dueDay;
   c.creditLimit = limit;
   return c;

@@ -109,8 +109,9 @@ TEST_F(AccountPageProviderTest, CardStreamsAndGetters) {
   AccountPageProvider p(db, card, AccountPageKind::card);
   ASSERT_TRUE(test::waitFor([&] { return p.loaded(); }));
   ASSERT_TRUE(p.cardStats());
-  EXPECT_EQ(p.cardBilled(), 0.0);
-  EXPECT_EQ(p.cardPending(), 0.0);
+  const auto standing = [&] { return *p.data().cardAmounts(); };
+  EXPECT_EQ(standing().billed, 0.0);
+  EXPECT_EQ(standing().pending, 0.0);
   EXPECT_TRUE(p.recentCharges().empty());
   p.approveAllPending();  // nothing pending: completes normally
 
@@ -119,8 +120,8 @@ TEST_F(AccountPageProviderTest, CardStreamsAndGetters) {
   addCharge(card, -5, atMs(2025, 3, 3, 9), "billed");
   ASSERT_TRUE(test::waitFor([&] { return p.charges().size() == 3; }));
   EXPECT_EQ(p.recentCharges().size(), 3u);
-  EXPECT_DOUBLE_EQ(p.cardPending(), 40);
-  EXPECT_DOUBLE_EQ(p.cardBilled(), 20);  // the credit reduces the sum
+  EXPECT_DOUBLE_EQ(standing().pending, 40);
+  EXPECT_DOUBLE_EQ(standing().billed, 20);  // the credit reduces the sum
   for (int i = 0; i < 7; ++i) addCharge(card, 1, atMs(2025, 2, 1 + i, 9));
   ASSERT_TRUE(test::waitFor([&] { return p.charges().size() == 10; }));
   const auto recent = p.recentCharges();
@@ -128,8 +129,8 @@ TEST_F(AccountPageProviderTest, CardStreamsAndGetters) {
   EXPECT_EQ(recent.front().chargeDate, atMs(2025, 3, 3, 9));  // newest first, order kept
 
   p.approveAllPending();
-  ASSERT_TRUE(test::waitFor([&] { return p.cardPending() == 0.0; }));
-  EXPECT_DOUBLE_EQ(p.cardBilled(), 67);
+  ASSERT_TRUE(test::waitFor([&] { return standing().pending == 0.0; }));
+  EXPECT_DOUBLE_EQ(standing().billed, 67);
 }
 
 TEST_F(AccountPageProviderTest, NothingIsEmittedAfterDispose) {

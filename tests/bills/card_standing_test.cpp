@@ -25,6 +25,9 @@ struct Row {
   QDate today;
   double owed, billed;
   QList<CardDuePart> dues;
+  double credit = 0;
+  // What the latest statement closed by today still asks for.
+  std::optional<double> statement = std::nullopt;
 };
 
 TEST(CardStanding, WhatIsDueOnWhichDueDateAndWhatIsLate) {
@@ -80,8 +83,14 @@ TEST(CardStanding, WhatIsDueOnWhichDueDateAndWhatIsLate) {
        30,
        30,
        {{day(2026, 1, 15), 30, false, 0}}},
+      // 100 billed, 150 paid: nothing billed is left, a credit of 50 is the
+      // card's own figure, never a billed amount below zero.
       {"an overpayment leaves a credit and nothing due", 15, {}, {billedCharge(day(2025, 11, 10), 50), billedCharge(day(2025, 12, 1), -80)},
-       day(2025, 12, 20), -30, -30, {}},
+       day(2025, 12, 20), -30, 0, {}, 30},
+      // The credit is held beside pending charges it has not paid yet: 20
+      // pending, a credit of 50, the card holds 30.
+      {"a credit beside pending charges", 15, {}, {billedCharge(day(2025, 12, 1), -50), pendingCharge(day(2025, 12, 18), 20)},
+       day(2025, 12, 20), -30, 0, {}, 50},
       // 397.29 billed by the closing of 25 November is what 25 December asks
       // for; the 54.59 pending is owed, not yet due.
       {"pending charges are owed, not due",
@@ -92,9 +101,38 @@ TEST(CardStanding, WhatIsDueOnWhichDueDateAndWhatIsLate) {
        451.88,
        397.29,
        {{day(2025, 12, 25), 397.29, false, 0}}},
-      // A pending refund lowers what is due.
-      {"a pending credit", 25, {}, {billedCharge(day(2025, 11, 20), 100), pendingCharge(day(2025, 12, 1), -30)}, day(2025, 12, 22),
-       70, 100, {{day(2025, 12, 25), 70, false, 0}}},
+      // A pending refund is owed less, but until it posts the bank still asks
+      // for the 100 billed, late since 25 December.
+      {"a pending credit", 25, {}, {billedCharge(day(2025, 11, 20), 100), pendingCharge(day(2025, 12, 1), -40)}, day(2025, 12, 28),
+       60, 100, {{day(2025, 12, 25), 100, true, 3}}},
+      // Once posted it pays the earliest due date.
+      {"the same credit posted", 25, {}, {billedCharge(day(2025, 11, 20), 100), billedCharge(day(2025, 12, 1), -40)}, day(2025, 12, 28),
+       60, 60, {{day(2025, 12, 25), 60, true, 3}}},
+      // Closing the 25th, due the 20th, on 28 December: the statement that
+      // closed 25 December asks for 100 late since 20 December and 80 due
+      // 20 January; 45 charged 27 December is on the next one (20 February).
+      {"the statement takes charges up to its closing day",
+       20,
+       25,
+       {billedCharge(day(2025, 11, 20), 100), billedCharge(day(2025, 12, 10), 80), billedCharge(day(2025, 12, 27), 45)},
+       day(2025, 12, 28),
+       225,
+       225,
+       {{day(2025, 12, 20), 100, true, 8}, {day(2026, 1, 20), 80, false, 0}, {day(2026, 2, 20), 45, false, 0}},
+       0,
+       180},
+      // On 24 December that statement has not closed: the one of 25 November
+      // asks for the 100 only.
+      {"before the closing day",
+       20,
+       25,
+       {billedCharge(day(2025, 11, 20), 100), billedCharge(day(2025, 12, 10), 80)},
+       day(2025, 12, 24),
+       180,
+       180,
+       {{day(2025, 12, 20), 100, true, 4}, {day(2026, 1, 20), 80, false, 0}},
+       0,
+       100},
       {"no due day", {}, {}, {billedCharge(day(2025, 11, 20), 80)}, day(2025, 12, 22), 80, 80, {}},
       {"half a cent", 25, {}, {billedCharge(day(2025, 11, 20), 0.004)}, day(2025, 12, 28), 0.004, 0.004, {}},
       // A 31 is due on April's last day, and late only after it.
@@ -115,7 +153,11 @@ TEST(CardStanding, WhatIsDueOnWhichDueDateAndWhatIsLate) {
     const CardStanding s = cardStanding(in, r.today);
     EXPECT_NEAR(s.owed, r.owed, 1e-9);
     EXPECT_NEAR(s.billed, r.billed, 1e-9);
-    EXPECT_NEAR(s.pending, r.owed - r.billed, 1e-9);
+    EXPECT_NEAR(s.credit, r.credit, 1e-9);
+    EXPECT_GE(s.billed, 0);
+    EXPECT_TRUE(s.billed < 1e-9 || s.credit < 1e-9);
+    EXPECT_NEAR(s.pending, r.owed - r.billed + r.credit, 1e-9);
+    if (r.statement) EXPECT_NEAR(s.statementAmount(), *r.statement, 1e-9);
     ASSERT_EQ(s.dues.size(), r.dues.size());
     double late = 0;
     for (qsizetype i = 0; i < r.dues.size(); ++i) {

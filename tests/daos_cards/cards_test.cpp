@@ -1,4 +1,5 @@
 #include "cards_fixture.h"
+#include "core/database/daos/schedule_source_reads.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -186,14 +187,22 @@ TEST_F(CreditCardsTest, MerchantKeyIsTheFirstWordOfLettersAndDigits) {
   EXPECT_EQ(chargeMerchantKey("  ..!  "), "");
 }
 
+// A reminder is of what the card's standing says is due next, on the
+// schedule's date: a card that owes nothing due, or only what falls due
+// next month, has none.
 TEST_F(CreditCardsTest, DueRemindersTakeTheSchedulesDueDateAndCountCalendarDays) {
-  auto reminderCard = [&](const QString& name, qint64 dueDay, qint64 daysBefore) {
+  // Each card owes 50 charged on the 1st of May: on the cycle closing on
+  // May's due day, due on June's.
+  auto reminderCard = [&](const QString& name, qint64 dueDay, qint64 daysBefore,
+                          qint64 chargedOn = localMs(2024, 5, 1, 9), double amount = 50) {
     NewCreditCard c;
     c.name = name;
     c.dueDay = dueDay;
     c.reminderDaysBefore = daysBefore;
     c.autoPayType = "full";
-    return cards.insertCard(c);
+    const QString id = cards.insertCard(c);
+    charge(id, amount, chargedOn);
+    return id;
   };
   auto daysFor = [&](const QString& id) -> std::optional<int> {
     for (const auto& r : cards.getDueReminders())
@@ -206,11 +215,21 @@ TEST_F(CreditCardsTest, DueRemindersTakeTheSchedulesDueDateAndCountCalendarDays)
   const QString threeAway = reminderCard("Three away", 18, 3);
   reminderCard("No due day", 0, 3);
   db.customStatement("UPDATE credit_cards SET due_day = NULL WHERE name = 'No due day'");
+  // Charged 10 June, after the cycle closed on the 16th of May: due 16 July.
+  const QString nextMonth = reminderCard("Next month", 16, 3, localMs(2024, 6, 10, 9));
+  const QString credit = reminderCard("Credit", 17, 3, localMs(2024, 5, 1, 9), -40);
+  NewCreditCard nothing;
+  nothing.name = QStringLiteral("Nothing owed");
+  nothing.dueDay = 16;
+  const QString owesNothing = cards.insertCard(nothing);
 
   clock.set(localMs(2024, 6, 15, 8));
   EXPECT_EQ(daysFor(today), 0);  // due today, as the schedule says
   EXPECT_FALSE(daysFor(fourAway));
   EXPECT_EQ(daysFor(threeAway), 3);
+  EXPECT_FALSE(daysFor(nextMonth));
+  EXPECT_FALSE(daysFor(credit));
+  EXPECT_FALSE(daysFor(owesNothing));
   EXPECT_EQ(cards.getDueReminders().size(), 3u);
   clock.set(localMs(2024, 6, 28, 12));
   EXPECT_EQ(daysFor(late), 2);  // June's last day, the 30th
@@ -218,7 +237,7 @@ TEST_F(CreditCardsTest, DueRemindersTakeTheSchedulesDueDateAndCountCalendarDays)
   EXPECT_EQ(std::find_if(r.begin(), r.end(), [&](auto& x) { return x.cardId == late; })->autoPayType, "full");
 
   // Across the spring-forward change the 72 calendar hours are 71 real ones.
-  const QString dst = reminderCard("DST", 11, 3);
+  const QString dst = reminderCard("DST", 11, 3, localMs(2024, 2, 1, 9));
   clock.set(localMs(2024, 3, 8, 0, 30));
   EXPECT_EQ(daysFor(dst), 3);
 }
@@ -240,7 +259,9 @@ TEST_F(CreditCardsTest, MissingMonthlySubscriptionsAreExpectedOnTheClampedDay) {
   EXPECT_EQ(missing[0].expectedDate, QDateTime(QDate(2024, 6, 28), QTime(0, 0)));
 }
 
-TEST_F(CreditCardsTest, BilledTotalCountsChargesOfRevertedPaymentsOnly) {
+// A payment counts for what its placements put on a charge: naming a charge
+// as its payment's (or its payment's status) changes nothing of what is open.
+TEST_F(CreditCardsTest, TotalsCountWhatIsOpenWhateverPaymentAChargeNames) {
   const QString c = card("C");
   const qint64 day = localMs(2024, 5, 1);
   charge(c, 10, day);  // no payment
@@ -260,11 +281,35 @@ TEST_F(CreditCardsTest, BilledTotalCountsChargesOfRevertedPaymentsOnly) {
   for (const auto& [chargeId, paymentId] : std::vector<std::pair<QString, QString>>{
            {revertedCharge, reverted}, {pendingCharge, payment("pending")}, {confirmedCharge, payment("confirmed")}})
     set("cc_charges", "payment_id", paymentId, chargeId);
-  EXPECT_DOUBLE_EQ(cards.billedTotalAll(), 30.0);
+  EXPECT_DOUBLE_EQ(cards.statementTotalAll(), 150.0);  // no due day: all that is billed
   EXPECT_DOUBLE_EQ(cards.activeTotalAll(), 310.0);
   EXPECT_DOUBLE_EQ(cards.pendingTotalAll(), 160.0);
-  cards.archiveCard(c);  // archived cards still count
-  EXPECT_DOUBLE_EQ(cards.billedTotalAll(), 30.0);
+  cards.archiveCard(c);  // archived cards still count in the totals, not in what statements ask for
+  EXPECT_DOUBLE_EQ(cards.activeTotalAll(), 310.0);
+  EXPECT_DOUBLE_EQ(cards.statementTotalAll(), 0.0);
+}
+
+// On 1 June: a card due the 20th, closing the 25th. Its statement of 25 May
+// asks for the 100 of 10 May less the 30 paid on it and the posted credit
+// of 20: 50; the 50 charged after the closing day is on June's statement, the
+// 40 pending on none. A card without a due day: all 70 billed.
+TEST_F(CreditCardsTest, TheStatementTotalIsWhatTheLatestStatementsStillAskFor) {
+  NewCreditCard withDays;
+  withDays.name = QStringLiteral("Closing");
+  withDays.dueDay = 20;
+  withDays.statementDay = qint64(25);
+  const QString a = cards.insertCard(withDays);
+  const QString partly = charge(a, 100, localMs(2024, 5, 10, 9));
+  set("cc_charges", "paid_amount", 30.0, partly);
+  charge(a, 50, localMs(2024, 5, 28, 9));
+  charge(a, -20, localMs(2024, 5, 12, 9));
+  charge(a, 40, localMs(2024, 5, 30, 9), "pending");
+  charge(card("No days"), 70, localMs(2024, 5, 2, 9));
+  EXPECT_DOUBLE_EQ(cards.statementTotalAll(), 120.0);
+  double byHand = 0;
+  for (const schedule::CardDueInput& in : readCardDueInputs(db))
+    byHand += schedule::cardStanding(in, QDate(2024, 6, 1)).statementAmount();
+  EXPECT_DOUBLE_EQ(byHand, 120.0);
 }
 
 TEST_F(CreditCardsTest, MoveRefusesPaidOrBatchedCharges) {

@@ -177,7 +177,7 @@ TEST_F(CardPaymentsTest, RecordedPaymentConfirmAndRevert) {
   const auto reverted = cards.getPaymentById(pay);
   EXPECT_EQ(reverted->bankPaymentStatus, "reverted");
   EXPECT_EQ(reverted->isHidden, 0);
-  EXPECT_DOUBLE_EQ(cards.billedTotalAll(), 60.0);
+  EXPECT_DOUBLE_EQ(cards.statementTotalAll(), 60.0);
 
   cards.updatePaymentDetails(pay, QStringLiteral("cc-payments"), QStringLiteral("   "), QStringLiteral(" note "));
   EXPECT_FALSE(cards.getPaymentById(pay)->name);

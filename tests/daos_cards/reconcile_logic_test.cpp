@@ -177,7 +177,7 @@ TEST_F(ReconcilePaymentTest, LoadKeepsTabAccountsAndEstimates) {
   bankAccountsDao(db).insertAccount(hidden);
   bankAccountsDao(db).insertSnapshot(accountId, 800, localMs(2024, 5, 1, 9));
   addExpense(QStringLiteral("e1"), 50, localMs(2024, 5, 10, 9), accountId);
-  const ReconcileLoad load = loadReconcile(db, cardId);
+  const ReconcileLoad load = loadReconcile(db, cardId, QDate(2024, 5, 20));
   ASSERT_EQ(load.charges.size(), 2u);
   EXPECT_DOUBLE_EQ(load.charges[0].amount, 100.0);  // oldest first
   ASSERT_EQ(load.accounts.size(), 1u);

@@ -320,26 +320,39 @@ TEST_F(DashboardTest, OverdueExpensesArePendingBills) {
   EXPECT_EQ(items.front().accountName, "acc-name");
 }
 
+// The nudge names what the card's standing says falls due within the week:
+// a charge of 1 May is on the cycle closing on May's due day, due on June's.
 TEST_F(DashboardTest, CardNudgeWordingAndTwentyFourHourDismissal) {
   addCard("card");
   const qint64 now = localMs(2024, 6, 12, 10);
   clock.set(now);
   addExpense("recent", 5, now);  // keeps "no_activity" quiet
-  const std::pair<qint64, const char*> cases[] = {
-      {now + 3600'000, "today"}, {localMs(2024, 6, 13, 9), "tomorrow"}, {localMs(2024, 6, 14, 8), "in 2 days"}};
-  for (auto [date, wording] : cases) {
-    db.customStatement("DELETE FROM cc_charges");
-    addCharge("c", date);
+  const auto dueOn = [&](qint64 dueDay) {
+    db.customStatement("UPDATE credit_cards SET due_day = ?1", {dueDay});
+  };
+  addCharge("c", localMs(2024, 5, 1, 9), 10, "billed");
+  const std::pair<qint64, const char*> cases[] = {{12, "today"}, {13, "tomorrow"}, {14, "in 2 days"}};
+  for (auto [day, wording] : cases) {
+    dueOn(day);
     const auto nudge = dash.getNudgeInfo();
     ASSERT_TRUE(nudge);
     EXPECT_EQ(nudge->id, "cc_due_soon");
     EXPECT_EQ(nudge->message, QStringLiteral("Your card-card has charges due %1.").arg(wording));
   }
+  dueOn(19);  // exactly 7 days: not considered
+  EXPECT_EQ(dash.getNudgeInfo(), std::nullopt);
+  // Charges dated in the week are no due date: pending ones are not due, a
+  // billed one of 13 June is due on 19 July.
   db.customStatement("DELETE FROM cc_charges");
-  addCharge("c", now + 7 * DashboardDao::kDayMs);  // exactly 7 days: not considered
+  addCharge("c", now + 3600'000);
+  addCharge("b", localMs(2024, 6, 13, 9), 10, "billed");
+  EXPECT_EQ(dash.getNudgeInfo(), std::nullopt);
+  dueOn(11);  // 11 June went by: late, Home's to pay now, no nudge
+  db.customStatement("DELETE FROM cc_charges");
+  addCharge("c", localMs(2024, 5, 1, 9), 10, "billed");
   EXPECT_EQ(dash.getNudgeInfo(), std::nullopt);
 
-  db.customStatement("UPDATE cc_charges SET charge_date = ?1", {now + DashboardDao::kDayMs});
+  dueOn(13);
   dash.dismissNudge("cc_due_soon");
   db.customStatement("UPDATE expenses SET last_modified = 0");
   clock.set(now + 1000);

@@ -216,6 +216,11 @@ TEST_F(WalkTest, TheNoActivityNudgeWaitsForAnEntryAndGoesWithTheNextOne) {
   walk();
   EXPECT_FALSE(noActivity());
   clock.advance(6 * DashboardDao::kDayMs);
+  // By then the walk's card has a payment due within the week, a nudge that
+  // goes first; set aside, the quiet days are said.
+  ASSERT_TRUE(dash.getNudgeInfo());
+  EXPECT_EQ(dash.getNudgeInfo()->id, QStringLiteral("cc_due_soon"));
+  dash.dismissNudge(QStringLiteral("cc_due_soon"));
   EXPECT_TRUE(noActivity());
   // A card charge is an entry too.
   NewCcCharge c;

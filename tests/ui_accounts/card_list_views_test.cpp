@@ -20,6 +20,8 @@ CreditCardWithStats viewCard(const QString& id, double owed, double pending = 0,
   c.name = QStringLiteral("Card ") + id;
   c.pendingBilledTotal = owed;
   c.pendingTotal = pending;
+  // The open charges the figures come from: one billed, one pending.
+  c.openCharges = {{QDate(2025, 1, 2), owed - pending, false, false}, {QDate(2025, 1, 3), pending, true, false}};
   c.dueDay = dueDay;
   c.creditLimit = limit;
   return c;

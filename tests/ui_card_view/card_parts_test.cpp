@@ -126,10 +126,14 @@ TEST_F(CardPartsTest, SectionTileTextsAndWidths) {
   EXPECT_EQ(texts[2].value, QStringLiteral("$0.00 ytd"));
   EXPECT_EQ(texts[3].value, QStringLiteral("New batch entry"));
 
-  in.billed = {CcChargeRow{}};
+  in.billed = {CcChargeRow{}, CcChargeRow{}};
   in.billed[0].amount = 90;
-  in.stillDue = 90;
-  in.isPastDue = true;
+  in.billed[1].amount = 35;
+  // 125 billed: 35 due next, 90 late since 31 January.
+  in.standing.billed = 125;
+  in.standing.dues = {{QDate(2024, 3, 31), 35, false, 0}};
+  EXPECT_EQ(SectionTiles::tileTexts(in, QDate(2024, 3, 20))[1].value, QStringLiteral("$125.00 still due"));
+  in.standing.dues.prepend({QDate(2024, 1, 31), 90, true, 49});
   CcPaymentBatche lastYear;
   lastYear.paymentDateMs = localMs(2023, 11, 4, 9);
   lastYear.paymentAmount = 75;

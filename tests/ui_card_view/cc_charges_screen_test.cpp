@@ -103,18 +103,30 @@ TEST(CcChargesTabs, TargetTab) {
   EXPECT_EQ(chooseTargetTab({{}, true, 3, std::nullopt, std::nullopt, false}).index, 0);
 }
 
-TEST(CcChargesTabs, DueIconNeedsNoBilledCharges) {
+// The icon shows what the card's standing says is late (with an APR): a
+// charge of 10 January on the cycle closing 31 January is due on February's
+// last day, the 29th in 2024, and late from 1 March.
+TEST(CcChargesTabs, DueIconShowsWhatIsLate) {
   CreditCardWithStats c = card("a", 50);
   c.apr = 0.2;
-  c.dueDay = 31;  // held to 28
-  EXPECT_TRUE(tabDueIconShown(c, QDate(2024, 3, 29)));
-  EXPECT_FALSE(tabDueIconShown(c, QDate(2024, 3, 28)));
+  c.dueDay = 31;
+  c.openCharges = {{QDate(2024, 1, 10), 50, false, false}};
+  EXPECT_FALSE(tabDueIconShown(c, QDate(2024, 2, 29)));
+  EXPECT_TRUE(tabDueIconShown(c, QDate(2024, 3, 1)));
   CreditCardWithStats noApr = c;
   noApr.apr.reset();
-  EXPECT_FALSE(tabDueIconShown(noApr, QDate(2024, 3, 29)));
+  EXPECT_FALSE(tabDueIconShown(noApr, QDate(2024, 3, 1)));
   CreditCardWithStats nothingOwed = c;
-  nothingOwed.pendingBilledTotal = 0;
-  EXPECT_FALSE(tabDueIconShown(nothingOwed, QDate(2024, 3, 29)));
+  nothingOwed.openCharges.clear();
+  EXPECT_FALSE(tabDueIconShown(nothingOwed, QDate(2024, 3, 1)));
+  // A balance owed entered today is due on the next due date: nothing late.
+  CreditCardWithStats fresh = c;
+  fresh.openCharges = {{QDate(2024, 3, 10), 50, false, true}};
+  EXPECT_FALSE(tabDueIconShown(fresh, QDate(2024, 3, 10)));
+  // A pending refund is nothing paid: still late.
+  CreditCardWithStats refund = c;
+  refund.openCharges.append({QDate(2024, 2, 20), -50, true, false});
+  EXPECT_TRUE(tabDueIconShown(refund, QDate(2024, 3, 1)));
 }
 
 TEST(CcChargesBanner, Condition) {

@@ -3,6 +3,8 @@
 // period, and the texts of the header, rewards dialog and alert strip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../daos_accounts/dao_fixture.h"
 #include "features/credit_cards/per_card_logic.h"
 #include "features/credit_cards/ui/components/card_view_style.h"
@@ -98,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Only billed rows that leave something to pay make a card overdue or show
-// what is billed: a billed credit, or a charge paid in full, do not.
+// what is billed: a billed credit, or a charge paid in full, do not. What is
+// billed is never below zero: a credit is the card's own figure.
 TEST(PerCardLogic, BilledRowsThatLeaveNothingToPayAreNotOverdue) {
   CreditCardWithStats card;
   card.dueDay = 5;
@@ -125,8 +128,9 @@ TEST(PerCardLogic, BilledRowsThatLeaveNothingToPayAreNotOverdue) {
       charges.push_back(c);
     }
     const PerCardState s = perCardState(card, charges, QDate(2024, 2, 20));
-    EXPECT_NEAR(s.billedTotal, r.open, 1e-9);
-    EXPECT_EQ(s.hasBilledToPay, r.open > 0.005);
+    EXPECT_NEAR(s.standing.billed, std::max(r.open, 0.0), 1e-9);
+    EXPECT_NEAR(s.standing.credit, std::max(-r.open, 0.0), 1e-9);
+    EXPECT_EQ(!s.standing.dues.isEmpty(), r.open > 0.005);
     EXPECT_EQ(s.overdue, r.overdue);
     EXPECT_EQ(s.interestRisk, r.overdue);
   }
@@ -279,27 +283,43 @@ TEST(PerCardLogic, RewardsDialogTexts) {
   }
 }
 
+// The strip shows the standing's parts: what is late while something is,
+// else what is due next, never the whole billed total.
 TEST(PerCardLogic, AlertStripTilesAndInterestFigures) {
   CreditCardWithStats card;
   card.apr = 0.24;
   card.dueDay = 31;
   card.pendingBilledTotal = 1000;
-  EXPECT_TRUE(alertStripTiles(card, false, 0, false, false).empty());
-  auto due = alertStripTiles(card, true, 400, false, false);
+  const auto standing = [](QList<schedule::CardDuePart> dues) {
+    schedule::CardStanding s;
+    s.dues = std::move(dues);
+    for (const schedule::CardDuePart& p : s.dues) s.billed += p.amount;
+    return s;
+  };
+  const schedule::CardDuePart late100{QDate(2024, 1, 31), 100, true, 20};
+  const schedule::CardDuePart next80{QDate(2024, 2, 29), 80, false, 0};
+  EXPECT_TRUE(alertStripTiles(card, standing({}), false).empty());
+  auto due = alertStripTiles(card, standing({next80, {QDate(2024, 3, 31), 45, false, 0}}), false);
   ASSERT_EQ(due.size(), 1u);
   EXPECT_EQ(due[0].label, QStringLiteral("STATEMENT DUE"));
+  EXPECT_EQ(due[0].value, QStringLiteral("$80.00"));
   EXPECT_EQ(due[0].text, QStringLiteral("Due the 31st to avoid interest"));
   card.dueDay.reset();
-  EXPECT_EQ(alertStripTiles(card, true, 400, false, false)[0].text, QStringLiteral("Pay in full to avoid interest"));
-  const auto risk = alertStripTiles(card, true, 1000, true, true);
+  EXPECT_EQ(alertStripTiles(card, standing({next80}), false)[0].text, QStringLiteral("Pay in full to avoid interest"));
+  const auto risk = alertStripTiles(card, standing({{QDate(2024, 1, 31), 1000, true, 20}, next80}), true);
   ASSERT_EQ(risk.size(), 3u);
   EXPECT_EQ(risk[0].label, QStringLiteral("OVERDUE"));
+  EXPECT_EQ(risk[0].value, QStringLiteral("$1,000.00"));
   EXPECT_EQ(risk[0].text, QStringLiteral("Pay to stop accruing interest"));
   EXPECT_EQ(risk[1].value, QStringLiteral("24.00% APR"));
   EXPECT_EQ(risk[1].text, QStringLiteral("~$0.66/day accruing"));
   EXPECT_EQ(risk[2].value, QStringLiteral("~$20.00/mo"));
+  // 100 late and 80 due next: the late 100, its interest worked on 100.
+  const auto lateAndNext = alertStripTiles(card, standing({late100, next80}), true);
+  EXPECT_EQ(lateAndNext[0].value, QStringLiteral("$100.00"));
+  EXPECT_EQ(lateAndNext[1].text, QStringLiteral("~$0.07/day accruing"));
   card.pendingBilledTotal = 100;  // the carry cost needs more than 100
-  EXPECT_EQ(alertStripTiles(card, true, 100, true, true).size(), 2u);
+  EXPECT_EQ(alertStripTiles(card, standing({late100}), true).size(), 2u);
   EXPECT_NEAR(interestPerDay(1000, 0.24), 0.6575, 1e-4);
   EXPECT_NEAR(interestPerMonth(1000, 0.24), 20.0, 1e-9);
   EXPECT_FALSE(hasRewardsToShow(0.004, 0.004));

@@ -175,24 +175,24 @@ TEST_F(PerCardTabTest, AChargeInsertedElsewhereAppearsLive) {
   EXPECT_EQ(shown(tab->pendingColumn()).size(), 3);
 }
 
-TEST_F(PerCardTabTest, WideAlertStripUsesFilteredBilledButUnfilteredFlags) {
+// The strip says what the card's standing says is late, whatever a search
+// shows: a search narrows the columns, never what is due.
+TEST_F(PerCardTabTest, WideAlertStripShowsTheCardsStandingWhateverTheSearch) {
   addMix();
   addCharge(QStringLiteral("Hotel"), 580.00, localMs(2024, 2, 3, 9), "billed");
-  PerCardTab* tab = openTab();  // the 20th, due the 15th: overdue with an APR
+  PerCardTab* tab = openTab();  // the 20th, due the 15th: 1,000 late with an APR
   std::vector<AlertTileTexts> tiles = tab->alertTiles();
   ASSERT_EQ(tiles.size(), 3u);
   EXPECT_EQ(tiles[0].label, QStringLiteral("OVERDUE"));
   EXPECT_EQ(tiles[0].value, QStringLiteral("$1,000.00"));
   tab->toggleSearch();
-  search(tab, QStringLiteral("hotel"));
-  tiles = tab->alertTiles();
-  ASSERT_EQ(tiles.size(), 3u);
-  EXPECT_EQ(tiles[0].label, QStringLiteral("OVERDUE"));
-  EXPECT_EQ(tiles[0].value, QStringLiteral("$580.00"));
-  search(tab, QStringLiteral("cafe"));  // no billed charge passes: no statement tile, risk stays
-  tiles = tab->alertTiles();
-  ASSERT_EQ(tiles.size(), 2u);
-  EXPECT_EQ(tiles[0].label, QStringLiteral("INTEREST RATE"));
+  for (const QString& query : {QStringLiteral("hotel"), QStringLiteral("cafe")}) {
+    search(tab, query);
+    tiles = tab->alertTiles();
+    ASSERT_EQ(tiles.size(), 3u) << query.toStdString();
+    EXPECT_EQ(tiles[0].value, QStringLiteral("$1,000.00")) << query.toStdString();
+  }
+  EXPECT_EQ(shown(tab->billedColumn()), QStringList{});  // "cafe" is a pending charge
 }
 
 TEST_F(PerCardTabTest, HeaderCaptionWarningAndRewardsButton) {

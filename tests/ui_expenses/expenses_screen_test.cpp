@@ -210,17 +210,39 @@ TEST_F(ExpensesScreenTest, ColumnsFrom820KeepTheGroupingAndTheSegment) {
   EXPECT_TRUE(entries[1]->isChecked());
 }
 
-TEST(CardRowLogic, DaysUntilDueRollsIntoTheNextMonth) {
+// The due chip warns on what the card's standing says is due within three
+// days, or late, by the schedule's date: never on what is only owed.
+TEST_F(ExpensesScreenTest, TheDueChipWarnsOnWhatIsDueByTheSchedulesDate) {
   struct Case {
-    int due;
+    const char* name;
+    int dueDay;
+    schedule::CardOpenCharge charge;
     QDate today;
-    int days;
+    bool warn;
   } cases[] = {
-      {15, {2024, 6, 11}, 4}, {15, {2024, 6, 12}, 3}, {15, {2024, 6, 15}, 0},
-      {15, {2024, 6, 16}, 29}, {31, {2024, 4, 1}, 30},  // 31 April is 1 May
-      {31, {2024, 12, 31}, 0}, {5, {2024, 12, 20}, 16},  // into January
+      // Closing 31 January, due on February's last day: 2 days from the 26th
+      // (not 5, running into March).
+      {"a due day February lacks", 31, {{2026, 1, 20}, 80, false, false}, {2026, 2, 26}, true},
+      {"four days before it", 31, {{2026, 1, 20}, 80, false, false}, {2026, 2, 24}, false},
+      {"three days before", 15, {{2024, 5, 10}, 60, false, false}, {2024, 6, 12}, true},
+      {"on the due day", 15, {{2024, 5, 10}, 60, false, false}, {2024, 6, 15}, true},
+      // Charged on 10 February, on the cycle closing on the 28th: due 28 March.
+      {"owed, due next month", 28, {{2026, 2, 10}, 60, false, false}, {2026, 2, 26}, false},
+      {"late", 15, {{2024, 4, 1}, 60, false, false}, {2024, 6, 12}, true},
+      {"pending only", 15, {{2024, 6, 10}, 60, true, false}, {2024, 6, 12}, false},
+      {"a credit only", 15, {{2024, 5, 10}, -30, false, false}, {2024, 6, 12}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(daysUntilDue(c.due, c.today), c.days) << c.due << " " << c.today.toString().toStdString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreditCardWithStats card;
+    card.name = "Card";
+    card.dueDay = c.dueDay;
+    card.openCharges = {c.charge};
+    card.pendingBilledTotal = c.charge.open;
+    ScopedClockOverride at(localMs(c.today.year(), c.today.month(), c.today.day(), 9));
+    const QString chip = CardTxRow(card, false, {}, {}).chipTexts().at(0);
+    EXPECT_EQ(chip.endsWith(QStringLiteral("|warn")), c.warn) << chip.toStdString();
+  }
 }
 
 TEST(CardRowLogic, OrdinalsBadgesAndUtilization) {
@@ -250,6 +272,7 @@ TEST_F(ExpensesScreenTest, CardRowChipsStripeAndBar) {
   card.dueDay = 15;
   card.apr = 0.2499;
   card.pendingBilledTotal = 1200;
+  card.openCharges = {{QDate(2024, 5, 10), 1200, false, false}};  // due 15 June
   card.creditLimit = 1000;
   {
     ScopedClockOverride at(localMs(2024, 6, 12, 9));
@@ -267,6 +290,7 @@ TEST_F(ExpensesScreenTest, CardRowChipsStripeAndBar) {
   {
     ScopedClockOverride at(localMs(2024, 6, 15, 9));
     card.pendingBilledTotal = 0;  // nothing owed: never a warning
+    card.openCharges.clear();
     EXPECT_EQ(CardTxRow(card, false, {}, {}).chipTexts().at(1), "Due 15th|mute");
   }
   card.creditLimit = 0;

@@ -32,6 +32,19 @@ inline double moneyIn(QString text) {
   return negative ? -text.toDouble() : text.toDouble();
 }
 
+// A card charge as the charge form writes it (a credit with its type).
+inline QString addCardCharge(AppDatabase& db, const QString& cardId, const QString& merchant, double amount, qint64 date,
+                             const char* status = "billed", std::optional<QString> creditType = std::nullopt) {
+  NewCcCharge c;
+  c.cardId = cardId;
+  c.merchant = merchant;
+  c.amount = amount;
+  c.chargeDate = date;
+  c.status = QString::fromLatin1(status);
+  c.cashbackType = std::move(creditType);
+  return creditCardsDao(db).insertCharge(c);
+}
+
 template <class W = QWidget>
 QList<W*> shownIn(const QWidget* root, const QString& name = {}) {
   QList<W*> out;

@@ -66,13 +66,7 @@ class CardDueWiring : public WiredAppTest {
   }
   QString charge(const QString& card, const QString& merchant, double amount, qint64 date,
                  const char* status = "billed") {
-    NewCcCharge c;
-    c.cardId = ids.value(card);
-    c.merchant = merchant;
-    c.amount = amount;
-    c.chargeDate = date;
-    c.status = QString::fromLatin1(status);
-    return creditCardsDao(db()).insertCharge(c);
+    return addCardCharge(db(), ids.value(card), merchant, amount, date, status);
   }
 
   DashboardScreen* home() {

@@ -27,6 +27,31 @@ QDate cardDueDateOfCharge(int dueDay, const std::optional<int>& statementDay, co
   return cardDueDateAfter(dueDay, closing);
 }
 
+QDate cardClosingOnOrBefore(int closingDay, const QDate& day) {
+  const QDate closing = cardDueDateIn(closingDay, day);
+  return closing > day ? cardDueDateIn(closingDay, QDate(day.year(), day.month(), 1).addMonths(-1)) : closing;
+}
+
+QDate cardStatementDueDate(int dueDay, const std::optional<int>& statementDay, const QDate& day) {
+  return cardDueDateAfter(dueDay, cardClosingOnOrBefore(statementDay.value_or(dueDay), day));
+}
+
+namespace {
+
+std::optional<int> heldDay(const std::optional<int>& day) {
+  return day ? std::optional<int>(std::clamp(*day, 1, 31)) : std::nullopt;
+}
+
+}  // namespace
+
+bool cardChargeOnStatement(const CardDueInput& card, const CardOpenCharge& charge, const QDate& day) {
+  const std::optional<int> dueDay = heldDay(card.dueDay);
+  if (!dueDay) return true;
+  const std::optional<int> statementDay = heldDay(card.statementDay);
+  return cardDueDateOfCharge(*dueDay, statementDay, charge.date, charge.balance) <=
+         cardStatementDueDate(*dueDay, statementDay, day);
+}
+
 bool balanceHoldsBillingDay(const std::optional<qint64>& balanceAtMs, const QDate& billingDay) {
   if (!balanceAtMs) return false;
   const QDate day = localDate(*balanceAtMs);
@@ -56,27 +81,48 @@ std::optional<CardDuePart> CardStanding::firstDue() const {
   return dues.front();
 }
 
+double CardStanding::statementAmount() const {
+  if (!statementDueDate) return billed;
+  double sum = 0;
+  for (const CardDuePart& p : dues)
+    if (p.date <= *statementDueDate) sum += p.amount;
+  return sum;
+}
+
+double CardStanding::dueAmount() const {
+  if (late()) return lateAmount();
+  const std::optional<CardDuePart> next = comingDue();
+  return next ? next->amount : 0.0;
+}
+
 CardStanding cardStanding(const CardDueInput& card, const QDate& today) {
   CardStanding s;
   s.id = card.id;
   s.name = card.name;
   s.balanceAtMs = card.balanceAtMs;
+  double billedNet = 0;
   double credit = 0;
   std::map<QDate, double> byDueDate;
-  const std::optional<int> dueDay = card.dueDay ? std::optional<int>(std::clamp(*card.dueDay, 1, 31)) : std::nullopt;
-  const std::optional<int> statementDay =
-      card.statementDay ? std::optional<int>(std::clamp(*card.statementDay, 1, 31)) : std::nullopt;
+  const std::optional<int> dueDay = heldDay(card.dueDay);
+  const std::optional<int> statementDay = heldDay(card.statementDay);
   for (const CardOpenCharge& c : card.charges) {
     s.owed += c.open;
-    if (!c.pending) s.billed += c.open;
+    if (c.pending) {
+      // Until it posts the bank still asks for what is billed.
+      s.pending += c.open;
+      continue;
+    }
+    billedNet += c.open;
     if (c.open < 0)
       credit -= c.open;
-    else if (!c.pending && dueDay)
+    else if (dueDay)
       byDueDate[cardDueDateOfCharge(*dueDay, statementDay, c.date, c.balance)] += c.open;
   }
-  s.pending = s.owed - s.billed;
+  s.billed = std::max(billedNet, 0.0);
+  s.credit = std::max(-billedNet, 0.0);
   if (!dueDay) return s;
   s.nextDueDate = cardDueDateOnOrAfter(*dueDay, today);
+  s.statementDueDate = cardStatementDueDate(*dueDay, statementDay, today);
   // Money the card holds pays what falls due first.
   for (auto& [date, amount] : byDueDate) {
     const double used = std::min(credit, amount);
@@ -87,6 +133,11 @@ CardStanding cardStanding(const CardDueInput& card, const QDate& today) {
     s.dues.append({date, amount, late, late ? int(date.daysTo(today)) : 0});
   }
   return s;
+}
+
+CardStanding cardAmounts(CardDueInput card) {
+  card.dueDay.reset();  // no dates to work out
+  return cardStanding(card, {});
 }
 
 }  // namespace cw::schedule

@@ -42,17 +42,29 @@ struct CardDuePart {
   bool operator==(const CardDuePart&) const = default;
 };
 
+// owed = pending + billed - credit; billed and credit are never both above 0.
 struct CardStanding {
   QString id;
   QString name;
-  double owed = 0;     // every open charge; below zero the card holds a credit
-  double billed = 0;   // the part no longer pending
-  double pending = 0;  // owed less billed
+  // The card's balance, every open charge and credit; below zero what its
+  // credit holds beyond the pending charges.
+  double owed = 0;
+  // What statements ask for and is not paid yet: the billed charges less the
+  // credits that posted, never below zero.
+  double billed = 0;
+  // The pending charges, a pending credit lowering them: not asked for yet.
+  double pending = 0;
+  // What posted credits (a refund, a payment beyond what was owed) hold
+  // beyond the billed charges. A pending credit is none until it posts.
+  double credit = 0;
   // Due dates with something due, earliest first: the late ones, then those
-  // to come. Only billed charges are due; a credit lowers the earliest.
+  // to come. Only billed charges are due; a posted credit lowers the earliest.
   QList<CardDuePart> dues;
   // The card's due date on or after today (none without a due day).
   std::optional<QDate> nextDueDate;
+  // The due date of the latest statement closed by today (none without a
+  // due day): the charges due by it are on a statement.
+  std::optional<QDate> statementDueDate;
   std::optional<qint64> balanceAtMs;
 
   bool late() const;
@@ -62,10 +74,18 @@ struct CardStanding {
   std::optional<CardDuePart> comingDue() const;
   // The first part of all, late or not.
   std::optional<CardDuePart> firstDue() const;
+  // What the latest closed statement still asks for: the parts due by its
+  // due date, the late ones included; without a due day, all that is billed.
+  double statementAmount() const;
+  // What a view of the card shows as due: the late part while something is
+  // late, else the part due next; 0 with nothing due.
+  double dueAmount() const;
   bool operator==(const CardStanding&) const = default;
 };
 
 CardStanding cardStanding(const CardDueInput& card, const QDate& today);
+// Of that, the amounts no day changes (owed, billed, pending, credit); no dues.
+CardStanding cardAmounts(CardDueInput card);
 
 // A card's due date in the month: its due day, a day the month lacks being
 // the month's last (a 31 is 30 April), a day below 1 the 1st.
@@ -79,6 +99,17 @@ QDate cardDueDateAfter(int dueDay, const QDate& day);
 // the statement that takes the charge (its closing day on or after the
 // charge; without a closing day, the cycle closes on the due day itself).
 QDate cardDueDateOfCharge(int dueDay, const std::optional<int>& statementDay, const QDate& chargeDay, bool balance);
+
+// The latest closing on or before the day, of a closing day repeating
+// monthly by the due day's rule.
+QDate cardClosingOnOrBefore(int closingDay, const QDate& day);
+// The due date of the latest statement closed by the day: the first due
+// date after its closing (without a closing day a cycle closes on the due
+// day itself).
+QDate cardStatementDueDate(int dueDay, const std::optional<int>& statementDay, const QDate& day);
+// The charge is on the latest statement closed by the day: it is due by
+// that statement's due date. Every billed charge is, without a due day.
+bool cardChargeOnStatement(const CardDueInput& card, const CardOpenCharge& charge, const QDate& day);
 
 // A subscription's billing on the day is already in the card's balance
 // owed: a balance read during a day holds the days before it (the day's own

@@ -5,6 +5,7 @@
 #include <array>
 #include <iterator>
 
+#include "core/database/daos/schedule_source_reads.h"
 #include "core/schedule/card_standing.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
@@ -48,6 +49,8 @@ qint64 wholeDaysFromTodayTo(const QDateTime& day, const QDateTime& now) {
   const qint64 diff = day.toMSecsSinceEpoch() - localMidnightOf(now.date()).toMSecsSinceEpoch();
   return diff / 86'400'000;  // truncates toward zero
 }
+
+double cardReadyToBill(const CreditCardWithStats& card) { return cardAmountsOf(card).billed; }
 
 CardDueGroup cardDueGroup(const CreditCardWithStats& card, const QDateTime& now) {
   if (card.pendingBilledTotal <= kCardAmountTolerance) return CardDueGroup::nothingOwed;

@@ -36,8 +36,9 @@ qint64 wholeDaysFromTodayTo(const QDateTime& day, const QDateTime& now);
 CardDueGroup cardDueGroup(const CreditCardWithStats& card, const QDateTime& now);
 // Owed over the limit, clamped to 0..1; none without a limit above 0.
 std::optional<double> cardUtilization(const CreditCardWithStats& card);
-// The billed part: owed minus pending.
-inline double cardReadyToBill(const CreditCardWithStats& card) { return card.pendingBilledTotal - card.pendingTotal; }
+// The billed part as the card's standing gives it: never below zero, a
+// credit being the card's own figure.
+double cardReadyToBill(const CreditCardWithStats& card);
 std::vector<CreditCardWithStats> filterCards(const std::vector<CreditCardWithStats>& cards, CardListFilter filter);
 
 struct BankInstitutionGroup {

@@ -389,9 +389,15 @@ BalanceMathView balanceMathView(const AccountPageData& p) {
   if (p.kind == AccountPageKind::card) {
     const auto& c = p.cardStats;
     if (!c) return v;
-    v.items = {term(p.cardPending(), QStringLiteral("pending")), op(QStringLiteral("+")),
-               term(p.cardBilled(), QStringLiteral("ready to be billed")), op(QStringLiteral("=")),
-               term(c->pendingBilledTotal, QStringLiteral("owed now"), true)};
+    // The standing's figures: billed is never below zero, a credit is its own term.
+    const schedule::CardStanding s = *p.cardAmounts();
+    v.items = {term(s.pending, QStringLiteral("pending")), op(QStringLiteral("+")),
+               term(s.billed, QStringLiteral("ready to be billed"))};
+    if (s.credit > schedule::kCardOwedCents)
+      v.items.insert(v.items.end(), {op(minus()), term(s.credit, QStringLiteral("credit"))});
+    v.items.push_back(op(QStringLiteral("=")));
+    v.items.push_back(cardHoldsCredit(s.owed) ? term(-s.owed, QStringLiteral("credit now"), true)
+                                              : term(s.owed, QStringLiteral("owed now"), true));
     if (c->creditLimit && *c->creditLimit > 0) v.utilization = utilizationView(c->pendingBilledTotal, *c->creditLimit);
     return v;
   }

@@ -16,13 +16,6 @@ std::function<void(const std::exception&)> logAccountPageError(const char* what)
   return logStreamError("Account page", what);
 }
 
-double sumWithStatus(const std::vector<CcChargeRow>& charges, QLatin1String status) {
-  double sum = 0.0;
-  for (const CcChargeRow& c : charges)
-    if (c.status == status) sum += c.openAmount();
-  return sum;
-}
-
 }  // namespace
 
 AccountPageProvider::AccountPageProvider(AppDatabase& db, QString accountId, AccountPageKind kind, QObject* parent)
@@ -148,8 +141,11 @@ std::optional<schedule::CardStanding> AccountPageData::cardStanding(const QDate&
   return schedule::cardStanding(cardDueInputOf(*cardStats, charges), today);
 }
 
-double AccountPageData::cardBilled() const { return sumWithStatus(charges, QLatin1String("billed")); }
-double AccountPageData::cardPending() const { return sumWithStatus(charges, QLatin1String("pending")); }
+std::optional<schedule::CardStanding> AccountPageData::cardAmounts() const {
+  if (!cardStats) return std::nullopt;
+  return schedule::cardAmounts(cardDueInputOf(*cardStats, charges));
+}
+
 
 std::vector<CcChargeRow> AccountPageData::recentCharges() const {
   const size_t n = std::min<size_t>(charges.size(), AccountPageProvider::kRecentLimit);

@@ -42,10 +42,11 @@ struct AccountPageData {
   std::vector<CcPayment> cardPayments;          // recorded payments, newest first
   QHash<QString, CcPaymentPlaced> placedByPayer;  // what each payment and batch placed
 
-  // What the card owes, is due when and is late on the day (schedule::cardStanding).
+  // What the card owes, is billed, is due when, is late and holds as
+  // credit on the day (schedule::cardStanding): every card figure the page shows.
   std::optional<schedule::CardStanding> cardStanding(const QDate& today) const;
-  double cardBilled() const;   // sum of the "billed" charges
-  double cardPending() const;  // sum of the "pending" charges
+  // Of that, the amounts no day changes (owed, billed, pending, credit).
+  std::optional<schedule::CardStanding> cardAmounts() const;
   std::vector<CcChargeRow> recentCharges() const;  // the first eight charges
 };
 
@@ -81,8 +82,6 @@ class AccountPageProvider : public QObject {
   const std::vector<CcPaymentBatche>& paymentBatches() const { return data_.paymentBatches; }
   const std::vector<CcPayment>& cardPayments() const { return data_.cardPayments; }
   const QHash<QString, CcPaymentPlaced>& placedByPayer() const { return data_.placedByPayer; }
-  double cardBilled() const { return data_.cardBilled(); }
-  double cardPending() const { return data_.cardPending(); }
   std::vector<CcChargeRow> recentCharges() const { return data_.recentCharges(); }
 
   // The primary streams' handlers: the last entry with the account's id

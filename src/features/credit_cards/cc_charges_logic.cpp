@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/database/daos/schedule_source_reads.h"
 #include "core/utils/date_formatter.h"
 
 namespace cw {
@@ -38,9 +39,7 @@ double totalOwed(const std::vector<CreditCardWithStats>& cards) {
 }
 
 bool tabDueIconShown(const CreditCardWithStats& card, const QDate& today) {
-  if (!card.apr || card.pendingBilledTotal <= 0 || !card.dueDay) return false;
-  const int due = static_cast<int>(std::clamp<qint64>(*card.dueDay, 1, 28));
-  return today.day() > due;
+  return card.apr && cardStandingOf(card, today).late();
 }
 
 bool alertBannerShown(double activeTotal, const std::vector<CreditCardWithStats>& cards) {

@@ -28,8 +28,8 @@ QString usedText(double utilization);
 std::optional<CreditCardWithStats> cardOfCharge(const std::vector<CreditCardWithStats>& cards, const QString& cardId);
 double totalOwed(const std::vector<CreditCardWithStats>& cards);
 
-// The card tab's bank icon: an APR, owed above 0, a due day, and today past
-// the due day (held to 1..28). Billed charges are not asked for.
+// The card tab's bank icon: an APR, and something of the card late on the
+// day (its standing).
 bool tabDueIconShown(const CreditCardWithStats& card, const QDate& today);
 // Some card owes strictly more than its alert limit while the active total is above 0.
 bool alertBannerShown(double activeTotal, const std::vector<CreditCardWithStats>& cards);

@@ -29,10 +29,8 @@ PerCardState perCardState(const CreditCardWithStats& card, const std::vector<CcC
       s.pending.push_back(c);
     } else if (c.status == QLatin1String("billed")) {
       s.billed.push_back(c);
-      s.billedTotal += c.openAmount();
     }
   }
-  s.hasBilledToPay = s.billedTotal > schedule::kCardOwedCents;
   s.standing = schedule::cardStanding(cardDueInputOf(card, charges), today);
   s.overdue = s.standing.late();
   s.interestRisk = s.overdue && card.apr;
@@ -164,13 +162,14 @@ QString rewardsDialogValue(const CcRewardRateRow& rate) {
   return text;
 }
 
-std::vector<AlertTileTexts> alertStripTiles(const CreditCardWithStats& card, bool hasBilled, double billedTotal,
-                                            bool overdue, bool interestRisk) {
+std::vector<AlertTileTexts> alertStripTiles(const CreditCardWithStats& card, const schedule::CardStanding& standing,
+                                            bool interestRisk) {
   std::vector<AlertTileTexts> out;
-  if (hasBilled) {
+  const bool overdue = standing.late();
+  if (!standing.dues.isEmpty()) {
     AlertTileTexts t;
     t.label = overdue ? QStringLiteral("OVERDUE") : QStringLiteral("STATEMENT DUE");
-    t.value = formatCurrency(billedTotal);
+    t.value = formatCurrency(standing.dueAmount());
     if (overdue)
       t.text = QStringLiteral("Pay to stop accruing interest");
     else if (card.dueDay)
@@ -182,7 +181,7 @@ std::vector<AlertTileTexts> alertStripTiles(const CreditCardWithStats& card, boo
   if (interestRisk && card.apr) {
     const double apr = *card.apr;
     out.push_back({AlertTileTexts::Kind::interestRate, QStringLiteral("INTEREST RATE"), aprText(apr),
-                   QStringLiteral("~") + formatCurrency(interestPerDay(billedTotal, apr)) + QStringLiteral("/day accruing")});
+                   QStringLiteral("~") + formatCurrency(interestPerDay(standing.lateAmount(), apr)) + QStringLiteral("/day accruing")});
     if (card.pendingBilledTotal > 100)
       out.push_back({AlertTileTexts::Kind::carryCost, QStringLiteral("CARRY COST"),
                      QStringLiteral("~") + formatCurrency(interestPerMonth(card.pendingBilledTotal, apr)) +

@@ -17,13 +17,13 @@ namespace cw {
 
 inline constexpr char kUnspecifiedChargeCategory[] = "__unspecified__";
 
-// The figures every rebuild of the per-card view starts from.
+// The figures every rebuild of the per-card view starts from. Every amount
+// it shows as billed, due, late or held as credit is the standing's.
 struct PerCardState {
   std::vector<CcChargeRow> pending;  // stream order
   std::vector<CcChargeRow> billed;
-  double billedTotal = 0;  // what the billed rows leave to pay; a credit counts against it
-  bool hasBilledToPay = false;  // billedTotal above half a cent: a credit alone is nothing due
-  // What is due when, and what is late, of the charges given (schedule::cardStanding).
+  // What is billed, due when, late and held as credit of the charges given
+  // (schedule::cardStanding).
   schedule::CardStanding standing;
   bool overdue = false;  // something is late
   bool interestRisk = false;   // overdue with an APR
@@ -94,10 +94,11 @@ struct AlertTileTexts {
   QString text;
   bool operator==(const AlertTileTexts&) const = default;
 };
-// Statement (with billed charges), interest rate (interest risk) and carry
-// cost (interest risk and owed above 100), from the billed figures given.
-std::vector<AlertTileTexts> alertStripTiles(const CreditCardWithStats& card, bool hasBilled, double billedTotal,
-                                            bool overdue, bool interestRisk);
+// Statement (something due: the late part, else the part due next),
+// interest rate (interest risk, on the late part) and carry cost (interest
+// risk and owed above 100).
+std::vector<AlertTileTexts> alertStripTiles(const CreditCardWithStats& card, const schedule::CardStanding& standing,
+                                            bool interestRisk);
 // "Bill" while something is owed, else "Current Balance".
 QString balanceCaption(const CreditCardWithStats& card);
 // "Visa  ·  ...4242" of the parts present; empty when neither is.

@@ -1,9 +1,11 @@
 #include "features/credit_cards/reconcile_logic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
+#include "core/database/daos/schedule_source_reads.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/utils/amount_parser.h"
 
@@ -32,10 +34,27 @@ QString reconcileDoneText(const QString& cardName, double owedAfter) {
   return QStringLiteral("Payment reconciled. ") + cardName + QStringLiteral(" balance cleared.");
 }
 
-ReconcileLoad loadReconcile(AppDatabase& db, const QString& cardId) {
+ReconcileLoad loadReconcile(AppDatabase& db, const QString& cardId, const QDate& today) {
   ReconcileLoad load;
   CreditCardsDao& cards = creditCardsDao(db);
-  load.charges = cards.getBilledChargesForCard(cardId);
+  std::vector<CcChargeRow> billed = cards.getBilledChargesForCard(cardId);
+  const std::optional<CreditCardWithStats> card = cards.getCardWithStatsById(cardId);
+  if (card) {
+    const schedule::CardStanding standing = cardStandingOf(*card, today);
+    load.statementAmount = standing.statementAmount();
+    for (const CcChargeRow& c : billed)
+      if (cardChargeOnStatement(*card, c, today)) load.charges.push_back(c);
+    // A charge on it, not only credits.
+    const bool statementBilled = std::any_of(load.charges.begin(), load.charges.end(),
+                                             [](const CcChargeRow& c) { return c.openAmount() > 0; });
+    if (!statementBilled) {
+      load.charges = std::move(billed);
+      load.statementAmount = standing.billed;
+    }
+  } else {
+    load.charges = std::move(billed);
+    load.statementAmount = std::max(billedOpenSum(load.charges), 0.0);
+  }
   const std::vector<BankAccountWithSnapshot> all = bankAccountsDao(db).accountsWithSnapshots();
   for (const AccountEstimatedBalance& e : balanceDao(db).computeEstimatedBalances(all))
     load.estimates[e.account.id] = e.estimatedBalance;

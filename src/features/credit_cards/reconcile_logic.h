@@ -14,16 +14,20 @@ namespace cw {
 
 class AppDatabase;
 
-// What reconcile-and-pay reads for one card: its billed charges (oldest
-// first), the bank accounts counted in the available balance, their
-// estimated balances and the account that paid the card last.
+// What reconcile-and-pay reads for one card: the billed charges of its
+// latest closed statement (oldest first; the credits with them), what that
+// statement still asks for (the card's standing), the bank accounts counted
+// in the available balance, their estimated balances and the account that
+// paid the card last. With nothing billed by that statement, the billed
+// charges of the next one and what they come to.
 struct ReconcileLoad {
   std::vector<CcChargeRow> charges;
+  double statementAmount = 0;
   std::vector<BankAccountWithSnapshot> accounts;
   std::map<QString, double> estimates;
   std::optional<QString> lastUsedAccountId;
 };
-ReconcileLoad loadReconcile(AppDatabase& db, const QString& cardId);
+ReconcileLoad loadReconcile(AppDatabase& db, const QString& cardId, const QDate& today);
 
 // The last-used account when listed, else the only one, else `previous`.
 std::optional<QString> chooseReconcileAccount(const std::vector<BankAccountWithSnapshot>& accounts,

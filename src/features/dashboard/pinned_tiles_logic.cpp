@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/database/daos/dao_helpers.h"
+#include "shared/finance/card_groups_logic.h"
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
@@ -89,12 +90,18 @@ CardStripSummary cardStripSummary(const std::vector<CreditCardWithStats>& cards)
   CardStripSummary s;
   s.cardCount = int(cards.size());
   for (const CreditCardWithStats& c : cards)
-    if (c.pendingBilledTotal > 0) s.owed.push_back(c);
+    if (c.pendingBilledTotal > 0)
+      s.owed.push_back(c);
+    else if (cardHoldsCredit(c.pendingBilledTotal))
+      s.credits.push_back(c);
   std::stable_sort(s.owed.begin(), s.owed.end(), [](const CreditCardWithStats& a, const CreditCardWithStats& b) {
     return a.pendingBilledTotal > b.pendingBilledTotal;
   });
+  std::stable_sort(s.credits.begin(), s.credits.end(), [](const CreditCardWithStats& a, const CreditCardWithStats& b) {
+    return a.pendingBilledTotal < b.pendingBilledTotal;
+  });
   for (const CreditCardWithStats& c : s.owed) s.owedTotal += c.pendingBilledTotal;
-  s.zeroCount = s.cardCount - int(s.owed.size());
+  s.zeroCount = s.cardCount - int(s.owed.size()) - int(s.credits.size());
   return s;
 }
 

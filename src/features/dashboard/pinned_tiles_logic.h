@@ -63,6 +63,9 @@ QString paydaySubText(qint64 paydayMs);
 struct CardStripSummary {
   std::vector<CreditCardWithStats> owed;
   double owedTotal = 0;
+  // The cards holding a credit, largest first: their rows say so, so the
+  // owed total beside a balance that nets the credits is explained.
+  std::vector<CreditCardWithStats> credits;
   int cardCount = 0;
   int zeroCount = 0;
 };

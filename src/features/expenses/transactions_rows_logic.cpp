@@ -26,22 +26,6 @@ QString dueDayOrdinal(int day) {
   return QString::number(day) + suffix;
 }
 
-namespace {
-
-// Day `day` of the month, running over into the next month(s) past its end.
-QDate runOver(int year, int month, int day) { return QDate(year, month, 1).addDays(day - 1); }
-
-}  // namespace
-
-int daysUntilDue(int dueDay, const QDate& today) {
-  QDate candidate = runOver(today.year(), today.month(), dueDay);
-  if (candidate < today) {
-    const QDate next = QDate(today.year(), today.month(), 1).addMonths(1);
-    candidate = runOver(next.year(), next.month(), dueDay);
-  }
-  return int(today.daysTo(candidate));
-}
-
 NetworkBadgeLook networkBadgeLook(const QString& network) {
   if (network == QLatin1String("visa")) return {QStringLiteral("VISA"), 0xFF1A1F71};
   if (network == QLatin1String("mastercard")) return {QStringLiteral("MC"), 0xFFEB001B};

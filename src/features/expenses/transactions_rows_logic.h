@@ -4,16 +4,16 @@
 #include <QtGlobal>
 #include <QString>
 
-// What the card rows of the Transactions tab work out: due-day ordinals and
-// days, the network badge and the utilization figures.
+// What the card rows of the Transactions tab work out: due-day ordinals, the
+// network badge and the utilization figures. What is due when is the card's
+// standing (cardStandingOf).
 namespace cw {
 
 // 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, ...
 QString dueDayOrdinal(int day);
 
-// Days from `today` to the next due day: this month's day (a day past the
-// month's end runs into the next month), else next month's; 0 on the day.
-int daysUntilDue(int dueDay, const QDate& today);
+// The due chip warns this many days ahead of what is due, and on what is late.
+inline constexpr int kCardDueWarnDays = 3;
 
 struct NetworkBadgeLook {
   QString text;

@@ -20,7 +20,7 @@ TransactionsSummaryProvider::TransactionsSummaryProvider(QObject* parent) : QObj
   };
   bankSub_ = balanceDao(db).watchBankOnlyTAB(store(bankTab_), logOnly);
   pendingSub_ = creditCardsDao(db).watchPendingTotalAll(store(pendingTotal_), logOnly);
-  billedSub_ = creditCardsDao(db).watchBilledTotalAll(store(billedTotal_), logOnly);
+  billedSub_ = creditCardsDao(db).watchStatementTotalAll(store(billedTotal_), logOnly);
   activeSub_ = creditCardsDao(db).watchActiveTotalAll(store(activeTotal_), logOnly);
 }
 

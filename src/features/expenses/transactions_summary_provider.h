@@ -7,7 +7,8 @@
 namespace cw {
 
 // The four figures over the Transactions tab: the bank TAB before card
-// charges and the pending, billed and active card charge totals. Each is 0
+// charges, the pending card charges, what the cards' statements ask for
+// (their standings) and the active card charge total. Each is 0
 // until its stream's first value; every value notifies at once.
 class TransactionsSummaryProvider : public QObject {
   Q_OBJECT

@@ -9,6 +9,7 @@
 #include "core/database/app_database.h"
 #include "core/database/cursor_labels.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/database/daos/schedule_source_reads.h"
 #include "core/database/sql_fragments.h"
 #include "core/database/system_categories.h"
 #include "core/schedule/card_standing.h"
@@ -211,17 +212,11 @@ double CreditCardsDao::pendingTotalAll() {
                                                   "AND status = 'pending'"));
 }
 
-// A billed charge settled by a live payment no longer counts; one whose
-// payment was reverted counts again. A charge counts for what is still open on it.
-double CreditCardsDao::billedTotalAll() {
-  return dao::selectTotal(db_,
-                          QStringLiteral("SELECT COALESCE(SUM(") + sql::chargeOpenAmountSql(QStringLiteral("ch.")) +
-                              QStringLiteral("), 0.0) AS total FROM cc_charges ch "
-                                             "LEFT JOIN cc_payments cp ON ch.payment_id = cp.id AND cp.is_hidden = 0 "
-                                             "WHERE ch.is_hidden = 0 AND ch.status = 'billed' "
-                                             "AND (ch.payment_id IS NULL OR cp.bank_payment_status = 'reverted' "
-                                             "OR ch.paid_amount IS NOT NULL OR ch.charge_type = '") +
-                              QLatin1String(kPaymentCreditType) + QStringLiteral("')"));
+double CreditCardsDao::statementTotalAll() {
+  const QDate today = localDate(nowMs());
+  double total = 0;
+  for (const schedule::CardDueInput& in : readCardDueInputs(db_)) total += schedule::cardStanding(in, today).statementAmount();
+  return total;
 }
 
 Subscription CreditCardsDao::watchActiveTotalAll(dao::OnData<double> onData, ErrorHandler onError) {
@@ -229,9 +224,9 @@ Subscription CreditCardsDao::watchActiveTotalAll(dao::OnData<double> onData, Err
       {"cc_charges"}, [*this]() mutable { return activeTotalAll(); }, std::move(onData), std::move(onError));
 }
 
-Subscription CreditCardsDao::watchBilledTotalAll(dao::OnData<double> onData, ErrorHandler onError) {
+Subscription CreditCardsDao::watchStatementTotalAll(dao::OnData<double> onData, ErrorHandler onError) {
   return db_.watch<double>(
-      {"cc_charges", "cc_payments"}, [*this]() mutable { return billedTotalAll(); }, std::move(onData),
+      {"credit_cards", "cc_charges"}, [*this]() mutable { return statementTotalAll(); }, std::move(onData),
       std::move(onError));
 }
 
@@ -394,17 +389,20 @@ QStringList CreditCardsDao::getMerchantsForAutocomplete(const QString& typed) {
 }
 
 std::vector<CcDueReminder> CreditCardsDao::getDueReminders() {
-  const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
-  const QDate today = now.date();
+  const QDate today = localDate(nowMs());
+  QHash<QString, schedule::CardStanding> standings;
+  for (const schedule::CardDueInput& in : readCardDueInputs(db_)) standings.insert(in.id, schedule::cardStanding(in, today));
   std::vector<CcDueReminder> out;
   for (const QueryRow& r : db_.customSelect(
-           "SELECT id, name, due_day, auto_pay_type, auto_pay_days_before FROM credit_cards "
+           "SELECT id, name, auto_pay_type, auto_pay_days_before FROM credit_cards "
            "WHERE is_hidden = 0 AND due_day IS NOT NULL ORDER BY rowid")) {
-    // The schedule's due date, today's included; calendar days, so a
-    // daylight-saving change in between does not cost a day.
-    const QDate due =
-        schedule::cardDueDateOnOrAfter(static_cast<int>(std::clamp<qint64>(r.integer("due_day"), 1, 31)), today);
-    const int daysUntilDue = static_cast<int>(today.daysTo(due));
+    // What is due next, by the schedule's date (today's included; calendar
+    // days, so a daylight-saving change in between does not cost a day). A
+    // card that owes nothing due, or only what falls due later, has none; a
+    // late part is Home's to pay now, not a reminder.
+    const std::optional<schedule::CardDuePart> next = standings.value(r.text("id")).comingDue();
+    if (!next) continue;
+    const int daysUntilDue = static_cast<int>(today.daysTo(next->date));
     if (daysUntilDue <= r.integer("auto_pay_days_before"))
       out.push_back({r.text("id"), r.text("name"), daysUntilDue, r.textOrNull("auto_pay_type")});
   }

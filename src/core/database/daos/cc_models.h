@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/database/value.h"
+#include "core/schedule/card_standing.h"
 
 namespace cw {
 
@@ -38,9 +39,13 @@ struct CreditCardWithStats {
   std::optional<QString> rewardsNote;
   QString currency = QStringLiteral("USD");
   // What the card owes: its visible "pending" and "billed" charges, each
-  // less what payments already placed on it; below zero the card holds a credit.
+  // less what payments already placed on it; below zero the card holds a
+  // credit (schedule::CardStanding::owed).
   double pendingBilledTotal = 0.0;
-  double pendingTotal = 0.0;  // the same of its "pending" charges
+  double pendingTotal = 0.0;  // the same of its "pending" charges (CardStanding::pending)
+  // Its open charges: what every figure of what it is billed, is due, is
+  // late and holds as credit is worked out from (cardStandingOf).
+  QList<schedule::CardOpenCharge> openCharges;
   // Of that, what payments left beyond what was owed and later payments have
   // not spent yet (0 or more): shown as the card's credit, never as a charge.
   double paymentCredit = 0.0;

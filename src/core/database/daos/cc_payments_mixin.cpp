@@ -200,7 +200,28 @@ QString chargesPlacedBy(const char* payerColumn) {
          column + QStringLiteral(" = ?1 AND source_charge_id IS NOT NULL AND is_hidden = 0)");
 }
 
+QHash<QString, double> amountsPlacedBy(AppDatabase& db, const char* payerColumn, const QString& payerId) {
+  const QString column = QLatin1String(payerColumn);
+  QHash<QString, double> out;
+  for (const QueryRow& r : db.customSelect(
+           QStringLiteral("SELECT charge_id AS id, amount FROM cc_payment_placements WHERE ") + column +
+               QStringLiteral(" = ?1 AND kind = 'charge' AND is_hidden = 0 UNION ALL SELECT source_charge_id, -amount "
+                              "FROM cc_payment_placements WHERE ") +
+               column + QStringLiteral(" = ?1 AND source_charge_id IS NOT NULL AND is_hidden = 0"),
+           {payerId}))
+    out[r.text("id")] += r.real("amount");
+  return out;
+}
+
 }  // namespace
+
+QHash<QString, double> CreditCardsDao::amountsPlacedByBatch(const QString& batchId) {
+  return amountsPlacedBy(db_, "payment_batch_id", batchId);
+}
+
+QHash<QString, double> CreditCardsDao::amountsPlacedByPayment(const QString& paymentId) {
+  return amountsPlacedBy(db_, "payment_id", paymentId);
+}
 
 std::vector<CcChargeRow> CreditCardsDao::getChargesForBatch(const QString& batchId) {
   return chargeRows(chargesPlacedBy("payment_batch_id"), {batchId}, "ch.charge_date ASC", true, false);

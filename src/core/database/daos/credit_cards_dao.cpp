@@ -4,20 +4,16 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/schedule_source_reads.h"
 
 namespace cw {
 
 namespace {
 
-// A hidden institution counts as not linked. Each open charge counts for
-// what is still open on it (chargeOpenAmountSql).
+// A hidden institution counts as not linked. What the card owes and of it
+// is pending come from its open charges (withStanding).
 const char* const kCardsWithStatsSql = R"(
 SELECT cc.*, COALESCE(fi.name, cc.issuer) AS issuer_shown, fi.primary_color AS institution_primary_color,
-  COALESCE((SELECT SUM(ch.amount - COALESCE(ch.paid_amount, 0.0)) FROM cc_charges ch
-            WHERE ch.card_id = cc.id AND ch.is_hidden = 0 AND ch.status IN ('pending','billed')), 0.0)
-    AS pending_billed_total,
-  COALESCE((SELECT SUM(ch.amount - COALESCE(ch.paid_amount, 0.0)) FROM cc_charges ch
-            WHERE ch.card_id = cc.id AND ch.is_hidden = 0 AND ch.status = 'pending'), 0.0) AS pending_total,
   COALESCE((SELECT SUM(COALESCE(ch.paid_amount, 0.0) - ch.amount) FROM cc_charges ch
             WHERE ch.card_id = cc.id AND ch.is_hidden = 0 AND ch.status = 'billed'
               AND ch.charge_type = 'payment_credit'), 0.0) AS payment_credit
@@ -45,8 +41,6 @@ CreditCardWithStats toCardWithStats(const QueryRow& r) {
   c.autoPayDaysBefore = r.integer("auto_pay_days_before");
   c.rewardsNote = r.textOrNull("rewards_note");
   c.currency = r.text("currency");
-  c.pendingBilledTotal = r.real("pending_billed_total");
-  c.pendingTotal = r.real("pending_total");
   c.paymentCredit = r.real("payment_credit");
   c.monthlyBudget = r.realOrNull("monthly_budget");
   c.statementDay = r.integerOrNull("statement_day");
@@ -55,6 +49,18 @@ CreditCardWithStats toCardWithStats(const QueryRow& r) {
   c.cardNetwork = r.textOrNull("card_network");
   c.institutionPrimaryColor = r.textOrNull("institution_primary_color");
   return c;
+}
+
+// Each card's open charges, and the figures the standing gives of them.
+void withStanding(AppDatabase& db, std::vector<CreditCardWithStats>& cards, const std::optional<QString>& cardId) {
+  if (cards.empty()) return;
+  const QHash<QString, QList<schedule::CardOpenCharge>> open = readOpenCardCharges(db, cardId);
+  for (CreditCardWithStats& c : cards) {
+    c.openCharges = open.value(c.id);
+    const schedule::CardStanding s = cardAmountsOf(c);
+    c.pendingBilledTotal = s.owed;
+    c.pendingTotal = s.pending;
+  }
 }
 
 }  // namespace
@@ -92,6 +98,7 @@ std::vector<CreditCardWithStats> CreditCardsDao::cardsWithStats() {
   std::vector<CreditCardWithStats> out;
   for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kCardsWithStatsSql).arg(QString())))
     out.push_back(toCardWithStats(r));
+  withStanding(db_, out, std::nullopt);
   return out;
 }
 
@@ -105,7 +112,9 @@ std::optional<CreditCardWithStats> CreditCardsDao::getCardWithStatsById(const QS
   const QueryRows rows =
       db_.customSelect(QString::fromLatin1(kCardsWithStatsSql).arg(QStringLiteral("AND cc.id = ?")), {id});
   if (rows.empty()) return std::nullopt;
-  return toCardWithStats(rows.front());
+  std::vector<CreditCardWithStats> one{toCardWithStats(rows.front())};
+  withStanding(db_, one, id);
+  return one.front();
 }
 
 QHash<QString, qint64> CreditCardsDao::lastChargeByCard() {

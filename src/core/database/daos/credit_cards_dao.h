@@ -90,10 +90,12 @@ class CreditCardsDao {
 
   // Totals over every card's visible charges.
   double activeTotalAll();
-  double billedTotalAll();
   double pendingTotalAll();
+  // What the visible cards' latest closed statements still ask for, late
+  // parts included, on today's date (schedule::CardStanding::statementAmount).
+  double statementTotalAll();
   [[nodiscard]] Subscription watchActiveTotalAll(dao::OnData<double> onData, ErrorHandler onError = {});
-  [[nodiscard]] Subscription watchBilledTotalAll(dao::OnData<double> onData, ErrorHandler onError = {});
+  [[nodiscard]] Subscription watchStatementTotalAll(dao::OnData<double> onData, ErrorHandler onError = {});
   [[nodiscard]] Subscription watchPendingTotalAll(dao::OnData<double> onData, ErrorHandler onError = {});
 
   // A credit takes its credit type's category; then the charge is checked
@@ -150,6 +152,11 @@ class CreditCardsDao {
   std::optional<CcPayment> getPaymentById(const QString& paymentId);
   std::vector<CcChargeRow> getChargesForBatch(const QString& batchId);
   std::vector<CcChargeRow> getChargesForPayment(const QString& paymentId);
+  // What the batch or payment placed on each charge of those lists, by charge
+  // id, from its placements: its own money on a charge, less (on a credit)
+  // what it spent of that credit. Together: what it cleared.
+  QHash<QString, double> amountsPlacedByBatch(const QString& batchId);
+  QHash<QString, double> amountsPlacedByPayment(const QString& paymentId);
   QString insertPayment(const NewCcPayment& payment);
   void updatePaymentDetails(const QString& paymentId, const std::optional<QString>& categoryId,
                             const std::optional<QString>& name, const std::optional<QString>& notes);

@@ -153,16 +153,26 @@ QList<schedule::CardDueInput> readCardDueInputs(AppDatabase& db) {
   const QHash<QString, qint64> moments = readCardBalanceMoments(db);
   for (auto it = moments.constBegin(); it != moments.constEnd(); ++it)
     if (const auto i = at.constFind(it.key()); i != at.constEnd()) out[*i].balanceAtMs = it.value();
-  for (const QueryRow& r : db.customSelect(
-           QStringLiteral("SELECT card_id, charge_date, ") + sql::chargeOpenAmountSql() +
-           QStringLiteral(" AS open, status = 'pending' AS pending, ") + sql::openingBalanceChargeSql() +
-           QStringLiteral(" AS balance FROM cc_charges WHERE is_hidden = 0 AND status IN ('pending', 'billed') "
-                          "ORDER BY charge_date, rowid"))) {
-    const auto i = at.constFind(r.text(QStringLiteral("card_id")));
-    if (i == at.constEnd()) continue;
-    out[*i].charges.append({localDate(r.integer(QStringLiteral("charge_date"))), r.real(QStringLiteral("open")),
-                            r.integer(QStringLiteral("pending")) == 1, r.integer(QStringLiteral("balance")) == 1});
-  }
+  const QHash<QString, QList<schedule::CardOpenCharge>> open = readOpenCardCharges(db);
+  for (auto it = open.constBegin(); it != open.constEnd(); ++it)
+    if (const auto i = at.constFind(it.key()); i != at.constEnd()) out[*i].charges = it.value();
+  return out;
+}
+
+QHash<QString, QList<schedule::CardOpenCharge>> readOpenCardCharges(AppDatabase& db,
+                                                                   const std::optional<QString>& cardId) {
+  // In no order: the open few are sought through the status index, where an
+  // order by date walked every charge of ten years.
+  QHash<QString, QList<schedule::CardOpenCharge>> out;
+  const QString sql = QStringLiteral("SELECT card_id, charge_date, ") + sql::chargeOpenAmountSql() +
+                      QStringLiteral(" AS open, status = 'pending' AS pending, ") + sql::openingBalanceChargeSql() +
+                      QStringLiteral(" AS balance FROM cc_charges WHERE is_hidden = 0 AND status IN ('pending', 'billed')") +
+                      (cardId ? QStringLiteral(" AND card_id = ?1") : QString());
+  for (const QueryRow& r : db.customSelect(sql, cardId ? SqlParams{*cardId} : SqlParams{}))
+    out[r.text(QStringLiteral("card_id"))].append({localDate(r.integer(QStringLiteral("charge_date"))),
+                                                  r.real(QStringLiteral("open")),
+                                                  r.integer(QStringLiteral("pending")) == 1,
+                                                  r.integer(QStringLiteral("balance")) == 1});
   return out;
 }
 
@@ -187,6 +197,33 @@ schedule::CardDueInput cardDueInputOf(const CreditCardWithStats& card, const std
   }
   return in;
 }
+
+schedule::CardDueInput cardDueInputOf(const CreditCardWithStats& card) {
+  schedule::CardDueInput in;
+  in.id = card.id;
+  in.name = card.name;
+  in.dueDay = storedDay(card.dueDay);
+  in.statementDay = storedDay(card.statementDay);
+  in.charges = card.openCharges;
+  return in;
+}
+
+schedule::CardStanding cardStandingOf(const CreditCardWithStats& card, const QDate& today) {
+  return schedule::cardStanding(cardDueInputOf(card), today);
+}
+
+bool cardChargeOnStatement(const CreditCardWithStats& card, const CcChargeRow& charge, const QDate& today) {
+  if (charge.openAmount() < 0) return true;
+  schedule::CardDueInput in;
+  in.dueDay = storedDay(card.dueDay);
+  in.statementDay = storedDay(card.statementDay);
+  const schedule::CardOpenCharge open{localDate(charge.chargeDate), charge.openAmount(),
+                                      charge.status == QLatin1String("pending"),
+                                      isOpeningBalanceCharge(charge.merchant, charge.categoryId, charge.subscriptionId)};
+  return schedule::cardChargeOnStatement(in, open, today);
+}
+
+schedule::CardStanding cardAmountsOf(const CreditCardWithStats& card) { return schedule::cardAmounts(cardDueInputOf(card)); }
 
 QList<schedule::TransferInput> transferScheduleInputs(const std::vector<RecurringBill>& plans,
                                                       const std::vector<BankTransfer>& links) {

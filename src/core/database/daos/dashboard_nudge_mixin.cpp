@@ -9,6 +9,7 @@
 #include "core/database/daos/balance_dao.h"
 #include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/dashboard_dao.h"
+#include "core/database/daos/schedule_source_reads.h"
 #include "core/database/sql_fragments.h"
 #include "core/utils/day_words.h"
 
@@ -57,19 +58,19 @@ void DashboardDao::dismissNudge(const QString& nudgeId) {
   db_.dao<AppConfigDao>().setValue(nudgeDismissalKey(nudgeId), QString::number(nowMs() + kDayMs));
 }
 
+// The card whose next part falls due first within the week, by its standing
+// (what is late is Home's to pay now).
 std::optional<QString> DashboardDao::ccDueSoonMessage(qint64 now) {
-  const QueryRows rows = db_.customSelect(
-      QStringLiteral("SELECT ch.charge_date, c.name FROM cc_charges ch JOIN credit_cards c ON c.id = ch.card_id "
-                     "WHERE ch.status IN ('pending', 'billed') AND ch.is_hidden = 0 AND ch.charge_date >= ?1 "
-                     "AND ch.charge_date < ?2 ORDER BY ch.charge_date ASC LIMIT 1"),
-      {now, now + kWeekMs});
-  if (rows.empty()) return std::nullopt;
-  const QDate today = QDateTime::fromMSecsSinceEpoch(now).date();
-  const qint64 days =
-      today.daysTo(QDateTime::fromMSecsSinceEpoch(rows.front().integer(QStringLiteral("charge_date"))).date());
-  const QString when = dueDayPhrase(days);
-  return QStringLiteral("Your ") + rows.front().text(QStringLiteral("name")) + QStringLiteral(" has charges due ") +
-         when + QStringLiteral(".");
+  const QDate today = localDate(now);
+  std::optional<std::pair<QDate, QString>> first;
+  for (const schedule::CardDueInput& in : readCardDueInputs(db_)) {
+    const std::optional<schedule::CardDuePart> next = schedule::cardStanding(in, today).comingDue();
+    if (next && today.daysTo(next->date) < kWeekMs / kDayMs && (!first || next->date < first->first))
+      first = std::pair{next->date, in.name};
+  }
+  if (!first) return std::nullopt;
+  return QStringLiteral("Your ") + first->second + QStringLiteral(" has charges due ") +
+         dueDayPhrase(today.daysTo(first->first)) + QStringLiteral(".");
 }
 
 bool DashboardDao::tabLowerThanUsual(qint64 now) {

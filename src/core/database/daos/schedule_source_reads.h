@@ -33,6 +33,21 @@ QList<schedule::CardDueInput> readCardDueInputs(AppDatabase& db);
 // The same input from a card's figures and its charges as a card page holds
 // them (paid ones too: only the open ones count).
 schedule::CardDueInput cardDueInputOf(const CreditCardWithStats& card, const std::vector<CcChargeRow>& charges);
+// The input of a card as the card lists deliver it, with its open charges
+// (no balance moment: what a subscription's billing day is held by is the
+// schedule's read).
+schedule::CardDueInput cardDueInputOf(const CreditCardWithStats& card);
+// What the card owes, is billed, is due when, is late and holds as credit
+// on the day: the one answer every card screen shows.
+schedule::CardStanding cardStandingOf(const CreditCardWithStats& card, const QDate& today);
+// Of that, the amounts no day changes (owed, billed, pending, credit); no dues.
+schedule::CardStanding cardAmountsOf(const CreditCardWithStats& card);
+// The charge is on the card's latest statement closed by the day
+// (schedule::cardChargeOnStatement); a credit always counts against it.
+bool cardChargeOnStatement(const CreditCardWithStats& card, const CcChargeRow& charge, const QDate& today);
+// The open charges of every visible card (or of one), by card id.
+QHash<QString, QList<schedule::CardOpenCharge>> readOpenCardCharges(AppDatabase& db,
+                                                                   const std::optional<QString>& cardId = {});
 // The latest balance owed of each visible card that has one, by card id.
 QHash<QString, qint64> readCardBalanceMoments(AppDatabase& db);
 

@@ -11,6 +11,7 @@
 
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
+#include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "base/errors.h"
@@ -18,6 +19,7 @@
 #include "features/credit_cards/ui/components/reconcile_charges_panel.h"
 #include "features/credit_cards/ui/components/reconcile_form_panel.h"
 #include "shared/utils/amount_parser.h"
+#include "core/schedule/schedule_dates.h"
 #include "core/utils/date_formatter.h"
 #include "shared/utils/provider_support.h"
 #include "shared/utils/thousands_input_formatter.h"
@@ -212,14 +214,14 @@ void CcReconcileScreen::loadCharges() {
   if (!session) return;
   ReconcileLoad load;
   if (!runReportingErrors(this, QStringLiteral("Error loading charges"),
-                          [&] { load = loadReconcile(session->database(), card_.id); }))
+                          [&] { load = loadReconcile(session->database(), card_.id, localDate(nowMs())); }))
     return;
   gate_.charges = std::move(load.charges);
   gate_.accounts = std::move(load.accounts);
   gate_.estimates = std::move(load.estimates);
   gate_.selectedAccountId = chooseReconcileAccount(gate_.accounts, load.lastUsedAccountId, gate_.selectedAccountId);
   // Not the user's edit: the adjustment stays.
-  statement_->setText(ThousandsInputFormatter::format(billedOpenSum(gate_.charges)));
+  statement_->setText(ThousandsInputFormatter::format(load.statementAmount));
   gate_.statementText = statement_->text();
   if (selectedCharge_) {
     const QString id = selectedCharge_->id;

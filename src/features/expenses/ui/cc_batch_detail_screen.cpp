@@ -90,6 +90,10 @@ CcBatchDetailScreen::CcBatchDetailScreen(const CcPaymentBatche& batch, QWidget* 
     if (!stillUnlocked()) return std::vector<CcChargeRow>{};
     return creditCardsDao(AppSession::current()->database()).getChargesForBatch(batchId);
   };
+  parts.placed = [batchId] {
+    if (!stillUnlocked()) return QHash<QString, double>{};
+    return creditCardsDao(AppSession::current()->database()).amountsPlacedByBatch(batchId);
+  };
   parts.addHeader = [this](QVBoxLayout* column, bool wide) { addHeader(column, wide); };
   parts.summaryFooter = [this]() -> QWidget* {
     auto* footer = new QWidget;

@@ -192,6 +192,10 @@ PaymentBatchScreen::PaymentBatchScreen(const CcPayment& payment, QWidget* parent
     if (!AppSession::isUnlocked()) return std::vector<CcChargeRow>{};
     return creditCardsDao(AppSession::current()->database()).getChargesForPayment(paymentId);
   };
+  parts.placed = [paymentId] {
+    if (!AppSession::isUnlocked()) return QHash<QString, double>{};
+    return creditCardsDao(AppSession::current()->database()).amountsPlacedByPayment(paymentId);
+  };
   parts.addHeader = [this](QVBoxLayout* column, bool) { addHeader(column); };
   body_ = new BatchChargesBody(parts);
 

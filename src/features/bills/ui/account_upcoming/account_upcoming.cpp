@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/database/app_database_daos.h"
 #include "shared/navigation/ui/app_navigator.h"
+#include "shared/navigation/ui/embedded_screens.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/utils/provider_support.h"
 #include "features/bills/bills_overview_provider.h"
 #include "features/bills/ui/kind_tab/kind_actions.h"
@@ -67,6 +70,16 @@ void setUpcomingInk(QLabel* label, const QColor& color, int weight = 400) {
 
 void defaultLogRunner(QWidget* context, BillsOverviewProvider& provider, const ScheduleItem& item,
                       std::function<void()> done) {
+  if (item.kind == ScheduleKind::cardPayment) {
+    // What a card asks for is paid through reconcile-and-pay, on its card.
+    std::optional<CreditCardWithStats> card;
+    if (runReportingErrors(context, QStringLiteral("Error loading card"),
+                           [&] { card = creditCardsDao(provider.database()).getCardWithStatsById(item.sourceId); }) &&
+        card)
+      openScreenAsPage(context, QStringLiteral("CcReconcileScreen"), {{QStringLiteral("card"), QVariant::fromValue(*card)}});
+    if (done) done();
+    return;
+  }
   schedule::runActionReporting(context, provider, schedule::ScheduleAction::primary, item.kind,
                                item.scheduleSourceId().value_or(item.sourceId), item, std::move(done));
 }

@@ -87,8 +87,9 @@ AccountFlow accountFlowOf(const ScheduleItem& item, const BillsOverviewProvider&
       if (transfer->toAccountId == accountId) return AccountFlow::into;
       return AccountFlow::none;
     }
-    // Paid from an account chosen at the time of payment.
-    case ScheduleKind::cardPayment: return AccountFlow::none;
+    // What the card asks for is due on the card's own page; the bank that
+    // pays it is chosen at the time of payment.
+    case ScheduleKind::cardPayment: return item.sourceId == accountId ? AccountFlow::out : AccountFlow::none;
   }
   return AccountFlow::none;
 }

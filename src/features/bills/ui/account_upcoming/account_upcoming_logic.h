@@ -33,7 +33,8 @@ std::optional<QString> upcomingStatusLabel(const AccountUpcomingRow& row, const 
 
 // The direction of an item for `accountId`, looked up in the provider of the
 // item's month: a paycheck through its preset's primary account, a bill or
-// subscription through its paying account or card, a transfer both ways.
+// subscription through its paying account or card, a transfer both ways, a
+// card's payment on that card.
 AccountFlow accountFlowOf(const schedule::ScheduleItem& item, const BillsOverviewProvider& provider,
                           const QString& accountId);
 

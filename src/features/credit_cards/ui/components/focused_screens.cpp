@@ -127,7 +127,7 @@ BilledFocusedScreen::BilledFocusedScreen(Input input, QWidget* parent)
     : FocusedChargesPage(std::move(input.card), std::move(input.charges), parent) {
   setObjectName(QStringLiteral("BilledFocusedScreen"));
   buildFrame(QStringLiteral("Billed -- ") + card_.name, int(charges_.size()),
-             formatCurrency(input.billedTotal) + QStringLiteral(" still due"), QColor::fromRgba(kCardBilledBlue),
+             formatCurrency(input.stillDue) + QStringLiteral(" still due"), QColor::fromRgba(kCardBilledBlue),
              QStringLiteral("Search charges..."));
   setUpSearch();
   rebuildColumn();

@@ -97,7 +97,7 @@ class BilledFocusedScreen : public FocusedChargesPage {
   struct Input {
     CreditCardWithStats card;
     std::vector<CcChargeRow> charges;
-    double billedTotal = 0;
+    double stillDue = 0;  // the card standing's billed figure
   };
   explicit BilledFocusedScreen(Input input, QWidget* parent = nullptr);
 

@@ -233,8 +233,7 @@ std::vector<ChargeCategoryChoice> PerCardTab::categoryChoices() const {
 
 std::vector<AlertTileTexts> PerCardTab::alertTiles() const {
   const PerCardState s = state();
-  const PerCardState f = perCardState(card_, filteredCharges(), perCardToday());
-  return alertStripTiles(card_, f.hasBilledToPay, f.billedTotal, s.overdue, s.interestRisk);
+  return alertStripTiles(card_, s.standing, s.interestRisk);
 }
 
 void PerCardTab::toggleSearch() {
@@ -305,7 +304,9 @@ void PerCardTab::buildWide() {
   const PerCardState s = state();
   const PerCardState f = perCardState(card_, filteredCharges(), perCardToday());
   if (s.spendingAlert) upperSlot_->addWidget(new SpendingAlertBanner(*card_.spendingAlertLimit));
-  if (QWidget* strip = buildAlertStrip(alertStripTiles(card_, f.hasBilledToPay, f.billedTotal, s.overdue, s.interestRisk)))
+  // The card's standing, whatever the search shows: a search narrows the
+  // columns, never what is due.
+  if (QWidget* strip = buildAlertStrip(alertStripTiles(card_, s.standing, s.interestRisk)))
     upperSlot_->addWidget(strip);
   upperSlot_->addWidget(buildHeader(s));
   upperSlot_->addWidget(buildActionBar());
@@ -510,14 +511,14 @@ void PerCardTab::buildNarrow() {
   v->setContentsMargins(16, 12, 16, 24);
   v->setSpacing(12);
   if (s.spendingAlert) v->addWidget(new SpendingAlertBanner(*card_.spendingAlertLimit));
-  if (s.hasBilledToPay) v->addWidget(new BillingStateBanner(card_, s.billedTotal, s.overdue));
+  if (!s.standing.dues.isEmpty()) v->addWidget(new BillingStateBanner(card_, s.standing.dueAmount(), s.overdue));
   strip_ = new CardSummaryStrip(card_, s.interestRisk, [this] { editCard(); });
   v->addWidget(strip_);
   if (s.showNudge)
     v->addWidget(new EarlyPayoffNudge(card_.pendingBilledTotal, interestPerMonth(card_.pendingBilledTotal, *card_.apr), card_));
   std::optional<CcInsightsCard::PeriodStarts> starts;
   if (insightStarts_) starts = CcInsightsCard::PeriodStarts{insightStarts_->first, insightStarts_->second};
-  insights_ = new CcInsightsCard(card_, s.interestRisk, s.billedTotal, starts, content);
+  insights_ = new CcInsightsCard(card_, s.interestRisk, s.standing.lateAmount(), starts, content);
   insightStarts_ = std::make_pair(insights_->monthStart(), insights_->yearStart());
   v->addWidget(insights_);
 
@@ -540,8 +541,7 @@ void PerCardTab::buildNarrow() {
   in.card = card_;
   in.pending = s.pending;
   in.billed = s.billed;
-  in.stillDue = s.billedTotal;
-  in.isPastDue = s.overdue;
+  in.standing = s.standing;
   in.payments = payments_;
   QPointer<PerCardTab> self(this);
   in.onAddCharge = [self] {

@@ -50,7 +50,8 @@ std::vector<SectionTiles::TileTexts> SectionTiles::tileTexts(const SectionTilesI
                  lastText(lastChargeDateText(in.pending)),
                  false});
   out.push_back({QStringLiteral("BILLED"), int(in.billed.size()),
-                 formatCurrency(in.stillDue) + (in.isPastDue ? QStringLiteral(" past due") : QStringLiteral(" still due")),
+                 in.standing.late() ? formatCurrency(in.standing.lateAmount()) + QStringLiteral(" past due")
+                                    : formatCurrency(in.standing.billed) + QStringLiteral(" still due"),
                  std::nullopt, !in.billed.empty()});
   out.push_back({QStringLiteral("PAYMENTS"), int(in.payments.size()),
                  formatCurrency(paymentsInYear(in.payments, day)) + QStringLiteral(" ytd"),
@@ -145,7 +146,7 @@ void SectionTiles::openPending() {
 }
 
 void SectionTiles::openBilled() {
-  BilledFocusedScreen::Input in{input_.card, input_.billed, input_.stillDue};
+  BilledFocusedScreen::Input in{input_.card, input_.billed, input_.standing.billed};
   openFormAsPage(this, [in](bool) { return new BilledFocusedScreen(in); });
 }
 

@@ -18,8 +18,9 @@ struct SectionTilesInput {
   CreditCardWithStats card;
   std::vector<CcChargeRow> pending;
   std::vector<CcChargeRow> billed;
-  double stillDue = 0;
-  bool isPastDue = false;
+  // What the card is billed, due and late (the per-card view's standing):
+  // BILLED shows the late part while something is late, else what is billed.
+  schedule::CardStanding standing;
   std::vector<CcPaymentBatche> payments;
   std::function<void()> onAddCharge;
   std::function<void()> onBatch;

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kTransactionsTab = 1;
 constexpr int kUtilisationBarMax = 220;
+constexpr QRgb kCcCreditGreen = 0xFF4CAF50;
 
 // The size a plain label asks for its text in `font`.
 QSize labelSize(const QFont& font, const QString& text) {
@@ -108,7 +109,9 @@ void CcStrip::setCards(std::vector<CreditCardWithStats> cards) {
 CcCardRow::CcCardRow(const CreditCardWithStats& card, std::function<void()> onTap, QWidget* parent)
     : CardFrame(parent),
       name_(card.name, nameFont()),
-      owed_(cardOwedText(card.pendingBilledTotal), owedFont(), appColors().error),
+      // A credit is the card's own figure, in the green credits are shown in.
+      owed_(cardOwedText(card.pendingBilledTotal), owedFont(),
+            cardHoldsCredit(card.pendingBilledTotal) ? QColor::fromRgba(kCcCreditGreen) : appColors().error),
       swatch_(QColor::fromRgba(pinned::cardSwatchColor(card))) {
   setObjectName(QStringLiteral("ccCardRow"));
   setRadius(10);
@@ -209,8 +212,9 @@ void CcStrip::rebuild() {
   owedOn->setObjectName(QStringLiteral("ccOwedLine"));
   figures->addWidget(owedOn);
   head->addWidget(new TileLink(QStringLiteral("All cards"), {}, std::nullopt, content), 0, Qt::AlignBottom);
-  for (const CreditCardWithStats& c : summary.owed) v->addWidget(new CcCardRow(c, [this, id = c.id] { openCard(id); }));
-  if (summary.zeroCount > 0) addZeroRow(v, summary.zeroCount, !summary.owed.empty());
+  for (const auto* rows : {&summary.owed, &summary.credits})
+    for (const CreditCardWithStats& c : *rows) v->addWidget(new CcCardRow(c, [this, id = c.id] { openCard(id); }));
+  if (summary.zeroCount > 0) addZeroRow(v, summary.zeroCount, !summary.owed.empty() || !summary.credits.empty());
   card_->show();
 }
 

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <cmath>
 
 #include "features/expenses/payment_batch_logic.h"
 #include "shared/utils/color_parser.h"
@@ -68,7 +69,8 @@ QLabel* makeChargeAmountLabel(double amount, TextRole role, bool bold) {
   return l;
 }
 
-BatchChargeRow::BatchChargeRow(const CcChargeRow& charge, bool selected, std::function<void()> onTap, QWidget* parent)
+BatchChargeRow::BatchChargeRow(const CcChargeRow& charge, double cleared, bool selected, std::function<void()> onTap,
+                               QWidget* parent)
     : QWidget(parent),
       charge_(charge),
       onTap_(std::move(onTap)),
@@ -105,7 +107,12 @@ BatchChargeRow::BatchChargeRow(const CcChargeRow& charge, bool selected, std::fu
 
   auto* trailing = new QVBoxLayout;
   trailing->setSpacing(2);
-  trailing->addWidget(makeChargeAmountLabel(charge.amount, TextRole::BodyMedium), 0, Qt::AlignRight);
+  trailing->addWidget(makeChargeAmountLabel(cleared, TextRole::BodyMedium), 0, Qt::AlignRight);
+  if (std::abs(cleared - charge.amount) >= 0.005) {
+    QLabel* of = makeLabel(QStringLiteral("of ") + chargeAmountText(charge.amount).text, TextRole::BodySmall, true);
+    of->setObjectName(QStringLiteral("chargeWholeAmount"));
+    trailing->addWidget(of, 0, Qt::AlignRight);
+  }
   if (hasChevron_) {
     auto* chevron = new IconView(MaterialIcon::ChevronRight, 16, appColors().onSurfaceVariant);
     chevron->setObjectName(QStringLiteral("chargeChevron"));
@@ -145,7 +152,7 @@ void BatchChargeRow::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && rect().contains(e->pos()) && onTap_) onTap_();
 }
 
-ChargesList::ChargesList(const std::vector<CcChargeRow>& charges, double total,
+ChargesList::ChargesList(const std::vector<CcChargeRow>& charges, const QHash<QString, double>& cleared,
                          const std::optional<QString>& selectedId, std::function<void(const CcChargeRow&)> onTap,
                          const QColor& dividerColor, bool scrolls, QWidget* parent)
     : QWidget(parent) {
@@ -166,10 +173,13 @@ ChargesList::ChargesList(const std::vector<CcChargeRow>& charges, double total,
   column->addLayout(header);
   column->addWidget(lineIn(dividerColor));
 
+  double total = 0;
   for (size_t i = 0; i < charges.size(); ++i) {
     if (i > 0) column->addWidget(lineIn(dividerColor, 44));
     const CcChargeRow charge = charges[i];
-    auto* row = new BatchChargeRow(charge, selectedId && *selectedId == charge.id, [onTap, charge] {
+    const double placed = cleared.value(charge.id, charge.amount);
+    total += placed;
+    auto* row = new BatchChargeRow(charge, placed, selectedId && *selectedId == charge.id, [onTap, charge] {
       if (onTap) onTap(charge);
     });
     rows_.push_back(row);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QLabel>
 #include <QWidget>
 #include <functional>
@@ -25,11 +26,14 @@ class SubscriptionChip : public QLabel {
 QLabel* makeChargeAmountLabel(double amount, TextRole role, bool bold = false);
 
 // One cleared charge: its dot, merchant, date, chip and notes, the amount
-// and a chevron when there is more to see. The selected row is tinted.
+// the payment cleared of it (with "of" the charge's amount when that was
+// part of it) and a chevron when there is more to see. The selected row is
+// tinted.
 class BatchChargeRow : public QWidget {
   Q_OBJECT
  public:
-  BatchChargeRow(const CcChargeRow& charge, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
+  BatchChargeRow(const CcChargeRow& charge, double cleared, bool selected, std::function<void()> onTap,
+                 QWidget* parent = nullptr);
   const CcChargeRow& charge() const { return charge_; }
   bool hasChevron() const { return hasChevron_; }
   // 0 (plain) to 1 (fully tinted), animated over 200 ms.
@@ -49,12 +53,15 @@ class BatchChargeRow : public QWidget {
   QVariantAnimation* fade_ = nullptr;
 };
 
-// "CHARGES CLEARED (n)", the rows and "Total cleared". In a scrolling
-// column it takes its natural height instead of scrolling itself.
+// "CHARGES CLEARED (n)", the rows and "Total cleared": what the payment
+// placed on each charge (`cleared`, by charge id; a charge missing from it
+// counts whole) and their sum. In a scrolling column it takes its natural
+// height instead of scrolling itself.
 class ChargesList : public QWidget {
   Q_OBJECT
  public:
-  ChargesList(const std::vector<CcChargeRow>& charges, double total, const std::optional<QString>& selectedId,
+  ChargesList(const std::vector<CcChargeRow>& charges, const QHash<QString, double>& cleared,
+              const std::optional<QString>& selectedId,
               std::function<void(const CcChargeRow&)> onTap, const QColor& dividerColor, bool scrolls = true,
               QWidget* parent = nullptr);
   std::vector<BatchChargeRow*> rows() const { return rows_; }

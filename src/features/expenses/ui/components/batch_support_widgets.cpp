@@ -48,9 +48,11 @@ BatchChargesBody::BatchChargesBody(Parts parts, QWidget* parent) : QWidget(paren
 void BatchChargesBody::refresh() {
   try {
     charges_ = parts_.load ? parts_.load() : std::vector<CcChargeRow>{};
+    placed_ = parts_.placed ? parts_.placed() : QHash<QString, double>{};
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Error loading cleared charges"), e);
     charges_.clear();
+    placed_.clear();
   }
   rebuild();
 }
@@ -117,7 +119,7 @@ void BatchChargesBody::rebuild() {
   syncCard();
   if (card_) card_->setParent(nullptr);
   // The same rows stay, so a changed selection fades instead of jumping.
-  const bool keepList = list_ && listCharges_ == charges_ && listWide_ == wide_;
+  const bool keepList = list_ && listCharges_ == charges_ && listPlaced_ == placed_ && listWide_ == wide_;
   if (keepList)
     list_->setParent(nullptr);
   else
@@ -127,7 +129,6 @@ void BatchChargesBody::rebuild() {
     content_->deleteLater();
   }
   summary_ = nullptr;
-  const double total = chargesTotal(charges_);
   const std::optional<QString> selectedId = selected_ ? std::optional<QString>(selected_->id) : std::nullopt;
   QPointer<BatchChargesBody> self(this);
   auto onTap = [self](const CcChargeRow& charge) {
@@ -141,7 +142,7 @@ void BatchChargesBody::rebuild() {
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    if (!keepList) list_ = new ChargesList(charges_, total, selectedId, onTap, divider, true);
+    if (!keepList) list_ = new ChargesList(charges_, placed_, selectedId, onTap, divider, true);
     list_->setFixedWidth(kBatchSupportListWidth);
     row->addWidget(list_);
     row->addWidget(makeDivider(Qt::Vertical));
@@ -170,7 +171,7 @@ void BatchChargesBody::rebuild() {
     column->setSpacing(0);
     if (parts_.addHeader) parts_.addHeader(column, false);
     if (card_) column->addWidget(card_);
-    if (!keepList) list_ = new ChargesList(charges_, total, selectedId, onTap, divider, false);
+    if (!keepList) list_ = new ChargesList(charges_, placed_, selectedId, onTap, divider, false);
     column->addWidget(list_);
     column->addStretch();
     auto* outer = new QVBoxLayout(content);
@@ -180,6 +181,7 @@ void BatchChargesBody::rebuild() {
   if (keepList)
     for (BatchChargeRow* r : list_->rows()) r->setSelected(selectedId && *selectedId == r->charge().id);
   listCharges_ = charges_;
+  listPlaced_ = placed_;
   listWide_ = wide_;
   root_->addWidget(content);
 }

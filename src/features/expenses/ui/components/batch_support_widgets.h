@@ -26,6 +26,8 @@ class BatchChargesBody : public QWidget {
   struct Parts {
     // The charges, read once per load.
     std::function<std::vector<CcChargeRow>()> load;
+    // What the payment placed on each of them, by charge id, read with them.
+    std::function<QHash<QString, double>()> placed;
     // Widgets the screen puts first: in the right column when wide, at the
     // top of the one scrolling column when narrow.
     std::function<void(QVBoxLayout* column, bool wide)> addHeader;
@@ -56,6 +58,7 @@ class BatchChargesBody : public QWidget {
 
   Parts parts_;
   std::vector<CcChargeRow> charges_;
+  QHash<QString, double> placed_;
   std::optional<CcChargeRow> selected_;
   bool wide_ = false;
   bool resyncQueued_ = false;
@@ -63,6 +66,7 @@ class BatchChargesBody : public QWidget {
   QPointer<QWidget> content_;
   QPointer<ChargesList> list_;
   std::vector<CcChargeRow> listCharges_;  // what list_ was built from
+  QHash<QString, double> listPlaced_;
   bool listWide_ = false;
   QPointer<BatchCategorySummary> summary_;
   QVBoxLayout* root_;

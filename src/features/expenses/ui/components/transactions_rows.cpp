@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "core/clock.h"
+#include "core/database/daos/schedule_source_reads.h"
+#include "core/schedule/schedule_dates.h"
 #include "features/expenses/transactions_rows_logic.h"
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
@@ -96,8 +98,6 @@ CcUtilizationBar::CcUtilizationBar(double balance, double limit, QWidget* parent
 
 QString CcUtilizationBar::percentText() const { return percent_; }
 
-int CardTxRow::daysUntilDue(int dueDay) { return cw::daysUntilDue(dueDay, QDateTime::fromMSecsSinceEpoch(nowMs()).date()); }
-
 CardTxRow::Parts CardTxRow::parts(const CreditCardWithStats& card, bool showInstitution) {
   Parts out;
   OverviewAccountRowData& spec = out.spec;
@@ -112,7 +112,11 @@ CardTxRow::Parts CardTxRow::parts(const CreditCardWithStats& card, bool showInst
     out.chips << spec.chips.back().text;
   }
   if (card.dueDay) {
-    const bool warn = balance > 0 && daysUntilDue(int(*card.dueDay)) <= 3;
+    // Warns on what is due, by the schedule's date: something late, or due
+    // within three days.
+    const QDate today = localDate(nowMs());
+    const std::optional<schedule::CardDuePart> due = cardStandingOf(card, today).firstDue();
+    const bool warn = due && today.daysTo(due->date) <= kCardDueWarnDays;
     const QString text = QStringLiteral("Due ") + dueDayOrdinal(int(*card.dueDay));
     spec.chips.push_back(miniChip(text, warn ? MiniTone::warn : MiniTone::mute));
     out.chips << text + (warn ? QStringLiteral("|warn") : QStringLiteral("|mute"));

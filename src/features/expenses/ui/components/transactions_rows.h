@@ -67,8 +67,6 @@ class CardTxRow : public OverviewAccountRow {
   // The "+" button, made now if not yet.
   TxAddMenu* addMenu() { return static_cast<TxAddMenu*>(OverviewAccountRow::addMenu()); }
 
-  static int daysUntilDue(int dueDay);
-
  private:
   struct Parts {
     OverviewAccountRowData spec;
