@@ -71,7 +71,8 @@ QString accountTxSql(const std::function<QString(const QString&)>& range) {
          QStringLiteral(
              "\nUNION ALL\n"
              "SELECT 'income', ip.id, COALESCE(ip.income_source, ip.income_type), ip.net, ip.pay_date,\n"
-             "  NULL, 'Income', NULL, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL, 0, 0,\n"
+             "  NULL, 'Income', NULL, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL,\n"
+             "  CASE WHEN ip.status = 'pending' THEN 1 ELSE 0 END, 0,\n"
              "  COALESCE(ip.created_ts, ip.last_modified), NULL\n"
              "FROM income_periods ip WHERE ip.is_hidden = 0 AND ip.bank_account_id = ?1") +
          range(QStringLiteral("ip.pay_date")) +
