@@ -24,7 +24,7 @@
 #include "support/xlsx_fixture.h"
 #include "ui_controls/ui_test_helpers.h"
 #include "ui_pdf_summary/pdf_fixture.h"
-#include "wiring_fixture.h"
+#include "statement_import_fixture.h"
 
 namespace cw::test {
 namespace received_kinds_wiring_test {
@@ -38,27 +38,12 @@ constexpr double kPayNet = 2000.00, kPayGross = 2650.00;
 constexpr double kRefund = 42.50;
 constexpr double kLoggedPaycheck = 1800.00;  // a paycheck the user logged by hand
 
-// The widgets of that type (and name) shown under `root`.
-template <class W = QWidget>
-QList<W*> shownUnder(const QWidget* root, const QString& name = {}) {
-  QList<W*> out;
-  for (W* w : root->findChildren<W*>(name))
-    if (w->isVisibleTo(root) && w->width() > 0) out << w;
-  return out;
-}
-
-class ReceivedKindsWiring : public WiredAppTest {
+class ReceivedKindsWiring : public StatementImportWiring {
  protected:
   ScopedClockOverride clock{localMs(2026, 12, 9, 10)};
-  QString checking, savings;
 
   void SetUp() override {
-    WiredAppTest::SetUp();
-    checking = addBankAccount(QStringLiteral("Everyday Checking"));
-    NewBankAccount s;
-    s.name = QStringLiteral("High Yield Savings");
-    s.accountType = QStringLiteral("savings");
-    savings = bankAccountsDao(db()).insertAccount(s);
+    StatementImportWiring::SetUp();
     IncomePeriodInput pay;
     pay.bankAccountId = checking;
     pay.gross = 2400;
@@ -69,10 +54,6 @@ class ReceivedKindsWiring : public WiredAppTest {
     incomeDao(db()).insertIncomePeriod(pay);
   }
 
-  double sql(const QString& text, const SqlParams& args = {}) {
-    const QueryRows rows = db().customSelect(text, args);
-    return rows.empty() || rows.front().at(0).isNull() ? 0.0 : rows.front().at(0).toReal();
-  }
   // Money received of one kind in [from, to), as the rows hold it.
   double receivedOfKind(const QString& kinds, qint64 from, qint64 to) {
     return sql(QStringLiteral("SELECT SUM(amount) FROM money_received WHERE is_hidden = 0 AND transfer_id IS NULL "
@@ -107,35 +88,8 @@ class ReceivedKindsWiring : public WiredAppTest {
         .arg(actions.join(u','));
   }
 
-  // The statement as the user brings it in: a picture sent to the model,
-  // the plan it reads reviewed and applied.
   void bringInTheStatements() {
-    LoopbackHttpServer vision;
-    answerVisionWith(vision, plan());
-    appConfigDao(db()).setValue(QStringLiteral("ai_statement_tier"), QStringLiteral("3"));
-    showNavigator(QStringLiteral("/ai/process-statement"));
-    auto* screen = qobject_cast<ProcessStatementScreen*>(nav->topPage());
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(waitFor([&] { return screen->isLoaded(); }));
-    QFile shot(dir.file(QStringLiteral("statement.png")));
-    ASSERT_TRUE(shot.open(QIODevice::WriteOnly));
-    shot.write(pngOfSize(40, 30));
-    shot.close();
-    dialogs.answer(shot.fileName());
-    tap(screen->findChild<CardFrame*>(QStringLiteral("sourceImage")));
-    ActionPlanReviewScreen* review = nullptr;
-    ASSERT_TRUE(waitFor(
-        [&] {
-          review = nav->findChild<ActionPlanReviewScreen*>();
-          return review && !review->isLoading();
-        },
-        20000));
-    ASSERT_EQ(review->actions().size(), 16u);
-    click(review->applyButton());
-    ASSERT_TRUE(waitFor([&] { return sql(QStringLiteral("SELECT COUNT(*) FROM money_received")) == 16; }))
-        << "every credit saved";
-    nav.reset();
-    pumpEvents();
+    bringInStatement(plan(), 16u, [&] { return sql(QStringLiteral("SELECT COUNT(*) FROM money_received")) == 16; });
   }
 };
 
@@ -298,29 +252,8 @@ TEST_F(ReceivedKindsWiring, TheExportsCountEachKindAndKeepTheGross) {
   EXPECT_EQ(pay, 2);
 
   // The year's PDF summary, saved from the PDF Summary screen.
-  showNavigator(QStringLiteral("/export/monthly-summary"), 800, 900);
-  PdfSection* section = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    return (section = dynamic_cast<PdfSection*>(nav->findChild<QWidget*>(QStringLiteral("pdfSection")))) != nullptr;
-  }));
-  auto* period = section->findChild<SegmentedButton*>(QStringLiteral("pdfPeriod"));
-  ASSERT_NE(period, nullptr);
-  Q_EMIT period->chosen(QStringLiteral("annual"));
-  ASSERT_EQ(section->year(), 2026);
-  dialogs.answer(dir.file(QStringLiteral("year.pdf")));
-  auto* save = section->findChild<QPushButton*>(QStringLiteral("pdfSave"));
-  ASSERT_NE(save, nullptr);
-  ASSERT_TRUE(waitFor([&] { return save->isVisible() && save->isEnabled(); }));
-  click(save);
-  ModalOverlay* consent = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (consent = topOverlay(nav.get())) != nullptr; }));
-  click(consent->findChild<QPushButton*>(QStringLiteral("exportAccept")));
-  ASSERT_EQ(nextSnack(), QStringLiteral("PDF saved: 2026 Annual Summary"));
-  QFile pdf(dir.file(QStringLiteral("year.pdf")));
-  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-  PdfReadBack doc(pdf.readAll());
-  ASSERT_TRUE(doc.ok());
-  const QString text = doc.allText();
+  const QString text = savedAnnualSummary(2026);
+  ASSERT_FALSE(text.isEmpty());
   const qsizetype start = text.indexOf(QStringLiteral("Source Amount"));
   const qsizetype end = text.indexOf(QStringLiteral("Total Income"), start);
   ASSERT_TRUE(start >= 0 && end > start) << text.toStdString();
