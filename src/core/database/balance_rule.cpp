@@ -60,10 +60,16 @@ BalanceWindow accountLatestSnapshotWindow() {
               latest + u')'};
 }
 
+QString windowStartedAtSql(const QString& account, const QString& date) {
+  const QString where = QStringLiteral(" FROM bank_snapshots WHERE account_id = ") + account +
+                        QStringLiteral(" AND snapshot_date = ") + date;
+  return QStringLiteral("COALESCE((SELECT MAX(last_modified)") + where +
+         QStringLiteral(" AND is_hidden = 0), (SELECT MAX(last_modified)") + where +
+         QStringLiteral(" AND is_hidden = 1 AND hidden_at IS NOT NULL))");
+}
+
 BalanceWindow accountBalanceWindow() {
-  return {QStringLiteral("?2"), QStringLiteral("?3"),
-          QStringLiteral("(SELECT MAX(last_modified) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
-                         "AND snapshot_date = ?2)")};
+  return {QStringLiteral("?2"), QStringLiteral("?3"), windowStartedAtSql(QStringLiteral("?1"), QStringLiteral("?2"))};
 }
 
 QString countedAnchorsSql() {

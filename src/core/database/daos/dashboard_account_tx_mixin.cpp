@@ -294,9 +294,11 @@ AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& a
           " AS latest_date,\n"
           "  (SELECT balance FROM (") +
       snaps + QStringLiteral(") LIMIT 1) AS latest_balance,\n  (SELECT last_modified FROM (") + snaps +
-      QStringLiteral(") LIMIT 1) AS latest_recorded,\n  (SELECT balance FROM (") + snaps +
-      QStringLiteral(") LIMIT 1 OFFSET 1) AS prior_balance,\n  (SELECT snapshot_date FROM (") + snaps +
-      QStringLiteral(") LIMIT 1 OFFSET 1) AS prior_date,\n  (SELECT snapshot_date FROM (") + firsts +
+      QStringLiteral(") LIMIT 1) AS latest_recorded,\n  ") +
+      BankAccountsDao::checkedAgainstSql(QStringLiteral("?1"), QStringLiteral("balance")) +
+      QStringLiteral(" AS prior_balance,\n  ") +
+      BankAccountsDao::checkedAgainstSql(QStringLiteral("?1"), QStringLiteral("snapshot_date")) +
+      QStringLiteral(" AS prior_date,\n  (SELECT snapshot_date FROM (") + firsts +
       QStringLiteral(")) AS first_date,\n  (SELECT balance FROM (") + firsts + QStringLiteral(")) AS first_balance) s");
   const QueryRow r = db_.customSelect(q, {accountId}).front();
   AccountSnapshotSummary out;
