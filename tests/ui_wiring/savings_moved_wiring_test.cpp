@@ -6,6 +6,7 @@
 // also worked out in plain SQL.
 #include <QFile>
 #include <QLabel>
+#include <iostream>
 
 #include "core/utils/currency_formatter.h"
 #include "features/ai/ui/action_plan_review/action_plan_review_screen.h"
@@ -89,8 +90,9 @@ TEST_F(SavingsMovedWiring, MoneyMovedIntoSavingsByStatementCountsAsSavedOnce) {
   kinds->button(QStringLiteral("year"))->click();
   const double income = 12 * kPay;
   ASSERT_TRUE(waitFor([&] { return savedTexts().contains(formatCurrency(byHand)); })) << savedTexts().join(u'|').toStdString();
-  EXPECT_TRUE(savedTexts().contains(QString::number(qRound(byHand / income * 100)) + QStringLiteral("% of income")))
-      << savedTexts().join(u'|').toStdString();
+  const QStringList analyticsSaved = savedTexts();
+  EXPECT_TRUE(analyticsSaved.contains(QString::number(qRound(byHand / income * 100)) + QStringLiteral("% of income")))
+      << analyticsSaved.join(u'|').toStdString();
 
   // The monthly summary of December.
   auto* analytics = qobject_cast<AnalyticsScreen*>(nav->topPage());
@@ -104,7 +106,8 @@ TEST_F(SavingsMovedWiring, MoneyMovedIntoSavingsByStatementCountsAsSavedOnce) {
     savingsLine = line ? line->findChild<QLabel*>(QStringLiteral("amount")) : nullptr;
     return savingsLine != nullptr;
   }));
-  EXPECT_EQ(savingsLine->text(), formatCurrency(movedIn(localMs(2026, 12, 1), nextYear)));
+  const QString decemberSaved = savingsLine->text();
+  EXPECT_EQ(decemberSaved, formatCurrency(movedIn(localMs(2026, 12, 1), nextYear)));
 
   // The year's PDF: each month's Savings and their total.
   const QString text = savedAnnualSummary(2026);
@@ -119,6 +122,9 @@ TEST_F(SavingsMovedWiring, MoneyMovedIntoSavingsByStatementCountsAsSavedOnce) {
   const QString total = QStringLiteral("Total ") + formatCurrency(income) + u' ' + formatCurrency(0) + u' ' +
                         formatCurrency(byHand);
   EXPECT_TRUE(text.contains(total)) << total.toStdString() << " in " << text.toStdString();
+  std::cout << "\nby hand " << formatCurrency(byHand).toStdString() << " | Analytics " << analyticsSaved.join(u' ').toStdString()
+            << " | December summary " << decemberSaved.toStdString() << " | PDF \"" << monthRow.toStdString()
+            << "\", \"" << total.toStdString() << "\"\n";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
+#include <iostream>
 
 #include "balance_screens_fixture.h"
 #include "core/database/daos/paycheck_presets_dao.h"
@@ -322,6 +323,10 @@ TEST_P(TodayRowsWiring, ARowEnteredAfterTodaysBankFigureCountsWhateverFormWroteI
   const AccountPageFigures page = openAccountPage(e.account);
   EXPECT_EQ(page.headline, formatCurrency(expected));
   EXPECT_NEAR(availableOf(page), expected, 0.005);
+  // A row of the closing note's table.
+  std::cout << "| " << kForms[GetParam()].first << " | " << formatCurrency(figure).toStdString() << " | "
+            << formatCurrency(sqlTotal(e.sqlCounted, {e.account, recorded})).toStdString() << " | "
+            << formatCurrency(expected).toStdString() << " | " << page.headline.toStdString() << " |\n";
 }
 
 // The paycheck form, the account's list and its header say the same of a

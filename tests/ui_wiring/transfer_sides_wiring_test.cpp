@@ -88,7 +88,9 @@ TEST_F(TransferSidesWiring, BothSidesOfferTheSameEditAndDeleteOfTheOneTransfer) 
   received->actionButton(QStringLiteral("Edit Transfer"))->click();
   LogTransferScreen* form = nullptr;
   ASSERT_TRUE(waitFor([&] { return (form = nav->findChild<LogTransferScreen*>()) && form->isVisible(); }));
-  EXPECT_TRUE(form->isEditing());
+  QStringList titles;
+  for (QLabel* l : shownIn<QLabel>(form)) titles << l->text();
+  EXPECT_TRUE(titles.contains(QStringLiteral("Edit Transfer"))) << "the transfer's own form";
   EXPECT_EQ(form->fromAccountId(), checking);
   EXPECT_EQ(form->toAccountId(), savings);
   QLineEdit* amount = lineEditIn(form, QStringLiteral("transferAmount"));

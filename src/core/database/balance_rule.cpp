@@ -60,12 +60,17 @@ BalanceWindow accountLatestSnapshotWindow() {
               latest + u')'};
 }
 
+QString replacedFigureSql(const QString& p) {
+  return p + QStringLiteral("is_hidden = 1 AND ") + p + QStringLiteral("hidden_at > ") + p +
+         QStringLiteral("last_modified");
+}
+
 QString windowStartedAtSql(const QString& account, const QString& date) {
   const QString where = QStringLiteral(" FROM bank_snapshots WHERE account_id = ") + account +
                         QStringLiteral(" AND snapshot_date = ") + date;
   return QStringLiteral("COALESCE((SELECT MAX(last_modified)") + where +
-         QStringLiteral(" AND is_hidden = 0), (SELECT MAX(last_modified)") + where +
-         QStringLiteral(" AND is_hidden = 1 AND hidden_at IS NOT NULL))");
+         QStringLiteral(" AND is_hidden = 0), (SELECT MAX(last_modified)") + where + QStringLiteral(" AND ") +
+         replacedFigureSql({}) + QStringLiteral("))");
 }
 
 BalanceWindow accountBalanceWindow() {

@@ -71,6 +71,10 @@ BalanceWindow accountLatestSnapshotWindow();
 // (the last recorded of those that day), or by the figure today's snapshot
 // replaced, kept hidden and dated ?2 (BankAccountsDao).
 BalanceWindow accountBalanceWindow();
+// A figure a same-day save replaced, kept hidden (columns under `prefix`):
+// hidden after it was recorded, where a deleted snapshot is hidden as it is
+// last written.
+QString replacedFigureSql(const QString& prefix);
 // When the window of the account `account` from `date` was started, as
 // accountBalanceWindow reads it (SQL expressions).
 QString windowStartedAtSql(const QString& account, const QString& date);

@@ -88,8 +88,8 @@ QString BankAccountsDao::checkedAgainstSql(const QString& account, const QString
                                         "LIMIT 1)");
   // The replaced figure was hidden in the same write that stamped the latest.
   return QStringLiteral("COALESCE((SELECT r.") + column +
-         QStringLiteral(" FROM bank_snapshots r WHERE r.account_id = ") + account +
-         QStringLiteral(" AND r.is_hidden = 1 AND r.hidden_at = ") + latest +
+         QStringLiteral(" FROM bank_snapshots r WHERE r.account_id = ") + account + QStringLiteral(" AND ") +
+         sql::replacedFigureSql(QStringLiteral("r.")) + QStringLiteral(" AND r.hidden_at = ") + latest +
          QStringLiteral(" ORDER BY r.last_modified DESC LIMIT 1), (SELECT s.") + column +
          QStringLiteral(" FROM bank_snapshots s WHERE s.account_id = ") + account +
          QStringLiteral(" AND s.is_hidden = 0 ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1 OFFSET 1))");
