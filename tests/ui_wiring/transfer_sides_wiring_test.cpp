@@ -85,7 +85,9 @@ TEST_F(TransferSidesWiring, BothSidesOfferTheSameEditAndDeleteOfTheOneTransfer) 
   saveGalleryShot(nav.get(), QStringLiteral("transfer_receiving_side"));
 
   // Edited from the receiving side: the transfer form, on both sides.
-  received->actionButton(QStringLiteral("Edit Transfer"))->click();
+  QPushButton* edit = received->actionButton(QStringLiteral("Edit Transfer"));
+  ASSERT_NE(edit, nullptr);
+  edit->click();
   LogTransferScreen* form = nullptr;
   ASSERT_TRUE(waitFor([&] { return (form = nav->findChild<LogTransferScreen*>()) && form->isVisible(); }));
   QStringList titles;
@@ -113,7 +115,9 @@ TEST_F(TransferSidesWiring, BothSidesOfferTheSameEditAndDeleteOfTheOneTransfer) 
   // Deleted from the sending side: the question names both accounts.
   sent = sideOn(checking);
   ASSERT_NE(sent, nullptr);
-  sent->actionButton(QStringLiteral("Delete Transfer"))->click();
+  QPushButton* remove = sent->actionButton(QStringLiteral("Delete Transfer"));
+  ASSERT_NE(remove, nullptr);
+  remove->click();
   ModalOverlay* ask = nullptr;
   ASSERT_TRUE(waitFor([&] { return !ModalOverlay::openOverlays(nav.get()).isEmpty(); }));
   ask = ModalOverlay::openOverlays(nav.get()).back();
