@@ -117,26 +117,30 @@ TEST_F(DriftTest, PredictsFromTheLatestSnapshot) {
   EXPECT_FALSE(drift("").result);
 }
 
-TEST_F(DriftTest, AfterTodaysSaveTheAnchorIsTheBaseline) {
+// A figure saved today is what a new one would replace: the new one is
+// checked against it and what was recorded after it.
+TEST_F(DriftTest, AfterTodaysSaveTodaysFigureIsTheBaseline) {
   addReceived(id, 40.0, atMs(2025, 3, 5, 9));
   bankAccountsDao(db).insertOrUpsertTodaySnapshot(id, snapshotTimestampFor(QDateTime::fromMSecsSinceEpoch(clock.now())),
                                                   1010.0);
+  clock.set(atMs(2025, 3, 12, 11));
+  addExpense(id, 10.0, clock.now());
   const BankAccountWithSnapshot a = account(id);
   ASSERT_GT(*a.lastSnapshotDate, clock.now());
-  const DriftComputation d = drift("1010");
+  const DriftComputation d = drift("1040");
   ASSERT_TRUE(d.inputs);
-  EXPECT_DOUBLE_EQ(d.inputs->lastSnap, 1000.0);
-  EXPECT_EQ(d.inputs->sinceMs, atMs(2025, 3, 1, 23));
-  EXPECT_DOUBLE_EQ(d.inputs->expected, 1040.0);
+  EXPECT_DOUBLE_EQ(d.inputs->lastSnap, 1010.0);
+  EXPECT_EQ(d.inputs->sinceMs, *a.lastSnapshotDate);
+  EXPECT_DOUBLE_EQ(d.inputs->expected, 1000.0);
   ASSERT_TRUE(d.result);
+  EXPECT_DOUBLE_EQ(d.result->discrepancyAmount, 40.0);
   EXPECT_TRUE(isSameLocalDay(a.lastSnapshotDate, clock.now()));
-  EXPECT_TRUE(showDisputeButton(true, d.result, "1010"));
-  EXPECT_FALSE(showDisputeButton(true, d.result, "1,040.00"));
-  EXPECT_FALSE(showDisputeButton(true, d.result, "1040.005"));
-  EXPECT_TRUE(showDisputeButton(true, d.result, "1040.01"));
-  EXPECT_FALSE(showDisputeButton(false, d.result, "1010"));
+  EXPECT_TRUE(showDisputeButton(true, d.result, "1040"));
+  EXPECT_FALSE(showDisputeButton(true, d.result, "1,000.00"));
+  EXPECT_FALSE(showDisputeButton(true, d.result, "1000.005"));
+  EXPECT_TRUE(showDisputeButton(true, d.result, "1000.01"));
+  EXPECT_FALSE(showDisputeButton(false, d.result, "1040"));
   EXPECT_FALSE(showDisputeButton(true, d.result, "abc"));
-  // The panel compares the typed figure with the prediction.
   EXPECT_TRUE(showDriftPanel(d.result));
 }
 

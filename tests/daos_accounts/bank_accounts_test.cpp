@@ -103,6 +103,35 @@ TEST_F(BankAccountsTest, SameDaySnapshotUpsertKeepsIdAndUsesCalendarDays) {
   }
 }
 
+// A figure a same-day save replaces is kept hidden, dated from when its
+// window opened and stamped when it was recorded: the latest is checked
+// against it, a later save of the day against the one it replaced, and a
+// new day's figure against the snapshot before it again.
+TEST_F(BankAccountsTest, ATodaysFigureReplacedIsKeptToCheckTheNewOneAgainst) {
+  const QString a = account("A");
+  clock.set(localMs(2024, 5, 6, 9, 30));
+  dao.insertSnapshot(a, 10, localMs(2024, 5, 5, 23));
+  dao.insertOrUpsertTodaySnapshot(a, localMs(2024, 5, 6, 23), 20);  // a check-in at 09:30
+  const auto prior = [&] {
+    const BankAccountWithSnapshot s = *dao.getAccountById(a);
+    return std::pair{s.priorBalance.value_or(-1), s.priorSnapshotDate.value_or(-1)};
+  };
+  EXPECT_EQ(prior(), std::pair(10.0, localMs(2024, 5, 5, 23)));
+  clock.set(localMs(2024, 5, 6, 18));
+  dao.insertOrUpsertTodaySnapshot(a, localMs(2024, 5, 6, 23), 30);
+  EXPECT_EQ(dao.getSnapshotCount(a), 2);
+  EXPECT_EQ(prior(), std::pair(20.0, localMs(2024, 5, 6, 9, 30))) << "its window opened when it was recorded";
+  EXPECT_EQ(scalar("SELECT last_modified FROM bank_snapshots WHERE is_hidden = 1 AND balance = 20"),
+            localMs(2024, 5, 6, 9, 30));
+  clock.set(localMs(2024, 5, 6, 21));
+  dao.insertOrUpsertTodaySnapshot(a, localMs(2024, 5, 6, 23), 40);
+  EXPECT_EQ(prior(), std::pair(30.0, localMs(2024, 5, 6, 18)));
+  EXPECT_DOUBLE_EQ(dao.getAccountById(a)->lastBalance.value_or(0), 40);
+  clock.set(localMs(2024, 5, 7, 9));
+  dao.insertOrUpsertTodaySnapshot(a, localMs(2024, 5, 7, 23), 50);
+  EXPECT_EQ(prior(), std::pair(40.0, localMs(2024, 5, 6, 23)));
+}
+
 TEST_F(BankAccountsTest, SortOrdersFromZeroAndOnePrimary) {
   const QString a = account("a", 5), b = account("b", 5), c = account("c", 5);
   dao.updateSortOrders({c, a, b});

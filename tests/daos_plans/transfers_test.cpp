@@ -80,6 +80,44 @@ TEST_F(TransfersTest, SyncsKeepAllThreeRowsInStep) {
   EXPECT_EQ(db.statementCount(), before + 1);  // the lookup only
 }
 
+// An edit rewrites the transfer and both sides at once: generated texts and
+// the category follow new accounts, a given name replaces both texts, a
+// text of the user's own stays; a transfer that is gone is left alone.
+TEST_F(TransfersTest, AnEditRewritesTheTransferAndBothSides) {
+  const QString id = dao().logTransfer(10, "A", "B", localMs(2024, 5, 1));
+  const auto t = *dao().getTransferById(id);
+  const auto sides = [&] {
+    const auto e = *db.selectOne<Expense>("WHERE id = ?", {t.expenseId});
+    const auto r = *db.selectOne<MoneyReceivedData>("WHERE id = ?", {t.moneyReceivedId});
+    return std::tuple{e.bankAccountId.value_or(QString()), e.merchant, e.categoryId.value_or(QString()), e.amount,
+                      r.bankAccountId.value_or(QString()), r.source, r.amount};
+  };
+  TransferChange change{25, "A", "G", localMs(2024, 5, 2), false, std::nullopt};
+  ASSERT_TRUE(dao().updateTransfer(id, change));
+  EXPECT_EQ(sides(), std::make_tuple(QString("A"), QString("Transfer to Goal"), QString("savings-transfers"), 25.0,
+                                     QString("G"), QString("Transfer from Checking"), 25.0));
+  const auto now = *dao().getTransferById(id);
+  EXPECT_EQ(std::tuple(now.toAccountId, now.amount, now.transferDate), std::tuple(QString("G"), 25.0, localMs(2024, 5, 2)));
+  EXPECT_EQ(pendingState(now), std::make_tuple(qint64(0), std::optional<QString>(), QString("posted")));
+
+  change.name = QString("Rent pot");
+  ASSERT_TRUE(dao().updateTransfer(id, change));
+  EXPECT_EQ(std::get<1>(sides()), "Rent pot");
+  EXPECT_EQ(std::get<5>(sides()), "Rent pot");
+  change.name.reset();
+  change.toAccountId = "B";
+  change.isPending = true;
+  ASSERT_TRUE(dao().updateTransfer(id, change));
+  EXPECT_EQ(std::get<1>(sides()), "Rent pot") << "the user's own text stays";
+  EXPECT_EQ(std::get<2>(sides()), "internal-transfer");
+  EXPECT_EQ(pendingState(*dao().getTransferById(id)),
+            std::make_tuple(qint64(1), std::optional<QString>("pending"), QString("pending")));
+
+  dao().softDeleteTransfer(id);
+  EXPECT_FALSE(dao().updateTransfer(id, change));
+  EXPECT_FALSE(dao().transferWithAccounts(id));
+}
+
 TEST_F(TransfersTest, PostWithoutAmountMovesDatesOnlyAndNeedsASide) {
   const auto t = *dao().getTransferById(dao().logTransfer(10, "A", "B", localMs(2024, 5, 1)));
   const qint64 posted = localMs(2024, 5, 2);

@@ -276,11 +276,14 @@ TEST(PaycheckLogAmounts, OnlyAmountsAboveZeroOverride) {
   EXPECT_DOUBLE_EQ(o.value("spaced"), 12.5);
 }
 
-TEST(PaycheckLogAmounts, PaycheckCarriesThePresetsTypeAndTheDaysMidnight) {
+// Another day's paycheck is that day's midnight; today's keeps the moment
+// it is logged, as every form's row of today does.
+TEST(PaycheckLogAmounts, PaycheckCarriesThePresetsTypeAndItsDay) {
+  ScopedClockOverride clock(localMs(2024, 3, 12, 21, 30));
   PaycheckPreset p;
   p.incomeType = "other";
   p.primaryAccountId = QStringLiteral("chk");
-  const QDate day(2024, 3, 10);  // the day clocks move forward in New York
+  const QDateTime day = QDateTime::fromMSecsSinceEpoch(localMs(2024, 3, 10, 12));  // clocks move forward that day
   const PaycheckApplication withPreset =
       paycheckFromPreset(p, "P", 2000, 1500, "  Acme  ", "   ", day, {{"a", 5.0}});
   EXPECT_EQ(withPreset.incomeType, "other");
@@ -293,6 +296,8 @@ TEST(PaycheckLogAmounts, PaycheckCarriesThePresetsTypeAndTheDaysMidnight) {
   EXPECT_EQ(without.incomeType, "salary");
   EXPECT_EQ(without.bankAccountId, std::nullopt);
   EXPECT_EQ(without.presetId, "gone");
+  const QDateTime now = QDateTime::fromMSecsSinceEpoch(localMs(2024, 3, 12, 21, 30) + 250);
+  EXPECT_EQ(paycheckFromPreset(p, "P", 2000, 1500, "", "", now, {}).payDate, now.toMSecsSinceEpoch());
 }
 
 }  // namespace

@@ -192,11 +192,14 @@ TEST(PaycheckRules, FormDefaultsAndPendingRule) {
     EXPECT_EQ(s.bankAccountId, c.expected);
   }
 
+  // Posted unless the user says pending: no date makes a paycheck pending.
   PaycheckFormState s = PaycheckFormState::forNew();
-  EXPECT_EQ(s.status(), "pending");
+  EXPECT_EQ(s.status(), "posted");
   s.setPayDay(QDateTime(QDate(2024, 6, 9), QTime(0, 0)));
   EXPECT_EQ(s.status(), "posted");
   EXPECT_EQ(s.payDate.time(), QTime(12, 0));
+  s.setPayDay(QDateTime::fromMSecsSinceEpoch(nowMs()));
+  EXPECT_EQ(s.status(), "posted");
   s.setStatus("pending");
   s.setPayDay(QDateTime(QDate(2024, 6, 1), QTime(0, 0)));
   EXPECT_EQ(s.status(), "pending");  // set by hand, it sticks
@@ -292,7 +295,9 @@ TEST(PaycheckBreakdownLogic, DueColoursCountCalendarDays) {
 }
 
 TEST_F(PaycheckSaveTest, WritesEveryRowOfANewPaycheck) {
-  const QString id = service.saveNew(planPaycheckSave(fixtureForm()));
+  PaycheckFormState form = fixtureForm();
+  form.setStatus(QStringLiteral("pending"));  // its splits are pending with it
+  const QString id = service.saveNew(planPaycheckSave(form));
   const qint64 pay = clock.now();
 
   EXPECT_EQ(count("income_periods"), 1);

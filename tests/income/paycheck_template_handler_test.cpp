@@ -203,7 +203,7 @@ TEST(PaycheckTemplateClear, EmptiesTheFormButKeepsTypeAndAccount) {
   EXPECT_EQ(ts.templates.size(), 1u);
   EXPECT_TRUE(f.amountText.isEmpty() && f.grossText.isEmpty() && f.sourceText.isEmpty() && f.notesText.isEmpty());
   EXPECT_EQ(f.payDate.toMSecsSinceEpoch(), now);
-  EXPECT_EQ(f.status(), "pending");
+  EXPECT_EQ(f.status(), "posted");
   EXPECT_FALSE(f.logInvestment);
   EXPECT_TRUE(f.splits.empty() && f.invContribs.empty() && f.deductions.empty());
   EXPECT_EQ(f.incomeType, "gig");

@@ -69,10 +69,10 @@ TEST_F(SnapshotScreenTest, DebouncedDriftAndDisputeAfterTodaysSave) {
   auto* s = pushScreen(new AddBankSnapshotScreen({id, QString("Given"), std::nullopt, false}));
   const int before = s->driftRecomputations();
   ASSERT_TRUE(s->driftInputs());
-  EXPECT_DOUBLE_EQ(s->driftInputs()->expected, 1100);  // from the snapshot before today's
+  EXPECT_DOUBLE_EQ(s->driftInputs()->expected, 1050);  // today's figure, which a new one replaces
   EXPECT_FALSE(s->driftPanel()->isVisibleTo(s)) << "no difference before a figure is typed";
   EXPECT_FALSE(s->disputeButton()->isVisibleTo(s));
-  typeInto(s->balanceField(), "1050");
+  typeInto(s->balanceField(), "1000");
   EXPECT_EQ(s->driftRecomputations(), before);
   ASSERT_TRUE(s->debounceTimer()->isActive());
   EXPECT_EQ(s->debounceTimer()->interval(), 350);
@@ -91,19 +91,19 @@ TEST_F(SnapshotScreenTest, DebouncedDriftAndDisputeAfterTodaysSave) {
               nav->topPage()->objectName() == "DocumentBankErrorScreen");
 }
 
-// With nothing recorded since the snapshot before today's, the typed figure
-// is still checked: a dollar off is no difference, ten are one, in amber.
+// With nothing recorded since today's figure, the typed one is still
+// checked against it: a dollar off is no difference, ten are one, in amber.
 TEST_F(SnapshotScreenTest, WithoutMovementsATypedFigureIsCheckedInAmberUnderTwentyFive) {
   const QString id = addAccount("Checking");
   bankAccountsDao(db()).insertSnapshot(id, 1000, test::nyMs(2025, 3, 1, 23));
   bankAccountsDao(db()).insertOrUpsertTodaySnapshot(id, test::nyMs(2025, 3, 12, 23), 1500);
   shownWindow(900);
   auto* s = pushScreen(new AddBankSnapshotScreen({id, std::nullopt, std::nullopt, false}));
-  s->balanceField()->setText("1001");
+  s->balanceField()->setText("1501");
   s->recomputeDrift();
   ASSERT_TRUE(s->driftResult());
   EXPECT_FALSE(s->driftPanel()->isVisibleTo(s));
-  s->balanceField()->setText("1010");
+  s->balanceField()->setText("1510");
   s->recomputeDrift();
   EXPECT_TRUE(s->driftPanel()->isVisibleTo(s));
   EXPECT_FALSE(s->driftPanel()->usesErrorTone());

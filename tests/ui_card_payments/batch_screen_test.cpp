@@ -41,11 +41,11 @@ TEST_F(BatchScreenTest, TitleAndPendingLineAndMenuOrder) {
   EXPECT_EQ(screen->pendingAction()->text(), QStringLiteral("Mark as pending"));
 }
 
-TEST_F(BatchScreenTest, DateTodayKeepsTheTimeOtherDaysGetNoonExpenseKeepsItsDate) {
+TEST_F(BatchScreenTest, DateTodayIsNowOtherDaysGetNoonExpenseKeepsItsDate) {
   CcBatchDetailScreen* screen = open();
   const qint64 expenseDate = scalar("SELECT date FROM expenses WHERE cc_payment_batch_id = ?", {batchId});
-  screen->applyPickedDate(QDate(2024, 6, 15));
-  EXPECT_EQ(storedDate(), localMs(2024, 6, 15, 9, 45));
+  screen->applyPickedDate(QDate(2024, 6, 15));  // from another day to today: the moment it is picked
+  EXPECT_EQ(storedDate(), localMs(2024, 6, 15, 12, 30));
   EXPECT_EQ(screen->title(), QStringLiteral("Jun 15, 2024 \u00B7 $400.00"));
   screen->applyPickedDate(QDate(2024, 3, 10));  // the day clocks went forward
   EXPECT_EQ(storedDate(), localMs(2024, 3, 10, 12, 0));

@@ -317,8 +317,8 @@ TEST_F(ReconcileTest, PendingFollowsTheDateUntilSetByHand) {
   s->setPaymentDay(QDateTime(QDate(2024, 6, 15), QTime(0, 0)));
   pumpEvents();
   EXPECT_TRUE(toggle->isChecked());
-  // Today keeps the time of day the payment date had.
-  EXPECT_EQ(s->paymentDate(), QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
+  // Back to today: the moment it is picked, not the other day's noon.
+  EXPECT_EQ(s->paymentDate(), QDateTime::fromMSecsSinceEpoch(clock.now()));
 
   click(toggle);
   pumpEvents();

@@ -128,7 +128,7 @@ TEST_F(MixedDetailTest, LinksAndActionsByKind) {
          t.transferToAccountId = "acct";
        }),
        {"View transfer account"},
-       {"Edit Expense", "Archive"}},
+       {"Edit Transfer", "Delete Transfer"}},
       // No other account: no goal can be looked up, so no goal link.
       {"savings transfer without its account", make(AccountTxType::expense, [](auto& t) { t.isSavingsTransfer = true; }),
        {},
@@ -139,7 +139,7 @@ TEST_F(MixedDetailTest, LinksAndActionsByKind) {
     EXPECT_EQ(d->linkTexts(), c.links) << c.name;
     EXPECT_EQ(d->actionTexts(), c.actions) << c.name;
     // A row that cannot be read keeps its edit button disabled.
-    for (const char* edit : {"Edit", "Edit Expense", "Edit Income"}) {
+    for (const char* edit : {"Edit", "Edit Expense", "Edit Income", "Edit Transfer", "Delete Transfer"}) {
       if (QPushButton* b = d->actionButton(edit)) {
         EXPECT_FALSE(b->isEnabled()) << c.name;
       }
@@ -203,7 +203,7 @@ TEST_F(MixedDetailTest, PostingEitherSideOfATransferPostsAllThreeRows) {
                                                : accountTx(checking, bt.expenseId);
     ASSERT_TRUE(tx.isInternalTransfer && tx.isPending);
     MixedTxDetail* d = open(tx);
-    click(d->actionButton(fromReceived ? "Post" : "Post Amount"));
+    click(d->actionButton("Post Transfer"));
     flush();
     ModalOverlay* prompt = topOverlay(window.get());
     auto* amount = prompt->findChild<QLineEdit*>("postAmount");
@@ -248,29 +248,33 @@ TEST_F(MixedDetailTest, ConfirmWritesTheBatchOrThePayment) {
   EXPECT_EQ(closed, 2);
 }
 
-TEST_F(MixedDetailTest, ArchivingATransferSideBeforeAndAfterItsRowLoaded) {
+// Either side deletes the one transfer, once it is read, after a question
+// that names both accounts.
+TEST_F(MixedDetailTest, EitherSideDeletesTheWholeTransfer) {
   const auto visible = [this](const char* table, const QString& id) {
     return scalar(QString("SELECT COUNT(*) FROM %1 WHERE id = ? AND is_hidden = 0").arg(table), {id});
   };
-  for (bool loaded : {false, true}) {
+  for (bool fromReceived : {false, true}) {
     const QString transfer = transfersDao(db()).logTransfer(50, checking, savings, localMs(2024, 6, 3, 9));
     const auto bt = *transfersDao(db()).getTransferById(transfer);
-    MixedTxDetail* d = open(accountTx(checking, bt.expenseId), loaded);
-    d->archiveExpense();
-    pumpEvents();
+    const AccountTransaction tx =
+        fromReceived ? accountTx(savings, bt.moneyReceivedId) : accountTx(checking, bt.expenseId);
+    MixedTxDetail* unread = open(tx, false);
+    EXPECT_FALSE(unread->actionButton("Delete Transfer")->isEnabled()) << "nothing to delete before it is read";
+    delete unread;
+    MixedTxDetail* d = open(tx);
+    click(d->actionButton("Delete Transfer"));
+    flush();
     const QStringList asked = overlayTexts();
-    if (loaded) {
-      EXPECT_TRUE(asked.contains("Delete Transfer?"));
-      EXPECT_TRUE(asked.contains("This transfer is linked to \"Savings\". Removing it will affect both accounts."));
-      pressInTop("confirmAccept");
-      EXPECT_EQ(visible("bank_transfers", transfer) + visible("money_received", bt.moneyReceivedId), 0);
-    } else {
-      EXPECT_TRUE(asked.contains("Archive Expense?"));
-      pressInTop("confirmAccept");
-      // The expense alone: the transfer and its other side stay.
-      EXPECT_EQ(visible("bank_transfers", transfer) + visible("money_received", bt.moneyReceivedId), 2);
-    }
-    EXPECT_EQ(visible("expenses", bt.expenseId), 0);
+    EXPECT_TRUE(asked.contains("Delete Transfer?"));
+    EXPECT_TRUE(asked.contains("This will remove the transfer from both \"Everyday Checking\" and \"Savings\". "
+                               "Both account balances will be affected."))
+        << asked.join(u'|').toStdString();
+    pressInTop("confirmAccept");
+    EXPECT_EQ(visible("bank_transfers", transfer) + visible("money_received", bt.moneyReceivedId) +
+                  visible("expenses", bt.expenseId),
+              0)
+        << fromReceived;
     delete d;
   }
   EXPECT_EQ(closed, 2);

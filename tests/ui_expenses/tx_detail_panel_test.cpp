@@ -163,30 +163,32 @@ TEST_F(TxDetailPanelTest, GeneralSavingsOffersToAssignAGoal) {
   EXPECT_EQ(open(r)->linkTexts().contains("General savings -- no goal assigned"), false);
 }
 
-TEST_F(TxDetailPanelTest, ArchiveHidesOnlyTheRecordBehindTheKey) {
+// A record of its own is archived alone; a side of a transfer offers the
+// transfer's edit and delete, which removes both its sides.
+TEST_F(TxDetailPanelTest, ArchiveHidesTheRecordAndATransferSideDeletesTheTransfer) {
   const QString transfer = transfersDao(db()).logTransfer(50, checking, savings, localMs(2024, 6, 3, 9));
   const auto bt = *transfersDao(db()).getTransferById(transfer);
   const QString r = addReceived("Grandma", 50, localMs(2024, 6, 5, 9), "person", checking);
-  struct Case {
-    QString key;
-    const char* title;
-    QString table;
-    QString id;
-  };
-  const Case cases[] = {{"exp-" + bt.expenseId, "Archive Expense?", "expenses", bt.expenseId},
-                        {"received-" + r, "Archive?", "money_received", r}};
-  for (const Case& c : cases) {
-    TxDetailPanel* panel = open(row(c.key));
-    click(panel->actionButton("Archive"));
-    flush();
-    EXPECT_TRUE(overlayTexts().contains(c.title));
-    pressInTop("confirmAccept");
-    EXPECT_EQ(real(QString("SELECT is_hidden FROM %1 WHERE id = ?").arg(c.table), {c.id}), 1) << c.title;
-    delete panel;
-  }
-  // The transfer's other side stays.
-  EXPECT_EQ(real("SELECT is_hidden FROM money_received WHERE id = ?", {bt.moneyReceivedId}), 0);
-  EXPECT_EQ(real("SELECT is_hidden FROM bank_transfers WHERE id = ?", {transfer}), 0);
+  TxDetailPanel* own = open(row("received-" + r));
+  click(own->actionButton("Archive"));
+  flush();
+  EXPECT_TRUE(overlayTexts().contains("Archive?"));
+  pressInTop("confirmAccept");
+  EXPECT_EQ(real("SELECT is_hidden FROM money_received WHERE id = ?", {r}), 1);
+  delete own;
+
+  TxDetailPanel* side = open(row("exp-" + bt.expenseId));
+  ASSERT_TRUE(waitFor([&] { return side->loaded(); }));
+  flush();
+  EXPECT_EQ(side->actionTexts(), QStringList({"Edit Transfer", "Delete Transfer"}));
+  click(side->actionButton("Delete Transfer"));
+  flush();
+  EXPECT_TRUE(overlayTexts().contains("Delete Transfer?"));
+  pressInTop("confirmAccept");
+  for (const auto& [table, id] : {std::pair{"expenses", bt.expenseId}, std::pair{"money_received", bt.moneyReceivedId},
+                                  std::pair{"bank_transfers", transfer}})
+    EXPECT_EQ(real(QString("SELECT is_hidden FROM %1 WHERE id = ?").arg(table), {id}), 1) << table;
+  delete side;
   EXPECT_EQ(closed, 2);
 }
 

@@ -110,7 +110,7 @@ TEST_F(SavingsEntryFormTest, TitlesAndButtonFollowDirectionGoalAndAmount) {
   EXPECT_EQ(savingsEntrySaveLabel(true, "in", "12"), "Save changes");
 }
 
-TEST_F(SavingsEntryFormTest, TodayKeepsItsTimeAndOtherDaysAreNoon) {
+TEST_F(SavingsEntryFormTest, TodayIsTheTimeEnteredOrNowAndOtherDaysAreNoon) {
   addBank("sav", "Rainy Day", QString("savings"));
   LogSavingsEntryScreen* f = openEntry();
   QuickDateRow* row = named<QuickDateRow>(f, "entryDates");
@@ -118,8 +118,8 @@ TEST_F(SavingsEntryFormTest, TodayKeepsItsTimeAndOtherDaysAreNoon) {
   ASSERT_GE(row->chips().size(), 3u);
   click(row->chips()[1]);  // yesterday
   EXPECT_EQ(f->entryDate(), QDateTime(QDate(2024, 6, 9), QTime(12, 0)));
-  click(row->chips()[0]);  // today: the time of the entry date stays
-  EXPECT_EQ(f->entryDate(), QDateTime(QDate(2024, 6, 10), QTime(12, 0)));
+  click(row->chips()[0]);  // back to today: now, not yesterday's noon
+  EXPECT_EQ(f->entryDate(), QDateTime::fromMSecsSinceEpoch(kJune10));
   clock->set(kJune10 + 3 * 3600'000);  // a later open: 11:00
   f = openEntry();
   click(named<QuickDateRow>(f, "entryDates")->chips()[0]);

@@ -80,9 +80,9 @@ TEST_F(PaycheckFormTest, LoadsDefaultsAndStoresTheFirstTypeAtOnce) {
   EXPECT_EQ(form->amountInput()->mapTo(form, QPoint()), amountAt);
   EXPECT_EQ(form->typeMenu()->combo()->currentData().toString(), "gig");
 
-  // The pending flag follows the date until it is set by hand.
-  EXPECT_EQ(form->statusButton()->selected(), "pending");
-  click(form->dateRow()->chips().at(5));
+  // Posted unless the user says pending; the date does not change that.
+  EXPECT_EQ(form->statusButton()->selected(), "posted");
+  click(form->dateRow()->chips().at(1));
   pumpEvents();
   EXPECT_EQ(form->statusButton()->selected(), "posted");
   click(form->statusButton()->button("pending"));

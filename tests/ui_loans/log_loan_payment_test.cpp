@@ -134,8 +134,8 @@ TEST_F(LogLoanPaymentTest, PendingFollowsTheDateUntilSetByHand) {
   EXPECT_EQ(s->paymentDate().time(), QTime(12, 0));
   click(chips.at(3));
   EXPECT_FALSE(s->pending());
-  click(chips.at(0));  // today keeps the time already set
-  EXPECT_EQ(s->paymentDate().time(), QTime(12, 0));
+  click(chips.at(0));  // back to today: now, not the other day's noon
+  EXPECT_EQ(s->paymentDate(), QDateTime::fromMSecsSinceEpoch(clock.now()));
   EXPECT_TRUE(s->pendingSwitch()->isChecked());
 
   click(s->pendingSwitch());

@@ -181,10 +181,9 @@ TEST_F(AccountFiguresWiring, TheLatestSnapshotIsTheBalanceAndEveryScreenStatesOn
   for (const Row& r : {before, after}) {
     SCOPED_TRACE(r.moment.toStdString());
     EXPECT_NEAR(r.header, r.byHand, 0.005) << "the headline is the balance from the latest snapshot";
-    // Before: what the page shows. After: today's figure is what a new one
-    // replaces, so the dialog counts from the snapshot before it.
-    EXPECT_NEAR(r.dialogExpected, r.moment == u"before" ? r.byHand : r.byHand + r.difference.value_or(0), 0.005)
-        << "the dialog expects what the transactions say";
+    // What the page shows: after today's save, a new figure would replace
+    // today's and is checked against it.
+    EXPECT_NEAR(r.dialogExpected, r.byHand, 0.005) << "the dialog expects what the app expects";
     EXPECT_NEAR(r.tab - r.tabByHand,
                 sqlTotal(QStringLiteral("SELECT SUM(ch.amount - COALESCE(ch.paid_amount, 0)) FROM cc_charges ch JOIN "
                                         "credit_cards c ON c.id = ch.card_id WHERE ch.is_hidden = 0 AND ch.status IN "
@@ -260,6 +259,70 @@ TEST_F(AccountFiguresWiring, OrdinaryEntriesAreNoDifferenceAndAnEmptyPeriodCheck
   const auto [checked, nothing] = bannerFigures(checking);
   EXPECT_TRUE(checked.contains(QStringLiteral("add up to the bank balance"))) << checked.toStdString();
   EXPECT_FALSE(headerFigures(checking).second.has_value());
+}
+
+// A bank figure that replaces one entered earlier today (onboarding's
+// estimate, or a morning check-in after yesterday's figure) is checked
+// against what the app expected at that moment: the replaced figure plus
+// what was recorded since. The dialog, the header and the ledger's check
+// state that one difference, worked out by hand from the kept figure.
+TEST_F(AccountFiguresWiring, AFigureThatReplacesTodaysIsCheckedAgainstIt) {
+  struct Case {
+    const char* name;
+    std::optional<double> yesterday;  // a figure of the day before
+  };
+  for (const Case& c : {Case{"replacing onboarding's estimate", std::nullopt}, Case{"after yesterday's figure", 1000.0}}) {
+    SCOPED_TRACE(c.name);
+    clock.set(walkMs(2026, 12, 9, 22, 32));
+    NewBankAccount a;
+    a.name = QString::fromLatin1(c.name);
+    const QString id = c.yesterday ? addBankAccountWithSnapshot(db(), a, *c.yesterday, walkMs(2026, 12, 8))
+                                   : addBankAccountWithSnapshot(db(), a, 950, startingSnapshotTime(nowMs()));
+    if (c.yesterday) checkIn(id, 950);
+    clock.set(walkMs(2026, 12, 9, 22, 40));
+    expensesDao(db()).insertExpense(50, id, QStringLiteral("grocery-food"), nowMs(), QStringLiteral("Corner Market"));
+    clock.set(walkMs(2026, 12, 9, 22, 50));
+
+    // The dialog: what the app expects now, and the difference once typed.
+    AddBankSnapshotScreen* dialog = openCheckIn(id);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->driftInputs());
+    EXPECT_NEAR(dialog->driftInputs()->expected, 900, 0.005) << "today's figure less what was spent since";
+    EXPECT_FALSE(dialog->driftPanel()->isVisible()) << "no difference before a figure is typed";
+    dialog->balanceField()->setText(QStringLiteral("2400.00"));
+    dialog->debounceTimer()->setInterval(0);
+    ASSERT_TRUE(waitFor([&] { return dialog->driftResult().has_value(); }));
+    pumpEvents(3);
+    EXPECT_NEAR(dialog->driftResult()->discrepancyAmount, 1500, 0.005);
+    EXPECT_TRUE(dialog->driftPanel()->isVisible());
+    checkIn(id, 2400);
+
+    // By hand: the figure replaced, kept hidden, plus the rows dated from
+    // when its window opened; less the bank's new figure.
+    const QueryRows kept = db().customSelect(
+        QStringLiteral("SELECT balance, snapshot_date FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 1"),
+        {id});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_DOUBLE_EQ(kept.front().real("balance"), 950);
+    const double expectedThen = countedFrom(id, 950, kept.front().integer("snapshot_date"));
+    ASSERT_NEAR(expectedThen, 900, 0.005);
+    const double byHand = expectedThen - 2400;  // transactions less bank
+
+    const auto [shown, difference] = headerFigures(id);
+    EXPECT_NEAR(shown, 2400, 0.005) << "the bank's figure is the balance";
+    ASSERT_TRUE(difference.has_value()) << "the header states the difference";
+    EXPECT_NEAR(*difference, byHand, 0.005);
+    EXPECT_TRUE(snapshotChip().startsWith(QStringLiteral("Unverified"))) << snapshotChip().toStdString();
+    if (!c.yesterday) saveGalleryShot(nav.get(), QStringLiteral("replaced_figure_header"));
+    const auto [text, toFind] = bannerFigures(id);
+    ASSERT_TRUE(toFind.has_value()) << text.toStdString();
+    EXPECT_NEAR(*toFind, std::abs(byHand), 0.005) << text.toStdString();
+    EXPECT_TRUE(text.contains(formatCurrency(expectedThen))) << text.toStdString();
+    // Reopened, the dialog expects today's figure now.
+    dialog = openCheckIn(id);
+    ASSERT_TRUE(dialog && dialog->driftInputs());
+    EXPECT_NEAR(dialog->driftInputs()->expected, 2400, 0.005);
+  }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "figures/walk_fixture.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/tx_ledger_list.h"
+#include "shared/widgets/tx_ledger_row.h"
 #include "ui_controls/ui_test_helpers.h"
 #include "wiring_fixture.h"
 
@@ -214,6 +216,19 @@ class BalanceScreensWiring : public WiredAppTest, public Walk {
                 0.005)
         << "the sum adds up";
     return result;
+  }
+  // The rows of an account's page, as its ledger lists them.
+  std::vector<TxRowData> listedRows(const QString& account) {
+    openAccountPage(account);
+    std::vector<TxRowData> out;
+    EXPECT_TRUE(waitFor([&] {
+      out.clear();
+      for (TxLedgerList* list : shownIn<TxLedgerList>(nav->topPage()))
+        for (const TxLedgerItem& item : list->model()->items())
+          if (item.kind == TxLedgerItem::Kind::Row) out.push_back(list->model()->row(item.rowIndex));
+      return !out.empty();
+    }));
+    return out;
   }
   AccountPageFigures openAccountPage(const QString& id) {
     AccountPageFigures out;

@@ -39,18 +39,8 @@ class EntryFiguresWiring : public BalanceScreensWiring {
   }
   // The ledger rows of an account's page: title and category text.
   QList<std::pair<QString, QString>> ledgerRows(const QString& account) {
-    openAccountPage(account);
     QList<std::pair<QString, QString>> out;
-    EXPECT_TRUE(waitFor([&] {
-      out.clear();
-      for (TxLedgerList* list : shownIn<TxLedgerList>(nav->topPage()))
-        for (const TxLedgerItem& item : list->model()->items())
-          if (item.kind == TxLedgerItem::Kind::Row) {
-            const TxRowData& row = list->model()->row(item.rowIndex);
-            out.push_back({row.title, txCategoryText(row)});
-          }
-      return !out.isEmpty();
-    }));
+    for (const TxRowData& row : listedRows(account)) out.push_back({row.title, txCategoryText(row)});
     return out;
   }
 };

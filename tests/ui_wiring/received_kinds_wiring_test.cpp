@@ -24,8 +24,7 @@
 #include "support/xlsx_fixture.h"
 #include "ui_controls/ui_test_helpers.h"
 #include "ui_pdf_summary/pdf_fixture.h"
-#include "saved_exports.h"
-#include "wiring_fixture.h"
+#include "statement_import_fixture.h"
 
 namespace cw::test {
 namespace received_kinds_wiring_test {
@@ -39,27 +38,12 @@ constexpr double kPayNet = 2000.00, kPayGross = 2650.00;
 constexpr double kRefund = 42.50;
 constexpr double kLoggedPaycheck = 1800.00;  // a paycheck the user logged by hand
 
-// The widgets of that type (and name) shown under `root`.
-template <class W = QWidget>
-QList<W*> shownUnder(const QWidget* root, const QString& name = {}) {
-  QList<W*> out;
-  for (W* w : root->findChildren<W*>(name))
-    if (w->isVisibleTo(root) && w->width() > 0) out << w;
-  return out;
-}
-
-class ReceivedKindsWiring : public WithSavedExports<WiredAppTest> {
+class ReceivedKindsWiring : public StatementImportWiring {
  protected:
   ScopedClockOverride clock{localMs(2026, 12, 9, 10)};
-  QString checking, savings;
 
   void SetUp() override {
-    WithSavedExports::SetUp();
-    checking = addBankAccount(QStringLiteral("Everyday Checking"));
-    NewBankAccount s;
-    s.name = QStringLiteral("High Yield Savings");
-    s.accountType = QStringLiteral("savings");
-    savings = bankAccountsDao(db()).insertAccount(s);
+    StatementImportWiring::SetUp();
     IncomePeriodInput pay;
     pay.bankAccountId = checking;
     pay.gross = 2400;
@@ -70,10 +54,6 @@ class ReceivedKindsWiring : public WithSavedExports<WiredAppTest> {
     incomeDao(db()).insertIncomePeriod(pay);
   }
 
-  double sql(const QString& text, const SqlParams& args = {}) {
-    const QueryRows rows = db().customSelect(text, args);
-    return rows.empty() || rows.front().at(0).isNull() ? 0.0 : rows.front().at(0).toReal();
-  }
   // Money received of one kind in [from, to), as the rows hold it.
   double receivedOfKind(const QString& kinds, qint64 from, qint64 to) {
     return sql(QStringLiteral("SELECT SUM(amount) FROM money_received WHERE is_hidden = 0 AND transfer_id IS NULL "
@@ -108,35 +88,8 @@ class ReceivedKindsWiring : public WithSavedExports<WiredAppTest> {
         .arg(actions.join(u','));
   }
 
-  // The statement as the user brings it in: a picture sent to the model,
-  // the plan it reads reviewed and applied.
   void bringInTheStatements() {
-    LoopbackHttpServer vision;
-    answerVisionWith(vision, plan());
-    appConfigDao(db()).setValue(QStringLiteral("ai_statement_tier"), QStringLiteral("3"));
-    showNavigator(QStringLiteral("/ai/process-statement"));
-    auto* screen = qobject_cast<ProcessStatementScreen*>(nav->topPage());
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(waitFor([&] { return screen->isLoaded(); }));
-    QFile shot(dir.file(QStringLiteral("statement.png")));
-    ASSERT_TRUE(shot.open(QIODevice::WriteOnly));
-    shot.write(pngOfSize(40, 30));
-    shot.close();
-    dialogs.answer(shot.fileName());
-    tap(screen->findChild<CardFrame*>(QStringLiteral("sourceImage")));
-    ActionPlanReviewScreen* review = nullptr;
-    ASSERT_TRUE(waitFor(
-        [&] {
-          review = nav->findChild<ActionPlanReviewScreen*>();
-          return review && !review->isLoading();
-        },
-        20000));
-    ASSERT_EQ(review->actions().size(), 16u);
-    click(review->applyButton());
-    ASSERT_TRUE(waitFor([&] { return sql(QStringLiteral("SELECT COUNT(*) FROM money_received")) == 16; }))
-        << "every credit saved";
-    nav.reset();
-    pumpEvents();
+    bringInStatement(plan(), 16u, [&] { return sql(QStringLiteral("SELECT COUNT(*) FROM money_received")) == 16; });
   }
 };
 

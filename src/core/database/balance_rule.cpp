@@ -60,10 +60,21 @@ BalanceWindow accountLatestSnapshotWindow() {
               latest + u')'};
 }
 
+QString replacedFigureSql(const QString& p) {
+  return p + QStringLiteral("is_hidden = 1 AND ") + p + QStringLiteral("hidden_at > ") + p +
+         QStringLiteral("last_modified");
+}
+
+QString windowStartedAtSql(const QString& account, const QString& date) {
+  const QString where = QStringLiteral(" FROM bank_snapshots WHERE account_id = ") + account +
+                        QStringLiteral(" AND snapshot_date = ") + date;
+  return QStringLiteral("COALESCE((SELECT MAX(last_modified)") + where +
+         QStringLiteral(" AND is_hidden = 0), (SELECT MAX(last_modified)") + where + QStringLiteral(" AND ") +
+         replacedFigureSql({}) + QStringLiteral("))");
+}
+
 BalanceWindow accountBalanceWindow() {
-  return {QStringLiteral("?2"), QStringLiteral("?3"),
-          QStringLiteral("(SELECT MAX(last_modified) FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
-                         "AND snapshot_date = ?2)")};
+  return {QStringLiteral("?2"), QStringLiteral("?3"), windowStartedAtSql(QStringLiteral("?1"), QStringLiteral("?2"))};
 }
 
 QString countedAnchorsSql() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Which money rows a bank balance counts, stated once. Every balance reads
 // its rows through these: the True Available Balance and its bank-only
@@ -29,6 +30,12 @@
 namespace cw::sql {
 
 enum class BalanceRow { expense, cardPayment, paycheck, moneyReceived };
+
+// Where a balance's window over posted rows opens: at the snapshot's date
+// `lo`, or when it was recorded if that came within the day before.
+inline qint64 windowOpensAt(qint64 lo, std::optional<qint64> recorded) {
+  return recorded && *recorded < lo && *recorded >= lo - 86'400'000 ? *recorded : lo;
+}
 
 // A balance's window: from `lo` to `hi` (no upper bound when empty), started
 // by a snapshot recorded at `recorded`; all three are SQL expressions.
@@ -61,8 +68,16 @@ QString balanceHeldSql(BalanceRow row, const QString& prefix, const BalanceWindo
 BalanceWindow accountLatestSnapshotWindow();
 
 // The window [?2, ?3] of bank account ?1, started by its snapshot dated ?2
-// (the last recorded of those that day).
+// (the last recorded of those that day), or by the figure today's snapshot
+// replaced, kept hidden and dated ?2 (BankAccountsDao).
 BalanceWindow accountBalanceWindow();
+// A figure a same-day save replaced, kept hidden (columns under `prefix`):
+// hidden after it was recorded, where a deleted snapshot is hidden as it is
+// last written.
+QString replacedFigureSql(const QString& prefix);
+// When the window of the account `account` from `date` was started, as
+// accountBalanceWindow reads it (SQL expressions).
+QString windowStartedAtSql(const QString& account, const QString& date);
 
 // Common table expressions, for a WITH: `anchor` (id, balance,
 // snapshot_date, recorded), the latest snapshot of each visible bank account

@@ -1,5 +1,6 @@
 #include "core/utils/date_formatter.h"
 
+#include "core/clock.h"
 #include "core/schedule/schedule_dates.h"
 
 namespace cw {
@@ -70,13 +71,17 @@ QString dayChipLabel(const QDateTime& d) {
 
 bool isToday(const QDateTime& d) { return d.toLocalTime().date() == localToday(); }
 
+std::optional<QDateTime> todayStamp(const QDate& day, const QDateTime& current) {
+  if (day != localToday()) return std::nullopt;
+  // To the millisecond: a row entered just after today's bank figure must
+  // not fall before it.
+  if (isToday(current)) return current;
+  return QDateTime::fromMSecsSinceEpoch(nowMs());
+}
+
 QDateTime dateWithDefaultTime(const QDateTime& picked, const QDateTime& current) {
   const QDate day = picked.toLocalTime().date();
-  if (isToday(picked)) {
-    const QTime now = current.toLocalTime().time();
-    return localDateTime(day, QTime(now.hour(), now.minute()));
-  }
-  return localDateTime(day, QTime(12, 0));
+  return todayStamp(day, current).value_or(localDateTime(day, QTime(12, 0)));
 }
 
 QString englishMonthName(int month) {

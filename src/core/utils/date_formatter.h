@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <optional>
 #include <QString>
 #include <array>
 
@@ -34,8 +35,11 @@ QString formatWeekdayLong(const QDateTime& d);    // "Sunday, January 5"
 // "Today", "Yesterday" (by calendar day) or the formatDayMonth form.
 QString dayChipLabel(const QDateTime& d);
 bool isToday(const QDateTime& d);
-// The picked day at the current value's hour and minute when the picked day is
-// today, else at 12:00.
+// The moment every form stamps a row dated today with: the time the form
+// holds when that is today's (the time entered), else now. None for
+// another day.
+std::optional<QDateTime> todayStamp(const QDate& day, const QDateTime& current);
+// The picked day stamped so: today as todayStamp, another day at 12:00.
 QDateTime dateWithDefaultTime(const QDateTime& picked, const QDateTime& current);
 
 }  // namespace cw

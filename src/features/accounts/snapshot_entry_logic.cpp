@@ -26,30 +26,17 @@ qint64 snapshotTimestampFor(const QDateTime& moment) {
 DriftComputation computeDrift(AppDatabase& db, const std::optional<BankAccountWithSnapshot>& account,
                               const QString& balanceText, qint64 nowMs) {
   if (!account || !account->lastBalance || !account->lastSnapshotDate) return {};
-  // The figure saved today takes the place of a snapshot already taken
-  // today, so it is checked against the one before that.
-  const bool replacesLatest = isSameLocalDay(account->lastSnapshotDate, nowMs);
-  std::optional<double> baseline = account->lastBalance;
-  std::optional<qint64> sinceMs = account->lastSnapshotDate;
-  if (replacesLatest) {
-    baseline = account->priorBalance;
-    sinceMs = account->priorSnapshotDate;
-  }
+  // Checked against what the app expects now: the latest figure, today's
+  // too (the one the new figure replaces), and what was recorded since.
   DriftComputation out;
-  BalanceDao& balances = balanceDao(db);
-  if (!baseline || !sinceMs) {
-    // Nothing to check the figure against: the account's figure, for reference.
-    out.inputs = DriftInputs{balances.balanceFrom(*account, *account->lastBalance, *account->lastSnapshotDate),
-                             *account->lastBalance, *account->lastSnapshotDate};
-    return out;
-  }
-  out.inputs = DriftInputs{balances.balanceFrom(*account, *baseline, *sinceMs), *baseline, *sinceMs};
+  out.inputs = DriftInputs{balanceDao(db).balanceFrom(*account, *account->lastBalance, *account->lastSnapshotDate),
+                           *account->lastBalance, *account->lastSnapshotDate};
   if (const std::optional<double> entered = tryParseAmount(balanceText))
-    out.result = ImpliedBalanceResult{*baseline,
+    out.result = ImpliedBalanceResult{*account->lastBalance,
                                       *entered,
                                       out.inputs->expected,
                                       *entered - out.inputs->expected,
-                                      *sinceMs,
+                                      *account->lastSnapshotDate,
                                       snapshotTimestampFor(QDateTime::fromMSecsSinceEpoch(nowMs))};
   return out;
 }

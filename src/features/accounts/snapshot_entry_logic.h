@@ -38,12 +38,11 @@ struct DriftComputation {
   bool operator==(const DriftComputation&) const = default;
 };
 
-// What the account's transactions say it holds now, counted from the
-// snapshot the new figure will follow (its latest, or the one before when
-// the latest was taken today and the new figure takes its place), and, once
-// a figure is typed, how far the two are apart: the difference the account
-// will state once the figure is saved. Without such a snapshot there is
-// nothing to check against: the account's figure only, no result.
+// What the account's transactions say it holds now, counted from its latest
+// figure (today's too, which the new one will replace), and, once a figure
+// is typed, how far the two are apart: the difference the account will
+// state once the figure is saved. Without a snapshot there is nothing to
+// check against.
 DriftComputation computeDrift(AppDatabase& db, const std::optional<BankAccountWithSnapshot>& account,
                               const QString& balanceText, qint64 nowMs);
 

@@ -49,7 +49,8 @@ bool PaycheckFormErrors::any() const {
 PaycheckFormState PaycheckFormState::forNew(const std::optional<QString>& accountId) {
   PaycheckFormState s;
   s.payDate = nowLocal();
-  s.pendingRule = PendingDateRule(likelyPending(s.payDate));
+  // A paycheck is posted unless the user says it is still pending.
+  s.pendingRule = PendingDateRule(false);
   s.bankAccountId = accountId;
   return s;
 }
@@ -70,7 +71,13 @@ PaycheckFormState PaycheckFormState::forEdit(const IncomePeriod& paycheck) {
 
 void PaycheckFormState::setPayDay(const QDateTime& day) {
   payDate = dateWithDefaultTime(day, payDate);
-  pendingRule.onDateChanged(payDate);
+  followPayDate();
+}
+
+void PaycheckFormState::followPayDate() {
+  // The date never makes a paycheck pending; a pending one dated far enough
+  // back has cleared.
+  if (pendingRule.pending()) pendingRule.onDateChanged(payDate);
 }
 
 void PaycheckFormState::setBankAccounts(std::vector<BankAccountWithSnapshot> accounts) {

@@ -42,7 +42,7 @@ struct PaycheckFormState {
   QString incomeType = QStringLiteral("salary");
   std::vector<BankAccountWithSnapshot> bankAccounts;
   std::optional<QString> bankAccountId;
-  PendingDateRule pendingRule{true};
+  PendingDateRule pendingRule{false};
   std::vector<InvestmentAccountWithSnapshot> investmentAccounts;
   bool logInvestment = false;
   std::vector<InvContribEntry> invContribs;
@@ -61,9 +61,11 @@ struct PaycheckFormState {
   // "pending" or "posted".
   QString status() const { return pendingRule.pending() ? QStringLiteral("pending") : QStringLiteral("posted"); }
 
-  // A day other than today gets 12:00; today keeps the current time. The
-  // pending flag follows unless it was set by hand.
+  // A day other than today gets 12:00; today keeps the current time. A
+  // pending flag not set by hand clears once the date is three days back.
   void setPayDay(const QDateTime& day);
+  // The pending flag after the pay date moved, as above.
+  void followPayDate();
   void setStatus(const QString& status) { pendingRule.setManually(status == QLatin1String("pending")); }
   // Stores the list; a new paycheck without a deposit account gets the first
   // primary account counted in the balance, else the first counted one.

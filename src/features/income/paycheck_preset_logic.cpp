@@ -5,7 +5,9 @@
 
 #include "core/database/app_database.h"
 #include "shared/utils/amount_parser.h"
+#include "core/schedule/schedule_dates.h"
 #include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
 #include "shared/utils/text_values.h"
 #include "shared/utils/thousands_input_formatter.h"
 
@@ -207,13 +209,15 @@ QHash<QString, double> amountOverrides(const std::vector<std::pair<QString, QStr
 
 PaycheckApplication paycheckFromPreset(const std::optional<PaycheckPreset>& preset, const QString& presetId,
                                        double gross, double net, const QString& incomeSource, const QString& notes,
-                                       const QDate& payDay, QHash<QString, double> overrides) {
+                                       const QDateTime& payDate, QHash<QString, double> overrides) {
   PaycheckApplication p;
   p.amountOverrides = std::move(overrides);
   p.incomeSource = trimmedOrNone(incomeSource);
   p.incomeType = preset ? preset->incomeType : QStringLiteral("salary");
   p.notes = trimmedOrNone(notes);
-  p.payDate = QDateTime(payDay, QTime(0, 0)).toMSecsSinceEpoch();
+  // Today's paycheck keeps the moment it is logged, as every form's row of
+  // today does; another day's is that day's midnight.
+  p.payDate = todayStamp(payDate.date(), payDate).value_or(localMidnight(payDate.date())).toMSecsSinceEpoch();
   p.gross = gross;
   p.net = net;
   p.presetId = presetId;

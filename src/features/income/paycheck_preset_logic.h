@@ -87,10 +87,10 @@ QString allocationRowSubtitle(const PaycheckAllocation& allocation);
 // number above 0.
 QHash<QString, double> amountOverrides(const std::vector<std::pair<QString, QString>>& idAndText);
 
-// What the log screen hands to applyPreset. Without a preset the paycheck is
-// "salary" with no account.
+// What the log screen hands to applyPreset, paid on `payDate`. Without a
+// preset the paycheck is "salary" with no account.
 PaycheckApplication paycheckFromPreset(const std::optional<PaycheckPreset>& preset, const QString& presetId,
                                        double gross, double net, const QString& incomeSource, const QString& notes,
-                                       const QDate& payDay, QHash<QString, double> overrides);
+                                       const QDateTime& payDate, QHash<QString, double> overrides);
 
 }  // namespace cw

@@ -119,7 +119,7 @@ void clearPaycheckTemplate(PaycheckFormState& form, PaycheckTemplateState& templ
   form.sourceText.clear();
   form.notesText.clear();
   form.payDate = QDateTime::fromMSecsSinceEpoch(nowMs());
-  form.pendingRule.onDateChanged(form.payDate);
+  form.followPayDate();
   form.logInvestment = false;
   form.splits.clear();
   form.invContribs.clear();

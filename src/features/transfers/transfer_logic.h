@@ -58,14 +58,9 @@ std::vector<OpenTransferSchedule> rankTransferSchedules(std::vector<OpenTransfer
 // "Transfer to " + the destination's name.
 QString autoTransferName(const QString& destinationName);
 
-// What the log-transfer form writes.
-struct TransferSaveInput {
-  double amount = 0;
-  QString fromAccountId;
-  QString toAccountId;
-  qint64 transferDate = 0;
-  bool isPending = false;
-  std::optional<QString> name;  // none: the data access names both rows
+// What the log-transfer form writes: the transfer (a name of none lets the
+// data access name both rows) and what comes with it.
+struct TransferSaveInput : TransferChange {
   std::optional<QString> intoGoalId;
   std::optional<QString> fromGoalId;
   std::optional<QString> scheduleId;

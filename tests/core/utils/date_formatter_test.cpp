@@ -66,15 +66,18 @@ TEST(DayChipLabel, CountsCalendarDaysAcrossDaylightSaving) {
   EXPECT_FALSE(isToday(local(2024, 11, 3)));
 }
 
-TEST(DateWithDefaultTime, KeepsTheFormsTimeOnlyForToday) {
+TEST(DateWithDefaultTime, TodayIsTheTimeEnteredOrNowAnotherDayNoon) {
   ScopedClockOverride clock(localMs(2025, 6, 15, 10, 0));
   const QDateTime current = local(2025, 6, 15, 8, 15, 42);
-  EXPECT_EQ(dateWithDefaultTime(local(2025, 6, 15), current), local(2025, 6, 15, 8, 15));
+  // Today keeps the form's time of today to the millisecond.
+  EXPECT_EQ(dateWithDefaultTime(local(2025, 6, 15), current), current);
   EXPECT_EQ(dateWithDefaultTime(local(2025, 6, 14, 19, 45), current), local(2025, 6, 14, 12, 0));
   EXPECT_EQ(dateWithDefaultTime(local(2025, 6, 16, 3, 0), current), local(2025, 6, 16, 12, 0));
   // A date on the day clocks change still gets noon on that calendar day.
   EXPECT_EQ(dateWithDefaultTime(local(2025, 3, 9, 5, 0), current), local(2025, 3, 9, 12, 0));
-  // Today's form time falls into the hour clocks skip: it moves past the gap.
-  clock.set(localMs(2025, 3, 9, 10));
-  EXPECT_EQ(dateWithDefaultTime(local(2025, 3, 9), local(2025, 3, 1, 2, 30)), local(2025, 3, 9, 3, 30));
+  // Back to today from another day: now, not that day's time.
+  clock.set(localMs(2025, 3, 9, 10) + 1234);
+  EXPECT_EQ(dateWithDefaultTime(local(2025, 3, 9), local(2025, 3, 8, 12, 0)),
+            QDateTime::fromMSecsSinceEpoch(localMs(2025, 3, 9, 10) + 1234));
+  EXPECT_FALSE(todayStamp(QDate(2025, 3, 8), local(2025, 3, 9, 9, 0)));
 }

@@ -67,23 +67,33 @@ InvestmentAnalyticsSummary AnalyticsDao::getInvestmentAnalytics(qint64 start, qi
 }
 
 double AnalyticsDao::getSavingsTotal(qint64 start, qint64 end) {
-  // Money put into savings: the savings entries in, and what was moved into
-  // a savings account (a goal account, or of type savings or money market)
-  // from an account that is not one; a move between savings accounts saves
-  // nothing new, and a placeholder for a planned move moved nothing.
-  static const QString savingsAccount =
-      QStringLiteral("(a.is_goal_account = 1 OR a.account_type IN ('savings', 'money_market'))");
-  return sumOf(QStringLiteral("SELECT (SELECT COALESCE(SUM(amount), 0.0) FROM savings_entries "
-                              "WHERE is_hidden = 0 AND direction = ?3 AND entry_date >= ?1 AND entry_date < ?2) + "
-                              "(SELECT COALESCE(SUM(t.amount), 0.0) FROM bank_transfers t "
-                              "JOIN bank_accounts a ON a.id = t.to_account_id "
-                              "LEFT JOIN bank_accounts f ON f.id = t.from_account_id "
-                              "WHERE t.is_hidden = 0 AND t.expense_id <> '' AND t.money_received_id <> '' "
-                              "AND t.transfer_date >= ?1 AND t.transfer_date < ?2 AND ") +
-                   savingsAccount +
-                   QStringLiteral(" AND NOT COALESCE(f.is_goal_account = 1 OR f.account_type IN "
-                                  "('savings', 'money_market'), 0))"),
-               {start, end, QStringLiteral("in")});
+  // Money put into savings, however it was entered: the savings entries in;
+  // a logged transfer into a savings account (a goal account, or of a
+  // savings kind) from an account that is not one, as a move between
+  // savings accounts saves nothing new and a placeholder for a planned move
+  // moved nothing; and, where no transfer joins the two sides (a
+  // statement's credit marked as a transfer), the credit on the savings
+  // account: the money came in once, so its outgoing side is not counted.
+  const auto savingsAccount = [](const QString& a) -> QString {
+    return QStringLiteral("COALESCE(") + a + QStringLiteral(".is_goal_account = 1 OR LOWER(TRIM(") + a +
+           QStringLiteral(".account_type)) IN ('savings', 'money_market', 'hysa', 'cd'), 0)");
+  };
+  static const QString sql =
+      QStringLiteral("SELECT (SELECT COALESCE(SUM(amount), 0.0) FROM savings_entries "
+                     "WHERE is_hidden = 0 AND direction = ?3 AND entry_date >= ?1 AND entry_date < ?2) + "
+                     "(SELECT COALESCE(SUM(t.amount), 0.0) FROM bank_transfers t "
+                     "JOIN bank_accounts a ON a.id = t.to_account_id "
+                     "LEFT JOIN bank_accounts f ON f.id = t.from_account_id "
+                     "WHERE t.is_hidden = 0 AND t.expense_id <> '' AND t.money_received_id <> '' "
+                     "AND t.transfer_date >= ?1 AND t.transfer_date < ?2 AND ") +
+      savingsAccount(QStringLiteral("a")) + QStringLiteral(" AND NOT ") + savingsAccount(QStringLiteral("f")) +
+      QStringLiteral(") + (SELECT COALESCE(SUM(r.amount), 0.0) FROM money_received r "
+                     "JOIN bank_accounts a ON a.id = r.bank_account_id "
+                     "WHERE r.is_hidden = 0 AND r.transfer_id IS NULL AND r.received_date >= ?1 "
+                     "AND r.received_date < ?2 AND (r.source_type = 'transfer' OR COALESCE(r.category_id, '') IN (") +
+      sql::transferCategoryIdsSql() + QStringLiteral(")) AND ") + savingsAccount(QStringLiteral("a")) +
+      QStringLiteral(")");
+  return sumOf(sql, {start, end, QStringLiteral("in")});
 }
 
 int AnalyticsDao::getLoanPaymentCount(qint64 start, qint64 end) {

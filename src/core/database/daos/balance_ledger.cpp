@@ -166,8 +166,7 @@ ExactSum Series::window(qint64 lo, std::optional<qint64> hi, std::optional<qint6
   ExactSum sum = always;
   // Posted rows from when the snapshot was recorded, when that came within
   // the day before (balance_rule).
-  const bool early = recorded && *recorded < lo && *recorded >= lo - 86'400'000;
-  if (!inside.empty()) sum.add(inside.within(early ? *recorded : lo, hi));
+  if (!inside.empty()) sum.add(inside.within(sql::windowOpensAt(lo, recorded), hi));
   // Not yet posted, whatever the date: recorded no earlier than the
   // snapshot, or dated from the start of one recorded after its own date.
   for (const Pending& p : pending)
@@ -435,22 +434,29 @@ SELECT a.id,
 FROM bank_accounts a)";
 
 // Where the windows the balances ask for start: each visible account's
-// snapshot before the latest, or its latest when it has one only.
-const char* const kHorizonSql = R"(
-SELECT MIN(d) AS start, COUNT(*) - COUNT(CASE WHEN typeof(d) = 'integer' THEN 1 END) AS odd FROM (
-  SELECT COALESCE(
-    (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
-       ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1 OFFSET 1),
-    (SELECT MAX(s.snapshot_date) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0)) AS d
-  FROM bank_accounts a WHERE a.is_hidden = 0) WHERE d IS NOT NULL)";
+// figure its latest snapshot is checked against, or its latest when it has
+// none.
+const QString& horizonSql() {
+  static const QString text =
+      QStringLiteral(
+          "SELECT MIN(d) AS start, COUNT(*) - COUNT(CASE WHEN typeof(d) = 'integer' THEN 1 END) AS odd FROM (\n"
+          "  SELECT COALESCE(") +
+      BankAccountsDao::checkedAgainstSql(QStringLiteral("a.id"), QStringLiteral("snapshot_date")) +
+      QStringLiteral(",\n    (SELECT MAX(s.snapshot_date) FROM bank_snapshots s WHERE s.account_id = a.id AND "
+                     "s.is_hidden = 0)) AS d\n  FROM bank_accounts a WHERE a.is_hidden = 0) WHERE d IS NOT NULL");
+  return text;
+}
 
 // A window started at `lo` may take rows from the day before (a check-in
 // stamped late in its day).
 constexpr qint64 kDayBefore = 86'400'000;
 
-const char* const kStartedAtSql =
-    "SELECT MAX(last_modified) AS recorded FROM bank_snapshots WHERE account_id = ?1 AND is_hidden = 0 "
-    "AND snapshot_date = ?2";
+const QString& startedAtSql() {
+  static const QString text = QStringLiteral("SELECT ") +
+                              sql::windowStartedAtSql(QStringLiteral("?1"), QStringLiteral("?2")) +
+                              QStringLiteral(" AS recorded");
+  return text;
+}
 
 }  // namespace
 
@@ -574,7 +580,7 @@ void BalanceLedger::loadAccountsAndCards() {
   std::sort(visibleCards_.begin(), visibleCards_.end());
   std::sort(countedCards_.begin(), countedCards_.end());
   for (size_t i = 0; i < anchors_.size(); ++i) anchorOf_.try_emplace(anchors_[i].account, i);
-  const QueryRow horizon = db_.customSelect(QString::fromLatin1(kHorizonSql)).front();
+  const QueryRow horizon = db_.customSelect(horizonSql()).front();
   const std::optional<qint64> start = horizon.integerOrNull(QStringLiteral("start"));
   if (horizon.integerOrNull(QStringLiteral("odd")).value_or(0) != 0)
     horizon_ = ledger::kAllDates;  // a date that is not an integer: every row
@@ -595,7 +601,7 @@ bool BalanceLedger::covers(qint64 from) const {
 std::optional<qint64> BalanceLedger::startedAt(int key, const QString& account, qint64 from) {
   if (const auto it = starts_.find(key); it != starts_.end() && it->second.first == from) return it->second.second;
   if (const auto it = otherStarts_.find({key, from}); it != otherStarts_.end()) return it->second;
-  const std::optional<qint64> recorded = db_.customSelect(QString::fromLatin1(kStartedAtSql), {account, from})
+  const std::optional<qint64> recorded = db_.customSelect(startedAtSql(), {account, from})
                                              .front()
                                              .integerOrNull(QStringLiteral("recorded"));
   // Bounded: a screen may ask from any date.

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/balance_rule.h"
 #include "core/database/sqlcipher_connection.h"
 #include "core/schedule/schedule_dates.h"
 
@@ -11,19 +12,17 @@ namespace cw {
 
 namespace {
 
-// Latest: greatest date, then last modified; prior: the one before it in
-// that order; anchor: smallest date, then first modified. Only visible
-// snapshots count.
+// Latest: greatest date, then last modified; prior: the figure it is
+// checked against (checkedAgainstSql); anchor: smallest date, then first
+// modified. Only visible snapshots count.
 const char* const kAccountsWithSnapshotsSql = R"(
 SELECT a.*,
   (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
      ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1) AS last_balance,
   (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
      ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1) AS last_snapshot_date,
-  (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
-     ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1 OFFSET 1) AS prior_balance,
-  (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
-     ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1 OFFSET 1) AS prior_snapshot_date,
+  %1 AS prior_balance,
+  %2 AS prior_snapshot_date,
   (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
      ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS anchor_balance,
   (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
@@ -82,6 +81,20 @@ BankAccountWithSnapshot toAccountWithSnapshot(const QueryRow& r) {
 
 }  // namespace
 
+QString BankAccountsDao::checkedAgainstSql(const QString& account, const QString& column) {
+  const QString latest = QStringLiteral("(SELECT s.last_modified FROM bank_snapshots s WHERE s.account_id = ") +
+                         account +
+                         QStringLiteral(" AND s.is_hidden = 0 ORDER BY s.snapshot_date DESC, s.last_modified DESC "
+                                        "LIMIT 1)");
+  // The replaced figure was hidden in the same write that stamped the latest.
+  return QStringLiteral("COALESCE((SELECT r.") + column +
+         QStringLiteral(" FROM bank_snapshots r WHERE r.account_id = ") + account + QStringLiteral(" AND ") +
+         sql::replacedFigureSql(QStringLiteral("r.")) + QStringLiteral(" AND r.hidden_at = ") + latest +
+         QStringLiteral(" ORDER BY r.last_modified DESC LIMIT 1), (SELECT s.") + column +
+         QStringLiteral(" FROM bank_snapshots s WHERE s.account_id = ") + account +
+         QStringLiteral(" AND s.is_hidden = 0 ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1 OFFSET 1))");
+}
+
 const QStringList& BankAccountsDao::accountsWithSnapshotsTables() {
   static const QStringList t{"bank_accounts", "bank_snapshots", "financial_institutions"};
   return t;
@@ -118,7 +131,10 @@ std::vector<BankAccountWithSnapshot> BankAccountsDao::accountsWithSnapshots() {
     if (kept.at == now && kept.dataVersion == version) return kept.accounts;
   }
   std::vector<BankAccountWithSnapshot> out;
-  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kAccountsWithSnapshotsSql)))
+  static const QString sql = QString::fromLatin1(kAccountsWithSnapshotsSql)
+                                 .arg(checkedAgainstSql(QStringLiteral("a.id"), QStringLiteral("balance")),
+                                      checkedAgainstSql(QStringLiteral("a.id"), QStringLiteral("snapshot_date")));
+  for (const QueryRow& r : db_.customSelect(sql))
     out.push_back(toAccountWithSnapshot(r));
   // Rows read inside a transaction may still roll back.
   if (now && !db_.inTransaction() && !conn.inTransaction()) {
@@ -275,14 +291,26 @@ QString BankAccountsDao::insertOrUpsertTodaySnapshot(const QString& accountId, q
   const qint64 end = localMidnight(day.addDays(1)).toMSecsSinceEpoch();
   // The lookup and the write commit together: one snapshot per account and day.
   return db_.transaction([&] {
-    const QueryRows found = db_.customSelect(
-        "SELECT id FROM bank_snapshots WHERE account_id = ? AND is_hidden = 0 "
-        "AND snapshot_date >= ? AND snapshot_date < ? ORDER BY snapshot_date DESC LIMIT 1",
+    const std::optional<BankSnapshot> found = db_.selectOne<BankSnapshot>(
+        "WHERE account_id = ? AND is_hidden = 0 AND snapshot_date >= ? AND snapshot_date < ? "
+        "ORDER BY snapshot_date DESC LIMIT 1",
         {accountId, start, end});
-    if (found.empty()) return insertSnapshot(accountId, balance, snapshotDate);
-    const QString id = found.front().text("id");
-    updateBankSnapshot(id, snapshotDate, balance);
-    return id;
+    if (!found) return insertSnapshot(accountId, balance, snapshotDate);
+    const qint64 now = nowMs();
+    // The figure replaced, kept for the new one to be checked against.
+    auto kept = BankSnapshotsCompanion::insert(dao::newId(), accountId, found->balance,
+                                               sql::windowOpensAt(found->snapshotDate, found->lastModified),
+                                               found->lastModified);
+    kept.currency = found->currency;
+    kept.isHidden = qint64(1);
+    kept.hiddenAt = std::optional<qint64>(now);
+    db_.insert(kept);
+    BankSnapshotsCompanion c;
+    c.balance = balance;
+    c.snapshotDate = snapshotDate;
+    c.lastModified = now;
+    db_.update(c, "id = ?", {found->id});
+    return found->id;
   });
 }
 

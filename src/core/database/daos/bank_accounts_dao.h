@@ -38,7 +38,9 @@ struct BankAccountWithSnapshot {
   QString currency = QStringLiteral("USD");
   std::optional<double> lastBalance;
   std::optional<qint64> lastSnapshotDate;
-  // The snapshot before the latest; null with fewer than two.
+  // The figure the latest snapshot is checked against: the one it replaced
+  // today (dated from when that one's window opened), else the snapshot
+  // before it; null when there is neither.
   std::optional<double> priorBalance;
   std::optional<qint64> priorSnapshotDate;
   std::optional<double> anchorBalance;
@@ -116,7 +118,10 @@ class BankAccountsDao {
   QString insertSnapshot(const QString& accountId, double balance, qint64 snapshotDate,
                          const QString& currency = QStringLiteral("USD"));
   // One reading per local calendar day: updates that day's latest snapshot
-  // or inserts a new one. Returns the id written.
+  // or inserts a new one. Returns the id written. The figure an update
+  // replaces is kept as a hidden snapshot (hidden when it was replaced,
+  // dated from when its balance's window opened, stamped when it was
+  // recorded), so the new figure can be checked against it.
   QString insertOrUpsertTodaySnapshot(const QString& accountId, qint64 snapshotDate, double balance);
   void updateBankSnapshot(const QString& snapshotId, qint64 snapshotDate, double balance);
   void hideBankSnapshot(const QString& snapshotId);
@@ -135,6 +140,10 @@ class BankAccountsDao {
   // stay hidden so linked sets are not revived by halves.
   void restoreAccount(const QString& accountId, bool fullHistory);
 
+  // The figure the latest snapshot of the account `account` (an SQL
+  // expression) is checked against, as priorBalance reads it: its
+  // "balance" or "snapshot_date" column.
+  static QString checkedAgainstSql(const QString& account, const QString& column);
   static const QStringList& accountsWithSnapshotsTables();
   static const QStringList& lastActivityTables();
 

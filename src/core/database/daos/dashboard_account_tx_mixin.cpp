@@ -71,7 +71,8 @@ QString accountTxSql(const std::function<QString(const QString&)>& range) {
          QStringLiteral(
              "\nUNION ALL\n"
              "SELECT 'income', ip.id, COALESCE(ip.income_source, ip.income_type), ip.net, ip.pay_date,\n"
-             "  NULL, 'Income', NULL, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL, 0, 0,\n"
+             "  NULL, 'Income', NULL, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL,\n"
+             "  CASE WHEN ip.status = 'pending' THEN 1 ELSE 0 END, 0,\n"
              "  COALESCE(ip.created_ts, ip.last_modified), NULL\n"
              "FROM income_periods ip WHERE ip.is_hidden = 0 AND ip.bank_account_id = ?1") +
          range(QStringLiteral("ip.pay_date")) +
@@ -293,9 +294,11 @@ AccountSnapshotSummary DashboardAccountTxMixin::snapshotSummary(const QString& a
           " AS latest_date,\n"
           "  (SELECT balance FROM (") +
       snaps + QStringLiteral(") LIMIT 1) AS latest_balance,\n  (SELECT last_modified FROM (") + snaps +
-      QStringLiteral(") LIMIT 1) AS latest_recorded,\n  (SELECT balance FROM (") + snaps +
-      QStringLiteral(") LIMIT 1 OFFSET 1) AS prior_balance,\n  (SELECT snapshot_date FROM (") + snaps +
-      QStringLiteral(") LIMIT 1 OFFSET 1) AS prior_date,\n  (SELECT snapshot_date FROM (") + firsts +
+      QStringLiteral(") LIMIT 1) AS latest_recorded,\n  ") +
+      BankAccountsDao::checkedAgainstSql(QStringLiteral("?1"), QStringLiteral("balance")) +
+      QStringLiteral(" AS prior_balance,\n  ") +
+      BankAccountsDao::checkedAgainstSql(QStringLiteral("?1"), QStringLiteral("snapshot_date")) +
+      QStringLiteral(" AS prior_date,\n  (SELECT snapshot_date FROM (") + firsts +
       QStringLiteral(")) AS first_date,\n  (SELECT balance FROM (") + firsts + QStringLiteral(")) AS first_balance) s");
   const QueryRow r = db_.customSelect(q, {accountId}).front();
   AccountSnapshotSummary out;

@@ -77,6 +77,84 @@ std::optional<BankTransfer> TransfersDao::getTransferById(const QString& id) {
   return db_.selectOne<BankTransfer>("WHERE id = ?", {id});
 }
 
+std::optional<TransferWithAccounts> TransfersDao::transferWithAccounts(const QString& id) {
+  const std::optional<BankTransfer> t = visibleTransferWhere(QStringLiteral("id"), id);
+  if (!t) return std::nullopt;
+  TransferWithAccounts out{*t, QStringLiteral("Unknown"), QStringLiteral("Unknown"), false};
+  for (const BankAccount& a : db_.select<BankAccount>("WHERE id IN (?, ?)", {t->fromAccountId, t->toAccountId})) {
+    if (a.id == t->fromAccountId) out.fromAccountName = a.name;
+    if (a.id == t->toAccountId) {
+      out.toAccountName = a.name;
+      out.toIsGoalAccount = a.isGoalAccount == 1;
+    }
+  }
+  return out;
+}
+
+bool TransfersDao::updateTransfer(const QString& id, const TransferChange& change) {
+  const std::optional<TransferWithAccounts> old = transferWithAccounts(id);
+  if (!old) return false;
+  TransferWithAccounts next = *old;
+  for (const BankAccount& a : db_.select<BankAccount>("WHERE id IN (?, ?)", {change.fromAccountId, change.toAccountId})) {
+    if (a.id == change.fromAccountId) next.fromAccountName = a.name;
+    if (a.id == change.toAccountId) {
+      next.toAccountName = a.name;
+      next.toIsGoalAccount = a.isGoalAccount == 1;
+    }
+  }
+  const BankTransfer& t = old->transfer;
+  const bool accountsMoved = t.fromAccountId != change.fromAccountId || t.toAccountId != change.toAccountId;
+  const std::optional<Expense> expense = db_.selectOne<Expense>("WHERE id = ?", {t.expenseId});
+  const std::optional<MoneyReceivedData> received = db_.selectOne<MoneyReceivedData>("WHERE id = ?", {t.moneyReceivedId});
+  // A side's text: the name given, the generated one of the new accounts
+  // when it was the old accounts' generated one, else as it stands.
+  const auto text = [&](const std::optional<QString>& stored, const QString& oldAuto, const QString& newAuto) {
+    if (change.name) return *change.name;
+    if (!stored || (accountsMoved && *stored == oldAuto)) return newAuto;
+    return *stored;
+  };
+  const QString merchant = text(expense ? std::optional<QString>(expense->merchant) : std::nullopt,
+                                QStringLiteral("Transfer to ") + old->toAccountName,
+                                QStringLiteral("Transfer to ") + next.toAccountName);
+  const QString source = text(received ? std::optional<QString>(received->source) : std::nullopt,
+                              QStringLiteral("Transfer from ") + old->fromAccountName,
+                              QStringLiteral("Transfer from ") + next.fromAccountName);
+  const qint64 stamp = nowMs();
+  db_.transaction([&] {
+    BankTransfersCompanion tc;
+    tc.fromAccountId = change.fromAccountId;
+    tc.toAccountId = change.toAccountId;
+    tc.amount = change.amount;
+    tc.transferDate = change.transferDate;
+    tc.isPending = qint64(change.isPending ? 1 : 0);
+    tc.lastModified = stamp;
+    db_.update(tc, "id = ?", {t.id});
+
+    ExpensesCompanion e;
+    e.bankAccountId = std::optional<QString>(change.fromAccountId);
+    e.merchant = merchant;
+    e.amount = change.amount;
+    e.date = change.transferDate;
+    e.bankStatus = change.isPending ? std::optional<QString>(QStringLiteral("pending")) : std::nullopt;
+    e.lastModified = stamp;
+    MoneyReceivedCompanion r;
+    r.bankAccountId = std::optional<QString>(change.toAccountId);
+    r.source = source;
+    r.amount = change.amount;
+    r.receivedDate = change.transferDate;
+    r.status = change.isPending ? QStringLiteral("pending") : QStringLiteral("posted");
+    r.lastModified = stamp;
+    // The category follows a new destination, as logging decides it.
+    if (t.toAccountId != change.toAccountId) {
+      e.categoryId = std::optional<QString>(transferCategory(next.toIsGoalAccount));
+      r.categoryId = std::optional<QString>(transferCategory(next.toIsGoalAccount));
+    }
+    db_.update(e, "id = ?", {t.expenseId});
+    db_.update(r, "id = ?", {t.moneyReceivedId});
+  });
+  return true;
+}
+
 std::optional<BankTransfer> TransfersDao::visibleTransferWhere(const QString& column, const QString& id) {
   return db_.selectOne<BankTransfer>(QStringLiteral("WHERE ") + column + QStringLiteral(" = ? AND is_hidden = 0"),
                                      {id});

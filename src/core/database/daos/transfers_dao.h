@@ -49,6 +49,19 @@ struct LogTransferOptions {
   std::optional<QString> categoryOverride;
 };
 
+// What editing a transfer changes, on the transfer and both its sides.
+// `name`, when given, becomes the outgoing merchant and the incoming source
+// (as logging with a name does); without it the sides keep their texts,
+// unless those were the generated ones of accounts that changed.
+struct TransferChange {
+  double amount = 0;
+  QString fromAccountId;
+  QString toAccountId;
+  qint64 transferDate = 0;
+  bool isPending = false;
+  std::optional<QString> name;
+};
+
 // Names the transfer to post by one of its sides.
 struct TransferSide {
   std::optional<QString> expenseId;
@@ -82,6 +95,11 @@ class TransfersDao {
   QString logTransfer(double amount, const QString& fromAccountId, const QString& toAccountId, qint64 transferDate,
                       const LogTransferOptions& options = {});
   std::optional<BankTransfer> getTransferById(const QString& id);
+  // A visible transfer with its accounts' names.
+  std::optional<TransferWithAccounts> transferWithAccounts(const QString& id);
+  // Rewrites the visible transfer and both its sides in one transaction;
+  // false when it is gone.
+  bool updateTransfer(const QString& id, const TransferChange& change);
   void syncTransferFromExpense(const QString& expenseId, const std::optional<QString>& bankStatus,
                                const QString& merchant, const std::optional<QString>& notes, qint64 date,
                                double amount);

@@ -385,7 +385,7 @@ void LogPaycheckWithPresetScreen::logPaycheck() {
   for (const PaycheckAllocation& a : allocations_)
     if (QLineEdit* field = fields_.value(a.id, nullptr)) typed.emplace_back(a.id, field->text());
   const PaycheckApplication paycheck = paycheckFromPreset(preset_, presetId_, *gross, *net, source_->text(),
-                                                          notes_->text(), payDate_.date(), amountOverrides(typed));
+                                                          notes_->text(), payDate_, amountOverrides(typed));
   setSaving(true);
   QPointer<LogPaycheckWithPresetScreen> self(this);
   PaycheckApplicationResult result;

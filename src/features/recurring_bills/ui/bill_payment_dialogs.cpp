@@ -227,7 +227,9 @@ void MarkBillPaidDialog::pickDate() {
   QPointer<MarkBillPaidDialog> self(this);
   showDatePickerDialog(this, initial, config_.earliestDay, last, [self](std::optional<QDate> day) {
     if (!self || !day) return;
-    self->datePaid_ = localMidnight(*day).toMSecsSinceEpoch();
+    self->datePaid_ = todayStamp(*day, QDateTime::fromMSecsSinceEpoch(self->datePaid_))
+                          .value_or(localMidnight(*day))
+                          .toMSecsSinceEpoch();
     self->refreshDate();
   });
 }

@@ -22,6 +22,8 @@
 #include "shared/services/demo_state.h"
 #include "shared/utils/amount_parser.h"
 #include "shared/utils/color_parser.h"
+#include "core/utils/currency_formatter.h"
+#include "core/database/tables/expenses_table.h"
 #include "core/utils/date_formatter.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/utils/provider_support.h"
@@ -42,6 +44,7 @@ namespace cw {
 namespace {
 
 const QString kLogTransferTitle = QStringLiteral("Log Transfer");
+const QString kEditTransferTitle = QStringLiteral("Edit Transfer");
 const QString kErrorContext = QStringLiteral("Error logging transfer");
 constexpr int kTransferQuickDays = 7;
 
@@ -94,6 +97,7 @@ LogTransferArgs LogTransferArgs::fromValues(const QVariantMap& values) {
   a.scheduleId = transferTextValue(values, "scheduleId");
   a.intoGoalId = transferTextValue(values, "intoGoalId");
   a.fromGoalId = transferTextValue(values, "fromGoalId");
+  a.transferId = transferTextValue(values, "transferId");
   return a;
 }
 
@@ -105,12 +109,35 @@ LogTransferScreen::LogTransferScreen(LogTransferArgs args, QWidget* parent)
   if (args_.initialDate) date_ = dateWithDefaultTime(*args_.initialDate, date_);
   pending_ = PendingDateRule(args_.pendingFromDate && likelyPending(date_));
   loadAccounts();
+  if (accounts_ && isEditing() && !loadTransfer()) accounts_.reset();
   if (!accounts_) {
     buildLoading();
     return;
   }
   buildForm();
-  if (!args_.scheduleId) loadSchedules();
+  if (!args_.scheduleId && !isEditing()) loadSchedules();
+}
+
+bool LogTransferScreen::loadTransfer() {
+  AppSession* session = AppSession::current();
+  if (!session) return false;
+  try {
+    AppDatabase& db = session->database();
+    const std::optional<TransferWithAccounts> t = transfersDao(db).transferWithAccounts(*args_.transferId);
+    if (!t) return false;
+    from_ = t->transfer.fromAccountId;
+    to_ = t->transfer.toAccountId;
+    args_.initialAmount = t->transfer.amount;
+    date_ = QDateTime::fromMSecsSinceEpoch(t->transfer.transferDate);
+    pending_ = PendingDateRule(t->transfer.isPending == 1);
+    const std::optional<Expense> side = db.selectOne<Expense>(QStringLiteral("WHERE id = ?"), {t->transfer.expenseId});
+    editedName_ = side ? side->merchant : autoTransferName(t->toAccountName);
+    autoName_ = editedName_ == autoTransferName(t->toAccountName);
+    return true;
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("Error loading transfer"), e);
+    return false;
+  }
 }
 
 void LogTransferScreen::loadAccounts() {
@@ -148,23 +175,28 @@ void LogTransferScreen::loadSchedules() {
 void LogTransferScreen::buildLoading() {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
+  const QString title = isEditing() ? kEditTransferTitle : kLogTransferTitle;
+  // A transfer removed since its row was opened has nothing to edit.
+  QWidget* body = isEditing() ? static_cast<QWidget*>(makeWrappedLabel(
+                                    QStringLiteral("This transfer no longer exists."), TextRole::BodyLarge))
+                              : new BusySpinner(32, appColors().primary);
   if (args_.asDialog) {
-    column->addWidget(new FormDialogHeader(kLogTransferTitle));
+    column->addWidget(new FormDialogHeader(title));
     column->addSpacing(48);
-    column->addWidget(new BusySpinner(32, appColors().primary), 0, Qt::AlignCenter);
+    column->addWidget(body, 0, Qt::AlignCenter);
     column->addSpacing(48);
     return;
   }
-  column->addWidget(makeScreenAppBar(this, kLogTransferTitle, true));
-  column->addWidget(new BusySpinner(32, appColors().primary), 1, Qt::AlignCenter);
+  column->addWidget(makeScreenAppBar(this, title, true));
+  column->addWidget(body, 1, Qt::AlignCenter);
 }
 
 void LogTransferScreen::buildForm() {
   QWidget* fields = buildFields();
-  submit_ = new FormSubmitButton(kLogTransferTitle);
+  submit_ = new FormSubmitButton(isEditing() ? QStringLiteral("Save Changes") : kLogTransferTitle);
   submit_->button()->setMinimumHeight(48);
   connect(submit_, &FormSubmitButton::clicked, this, &LogTransferScreen::save);
-  layoutEditor(this, kLogTransferTitle, fields, submit_, args_.asDialog);
+  layoutEditor(this, isEditing() ? kEditTransferTitle : kLogTransferTitle, fields, submit_, args_.asDialog);
 }
 
 QWidget* LogTransferScreen::buildFields() {
@@ -216,6 +248,9 @@ QWidget* LogTransferScreen::buildFields() {
   intoGoalPicker_ = new GoalTagPicker(to_, true, intoGoal_, [this](std::optional<QString> id) { intoGoal_ = id; });
   intoGoalPicker_->setObjectName(QStringLiteral("transferIntoGoal"));
   fields->addWidget(intoGoalPicker_);
+  // An edit changes the transfer itself; its earmarks stay as they are.
+  fromGoalPicker_->setVisible(!isEditing());
+  intoGoalPicker_->setVisible(!isEditing());
 
   amount_ = new QLineEdit;
   amount_->setObjectName(QStringLiteral("transferAmount"));
@@ -251,8 +286,12 @@ QWidget* LogTransferScreen::buildFields() {
   name_ = new QLineEdit;
   name_->setObjectName(QStringLiteral("transferName"));
   attachInputFormatters(name_, {useFormatter(kDenyControlChars)});
+  if (isEditing()) name_->setText(editedName_);
   // Only the user's own edits end the generated name.
-  connect(name_, &QLineEdit::textEdited, this, [this] { autoName_ = false; });
+  connect(name_, &QLineEdit::textEdited, this, [this] {
+    autoName_ = false;
+    nameEdited_ = true;
+  });
   fields->addWidget(new DecoratedField(name_, QStringLiteral("Name (optional)")));
 
   reminderBox_ = new QWidget;
@@ -344,7 +383,7 @@ void LogTransferScreen::rebuildScheduleRow() {
 
 void LogTransferScreen::refreshReminder() {
   if (!reminderBox_) return;
-  reminderBox_->setVisible(!args_.hideReminder && !selectedSchedule_);
+  reminderBox_->setVisible(!args_.hideReminder && !selectedSchedule_ && !isEditing());
   reminderSwitch_->blockSignals(true);
   reminderSwitch_->setChecked(repeatMonthly_);
   reminderSwitch_->blockSignals(false);
@@ -412,14 +451,9 @@ void LogTransferScreen::save() {
   }
   AppSession* session = AppSession::current();
   if (!session) return;
+  if (isEditing()) return saveEdit(*session);
   TransferSaveInput input;
-  input.amount = *tryParseAmount(amount_->text());
-  input.fromAccountId = *from_;
-  input.toAccountId = *to_;
-  input.transferDate = date_.toMSecsSinceEpoch();
-  input.isPending = pending_.pending();
-  const QString typed = name_->text().trimmed();
-  if (!autoName_ && !typed.isEmpty()) input.name = typed;
+  static_cast<TransferChange&>(input) = enteredChange();
   input.intoGoalId = intoGoal_;
   input.fromGoalId = fromGoal_;
   input.scheduleId = args_.scheduleId ? args_.scheduleId
@@ -449,6 +483,43 @@ void LogTransferScreen::save() {
   if (FormRoute* route = FormRoute::of(this)) route->close();
   else closeScreen(this);
   if (win) Snackbar::show(win, transferSavedMessage(input, result));
+}
+
+TransferChange LogTransferScreen::enteredChange() const {
+  TransferChange change;
+  change.amount = *tryParseAmount(amount_->text());
+  change.fromAccountId = *from_;
+  change.toAccountId = *to_;
+  change.transferDate = date_.toMSecsSinceEpoch();
+  change.isPending = pending_.pending();
+  // A name of the user's own; an edit that leaves it keeps the sides' texts.
+  const QString typed = name_->text().trimmed();
+  if ((isEditing() ? nameEdited_ : !autoName_) && !typed.isEmpty()) change.name = typed;
+  return change;
+}
+
+void LogTransferScreen::saveEdit(AppSession& session) {
+  const TransferChange change = enteredChange();
+  saving_ = true;
+  submit_->setSaving(true);
+  QPointer<LogTransferScreen> self(this);
+  bool found = false;
+  const bool saved = runReportingErrors(this, QStringLiteral("Error saving transfer"), [&] {
+    found = transfersDao(session.database()).updateTransfer(*args_.transferId, change);
+  });
+  if (!self) return;
+  saving_ = false;
+  submit_->setSaving(false);
+  if (!saved) return;
+  if (!found) {
+    Snackbar::show(this, QStringLiteral("This transfer no longer exists."));
+    return;
+  }
+  if (transferServices().startCheckpoint) transferServices().startCheckpoint();
+  QPointer<QWidget> win(window());
+  if (FormRoute* route = FormRoute::of(this)) route->close();
+  else closeScreen(this);
+  if (win) Snackbar::show(win, QStringLiteral("Transfer of ") + formatCurrency(change.amount) + QStringLiteral(" updated"));
 }
 
 void openLogTransferForm(QWidget* context, LogTransferArgs args) {

@@ -23,6 +23,7 @@ namespace cw {
 class DecoratedField;
 class FormSubmitButton;
 class GoalTagPicker;
+class AppSession;
 class ModalOverlay;
 class QuickDateRow;
 class WholeSlider;
@@ -43,6 +44,9 @@ struct LogTransferArgs {
   std::optional<QString> scheduleId;
   std::optional<QString> intoGoalId;
   std::optional<QString> fromGoalId;
+  // The logged transfer to edit: its accounts, amount, date, pending state
+  // and name, written to it and both its sides.
+  std::optional<QString> transferId;
 
   // Read from the values of a registry or route opener (the names above;
   // "initialDate" as a date-time or epoch milliseconds).
@@ -71,6 +75,7 @@ class LogTransferScreen : public QWidget {
   explicit LogTransferScreen(LogTransferArgs args, QWidget* parent = nullptr);
 
   bool isLoaded() const { return accounts_.has_value(); }
+  bool isEditing() const { return args_.transferId.has_value(); }
   const std::optional<QString>& fromAccountId() const { return from_; }
   const std::optional<QString>& toAccountId() const { return to_; }
   const QDateTime& date() const { return date_; }
@@ -93,6 +98,11 @@ class LogTransferScreen : public QWidget {
 
  private:
   void loadAccounts();
+  // The edited transfer's values; false when it is gone.
+  bool loadTransfer();
+  void saveEdit(AppSession& session);
+  // The form's transfer as entered (valid accounts and amount).
+  TransferChange enteredChange() const;
   void loadSchedules();
   void buildLoading();
   void buildForm();
@@ -111,6 +121,8 @@ class LogTransferScreen : public QWidget {
   QDateTime date_;
   PendingDateRule pending_{false};
   bool autoName_ = true;
+  bool nameEdited_ = false;
+  QString editedName_;  // the outgoing side's text when editing
   bool saving_ = false;
   bool repeatMonthly_ = false;
   int reminderDay_ = 1;

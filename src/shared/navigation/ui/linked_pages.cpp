@@ -84,6 +84,13 @@ void openMoneyReceivedForm(QWidget* context, const QString& receivedId) {
   });
 }
 
+void openTransferEditForm(QWidget* context, const QString& transferId) {
+  openFormAdaptive(context, [transferId](bool asDialog) {
+    return ScreenRegistry::buildScreen(QStringLiteral("LogTransferScreen"),
+                                       {{QStringLiteral("transferId"), transferId}, {QStringLiteral("asDialog"), asDialog}});
+  });
+}
+
 void openPlannedTransferForm(QWidget* context, const std::optional<RecurringBill>& transfer,
                              const std::optional<QString>& lockedToAccountId,
                              const std::optional<QString>& lockedToAccountName) {

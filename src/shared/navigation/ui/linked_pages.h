@@ -33,6 +33,9 @@ void openIncomePeriodForm(QWidget* context, const IncomePeriod& period);
 // A new paycheck, paid into `accountId` when given.
 void openNewPaycheckForm(QWidget* context, const std::optional<QString>& accountId = std::nullopt);
 void openMoneyReceivedForm(QWidget* context, const QString& receivedId);
+// The transfer form (registered by the transfers feature) editing the
+// logged transfer `transferId` and both its sides.
+void openTransferEditForm(QWidget* context, const QString& transferId);
 
 // The planned-transfer form (registered by the bills feature): edits
 // `transfer` when given; a given `lockedToAccountId` fixes the destination,

@@ -16,7 +16,9 @@
 #include "features/expenses/payment_batch_logic.h"
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/components/mixed_tx_post_dialog.h"
+#include "features/expenses/ui/components/tx_body.h"
 #include "features/expenses/ui/expense_detail_screen.h"
+#include "features/transfers/transfer_logic.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -234,6 +236,37 @@ void TxDetailView::addEditAndArchive(QVBoxLayout* column, const QString& editTex
   addAction(column, makeDangerOutlinedButton(QStringLiteral("Archive")), std::move(archive));
 }
 
+void TxDetailView::addTransferActions(QVBoxLayout* column, std::function<void()> post, bool posting) {
+  if (post) addAction(column, busyFilled(QStringLiteral("Post Transfer"), posting), std::move(post));
+  auto* e = makeButton(QStringLiteral("Edit Transfer"), ButtonVariant::Tonal);
+  e->setEnabled(transfer_.has_value());
+  addAction(column, e, [this] { editTransfer(); });
+  auto* d = makeDangerOutlinedButton(QStringLiteral("Delete Transfer"));
+  d->setEnabled(transfer_.has_value());
+  addAction(column, d, [this] { deleteTransfer(); });
+}
+
+void TxDetailView::readTransferOf(AppDatabase& db, const std::optional<QString>& transferId) {
+  if (transferId) transfer_ = transfersDao(db).transferWithAccounts(*transferId);
+}
+
+void TxDetailView::editTransfer() {
+  if (transfer_) openTransferEditForm(this, transfer_->transfer.id);
+}
+
+void TxDetailView::deleteTransfer() {
+  if (!transfer_) return;
+  const QString id = transfer_->transfer.id;
+  QPointer<TxDetailView> self(this);
+  confirmThenWrite(this, QStringLiteral("Delete Transfer?"),
+                   transferDeleteMessage(transfer_->fromAccountName, transfer_->toAccountName),
+                   QStringLiteral("Delete"), QStringLiteral("Error deleting transfer"),
+                   [id] { transfersDao(AppSession::current()->database()).softDeleteTransfer(id); },
+                   [self] {
+                     if (self) self->dismiss();
+                   });
+}
+
 QStringList TxDetailView::linkTexts() const {
   QStringList out;
   if (links_)
@@ -339,8 +372,12 @@ MixedTxDetail::MixedTxDetail(AccountTransaction transaction, std::function<void(
   setObjectName(QStringLiteral("MixedTxDetail"));
   QVBoxLayout* column = body();
   column->addWidget(makeTxDetailRow(QStringLiteral("Date"), formatDate(tx_.dateMs)));
-  if (tx_.categoryName && !tx_.categoryName->isEmpty())
-    column->addWidget(makeTxDetailRow(QStringLiteral("Category"), *tx_.categoryName));
+  // The receiving side of a transfer is named as its row in the list is.
+  const std::optional<QString> category =
+      tx_.txType == AccountTxType::moneyReceived && tx_.isInternalTransfer
+          ? std::optional<QString>(receivedRowLabel(std::nullopt, true, tx_.transferToAccountName))
+          : tx_.categoryName;
+  if (category && !category->isEmpty()) column->addWidget(makeTxDetailRow(QStringLiteral("Category"), *category));
   placeLinks();
   const QString scheduleKind = tx_.txType == AccountTxType::expense  ? QStringLiteral("expense")
                                : tx_.txType == AccountTxType::income ? QStringLiteral("income")
@@ -382,13 +419,19 @@ void MixedTxDetail::startLoads() {
   }
   switch (tx_.txType) {
     case AccountTxType::moneyReceived:
-      schedule([this](AppDatabase& db) { moneyReceived_ = incomeDao(db).getMoneyReceivedById(tx_.id); });
+      schedule([this](AppDatabase& db) {
+        moneyReceived_ = incomeDao(db).getMoneyReceivedById(tx_.id);
+        if (moneyReceived_) readTransferOf(db, moneyReceived_->transferId);
+      });
       break;
     case AccountTxType::income:
       schedule([this](AppDatabase& db) { incomePeriod_ = incomeDao(db).getIncomePeriodById(tx_.id); });
       break;
     case AccountTxType::expense:
-      schedule([this](AppDatabase& db) { expense_ = expensesDao(db).getExpenseById(tx_.id); });
+      schedule([this](AppDatabase& db) {
+        expense_ = expensesDao(db).getExpenseById(tx_.id);
+        if (expense_) readTransferOf(db, expense_->expense.transferId);
+      });
       break;
   }
 }
@@ -431,6 +474,13 @@ QWidget* MixedTxDetail::buildActions() {
   QVBoxLayout* column = nullptr;
   QWidget* host = actionsHost(&column);
   const ColorScheme& c = appColors();
+  // Either side of a transfer acts on the one transfer.
+  if (tx_.isInternalTransfer) {
+    const bool received = tx_.txType == AccountTxType::moneyReceived;
+    addTransferActions(column, tx_.isPending ? std::function<void()>([this, received] { post(received); }) : nullptr,
+                       posting_);
+    return host;
+  }
   switch (tx_.txType) {
     case AccountTxType::expense: {
       if (tx_.isCcPayment) {
@@ -505,8 +555,6 @@ void MixedTxDetail::goTransferAccount() {
 }
 
 void MixedTxDetail::archiveExpense() {
-  if (tx_.isInternalTransfer && expense_ && expense_->expense.transferId)
-    return deleteLinkedTransfer(*expense_->expense.transferId);
   QPointer<MixedTxDetail> self(this);
   confirmArchiveExpense(this, tx_.id, [self] {
     if (self) self->dismiss();
@@ -521,25 +569,10 @@ void MixedTxDetail::archiveIncome() {
 }
 
 void MixedTxDetail::archiveMoneyReceived() {
-  if (tx_.isInternalTransfer && moneyReceived_ && moneyReceived_->transferId)
-    return deleteLinkedTransfer(*moneyReceived_->transferId);
   QPointer<MixedTxDetail> self(this);
   confirmArchiveMoneyReceived(this, tx_.id, [self] {
     if (self) self->dismiss();
   });
-}
-
-void MixedTxDetail::deleteLinkedTransfer(const QString& transferId) {
-  const QString other = tx_.transferToAccountName.value_or(QStringLiteral("the linked account"));
-  QPointer<MixedTxDetail> self(this);
-  confirmThenWrite(this, QStringLiteral("Delete Transfer?"),
-                   QStringLiteral("This transfer is linked to \"") + other +
-                       QStringLiteral("\". Removing it will affect both accounts."),
-                   QStringLiteral("Delete"), QStringLiteral("Error deleting transfer"),
-                   [transferId] { transfersDao(AppSession::current()->database()).softDeleteTransfer(transferId); },
-                   [self] {
-                     if (self) self->dismiss();
-                   });
 }
 
 void MixedTxDetail::deleteBatch() {

@@ -12,6 +12,7 @@
 #include "core/database/daos/expenses_dao.h"
 #include "core/database/daos/income_dao.h"
 #include "core/database/daos/savings_dao.h"
+#include "core/database/daos/transfers_dao.h"
 #include "shared/widgets/material_icons.h"
 
 class QLabel;
@@ -70,8 +71,15 @@ class TxDetailView : public QWidget {
   const std::optional<CcPayment>& ccPayment() const { return ccPayment_; }
   const std::optional<CcPaymentBatche>& batch() const { return batch_; }
   const std::optional<FinanceGoal>& goal() const { return goal_; }
+  // The logged transfer the row is a side of, with its accounts: read with
+  // the row (none until then, or when it is gone).
+  const std::optional<TransferWithAccounts>& transfer() const { return transfer_; }
   // Opens the form of the record read (expense, paycheck or money received).
   void edit();
+  // The one transfer, alike from both its sides: its form, and its removal
+  // from both accounts after a question that names them.
+  void editTransfer();
+  void deleteTransfer();
 
  protected:
   TxDetailView(const QString& title, double amount, std::function<void()> onClose, QWidget* parent);
@@ -94,6 +102,12 @@ class TxDetailView : public QWidget {
   // A tonal edit button, enabled once its record is read, over "Archive" in
   // the error colour.
   void addEditAndArchive(QVBoxLayout* column, const QString& editText, std::function<void()> archive);
+  // A transfer side's actions: "Post Transfer" while `post` is given (busy
+  // while `posting`), "Edit Transfer" and "Delete Transfer", both enabled
+  // once the transfer is read.
+  void addTransferActions(QVBoxLayout* column, std::function<void()> post, bool posting);
+  // Reads the transfer of a side once the side itself is read.
+  void readTransferOf(AppDatabase& db, const std::optional<QString>& transferId);
   void dismiss();
   // Sets *busy and rebuilds, then runs `open` with a callback that clears
   // it again (when the opened page closes, or at once when opening failed).
@@ -117,6 +131,7 @@ class TxDetailView : public QWidget {
   bool openingBatch_ = false;
   std::optional<FinanceGoal> goal_;
   bool openingGoal_ = false;
+  std::optional<TransferWithAccounts> transfer_;
 
  private:
   std::function<void()> onClose_;
@@ -165,7 +180,6 @@ class MixedTxDetail : public TxDetailView {
   void goInvestment();
   void goTransferAccount();
   void post(bool moneyReceived);
-  void deleteLinkedTransfer(const QString& transferId);
 
   AccountTransaction tx_;
   AccountPageBuilder accountPageBuilder_;

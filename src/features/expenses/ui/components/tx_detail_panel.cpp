@@ -52,14 +52,19 @@ TxDetailPanel::TxDetailPanel(TxRowData row, std::function<void()> onClose, Accou
     case TxRowKeyKind::expense:
       schedule([this, id](AppDatabase& db) {
         expense_ = expensesDao(db).getExpenseById(id);
-        if (expense_) loadExpenseLinks(expense_->expense);
+        if (!expense_) return;
+        readTransferOf(db, expense_->expense.transferId);
+        loadExpenseLinks(expense_->expense);
       });
       break;
     case TxRowKeyKind::incomePeriod:
       schedule([this, id](AppDatabase& db) { incomePeriod_ = incomeDao(db).getIncomePeriodById(id); });
       break;
     case TxRowKeyKind::moneyReceived:
-      schedule([this, id](AppDatabase& db) { moneyReceived_ = incomeDao(db).getMoneyReceivedById(id); });
+      schedule([this, id](AppDatabase& db) {
+        moneyReceived_ = incomeDao(db).getMoneyReceivedById(id);
+        if (moneyReceived_) readTransferOf(db, moneyReceived_->transferId);
+      });
       break;
     case TxRowKeyKind::other:
       break;
@@ -142,6 +147,9 @@ QWidget* TxDetailPanel::buildActions() {
       if (row_.isCcPayment) {
         column->addWidget(makeTxInfoBox(MaterialIcon::Lock, QStringLiteral("Managed by CC payment batch"),
                                         appColors().onSurfaceVariant));
+      } else if (row_.isInternalTransfer || transfer_) {
+        // Either side of a transfer acts on the one transfer.
+        addTransferActions(column, {}, false);
       } else {
         addEditAndArchive(column, QStringLiteral("Edit Expense"), [this] { archive(); });
       }
@@ -152,7 +160,11 @@ QWidget* TxDetailPanel::buildActions() {
       break;
     }
     case TxRowKeyKind::moneyReceived: {
-      addEditAndArchive(column, QStringLiteral("Edit"), [this] { archive(); });
+      // Either side of a transfer acts on the one transfer.
+      if (row_.isInternalTransfer || transfer_)
+        addTransferActions(column, {}, false);
+      else
+        addEditAndArchive(column, QStringLiteral("Edit"), [this] { archive(); });
       break;
     }
     case TxRowKeyKind::other: {
@@ -183,8 +195,6 @@ void TxDetailPanel::archive() {
   const auto closeAfter = [self] {
     if (self) self->dismiss();
   };
-  // An expense of a transfer is archived alone here: the transfer and its
-  // other side stay.
   switch (key_.kind) {
     case TxRowKeyKind::expense:
       return confirmArchiveExpense(this, key_.recordId, closeAfter);
