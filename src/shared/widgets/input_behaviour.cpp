@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
@@ -10,12 +11,15 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -24,12 +28,10 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 #include "platform/gui/clipboard.h"
-#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/drawn_texts.h"
-#include "shared/widgets/form_guard.h"
-#include "shared/widgets/theme.h"
 #include "shared/widgets/widget_services.h"
 
 namespace cw {
@@ -43,6 +45,27 @@ const char* const kKeyFocus = "keyFocus";
 const char* const kFocusRegion = "cwFocusRegion";
 // A label made selectable for the figure a double click picked.
 const char* const kPickedFigure = "cwPickedFigure";
+// A back arrow or close cross: Escape presses it.
+const char* const kDismissControl = "cwDismissControl";
+
+// What is told of each input before it arrives (the form guard).
+std::vector<void (*)(QWidget*)>& inputWatchers() {
+  static std::vector<void (*)(QWidget*)> watchers;
+  return watchers;
+}
+
+void noteInput(QWidget* receiver) {
+  for (auto* watcher : inputWatchers()) watcher(receiver);
+}
+
+// Set while the user's press is delivered (until the event loop's next turn).
+bool g_activation = false;
+
+void noteActivation() {
+  if (g_activation) return;
+  g_activation = true;
+  QTimer::singleShot(0, [] { g_activation = false; });
+}
 
 bool fromKeyboard(Qt::FocusReason reason) {
   return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
@@ -95,7 +118,8 @@ class FocusRing : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(appColors().onSurface, 2);
+    // The theme's text colour (onSurface).
+    QPen pen(QApplication::palette().color(QPalette::WindowText), 2);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -299,15 +323,43 @@ bool takesTab(const QWidget* w, const QWidget* window) {
          !qobject_cast<const QScrollArea*>(w);
 }
 
+// Where a value is typed or chosen (a spin box's or drop-down's own line
+// edit counts as its control).
+bool isFormField(const QWidget* w) {
+  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+      qobject_cast<const QComboBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w))
+    return true;
+  return qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w);
+}
+
+// The line edit answers Enter itself when something listens to it.
+bool answersEnterItself(const QWidget* focus) {
+  struct Peek : QObject {
+    // A member pointer reaches the protected count without casting the object to a type it is not.
+    static int listeners(const QObject* o, const char* signal) {
+      int (QObject::*count)(const char*) const = &Peek::receivers;
+      return (o->*count)(signal);
+    }
+  };
+  auto* edit = qobject_cast<const QLineEdit*>(focus);
+  return edit && Peek::listeners(edit, SIGNAL(returnPressed())) > 0;
+}
+
 }  // namespace
 
 InputBehaviour* InputBehaviour::install(QApplication& app) {
   if (g_installed) return g_installed;
   g_installed = new InputBehaviour(&app);
   app.installEventFilter(g_installed);
-  installAccessibleParts();
   return g_installed;
 }
+
+void InputBehaviour::addInputWatcher(void (*watcher)(QWidget* receiver)) {
+  auto& watchers = inputWatchers();
+  if (std::find(watchers.begin(), watchers.end(), watcher) == watchers.end()) watchers.push_back(watcher);
+}
+
+bool InputBehaviour::isUserActivation() { return g_activation; }
 
 void InputBehaviour::ensureInstalled() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) install(*app);
@@ -320,6 +372,9 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel:
     case QEvent::InputMethod:
       break;
+    case QEvent::MouseButtonRelease:
+      if (watched->isWidgetType()) noteActivation();
+      return false;
     case QEvent::MouseButtonDblClick:
     case QEvent::FocusIn:
     case QEvent::FocusOut:
@@ -370,7 +425,9 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
         copyText(picked->text());
         return true;
       }
-      noteFormInput(w);
+      noteInput(w);
+      if (!key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space))
+        noteActivation();
       // Return on a focused button presses that button, whatever default
       // button the form or dialog has.
       if (auto* button = qobject_cast<QAbstractButton*>(w);
@@ -381,14 +438,14 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonPress: {
-      noteFormInput(w);
+      noteInput(w);
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (auto* slider = qobject_cast<QSlider*>(w); slider && mouse->button() == Qt::LeftButton && slider->isEnabled())
         jumpSlider(slider, mouse->position().toPoint());
       return false;
     }
     default:
-      noteFormInput(w);
+      noteInput(w);
       return false;
   }
 }
@@ -475,14 +532,13 @@ QList<QWidget*> orderedUnder(const QWidget* scope, const QList<QWidget*>& contro
   return out;
 }
 
-// Brings `w` into view in every scroll area around it.
-void scrollIntoView(QWidget* w) {
+}  // namespace
+
+void bringIntoView(QWidget* w) {
   for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
     if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w))
       area->ensureWidgetVisible(w);
 }
-
-}  // namespace
 
 QList<QWidget*> tabChain(QWidget* scope) {
   QList<QWidget*> controls;
@@ -502,7 +558,53 @@ bool moveFocusInReadingOrder(QWidget* scope, bool next) {
   const qsizetype n = chain.size();
   const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
   chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  scrollIntoView(chain[to]);
+  bringIntoView(chain[to]);
+  return true;
+}
+
+void markDismissControl(QAbstractButton* control) { control->setProperty(kDismissControl, true); }
+bool isDismissControl(const QWidget* w) { return w->property(kDismissControl).toBool(); }
+
+QAbstractButton* dismissControlIn(const QWidget* scope) {
+  QList<QWidget*> shown;
+  for (QAbstractButton* b : scope->findChildren<QAbstractButton*>())
+    if (b->property(kDismissControl).toBool() && b->isVisibleTo(scope->window()) && b->isEnabled()) shown << b;
+  if (shown.isEmpty()) return nullptr;
+  return static_cast<QAbstractButton*>(inReadingOrder(shown).first());
+}
+
+QPushButton* defaultButtonOf(const QWidget* root) {
+  QPushButton* chosen = nullptr;
+  QPoint chosenAt;
+  for (QPushButton* b : root->findChildren<QPushButton*>()) {
+    if (!b->isVisibleTo(root->window()) || !b->isEnabled() || b->isCheckable()) continue;
+    if (b->isDefault()) return b;
+    // Filled buttons carry no variant; chips, segments and keys are marked.
+    if (b->property("variant").isValid() || b->property("chip").toBool() || b->property("segmented").toBool() ||
+        b->property("pinKey").toBool())
+      continue;
+    const QPoint at = b->mapTo(root->window(), QPoint(b->width(), b->height()));
+    if (!chosen || at.y() > chosenAt.y() || (at.y() == chosenAt.y() && at.x() > chosenAt.x())) {
+      chosen = b;
+      chosenAt = at;
+    }
+  }
+  return chosen;
+}
+
+bool pressDefaultButton(QWidget* root) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || !root->isAncestorOf(focus)) return false;
+  if (auto* focused = qobject_cast<QAbstractButton*>(focus)) {
+    if (!focused->isEnabled()) return false;
+    focused->click();
+    return true;
+  }
+  // Only a field hands Return on to the default button.
+  if (!isFormField(focus) || answersEnterItself(focus)) return false;
+  QPushButton* button = defaultButtonOf(root);
+  if (!button) return false;
+  button->click();
   return true;
 }
 

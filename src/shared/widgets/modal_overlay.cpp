@@ -15,7 +15,6 @@
 #include <algorithm>
 
 #include "shared/widgets/accessible_parts.h"
-#include "shared/widgets/form_guard.h"
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/wheel_guard.h"

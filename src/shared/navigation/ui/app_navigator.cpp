@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "shared/utils/route_observers.h"
-#include "shared/widgets/form_guard.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/modal_overlay.h"
 
@@ -17,6 +17,7 @@ AppNavigator* g_root = nullptr;
 AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent) {
   if (!g_root) g_root = this;
   InputBehaviour::ensureInstalled();
+  installAccessibleParts();
 }
 
 void AppNavigator::keyPressEvent(QKeyEvent* e) {
