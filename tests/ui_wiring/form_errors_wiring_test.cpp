@@ -13,6 +13,7 @@
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/field_errors.h"
+#include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
 #include "wiring_fixture.h"
 
@@ -131,6 +132,73 @@ TEST_F(FormReads, ACardWithoutNetworkOrIssuerSaysWhatIsMissingWhereItIsMissing) 
   EXPECT_TRUE(issuer->isAncestorOf(focus())) << describe(focus()).toStdString();
   EXPECT_EQ(heardOf(focus())->text(QAccessible::Description), missing);
   EXPECT_EQ(creditCardsDao(db()).cards().size(), 0u);
+}
+
+// Every form a feature opens by name, every picker its fields open, and
+// the card page's Add charge: each dialog reads with its title as its name.
+TEST_F(FormReads, EveryDialogIsNamedByItsTitle) {
+  NewCreditCard card;
+  card.name = QStringLiteral("Travel Card");
+  const QString cardId = creditCardsDao(db()).insertCard(card);
+  QStringList unnamed;
+  QStringList named;
+  const auto nameOfOverlay = [&](ModalOverlay* o, const QString& where) {
+    QAccessibleInterface* read = heardOf(o);
+    const QString name = read->text(QAccessible::Name);
+    if (read->role() != QAccessible::Dialog || name.trimmed().isEmpty())
+      unnamed << where + QStringLiteral(" (role ") + QString::number(int(read->role())) + u')';
+    else
+      named << where + QStringLiteral(": ") + name;
+    return name;
+  };
+  // The pickers the shown fields of `dialog` open.
+  const auto walkPickers = [&](ModalOverlay* dialog, const QString& where) {
+    for (SelectField* field : dialog->findChildren<SelectField*>()) {
+      if (!field->isVisibleTo(dialog) || !field->isEnabled()) continue;
+      const int before = int(ModalOverlay::openOverlays(nav.get()).size());
+      const QList<QWidget*> chain = tabChain(field);
+      if (chain.isEmpty()) continue;
+      chain.front()->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(chain.front(), Qt::Key_Space);
+      if (!waitFor([&] { return int(ModalOverlay::openOverlays(nav.get()).size()) > before; }, 1000)) continue;
+      ModalOverlay* picker = topOverlay();
+      nameOfOverlay(picker, where + QStringLiteral(" > ") + heardOf(chain.front())->text(QAccessible::Name));
+      picker->finish();
+      pumpEvents();
+    }
+  };
+  for (const QString& opener : ScreenRegistry::registeredOpeners()) {
+    const int before = int(ModalOverlay::openOverlays(nav.get()).size());
+    ASSERT_NO_THROW(ScreenRegistry::open(opener, nav->topPage())) << opener.toStdString();
+    pumpEvents(3);
+    const QList<ModalOverlay*> open = ModalOverlay::openOverlays(nav.get());
+    if (int(open.size()) > before) {
+      nameOfOverlay(open.back(), opener);
+      walkPickers(open.back(), opener);
+    }
+    for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+    pumpEvents();
+    while (nav->depth() > 1) nav->pop();
+    pumpEvents();
+  }
+  // The card page's Add charge.
+  nav->push(AppRouter::buildScreen(QStringLiteral("AccountPage"), {{QStringLiteral("accountId"), cardId},
+                                                                   {QStringLiteral("kind"), QStringLiteral("card")}}));
+  pumpEvents(3);
+  QPushButton* add = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    for (QPushButton* b : nav->topPage()->findChildren<QPushButton*>())
+      if (b->isVisible() && b->text() == QLatin1String("Add charge")) add = b;
+    return add != nullptr;
+  }));
+  press(add);
+  ASSERT_TRUE(waitFor([&] { return topOverlay() != nullptr; }));
+  EXPECT_EQ(nameOfOverlay(topOverlay(), QStringLiteral("card page > Add charge")), QStringLiteral("Log CC Charge"));
+  walkPickers(topOverlay(), QStringLiteral("Log CC Charge"));
+  EXPECT_TRUE(named.contains(QStringLiteral("Log CC Charge > Category: Select Category"))) << named.join("\n").toStdString();
+  EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join("\n").toStdString();
+  EXPECT_GT(named.size(), 12) << named.join("\n").toStdString();
+  RecordProperty("dialogs", named.join(QStringLiteral("; ")).toStdString());
 }
 
 }  // namespace

@@ -86,6 +86,19 @@ QString firstHeading(const QWidget* w) {
   return {};
 }
 
+// A layer's title where none is marked a heading: its first words, at the
+// top (a dialog's title line).
+QString firstWords(const QWidget* w) {
+  QList<QWidget*> labels;
+  for (QLabel* label : w->findChildren<QLabel*>())
+    if (label->isVisibleTo(w) && !label->property(kDecorative).toBool()) labels << label;
+  for (QWidget* label : inReadingOrder(labels)) {
+    const QString text = plainText(static_cast<QLabel*>(label));
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); })) return text;
+  }
+  return {};
+}
+
 // A widget read with the role and texts given above, and pressed as it is
 // pressed with the mouse.
 class PartAccessible : public QAccessibleWidget {
@@ -105,6 +118,7 @@ class PartAccessible : public QAccessibleWidget {
       if (!w->accessibleName().isEmpty()) return w->accessibleName();
       QString name = spoken_ ? spoken_->spokenName() : roleTitle(w);
       if (name.isEmpty() && role() == QAccessible::Dialog) name = firstHeading(w);
+      if (name.isEmpty() && role() == QAccessible::Dialog) name = firstWords(w);
       if (name.isEmpty()) name = QAccessibleWidget::text(t);
       if (name.isEmpty()) name = w->toolTip();
       // A button made of labels is named by them.
