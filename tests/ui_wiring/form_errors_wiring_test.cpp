@@ -7,11 +7,18 @@
 #include <QAccessibleValueInterface>
 #include <QComboBox>
 #include <QLabel>
+#include <QSet>
 #include <QSlider>
+#include <QToolButton>
 
 #include "core/database/daos/credit_cards_dao.h"
+#include "features/settings/seed_data_service.h"
 #include "shared/navigation/ui/screen_registry.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/account_picker.h"
+#include "shared/widgets/apy_slider.h"
+#include "shared/widgets/card_swatch_picker.h"
+#include "shared/widgets/day_slider.h"
 #include "shared/widgets/field_errors.h"
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
@@ -199,6 +206,102 @@ TEST_F(FormReads, EveryDialogIsNamedByItsTitle) {
   EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join("\n").toStdString();
   EXPECT_GT(named.size(), 12) << named.join("\n").toStdString();
   RecordProperty("dialogs", named.join(QStringLiteral("; ")).toStdString());
+}
+
+// The sliders read the value they show (hundredths of a percent as a
+// percent, an unset one as not set); the pencil beside one says what it
+// does; a drop-down keeps its label's name once chosen; the card colours are
+// radio buttons reached by Tab and named by their colour.
+TEST_F(FormReads, ControlsReadTheValueAndTheNameASightedUserSees) {
+  ModalOverlay* bank = openAddForm("/settings/bank-accounts");
+  ASSERT_NE(bank, nullptr);
+  auto* apy = bank->findChild<ApySlider*>();
+  ASSERT_NE(apy, nullptr);
+  QAccessibleInterface* yield = heardOf(apy->slider());
+  ASSERT_EQ(yield->role(), QAccessible::Slider);
+  EXPECT_EQ(yield->text(QAccessible::Name), QStringLiteral("APY / Interest Rate"));
+  ASSERT_NE(yield->valueInterface(), nullptr);
+  EXPECT_FALSE(yield->valueInterface()->currentValue().isValid()) << "unset: no value";
+  EXPECT_EQ(yield->text(QAccessible::Description), QStringLiteral("not set"));
+  QAccessibleInterface* pencil = heardOf(apy->editButton());
+  EXPECT_EQ(pencil->text(QAccessible::Name), QStringLiteral("Edit APY / Interest Rate"));
+  // Three steps right by the keyboard: 0.03%, read as such.
+  apy->slider()->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(apy->slider(), Qt::Key_Right);
+  pumpEvents();
+  ASSERT_EQ(apy->value(), std::optional<double>(0.03));
+  EXPECT_EQ(apy->editButton()->text(), QStringLiteral("0.03%"));
+  EXPECT_NEAR(yield->valueInterface()->currentValue().toDouble(), 0.03, 1e-9);
+  EXPECT_NEAR(yield->valueInterface()->maximumValue().toDouble(), apy->max(), 1e-9);
+  EXPECT_EQ(yield->text(QAccessible::Description), QStringLiteral("0.03 percent"));
+  EXPECT_EQ(pencil->text(QAccessible::Name), QStringLiteral("Edit APY / Interest Rate")) << "not its shown value";
+  EXPECT_EQ(pencil->text(QAccessible::Description), QStringLiteral("0.03%"));
+  for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+  pumpEvents();
+
+  ModalOverlay* card = openAddForm("/settings/credit-cards");
+  ASSERT_NE(card, nullptr);
+  // An unset day slider reads "not set", not the day it rests on.
+  for (DaySlider* day : card->findChildren<DaySlider*>()) {
+    if (day->value()) continue;
+    QAccessibleInterface* read = heardOf(day->slider());
+    EXPECT_FALSE(read->valueInterface()->currentValue().isValid()) << day->labelText().toStdString();
+    EXPECT_EQ(read->text(QAccessible::Description), QStringLiteral("not set"));
+  }
+  auto* network = card->findChild<QComboBox*>(QStringLiteral("cardNetwork"));
+  ASSERT_NE(network, nullptr);
+  EXPECT_EQ(heardOf(network)->text(QAccessible::Name), QStringLiteral("Network, required"));
+  network->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(network, Qt::Key_Down);
+  pumpEvents();
+  ASSERT_FALSE(network->currentText().isEmpty());
+  EXPECT_EQ(heardOf(network)->text(QAccessible::Name), QStringLiteral("Network, required")) << "kept once chosen";
+  EXPECT_EQ(heardOf(network)->text(QAccessible::Value), network->currentText());
+  // The colours: Tab reaches each, a reader hears its name and whether it is chosen.
+  auto* swatches = card->findChild<CardSwatchPicker*>();
+  ASSERT_NE(swatches, nullptr);
+  const QList<QWidget*> chain = tabChain(card->surface());
+  QStringList names;
+  for (int i = 0; i < 9; ++i) {
+    QWidget* circle = swatches->circle(i);
+    EXPECT_TRUE(chain.contains(circle)) << i;
+    QAccessibleInterface* read = heardOf(circle);
+    EXPECT_EQ(read->role(), QAccessible::RadioButton);
+    EXPECT_EQ(read->state().checked, swatches->isMarked(i));
+    names << read->text(QAccessible::Name);
+  }
+  EXPECT_EQ(names.front(), QStringLiteral("Card colour: none"));
+  EXPECT_EQ(names.at(1), QStringLiteral("Card colour: red"));
+  EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 9);
+  swatches->circle(1)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(swatches->circle(1), Qt::Key_Space);
+  pumpEvents();
+  EXPECT_TRUE(swatches->isMarked(1)) << "Space chooses it";
+  EXPECT_TRUE(heardOf(swatches->circle(1))->state().checked);
+}
+
+// Over the demo's data: each category row's options button says whose it
+// is, and a hidden figure reads "Amount hidden", never its stars.
+TEST_F(FormReads, RowsSayWhoseOptionsTheyOpenAndHiddenAmountsSayTheyAreHidden) {
+  ASSERT_EQ(SeedDataService::seedFullDemo(db(), [] { return true; }), std::nullopt);
+  QWidget* analytics = AppRouter::buildScreen(QStringLiteral("AnalyticsScreen"), {});
+  ASSERT_NE(analytics, nullptr);
+  nav->push(analytics);
+  ASSERT_TRUE(waitFor([&] { return analytics->findChildren<QToolButton*>(QStringLiteral("categoryOptions")).size() >= 2; }));
+  pumpEvents(3);
+  QStringList names;
+  for (QToolButton* b : analytics->findChildren<QToolButton*>(QStringLiteral("categoryOptions")))
+    if (b->isVisibleTo(analytics)) names << heardOf(b)->text(QAccessible::Name);
+  ASSERT_GE(names.size(), 2);
+  EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << names.join(" | ").toStdString();
+  for (const QString& n : names) EXPECT_TRUE(n.endsWith(QStringLiteral(" options"))) << n.toStdString();
+  // The net worth tile starts hidden.
+  QLabel* figure = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (figure = analytics->findChild<QLabel*>(QStringLiteral("netWorthFigure"))) != nullptr; }));
+  ASSERT_TRUE(figure->text().startsWith(QStringLiteral("***")));
+  EXPECT_EQ(heardOf(figure)->text(QAccessible::Name), QStringLiteral("Amount hidden"));
+  EXPECT_EQ(spokenText(QStringLiteral("**** \u00b7 Chase")), QStringLiteral("Amount hidden \u00b7 Chase"));
+  EXPECT_EQ(spokenText(QStringLiteral("****1234")), QStringLiteral("****1234")) << "a card number stays";
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
 #include "shared/widgets/accessible_parts.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAccessibleWidget>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHash>
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "shared/widgets/input_behaviour.h"
@@ -25,12 +30,16 @@ const char* const kRoleProperty = "cwAccessibleRole";
 const char* const kHeadingFace = "cwHeadingFace";
 const char* const kRowsWithWidgets = "cwRowsWithIndexWidgets";
 const char* const kDecorative = "cwDecorative";
+// On a slider read in its shown units: the unit, the shown text, whether set.
+const char* const kSliderUnit = "cwSliderUnit";
+const char* const kSliderShown = "cwSliderShown";
+const char* const kSliderSet = "cwSliderSet";
 
 QString plainText(const QLabel* label) {
   const QString text = label->text();
   if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
-    return QTextDocumentFragment::fromHtml(text).toPlainText().simplified();
-  return text.simplified();
+    return spokenText(QTextDocumentFragment::fromHtml(text).toPlainText().simplified());
+  return spokenText(text.simplified());
 }
 
 QString buttonText(const QAbstractButton* button) {
@@ -315,9 +324,78 @@ class RowsWithWidgetsAccessible : public QAccessibleWidget {
   }
 };
 
+// A slider read in the units it shows, with the shown text as its description.
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit SliderAccessible(QAbstractSlider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Description) return slider()->property(kSliderShown).toString();
+    if (t == QAccessible::Value) return slider()->property(kSliderShown).toString();
+    return QAccessibleWidget::text(t);
+  }
+  QVariant currentValue() const override {
+    if (!slider()->property(kSliderSet).toBool()) return {};
+    return slider()->value() * unit();
+  }
+  void setCurrentValue(const QVariant& value) override {
+    slider()->setValue(int(std::lround(value.toDouble() / unit())));
+  }
+  QVariant maximumValue() const override { return slider()->maximum() * unit(); }
+  QVariant minimumValue() const override { return slider()->minimum() * unit(); }
+  QVariant minimumStepSize() const override { return slider()->singleStep() * unit(); }
+
+ private:
+  QAbstractSlider* slider() const { return static_cast<QAbstractSlider*>(widget()); }
+  double unit() const { return slider()->property(kSliderUnit).toDouble(); }
+};
+
+// A drop-down named by its label whatever it shows (Qt names one on Linux by
+// its current text, so "Network, required" went once "Visa" was chosen):
+// the choice is its value, the list its one child.
+class NamedComboAccessible : public QAccessibleWidget {
+ public:
+  explicit NamedComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {
+    addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return combo()->currentText();
+    if (t == QAccessible::Name && !combo()->accessibleName().isEmpty()) return combo()->accessibleName();
+    return QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return combo()->view() ? 1 : 0; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 && combo()->view() ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child && combo()->view() && child->object() == combo()->view() ? 0 : -1;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.expanded = combo()->view() && combo()->view()->isVisible();
+    s.collapsed = !s.expanded;
+    return s;
+  }
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction() || action == pressAction()) combo()->showPopup();
+  }
+
+ private:
+  QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+};
+
 QAccessibleInterface* partsFactory(const QString&, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
   auto* w = static_cast<QWidget*>(object);
+  if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable() && !combo->accessibleName().isEmpty())
+    return new NamedComboAccessible(combo);
+  if (auto* slider = qobject_cast<QAbstractSlider*>(w); slider && slider->property(kSliderUnit).isValid())
+    return new SliderAccessible(slider);
   if (auto* spoken = dynamic_cast<SpokenWidget*>(w)) return new PartAccessible(w, spoken);
   if (setRole(w)) return new PartAccessible(w, nullptr);
   if (auto* list = qobject_cast<QListView*>(w); list && list->property(kRowsWithWidgets).toBool())
@@ -368,7 +446,8 @@ namespace {
 // the factory.
 void readAnew(QWidget* w) {
   QAccessibleInterface* had = QAccessible::queryAccessibleInterface(w);
-  if (had && !dynamic_cast<PartAccessible*>(had) && !dynamic_cast<RowsWithWidgetsAccessible*>(had))
+  if (had && !dynamic_cast<PartAccessible*>(had) && !dynamic_cast<RowsWithWidgetsAccessible*>(had) &&
+      !dynamic_cast<SliderAccessible*>(had) && !dynamic_cast<NamedComboAccessible*>(had))
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(had));
 }
 
@@ -421,9 +500,47 @@ void readRowsWithIndexWidgets(QListView* view) {
   readAnew(view);
 }
 
+QString spokenText(const QString& shown) {
+  if (!shown.contains(QStringLiteral("***"))) return shown;
+  // Stars not followed by a digit: a mask over a whole figure.
+  static const QRegularExpression mask(QStringLiteral("[-+\u2212]?\\$?\\*{3,}(?![\\d*])"));
+  QString out = shown;
+  out.replace(mask, QStringLiteral("Amount hidden"));
+  return out;
+}
+
+void readMasksAsHidden(QLabel* label) {
+  if (!label) return;
+  const QString spoken = spokenText(label->text().simplified());
+  label->setAccessibleName(spoken == label->text().simplified() ? QString() : spoken);
+}
+
+void readSliderAs(QAbstractSlider* slider, double unit, const QString& shown, bool set) {
+  QString said = set ? shown : QStringLiteral("not set");
+  said.replace(QStringLiteral("%"), QStringLiteral(" percent"));
+  const bool first = !slider->property(kSliderUnit).isValid();
+  const bool changed = slider->property(kSliderShown).toString() != said;
+  slider->setProperty(kSliderUnit, unit);
+  slider->setProperty(kSliderShown, said);
+  slider->setProperty(kSliderSet, set);
+  if (first) {
+    installAccessibleParts();
+    readAnew(slider);
+  } else if (changed && QAccessible::isActive()) {
+    QAccessibleEvent described(slider, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+  }
+}
+
 void nameField(QWidget* field, const QString& name) {
   if (!field || name.isEmpty()) return;
-  if (field->accessibleName().isEmpty()) field->setAccessibleName(name);
+  if (field->accessibleName().isEmpty()) {
+    field->setAccessibleName(name);
+    if (qobject_cast<QComboBox*>(field)) {
+      installAccessibleParts();
+      readAnew(field);
+    }
+  }
   if (QWidget* proxy = field->focusProxy(); proxy && proxy->accessibleName().isEmpty()) proxy->setAccessibleName(name);
 }
 
