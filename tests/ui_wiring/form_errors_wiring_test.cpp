@@ -22,6 +22,7 @@
 #include "shared/widgets/field_errors.h"
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
+#include "support/text_fit_check.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {

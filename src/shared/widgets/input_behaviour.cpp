@@ -1,6 +1,7 @@
 #include "shared/widgets/input_behaviour.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -347,10 +348,60 @@ bool answersEnterItself(const QWidget* focus) {
 
 }  // namespace
 
+namespace {
+
+// Whether `w` sits in a region Tab visits after the content (the rail).
+bool afterContent(const QWidget* w, const QWidget* scope) {
+  for (const QWidget* p = w; p && p != scope; p = p->parentWidget())
+    if (p->property(kFocusRegion).toInt() == 2) return true;
+  return false;
+}
+
+// The control that has the focus, what it is, and its window: when it is
+// deleted or hidden under the user (a page rebuilt as it opened), nothing
+// would have the focus.
+QPointer<QWidget> g_focused;
+QString g_focusedKey;
+QPointer<QWidget> g_focusedWindow;
+
+void noteFocus(QWidget* w) {
+  g_focused = w;
+  g_focusedKey = focusKeyOf(w);
+  g_focusedWindow = w->window();
+}
+
+// The top layer over `window` (a dialog's scrim takes the whole window).
+QWidget* topLayerOf(QWidget* window) {
+  QWidget* top = window;
+  for (QObject* child : window->children())
+    if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible() && w->property("cwModalOverlay").toBool())
+      top = w;
+  return top;
+}
+
+// The focused control was deleted or hidden: the page's first control takes
+// the focus, else the control built anew in its place.
+void refocusAfterDeletion() {
+  if ((g_focused && g_focused->isVisible()) || QApplication::focusWidget() || !g_focusedWindow || !g_focusedWindow->isActiveWindow()) return;
+  QWidget* scope = topLayerOf(g_focusedWindow);
+  QWidget* to = controlWithFocusKey(scope, g_focusedKey);
+  // Built anew in the rail or a sidebar: the page it opened comes first.
+  if (!to || afterContent(to, scope))
+    if (QWidget* first = firstContentControl(scope)) to = first;
+  if (to) to->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
 InputBehaviour* InputBehaviour::install(QApplication& app) {
   if (g_installed) return g_installed;
   g_installed = new InputBehaviour(&app);
   app.installEventFilter(g_installed);
+  QObject::connect(&app, &QApplication::focusChanged, g_installed, [](QWidget*, QWidget* now) {
+    if (now) return;
+    QTimer::singleShot(0, g_installed, refocusAfterDeletion);
+    QTimer::singleShot(150, g_installed, refocusAfterDeletion);
+  });
   return g_installed;
 }
 
@@ -395,6 +446,7 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::FocusIn: {
+      if (!w->isWindow()) noteFocus(w);
       if (showsRing(w)) setKeyFocus(w, fromKeyboard(static_cast<QFocusEvent*>(event)->reason()));
       return false;
     }
@@ -548,10 +600,52 @@ QList<QWidget*> tabChain(QWidget* scope) {
   return orderedUnder(scope, controls);
 }
 
+QString focusKeyOf(QWidget* w) {
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(w);
+  return QString::fromLatin1(w->metaObject()->className()) + u'/' + w->objectName() + u'/' +
+         (read ? read->text(QAccessible::Name) : QString());
+}
+
+QWidget* controlWithFocusKey(QWidget* root, const QString& key) {
+  if (key.isEmpty()) return nullptr;
+  // A closing layer is hidden: its controls are not among these.
+  for (QWidget* w : root->findChildren<QWidget*>())
+    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && focusKeyOf(w) == key) return w;
+  return nullptr;
+}
+
+QWidget* firstContentControl(QWidget* scope) {
+  for (QWidget* w : tabChain(scope))
+    if (!afterContent(w, scope)) return w;
+  return nullptr;
+}
+
 bool moveFocusInReadingOrder(QWidget* scope, bool next) {
+  QWidget* focus = QApplication::focusWidget();
+  // The focused control went away under the user (a page rebuilt as it
+  // opened): the focus goes to the page, never on to the rail after it.
+  if (focus && !focus->isVisible() && scope->isAncestorOf(focus)) {
+    if (QWidget* first = firstContentControl(scope)) {
+      first->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
+    // Nothing shown yet: once the page is built; a page with no control of
+    // its own keeps the control that opened it (built anew).
+    QPointer<QWidget> within(scope);
+    const QString key = focusKeyOf(focus);
+    const auto settle = [within, key] {
+      QWidget* now = QApplication::focusWidget();
+      if (!within || (now && now->isVisible() && !afterContent(now, within))) return;
+      QWidget* to = firstContentControl(within);
+      if (!to) to = controlWithFocusKey(within, key);
+      if (to) to->setFocus(Qt::OtherFocusReason);
+    };
+    QTimer::singleShot(0, scope, settle);
+    QTimer::singleShot(150, scope, settle);
+    return true;
+  }
   const QList<QWidget*> chain = tabChain(scope);
   if (chain.isEmpty()) return false;
-  QWidget* focus = QApplication::focusWidget();
   qsizetype at = chain.indexOf(focus);
   // Inside a composite control (a spin box's line edit): count from the control.
   for (QWidget* w = focus; at < 0 && w && w != scope; w = w->parentWidget()) at = chain.indexOf(w);

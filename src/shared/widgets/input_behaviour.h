@@ -57,9 +57,21 @@ void setFocusRegion(QWidget* container, FocusRegion region);
 // visits them: reading order, each region's controls together.
 QList<QWidget*> tabChain(QWidget* scope);
 
+// What makes a control the same one when its screen builds it anew (a list
+// refreshed after a save, a form redrawn after a choice): its class, name
+// and what a reader calls it.
+QString focusKeyOf(QWidget* w);
+// The shown control under `root` with that key, or null.
+QWidget* controlWithFocusKey(QWidget* root, const QString& key);
+
+// The first control of `scope`'s tab chain outside the regions that come
+// after the content (the page's, not the rail's), or null.
+QWidget* firstContentControl(QWidget* scope);
+
 // Tab inside `scope`: focus goes to the next (or previous) control of its
 // tab chain, wrapping at the ends, and scrolls into view. False when
-// `scope` holds none.
+// `scope` holds none. From a focused control that went away (hidden under
+// the user), the focus goes to the first content control instead.
 bool moveFocusInReadingOrder(QWidget* scope, bool next);
 
 // A back arrow or close cross that leaves its screen: Escape presses it.

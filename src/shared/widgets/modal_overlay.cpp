@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -88,6 +89,7 @@ ModalOverlay* ModalOverlay::open(QWidget* context, QWidget* content, const Overl
   QWidget* window = context->window();
   auto* overlay = new ModalOverlay(window, content, options);
   overlay->previousFocus_ = QApplication::focusWidget();
+  if (overlay->previousFocus_) overlay->previousFocusKey_ = focusKeyOf(overlay->previousFocus_);
   overlay->setGeometry(window->rect());
   overlay->layoutSurface();
   overlay->show();
@@ -133,8 +135,34 @@ void ModalOverlay::finish(const QVariant& result) {
   if (closing_) return;
   closing_ = true;
   hide();
-  if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(Qt::OtherFocusReason);
+  // The focus goes back to the control that opened the layer; where that
+  // was built anew, to its new self; where it is gone, to the layer or page
+  // beneath, never on to the rail.
+  QPointer<QWidget> window(parentWidget());
+  const QString key = previousFocusKey_;
+  const QPointer<QWidget> previous = previousFocus_;
+  const auto restore = [previous, window, key]() -> QWidget* {
+    if (!window) return nullptr;
+    QWidget* to = previous && previous->isVisible() ? previous.data() : controlWithFocusKey(window, key);
+    if (!to) {
+      const QList<ModalOverlay*> open = openOverlays(window);
+      to = firstContentControl(open.isEmpty() ? window.data() : open.back()->surface());
+    }
+    if (to) to->setFocus(Qt::OtherFocusReason);
+    return to;
+  };
+  QPointer<QWidget> restored(restore());
+  const int above = int(openOverlays(window).size());
   Q_EMIT finished(result);
+  // What the result changed (a form redrawn) may take the restored control away.
+  QTimer::singleShot(0, window, [window, restored, above, key, restore] {
+    if (!window || int(openOverlays(window).size()) > above) return;
+    QWidget* now = QApplication::focusWidget();
+    if (restored && restored->isVisible() && now == restored) return;
+    if (now && now->isVisible() && !restored) return;
+    if (QWidget* again = controlWithFocusKey(window, key)) again->setFocus(Qt::OtherFocusReason);
+    else if (!now || !now->isVisible()) restore();
+  });
   deleteLater();
 }
 
