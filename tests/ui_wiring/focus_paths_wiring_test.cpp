@@ -160,5 +160,86 @@ TEST_F(FocusPaths, AfterAnActionTheFocusStaysWithTheUserNeverTheRail) {
   EXPECT_TRUE(category->hasChoice());
 }
 
+// Tab from nothing round a screen or dialog: each control once; Shift+Tab
+// round the same controls backwards; one object reads as focused at a time.
+class TabRounds : public FocusPaths {
+ protected:
+  QList<QWidget*> round(Qt::KeyboardModifiers mods) {
+    if (focus()) focus()->clearFocus();
+    QList<QWidget*> visited;
+    for (int i = 0; i < 300; ++i) {
+      key(Qt::Key_Tab, mods);
+      QWidget* f = focus();
+      if (!f || visited.contains(f)) break;
+      visited << f;
+    }
+    return visited;
+  }
+  // The shown objects under `root` that read as focused; a scroll area's
+  // surface, whose focus is its area's (Qt's focus proxy), is the area.
+  static void focusedReads(QAccessibleInterface* iface, QStringList& out, int depth = 0) {
+    if (!iface || depth > 60 || iface->state().invisible) return;
+    auto* w = qobject_cast<QWidget*>(iface->object());
+    if (iface->state().focused && !(w && w->focusProxy()))
+      out << (iface->object() ? describe(static_cast<QWidget*>(iface->object())) : QStringLiteral("(row)")) +
+                 QStringLiteral(" '") + iface->text(QAccessible::Name) + u'\'';
+    for (int i = 0; i < iface->childCount(); ++i) focusedReads(iface->child(i), out, depth + 1);
+  }
+  static QStringList names(const QList<QWidget*>& ws) {
+    QStringList out;
+    for (QWidget* w : ws) {
+      QAccessibleInterface* read = QAccessible::queryAccessibleInterface(w);
+      out << describe(w) + u' ' + (read ? read->text(QAccessible::Name) : QString());
+    }
+    return out;
+  }
+  // Checks one round; its order, as read, for the record.
+  QString checkRounds(const QString& what, QWidget* root) {
+    const QList<QWidget*> forward = round({});
+    const QList<QWidget*> backward = round(Qt::ShiftModifier);
+    EXPECT_FALSE(forward.isEmpty()) << what.toStdString();
+    QList<QWidget*> reversed(forward.rbegin(), forward.rend());
+    // Shift+Tab from nothing starts at the last control and goes back.
+    EXPECT_EQ(names(backward), names(reversed)) << what.toStdString();
+    for (QWidget* w : forward) {
+      w->setFocus(Qt::TabFocusReason);
+      pumpEvents();
+      QStringList focused;
+      focusedReads(QAccessible::queryAccessibleInterface(root), focused);
+      EXPECT_LE(focused.size(), 1) << what.toStdString() << ": " << focused.join(" | ").toStdString();
+    }
+    return what + QStringLiteral(": ") + names(forward).join(QStringLiteral(" > "));
+  }
+};
+
+TEST_F(TabRounds, EachMainScreenAndDialogIsVisitedOnceEachWayWithOneFocusedObject) {
+  auto* shell = nav->findChild<AppShell*>();
+  ASSERT_NE(shell, nullptr);
+  QStringList orders;
+  const char* tabs[] = {"Home", "Transactions", "Schedule", "Analytics", "Accounts", "Settings"};
+  for (int tab = 0; tab < kTabCount; ++tab) {
+    shell->selectTab(tab);
+    settle();
+    orders << checkRounds(QLatin1String(tabs[tab]), nav.get());
+  }
+  for (const char* route : {"/analytics/year-in-review"}) {
+    nav->pushNamed(QLatin1String(route));
+    settle();
+    orders << checkRounds(QLatin1String(route), nav.get());
+    nav->pop();
+    settle();
+  }
+  for (const QString& opener : {QStringLiteral("ExpenseForm"), QStringLiteral("CcChargeForm"), QStringLiteral("AddLoanChooser")}) {
+    ASSERT_TRUE(ScreenRegistry::open(opener, nav->topPage()));
+    ASSERT_TRUE(waitFor([&] { return topOverlay() != nullptr; }));
+    settle();
+    orders << checkRounds(opener, topOverlay());
+    for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+    settle();
+  }
+  RecordProperty("orders", orders.join(QStringLiteral("\n")).toStdString());
+  for (const QString& o : orders) fprintf(stderr, "ORDER %s\n", o.toUtf8().constData());
+}
+
 }  // namespace
 }  // namespace cw::test

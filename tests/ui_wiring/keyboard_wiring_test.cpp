@@ -8,6 +8,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSlider>
@@ -176,6 +177,29 @@ class KeyboardPaths : public WiredAppTest {
     return false;
   }
 
+  // Reading order, a block at a time: the controls of a block Tab keeps
+  // together (a column) come in one run, each block and each control
+  // outside one takes its place by rows, and inside a block the same.
+  static void expectReadingOrder(const QList<QWidget*>& visited, const QString& screen) {
+    const auto blockOf = [](QWidget* w) -> QWidget* {
+      QWidget* block = nullptr;
+      for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->property("cwFocusRegion").toInt() == 1) block = p;
+      return block;
+    };
+    QList<QWidget*> places;
+    QHash<QWidget*, QList<QWidget*>> members;
+    for (QWidget* w : visited) {
+      QWidget* place = blockOf(w) ? blockOf(w) : w;
+      if (!places.isEmpty() && places.back() != place && places.contains(place))
+        ADD_FAILURE() << screen.toStdString() << ": a block's controls come apart at " << describe(w).toStdString();
+      if (!places.contains(place)) places << place;
+      members[place] << w;
+    }
+    EXPECT_EQ(inReadingOrder(places), places) << screen.toStdString();
+    for (QWidget* place : places) EXPECT_EQ(inReadingOrder(members[place]), members[place]) << screen.toStdString();
+  }
+
   // The round splits into the page, the sidebar (if any) and the rail, in
   // that order, each in reading order.
   void expectPageThenNavigation(const QList<QWidget*>& visited, const QString& screen) {
@@ -192,8 +216,8 @@ class KeyboardPaths : public WiredAppTest {
     EXPECT_FALSE(page.isEmpty()) << screen.toStdString();
     if (rail)  // the status tile, the six tabs, the bell and Add
       EXPECT_EQ(railPart.size(), rail->findChildren<QToolButton*>().size() + 2) << screen.toStdString();
-    EXPECT_EQ(inReadingOrder(page), page) << screen.toStdString();
-    EXPECT_EQ(inReadingOrder(sidebar), sidebar) << screen.toStdString();
+    expectReadingOrder(page, screen);
+    expectReadingOrder(sidebar, screen);
   }
 };
 

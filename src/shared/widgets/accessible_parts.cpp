@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QWidget>
@@ -353,6 +354,109 @@ class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterf
   double unit() const { return slider()->property(kSliderUnit).toDouble(); }
 };
 
+// One tab of a tab bar: selected while current, focused only while the bar
+// has the focus (Qt's reads the current tab as focused wherever the focus is).
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  TabAccessible(QTabBar* bar, int index) : bar_(bar), index_(index) {}
+  bool isValid() const override { return bar_ && index_ < bar_->count(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) return {};
+    if (t == QAccessible::Name) {
+      QString text = bar_->accessibleTabName(index_);
+      if (text.isEmpty()) text = bar_->tabText(index_);
+      text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+      text.remove(QLatin1Char('&'));
+      text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+      return text;
+    }
+    if (t == QAccessible::Description) return bar_->tabToolTip(index_);
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect r = bar_->tabRect(index_);
+    return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::PageTab; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid() || !bar_->isTabVisible(index_)) {
+      s.invisible = true;
+      return s;
+    }
+    s.disabled = !bar_->isTabEnabled(index_);
+    s.selectable = true;
+    s.selected = bar_->currentIndex() == index_;
+    s.focusable = bar_->focusPolicy() != Qt::NoFocus;
+    s.focused = s.selected && bar_->hasFocus();
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == pressAction() && isValid() && bar_->isTabEnabled(index_)) bar_->setCurrentIndex(index_);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<QTabBar> bar_;
+  int index_;
+};
+
+class TabBarAccessible : public QAccessibleWidget {
+ public:
+  explicit TabBarAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+  ~TabBarAccessible() override { drop(); }
+  int childCount() const override { return bar()->count(); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= bar()->count()) return nullptr;
+    if (made_ != bar()->count()) drop();
+    made_ = bar()->count();
+    auto it = ids_.constFind(index);
+    if (it == ids_.constEnd())
+      it = ids_.insert(index, QAccessible::registerAccessibleInterface(new TabAccessible(bar(), index)));
+    return QAccessible::accessibleInterface(*it);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (auto it = ids_.constBegin(); it != ids_.constEnd(); ++it)
+      if (QAccessible::accessibleInterface(it.value()) == child) return it.key();
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const int index = bar()->tabAt(bar()->mapFromGlobal(QPoint(x, y)));
+    return index >= 0 ? child(index) : nullptr;
+  }
+  // The current tab reads as focused while the bar has the focus, not the bar too.
+  QAccessibleInterface* focusChild() const override {
+    return bar()->hasFocus() && bar()->currentIndex() >= 0 ? child(bar()->currentIndex()) : nullptr;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (bar()->currentIndex() >= 0) s.focused = false;
+    return s;
+  }
+
+ private:
+  QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
+  void drop() const {
+    for (QAccessible::Id id : std::as_const(ids_)) QAccessible::deleteAccessibleInterface(id);
+    ids_.clear();
+  }
+  mutable QHash<int, QAccessible::Id> ids_;
+  mutable int made_ = -1;
+};
+
 // A drop-down named by its label whatever it shows (Qt names one on Linux by
 // its current text, so "Network, required" went once "Visa" was chosen):
 // the choice is its value, the list its one child.
@@ -394,6 +498,7 @@ QAccessibleInterface* partsFactory(const QString&, QObject* object) {
   auto* w = static_cast<QWidget*>(object);
   if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable() && !combo->accessibleName().isEmpty())
     return new NamedComboAccessible(combo);
+  if (auto* bar = qobject_cast<QTabBar*>(w)) return new TabBarAccessible(bar);
   if (auto* slider = qobject_cast<QAbstractSlider*>(w); slider && slider->property(kSliderUnit).isValid())
     return new SliderAccessible(slider);
   if (auto* spoken = dynamic_cast<SpokenWidget*>(w)) return new PartAccessible(w, spoken);
