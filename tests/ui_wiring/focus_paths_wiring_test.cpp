@@ -7,9 +7,12 @@
 #include <QAccessibleInterface>
 #include <QToolButton>
 
+#include "core/utils/app_version.h"
 #include "features/accounts/ui/components/accounts_sidebar.h"
+#include "features/settings/seed_data_service.h"
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
+#include "shared/navigation/ui/embedded_screens.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/form_guard.h"
@@ -185,6 +188,13 @@ class TabRounds : public FocusPaths {
                  QStringLiteral(" '") + iface->text(QAccessible::Name) + u'\'';
     for (int i = 0; i < iface->childCount(); ++i) focusedReads(iface->child(i), out, depth + 1);
   }
+  static std::string firstDifference(const QStringList& a, const QStringList& b) {
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+      if (a[i] != b[i])
+        return "\nfirst difference at " + std::to_string(i) + ": " + a[i].toStdString() + " / " + b[i].toStdString() +
+               "\n  then " + a.mid(i, 6).join(" > ").toStdString() + "\n  then " + b.mid(i, 6).join(" > ").toStdString();
+    return "\nlengths " + std::to_string(a.size()) + " / " + std::to_string(b.size());
+  }
   static QStringList names(const QList<QWidget*>& ws) {
     QStringList out;
     for (QWidget* w : ws) {
@@ -195,12 +205,20 @@ class TabRounds : public FocusPaths {
   }
   // Checks one round; its order, as read, for the record.
   QString checkRounds(const QString& what, QWidget* root) {
+    // A first round brings every part into view once (a tile reads its rows
+    // when it first shows): the rounds that count come after it.
+    round({});
+    QTest::qWait(200);
+    pumpEvents();
     const QList<QWidget*> forward = round({});
     const QList<QWidget*> backward = round(Qt::ShiftModifier);
     EXPECT_FALSE(forward.isEmpty()) << what.toStdString();
+    // The round comes back to its start: no control is left out of it.
+    const QList<QWidget*> chain = tabChain(root == nav.get() ? nav->topPage() : static_cast<ModalOverlay*>(root)->surface());
+    EXPECT_EQ(names(forward), names(chain)) << what.toStdString() << firstDifference(names(forward), names(chain));
     QList<QWidget*> reversed(forward.rbegin(), forward.rend());
     // Shift+Tab from nothing starts at the last control and goes back.
-    EXPECT_EQ(names(backward), names(reversed)) << what.toStdString();
+    EXPECT_EQ(names(backward), names(reversed)) << what.toStdString() << firstDifference(names(backward), names(reversed));
     for (QWidget* w : forward) {
       w->setFocus(Qt::TabFocusReason);
       pumpEvents();
@@ -237,6 +255,54 @@ TEST_F(TabRounds, EachMainScreenAndDialogIsVisitedOnceEachWayWithOneFocusedObjec
     for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
     settle();
   }
+  RecordProperty("orders", orders.join(QStringLiteral("\n")).toStdString());
+  for (const QString& o : orders) fprintf(stderr, "ORDER %s\n", o.toUtf8().constData());
+}
+
+// Over the demo's data, the screens and dialogs where Tab went astray: the
+// Year in Review, Transactions' columns, Analytics' header, Add Goal; and
+// the first start's notice hands the focus to Home once it is put away.
+TEST_F(TabRounds, TheDemosScreensAndDialogsAreVisitedOnceEachWayInReadingOrder) {
+  ASSERT_EQ(SeedDataService::seedFullDemo(db(), [] { return true; }), std::nullopt);
+  // The notice of the first start, put away by the keyboard.
+  nav.reset();
+  pumpEvents();
+  store.write(QStringLiteral("beta_dialog_seen_v") + AppVersion::current(), QStringLiteral("0"));
+  showNavigator(QStringLiteral("/dashboard"), 1280, 800);
+  settle();
+  QPushButton* gotIt = nullptr;
+  for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get()))
+    for (QPushButton* b : o->findChildren<QPushButton*>())
+      if (b->text() == QLatin1String("Got it")) gotIt = b;
+  if (gotIt) {
+    gotIt->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    settle();
+    expectWithTheUser("the notice");
+  }
+  for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+  settle();
+  auto* shell = nav->findChild<AppShell*>();
+  ASSERT_NE(shell, nullptr);
+  QStringList orders;
+  for (int tab : {int(kTabTransactions), int(kTabAnalytics)}) {
+    shell->selectTab(tab);
+    settle();
+    QTest::qWait(400);  // its tiles' own reads
+    pumpEvents();
+    orders << checkRounds(tab == kTabTransactions ? QStringLiteral("Transactions") : QStringLiteral("Analytics"), nav.get());
+  }
+  nav->pushNamed(QStringLiteral("/analytics/year-in-review"));
+  settle();
+  orders << checkRounds(QStringLiteral("Year in Review"), nav.get());
+  nav->pop();
+  settle();
+  openScreenAdaptive(nav->topPage(), QStringLiteral("AddEditGoalScreen"), {});
+  ASSERT_TRUE(waitFor([&] { return topOverlay() != nullptr; }));
+  settle();
+  orders << checkRounds(QStringLiteral("Add Goal"), topOverlay());
+  for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+  settle();
   RecordProperty("orders", orders.join(QStringLiteral("\n")).toStdString());
   for (const QString& o : orders) fprintf(stderr, "ORDER %s\n", o.toUtf8().constData());
 }

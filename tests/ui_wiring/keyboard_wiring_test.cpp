@@ -5,6 +5,7 @@
 // open from the keyboard, Tab leaves a notes box; a form opened as a page
 // asks before its input goes; the wheel changes no control the keyboard
 // did not focus.
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -178,13 +179,14 @@ class KeyboardPaths : public WiredAppTest {
   }
 
   // Reading order, a block at a time: the controls of a block Tab keeps
-  // together (a column) come in one run, each block and each control
+  // together (a column, a scroll area) come in one run, each block and each control
   // outside one takes its place by rows, and inside a block the same.
-  static void expectReadingOrder(const QList<QWidget*>& visited, const QString& screen) {
-    const auto blockOf = [](QWidget* w) -> QWidget* {
+  static void expectReadingOrder(const QList<QWidget*>& visited, const QString& screen,
+                                 const QWidget* scope = nullptr) {
+    const auto blockOf = [scope](QWidget* w) -> QWidget* {
       QWidget* block = nullptr;
-      for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        if (p->property("cwFocusRegion").toInt() == 1) block = p;
+      for (QWidget* p = w == scope ? nullptr : w->parentWidget(); p && p != scope; p = p->parentWidget())
+        if (p->property("cwFocusRegion").toInt() == 1 || qobject_cast<QAbstractScrollArea*>(p)) block = p;
       return block;
     };
     QList<QWidget*> places;
@@ -197,7 +199,8 @@ class KeyboardPaths : public WiredAppTest {
       members[place] << w;
     }
     EXPECT_EQ(inReadingOrder(places), places) << screen.toStdString();
-    for (QWidget* place : places) EXPECT_EQ(inReadingOrder(members[place]), members[place]) << screen.toStdString();
+    for (QWidget* place : places)
+      if (members[place].size() > 1 || members[place].front() != place) expectReadingOrder(members[place], screen, place);
   }
 
   // The round splits into the page, the sidebar (if any) and the rail, in
@@ -235,6 +238,10 @@ TEST_F(KeyboardPaths, TabReachesEveryControlOfEachMainScreenInReadingOrderThenTh
     screens.push_back({QLatin1String(route), [this, route] { nav->pushNamed(QLatin1String(route)); }});
   for (const Screen& s : screens) {
     s.show();
+    settle();
+    // A first round brings every part into view once (a tile reads its rows
+    // when it first shows); the round that counts comes after it.
+    tabRound();
     settle();
     const QList<QWidget*> visited = tabRound();
     ASSERT_FALSE(visited.isEmpty()) << s.name.toStdString() << ": Tab reaches nothing";

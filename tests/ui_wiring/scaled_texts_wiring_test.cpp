@@ -1,6 +1,8 @@
 // The shell at the screen scales a user sets (1.0, 1.25, 1.5, 2.0): the
 // program runs again with that scale (Qt takes it only at its start) and
 // every text of the rail and the page fits where it is drawn.
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QProcess>
 #include <QToolButton>
 
@@ -54,6 +56,22 @@ TEST_F(ScaledTexts, ChildAtOneScale) {
     pumpEvents(3);
     for (const QString& f : toolButtonCuts(nav.get()) + clippedTextFaults(nav.get()))
       faults << QStringLiteral("tab ") + QString::number(tab) + QStringLiteral(": ") + f;
+  }
+  // Where a reader is told each rail tab stands: where it is drawn, in the
+  // window's device-independent pixels (the scale is the platform's to apply).
+  for (QToolButton* b : nav->findChild<QWidget*>(QStringLiteral("navigationRail"))->findChildren<QToolButton*>()) {
+    if (!b->isVisible()) continue;  // at 2.0 the window is narrow: a bottom bar, no rail
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(b);
+    const QRect drawn(b->mapToGlobal(QPoint(0, 0)), b->size());
+    if (read->rect() != drawn)
+      faults << QStringLiteral("%1 read at %2,%3 %4x%5, drawn at %6,%7")
+                    .arg(b->text())
+                    .arg(read->rect().x())
+                    .arg(read->rect().y())
+                    .arg(read->rect().width())
+                    .arg(read->rect().height())
+                    .arg(drawn.x())
+                    .arg(drawn.y());
   }
   faults.removeDuplicates();
   EXPECT_TRUE(faults.isEmpty()) << "at " << scale << ":\n" << faults.join("\n").toStdString();

@@ -418,6 +418,12 @@ class TabBarAccessible : public QAccessibleWidget {
  public:
   explicit TabBarAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
   ~TabBarAccessible() override { drop(); }
+  // Named by the open tab, as Qt's own.
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && bar()->accessibleName().isEmpty() && bar()->currentIndex() >= 0)
+      if (QAccessibleInterface* current = child(bar()->currentIndex())) return current->text(t);
+    return QAccessibleWidget::text(t);
+  }
   int childCount() const override { return bar()->count(); }
   QAccessibleInterface* child(int index) const override {
     if (index < 0 || index >= bar()->count()) return nullptr;

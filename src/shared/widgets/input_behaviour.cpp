@@ -561,8 +561,10 @@ QList<QWidget*> orderedUnder(const QWidget* scope, const QList<QWidget*>& contro
   QHash<QWidget*, QList<QWidget*>> members;
   for (QWidget* w : controls) {
     QWidget* place = w;
-    for (QWidget* p = w->parentWidget(); p && p != scope; p = p->parentWidget())
-      if (p->property(kFocusRegion).toInt() > 0) place = p;
+    // A scroll area is a block of its own: its controls keep their order
+    // however far it is scrolled, beside a header or a column that is not.
+    for (QWidget* p = w == scope ? nullptr : w->parentWidget(); p && p != scope; p = p->parentWidget())
+      if (p->property(kFocusRegion).toInt() > 0 || qobject_cast<QAbstractScrollArea*>(p)) place = p;
     if (!members.contains(place)) places << place;
     members[place] << w;
   }
@@ -634,8 +636,9 @@ bool moveFocusInReadingOrder(QWidget* scope, bool next) {
     QPointer<QWidget> within(scope);
     const QString key = focusKeyOf(focus);
     const auto settle = [within, key] {
+      // The user (or the page) has put the focus somewhere since: it stays.
       QWidget* now = QApplication::focusWidget();
-      if (!within || (now && now->isVisible() && !afterContent(now, within))) return;
+      if (!within || (now && now->isVisible())) return;
       QWidget* to = firstContentControl(within);
       if (!to) to = controlWithFocusKey(within, key);
       if (to) to->setFocus(Qt::OtherFocusReason);

@@ -47,7 +47,8 @@ bool deferTapOnFigure(QWidget* card, const QPoint& at, std::function<void()> tap
 QList<QWidget*> inReadingOrder(QList<QWidget*> widgets);
 
 // How Tab treats the controls of a container: kept together and visited
-// where the container stands in reading order (block), or kept together
+// where the container stands in reading order (block; every scroll area is
+// one, so scrolling never reorders it), or kept together
 // after everything else of the enclosing scope (afterContent: a navigation
 // rail or sidebar comes after the page it leads to).
 enum class FocusRegion { block, afterContent };

@@ -39,10 +39,9 @@ bool AppNavigator::focusNextPrevChild(bool next) {
   for (QWidget* p = parentWidget(); p; p = p->parentWidget())
     if (qobject_cast<AppNavigator*>(p)) return QStackedWidget::focusNextPrevChild(next);
   // A layer open over the window holds the keyboard: Tab goes round it.
-  if (const QList<ModalOverlay*> open = ModalOverlay::openOverlays(window()); !open.isEmpty()) {
-    moveFocusInReadingOrder(open.back()->surface(), next);
+  if (const QList<ModalOverlay*> open = ModalOverlay::openOverlays(window());
+      !open.isEmpty() && moveFocusInReadingOrder(open.back()->surface(), next))
     return true;
-  }
   if (QWidget* page = topPage(); page && moveFocusInReadingOrder(page, next)) return true;
   return QStackedWidget::focusNextPrevChild(next);
 }
