@@ -156,6 +156,8 @@ TEST_F(FocusPaths, AfterAnActionTheFocusStaysWithTheUserNeverTheRail) {
   key(Qt::Key_Return);
   ASSERT_TRUE(waitFor([&] { return topOverlay() == form; })) << describe(choice).toStdString();
   settle();
+  QTest::qWait(200);  // past the moment a page that drew nothing gives up
+  pumpEvents();
   ASSERT_NE(focus(), nullptr);
   category = categoryField();  // the form may draw it anew with the choice
   ASSERT_NE(category, nullptr);

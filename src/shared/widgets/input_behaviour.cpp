@@ -381,13 +381,17 @@ QWidget* topLayerOf(QWidget* window) {
 
 // The focused control was deleted or hidden: the page's first control takes
 // the focus, else the control built anew in its place.
-void refocusAfterDeletion() {
-  if ((g_focused && g_focused->isVisible()) || QApplication::focusWidget() || !g_focusedWindow || !g_focusedWindow->isActiveWindow()) return;
+// First its new self; the page's first control only once the page had its
+// turn to draw (`last`).
+void refocusAfterDeletion(bool last) {
+  if ((g_focused && g_focused->isVisible()) || QApplication::focusWidget() || !g_focusedWindow ||
+      !g_focusedWindow->isActiveWindow())
+    return;
   QWidget* scope = topLayerOf(g_focusedWindow);
   QWidget* to = controlWithFocusKey(scope, g_focusedKey);
   // Built anew in the rail or a sidebar: the page it opened comes first.
   if (!to || afterContent(to, scope))
-    if (QWidget* first = firstContentControl(scope)) to = first;
+    if (QWidget* first = last || to ? firstContentControl(scope) : nullptr) to = first;
   if (to) to->setFocus(Qt::OtherFocusReason);
 }
 
@@ -399,8 +403,8 @@ InputBehaviour* InputBehaviour::install(QApplication& app) {
   app.installEventFilter(g_installed);
   QObject::connect(&app, &QApplication::focusChanged, g_installed, [](QWidget*, QWidget* now) {
     if (now) return;
-    QTimer::singleShot(0, g_installed, refocusAfterDeletion);
-    QTimer::singleShot(150, g_installed, refocusAfterDeletion);
+    QTimer::singleShot(0, g_installed, [] { refocusAfterDeletion(false); });
+    QTimer::singleShot(150, g_installed, [] { refocusAfterDeletion(true); });
   });
   return g_installed;
 }
@@ -603,9 +607,11 @@ QList<QWidget*> tabChain(QWidget* scope) {
 }
 
 QString focusKeyOf(QWidget* w) {
-  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(w);
-  return QString::fromLatin1(w->metaObject()->className()) + u'/' + w->objectName() + u'/' +
-         (read ? read->text(QAccessible::Name) : QString());
+  // The name it was given (a field's label) stays when what it shows changes.
+  QString name = w->accessibleName();
+  if (name.isEmpty())
+    if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(w)) name = read->text(QAccessible::Name);
+  return QString::fromLatin1(w->metaObject()->className()) + u'/' + w->objectName() + u'/' + name;
 }
 
 QWidget* controlWithFocusKey(QWidget* root, const QString& key) {
@@ -627,24 +633,24 @@ bool moveFocusInReadingOrder(QWidget* scope, bool next) {
   // The focused control went away under the user (a page rebuilt as it
   // opened): the focus goes to the page, never on to the rail after it.
   if (focus && !focus->isVisible() && scope->isAncestorOf(focus)) {
-    if (QWidget* first = firstContentControl(scope)) {
-      first->setFocus(Qt::OtherFocusReason);
-      return true;
-    }
-    // Nothing shown yet: once the page is built; a page with no control of
-    // its own keeps the control that opened it (built anew).
+    // Once the page is built (never while widgets are being taken down).
     QPointer<QWidget> within(scope);
     const QString key = focusKeyOf(focus);
-    const auto settle = [within, key] {
+    // First its new self, where the page draws it anew in its content; the
+    // page's first control only once the page had its turn to draw.
+    const auto settle = [within, key](bool last) {
       // The user (or the page) has put the focus somewhere since: it stays.
       QWidget* now = QApplication::focusWidget();
       if (!within || (now && now->isVisible())) return;
-      QWidget* to = firstContentControl(within);
-      if (!to) to = controlWithFocusKey(within, key);
+      QWidget* to = controlWithFocusKey(within, key);
+      if (!to || afterContent(to, within)) {
+        QWidget* first = last || to ? firstContentControl(within) : nullptr;
+        if (first) to = first;
+      }
       if (to) to->setFocus(Qt::OtherFocusReason);
     };
-    QTimer::singleShot(0, scope, settle);
-    QTimer::singleShot(150, scope, settle);
+    QTimer::singleShot(0, scope, [settle] { settle(false); });
+    QTimer::singleShot(150, scope, [settle] { settle(true); });
     return true;
   }
   const QList<QWidget*> chain = tabChain(scope);

@@ -137,32 +137,33 @@ void ModalOverlay::finish(const QVariant& result) {
   hide();
   // The focus goes back to the control that opened the layer; where that
   // was built anew, to its new self; where it is gone, to the layer or page
-  // beneath, never on to the rail.
+  // beneath, never on to the rail. The search waits for the next turn: a
+  // layer may close as its window is taken down.
+  if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(Qt::OtherFocusReason);
   QPointer<QWidget> window(parentWidget());
-  const QString key = previousFocusKey_;
   const QPointer<QWidget> previous = previousFocus_;
-  const auto restore = [previous, window, key]() -> QWidget* {
-    if (!window) return nullptr;
+  const QString key = previousFocusKey_;
+  const int above = int(openOverlays(window).size());
+  // What the result changes (a form redrawn) may take the restored control
+  // away: looked at again next turn, before anything the redraw queued.
+  const auto settle = [window, previous, above, key](bool last) {
+    if (!window || int(openOverlays(window).size()) > above) return;
+    QWidget* now = QApplication::focusWidget();
+    if (previous && previous->isVisible() && now == previous) return;
+    if (now && now->isVisible() && now != previous && window->isAncestorOf(now)) return;
     QWidget* to = previous && previous->isVisible() ? previous.data() : controlWithFocusKey(window, key);
-    if (!to) {
+    // The layer or page beneath once the result had its turn to redraw.
+    if (!to && last) {
       const QList<ModalOverlay*> open = openOverlays(window);
       to = firstContentControl(open.isEmpty() ? window.data() : open.back()->surface());
     }
     if (to) to->setFocus(Qt::OtherFocusReason);
-    return to;
   };
-  QPointer<QWidget> restored(restore());
-  const int above = int(openOverlays(window).size());
+  if (window) {
+    QTimer::singleShot(0, window, [settle] { settle(false); });
+    QTimer::singleShot(100, window, [settle] { settle(true); });
+  }
   Q_EMIT finished(result);
-  // What the result changed (a form redrawn) may take the restored control away.
-  QTimer::singleShot(0, window, [window, restored, above, key, restore] {
-    if (!window || int(openOverlays(window).size()) > above) return;
-    QWidget* now = QApplication::focusWidget();
-    if (restored && restored->isVisible() && now == restored) return;
-    if (now && now->isVisible() && !restored) return;
-    if (QWidget* again = controlWithFocusKey(window, key)) again->setFocus(Qt::OtherFocusReason);
-    else if (!now || !now->isVisible()) restore();
-  });
   deleteLater();
 }
 
