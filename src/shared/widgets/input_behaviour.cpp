@@ -61,6 +61,9 @@ void noteInput(QWidget* receiver) {
 
 // Set while the user's press is delivered (until the event loop's next turn).
 bool g_activation = false;
+// How often the user moved the focus (Tab, Shift+Tab, a press): a focus put
+// somewhere since a deferred refocus was planned is the user's, and stays.
+quint64 g_userMoves = 0;
 
 void noteActivation() {
   if (g_activation) return;
@@ -482,6 +485,7 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       noteInput(w);
+      if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) ++g_userMoves;
       if (!key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space))
         noteActivation();
       // Return on a focused button presses that button, whatever default
@@ -494,6 +498,7 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonPress: {
+      ++g_userMoves;
       noteInput(w);
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (auto* slider = qobject_cast<QSlider*>(w); slider && mouse->button() == Qt::LeftButton && slider->isEnabled())
@@ -638,10 +643,13 @@ bool moveFocusInReadingOrder(QWidget* scope, bool next) {
     const QString key = focusKeyOf(focus);
     // First its new self, where the page draws it anew in its content; the
     // page's first control only once the page had its turn to draw.
-    const auto settle = [within, key](bool last) {
-      // The user (or the page) has put the focus somewhere since: it stays.
+    const quint64 moves = g_userMoves;
+    const auto settle = [within, key, moves](bool last) {
+      // The user has moved the focus since, or the page put it in its
+      // content: it stays. Put in the rail by the window's activation
+      // before the page was drawn, it comes to the page.
       QWidget* now = QApplication::focusWidget();
-      if (!within || (now && now->isVisible())) return;
+      if (!within || g_userMoves != moves || (now && now->isVisible() && !afterContent(now, within))) return;
       QWidget* to = controlWithFocusKey(within, key);
       if (!to || afterContent(to, within)) {
         QWidget* first = last || to ? firstContentControl(within) : nullptr;
@@ -659,7 +667,10 @@ bool moveFocusInReadingOrder(QWidget* scope, bool next) {
   // Inside a composite control (a spin box's line edit): count from the control.
   for (QWidget* w = focus; at < 0 && w && w != scope; w = w->parentWidget()) at = chain.indexOf(w);
   const qsizetype n = chain.size();
-  const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+  qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+  // From nothing (a window just activated), Tab starts at the page.
+  if (at < 0 && next)
+    if (QWidget* first = firstContentControl(scope)) to = chain.indexOf(first);
   chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   bringIntoView(chain[to]);
   return true;
