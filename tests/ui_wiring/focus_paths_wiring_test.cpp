@@ -258,7 +258,6 @@ TEST_F(TabRounds, EachMainScreenAndDialogIsVisitedOnceEachWayWithOneFocusedObjec
     settle();
   }
   RecordProperty("orders", orders.join(QStringLiteral("\n")).toStdString());
-  for (const QString& o : orders) fprintf(stderr, "ORDER %s\n", o.toUtf8().constData());
 }
 
 // Over the demo's data, the screens and dialogs where Tab went astray: the
@@ -306,7 +305,6 @@ TEST_F(TabRounds, TheDemosScreensAndDialogsAreVisitedOnceEachWayInReadingOrder) 
   for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
   settle();
   RecordProperty("orders", orders.join(QStringLiteral("\n")).toStdString());
-  for (const QString& o : orders) fprintf(stderr, "ORDER %s\n", o.toUtf8().constData());
 }
 
 }  // namespace
