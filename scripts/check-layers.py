@@ -13,7 +13,10 @@ A fault is
   - a feature that FEATURE_LAYERS does not place, or an include from a feature
     into a feature of a higher layer,
   - a cycle between features: each strongly connected set of features is named
-    once, with one including file for each of its edges.
+    once, with one including file for each of its edges,
+  - a cycle between the modules of a folder in TREE_FOLDERS (a module is a
+    header with its source): the shared widgets form a tree, each part over
+    the ones it builds on.
 Usage: scripts/check-layers.py [--quiet] [repo root]
 """
 import os
@@ -36,6 +39,14 @@ FEATURE_LAYERS = [
     ("screens that combine them",
      ["bills", "checkup", "analytics", "dashboard", "onboarding", "security", "settings", "demo"]),
 ]
+
+# Folders whose modules include each other in no loop.
+TREE_FOLDERS = ["shared/widgets"]
+
+
+def module_of(rel):
+    """A file's module: its path under src/ without the extension."""
+    return rel[:-len(".h.in")] if rel.endswith(".h.in") else os.path.splitext(rel)[0]
 
 
 def sources(root):
@@ -104,6 +115,7 @@ def main(argv):
     layer_of = {name: i for i, (_, names) in enumerate(FEATURE_LAYERS) for name in names}
     faults = []
     graph = defaultdict(lambda: defaultdict(list))  # feature -> feature -> [including file]
+    modules = defaultdict(lambda: defaultdict(list))  # module -> module of the same tree -> [including file]
     upward = 0
     present = set()
     for rel, path in sources(root):
@@ -116,7 +128,10 @@ def main(argv):
         here = rel.split("/")[1] if layer == "features" and rel.count("/") >= 2 else None
         if here:
             present.add(here)
+        tree = next((t for t in TREE_FOLDERS if rel.startswith(t + "/") and rel.count("/") == t.count("/") + 1), None)
         for inc in includes:
+            if tree and inc.startswith(tree + "/") and module_of(inc) != module_of(rel):
+                modules[module_of(rel)][module_of(inc)].append(rel)
             if "/" not in inc:
                 continue  # a file next to this one
             there_layer = inc.split("/")[0]
@@ -144,6 +159,11 @@ def main(argv):
         inside = set(members)
         edges = [f"\n    {a} -> {b} ({graph[a][b][0]})" for a in members for b in sorted(graph[a]) if b in inside]
         faults.append(f"feature cycle of {len(members)}: {', '.join(members)}, through" + "".join(edges))
+    module_cycles = [c for c in strongly_connected(modules) if len(c) > 1]
+    for members in module_cycles:
+        inside = set(members)
+        edges = [f"\n    {a} -> {b} ({modules[a][b][0]})" for a in members for b in sorted(modules[a]) if b in inside]
+        faults.append(f"module cycle of {len(members)}: {', '.join(members)}, through" + "".join(edges))
     if not quiet:
         print("Feature include graph in layer order (feature -> features it includes, with the number of files):")
         for i, (title, names) in enumerate(FEATURE_LAYERS):
@@ -153,7 +173,8 @@ def main(argv):
                 listed = ", ".join(f"{b} {len(set(targets[b]))}" for b in sorted(
                     targets, key=lambda b: (layer_of.get(b, len(FEATURE_LAYERS)), b)))
                 print(f"   {feature}" + (f" -> {listed}" if listed else ""))
-        print(f"{len(cycles)} feature cycle(s), {upward} upward include(s)")
+        print(f"{len(cycles)} feature cycle(s), {upward} upward include(s), "
+              f"{len(module_cycles)} module cycle(s) in {', '.join(TREE_FOLDERS)}")
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:

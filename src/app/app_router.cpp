@@ -1,6 +1,9 @@
 #include "app/app_router.h"
 
+#include <QPointer>
+
 #include "shared/widgets/form_guard.h"
+#include "shared/widgets/screen_app_bar.h"
 
 namespace cw {
 
@@ -336,7 +339,9 @@ PageRoute AppRouter::onGenerateRoute(const RouteRequest& request) {
   if (!r) return {makeUnknownRoutePage(request.name.value_or(QStringLiteral("(no name)"))), {}};
   const RouteArgs args = argsFor(*r, request);
   QWidget* page = ScreenRegistry::build(args);
-  if (r->form) watchUnsavedInput(page);
+  if (r->form) watchUnsavedInput(page, [page = QPointer<QWidget>(page)] {
+      if (page) closeScreen(page);
+    });
   return {page, args.request};
 }
 

@@ -485,9 +485,12 @@ void CoinwrenApp::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CoinwrenApp::focusNextPrevChild(bool next) {
-  if (QWidget* page = navigator_->topPage(); page && ModalOverlay::openOverlays(this).isEmpty() &&
-                                             moveFocusInReadingOrder(page, next))
+  // A layer open over the window holds the keyboard: Tab goes round it.
+  if (const QList<ModalOverlay*> open = ModalOverlay::openOverlays(this);
+      !open.isEmpty() && moveFocusInReadingOrder(open.back()->surface(), next))
     return true;
+  if (!ModalOverlay::openOverlays(this).isEmpty()) return QWidget::focusNextPrevChild(next);
+  if (QWidget* page = navigator_->topPage(); page && moveFocusInReadingOrder(page, next)) return true;
   return QWidget::focusNextPrevChild(next);
 }
 

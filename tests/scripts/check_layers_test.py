@@ -81,6 +81,30 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn("src/misc/a.cpp lies in no layer", err)
 
+    def test_a_loop_between_shared_widget_modules_fails_and_a_tree_of_them_passes(self):
+        # input_behaviour.cpp -> accessible_parts.h, accessible_parts.cpp -> input_behaviour.h: one loop of
+        # modules though no file includes itself; a source including its own header is no loop.
+        loop = {
+            "shared/widgets/input_behaviour.h": "",
+            "shared/widgets/input_behaviour.cpp": includes("shared/widgets/input_behaviour.h",
+                                                           "shared/widgets/accessible_parts.h"),
+            "shared/widgets/accessible_parts.h": "",
+            "shared/widgets/accessible_parts.cpp": includes("shared/widgets/accessible_parts.h",
+                                                            "shared/widgets/input_behaviour.h"),
+        }
+        code, _, err = run(loop)
+        self.assertEqual(code, 1)
+        self.assertIn("module cycle of 2: shared/widgets/accessible_parts, shared/widgets/input_behaviour", err)
+        self.assertIn("shared/widgets/input_behaviour -> shared/widgets/accessible_parts "
+                      "(shared/widgets/input_behaviour.cpp)", err)
+        tree = dict(loop)
+        tree["shared/widgets/input_behaviour.cpp"] = includes("shared/widgets/input_behaviour.h")
+        tree["shared/widgets/form_guard.cpp"] = includes("shared/widgets/input_behaviour.h",
+                                                         "shared/widgets/accessible_parts.h")
+        code, out, err = run(tree)
+        self.assertEqual(code, 0, err)
+        self.assertIn("0 module cycle(s) in shared/widgets", out)
+
     def test_quiet_prints_nothing_for_a_tree_that_passes(self):
         with tempfile.TemporaryDirectory() as root:
             os.makedirs(os.path.join(root, "src", "core"))

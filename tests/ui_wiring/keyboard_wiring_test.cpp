@@ -5,9 +5,11 @@
 // open from the keyboard, Tab leaves a notes box; a form opened as a page
 // asks before its input goes; the wheel changes no control the keyboard
 // did not focus.
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSlider>
@@ -176,6 +178,31 @@ class KeyboardPaths : public WiredAppTest {
     return false;
   }
 
+  // Reading order, a block at a time: the controls of a block Tab keeps
+  // together (a column, a scroll area) come in one run, each block and each control
+  // outside one takes its place by rows, and inside a block the same.
+  static void expectReadingOrder(const QList<QWidget*>& visited, const QString& screen,
+                                 const QWidget* scope = nullptr) {
+    const auto blockOf = [scope](QWidget* w) -> QWidget* {
+      QWidget* block = nullptr;
+      for (QWidget* p = w == scope ? nullptr : w->parentWidget(); p && p != scope; p = p->parentWidget())
+        if (p->property("cwFocusRegion").toInt() == 1 || qobject_cast<QAbstractScrollArea*>(p)) block = p;
+      return block;
+    };
+    QList<QWidget*> places;
+    QHash<QWidget*, QList<QWidget*>> members;
+    for (QWidget* w : visited) {
+      QWidget* place = blockOf(w) ? blockOf(w) : w;
+      if (!places.isEmpty() && places.back() != place && places.contains(place))
+        ADD_FAILURE() << screen.toStdString() << ": a block's controls come apart at " << describe(w).toStdString();
+      if (!places.contains(place)) places << place;
+      members[place] << w;
+    }
+    EXPECT_EQ(inReadingOrder(places), places) << screen.toStdString();
+    for (QWidget* place : places)
+      if (members[place].size() > 1 || members[place].front() != place) expectReadingOrder(members[place], screen, place);
+  }
+
   // The round splits into the page, the sidebar (if any) and the rail, in
   // that order, each in reading order.
   void expectPageThenNavigation(const QList<QWidget*>& visited, const QString& screen) {
@@ -192,8 +219,8 @@ class KeyboardPaths : public WiredAppTest {
     EXPECT_FALSE(page.isEmpty()) << screen.toStdString();
     if (rail)  // the status tile, the six tabs, the bell and Add
       EXPECT_EQ(railPart.size(), rail->findChildren<QToolButton*>().size() + 2) << screen.toStdString();
-    EXPECT_EQ(inReadingOrder(page), page) << screen.toStdString();
-    EXPECT_EQ(inReadingOrder(sidebar), sidebar) << screen.toStdString();
+    expectReadingOrder(page, screen);
+    expectReadingOrder(sidebar, screen);
   }
 };
 
@@ -211,6 +238,10 @@ TEST_F(KeyboardPaths, TabReachesEveryControlOfEachMainScreenInReadingOrderThenTh
     screens.push_back({QLatin1String(route), [this, route] { nav->pushNamed(QLatin1String(route)); }});
   for (const Screen& s : screens) {
     s.show();
+    settle();
+    // A first round brings every part into view once (a tile reads its rows
+    // when it first shows); the round that counts comes after it.
+    tabRound();
     settle();
     const QList<QWidget*> visited = tabRound();
     ASSERT_FALSE(visited.isEmpty()) << s.name.toStdString() << ": Tab reaches nothing";

@@ -1,18 +1,24 @@
 #include "shared/widgets/accessible_parts.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAccessibleWidget>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHash>
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "shared/widgets/input_behaviour.h"
@@ -25,12 +31,16 @@ const char* const kRoleProperty = "cwAccessibleRole";
 const char* const kHeadingFace = "cwHeadingFace";
 const char* const kRowsWithWidgets = "cwRowsWithIndexWidgets";
 const char* const kDecorative = "cwDecorative";
+// On a slider read in its shown units: the unit, the shown text, whether set.
+const char* const kSliderUnit = "cwSliderUnit";
+const char* const kSliderShown = "cwSliderShown";
+const char* const kSliderSet = "cwSliderSet";
 
 QString plainText(const QLabel* label) {
   const QString text = label->text();
   if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
-    return QTextDocumentFragment::fromHtml(text).toPlainText().simplified();
-  return text.simplified();
+    return spokenText(QTextDocumentFragment::fromHtml(text).toPlainText().simplified());
+  return spokenText(text.simplified());
 }
 
 QString buttonText(const QAbstractButton* button) {
@@ -86,6 +96,19 @@ QString firstHeading(const QWidget* w) {
   return {};
 }
 
+// A layer's title where none is marked a heading: its first words, at the
+// top (a dialog's title line).
+QString firstWords(const QWidget* w) {
+  QList<QWidget*> labels;
+  for (QLabel* label : w->findChildren<QLabel*>())
+    if (label->isVisibleTo(w) && !label->property(kDecorative).toBool()) labels << label;
+  for (QWidget* label : inReadingOrder(labels)) {
+    const QString text = plainText(static_cast<QLabel*>(label));
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); })) return text;
+  }
+  return {};
+}
+
 // A widget read with the role and texts given above, and pressed as it is
 // pressed with the mouse.
 class PartAccessible : public QAccessibleWidget {
@@ -105,6 +128,7 @@ class PartAccessible : public QAccessibleWidget {
       if (!w->accessibleName().isEmpty()) return w->accessibleName();
       QString name = spoken_ ? spoken_->spokenName() : roleTitle(w);
       if (name.isEmpty() && role() == QAccessible::Dialog) name = firstHeading(w);
+      if (name.isEmpty() && role() == QAccessible::Dialog) name = firstWords(w);
       if (name.isEmpty()) name = QAccessibleWidget::text(t);
       if (name.isEmpty()) name = w->toolTip();
       // A button made of labels is named by them.
@@ -301,9 +325,188 @@ class RowsWithWidgetsAccessible : public QAccessibleWidget {
   }
 };
 
+// A slider read in the units it shows, with the shown text as its description.
+class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit SliderAccessible(QAbstractSlider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Description) return slider()->property(kSliderShown).toString();
+    if (t == QAccessible::Value) return slider()->property(kSliderShown).toString();
+    return QAccessibleWidget::text(t);
+  }
+  QVariant currentValue() const override {
+    if (!slider()->property(kSliderSet).toBool()) return {};
+    return slider()->value() * unit();
+  }
+  void setCurrentValue(const QVariant& value) override {
+    slider()->setValue(int(std::lround(value.toDouble() / unit())));
+  }
+  QVariant maximumValue() const override { return slider()->maximum() * unit(); }
+  QVariant minimumValue() const override { return slider()->minimum() * unit(); }
+  QVariant minimumStepSize() const override { return slider()->singleStep() * unit(); }
+
+ private:
+  QAbstractSlider* slider() const { return static_cast<QAbstractSlider*>(widget()); }
+  double unit() const { return slider()->property(kSliderUnit).toDouble(); }
+};
+
+// One tab of a tab bar: selected while current, focused only while the bar
+// has the focus (Qt's reads the current tab as focused wherever the focus is).
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  TabAccessible(QTabBar* bar, int index) : bar_(bar), index_(index) {}
+  bool isValid() const override { return bar_ && index_ < bar_->count(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return bar_ ? bar_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    if (!isValid()) return {};
+    if (t == QAccessible::Name) {
+      QString text = bar_->accessibleTabName(index_);
+      if (text.isEmpty()) text = bar_->tabText(index_);
+      text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+      text.remove(QLatin1Char('&'));
+      text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+      return text;
+    }
+    if (t == QAccessible::Description) return bar_->tabToolTip(index_);
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect r = bar_->tabRect(index_);
+    return QRect(bar_->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::PageTab; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    if (!isValid() || !bar_->isTabVisible(index_)) {
+      s.invisible = true;
+      return s;
+    }
+    s.disabled = !bar_->isTabEnabled(index_);
+    s.selectable = true;
+    s.selected = bar_->currentIndex() == index_;
+    s.focusable = bar_->focusPolicy() != Qt::NoFocus;
+    s.focused = s.selected && bar_->hasFocus();
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == pressAction() && isValid() && bar_->isTabEnabled(index_)) bar_->setCurrentIndex(index_);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  QPointer<QTabBar> bar_;
+  int index_;
+};
+
+class TabBarAccessible : public QAccessibleWidget {
+ public:
+  explicit TabBarAccessible(QTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+  ~TabBarAccessible() override { drop(); }
+  // Named by the open tab, as Qt's own.
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name && bar()->accessibleName().isEmpty() && bar()->currentIndex() >= 0)
+      if (QAccessibleInterface* current = child(bar()->currentIndex())) return current->text(t);
+    return QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return bar()->count(); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= bar()->count()) return nullptr;
+    if (made_ != bar()->count()) drop();
+    made_ = bar()->count();
+    auto it = ids_.constFind(index);
+    if (it == ids_.constEnd())
+      it = ids_.insert(index, QAccessible::registerAccessibleInterface(new TabAccessible(bar(), index)));
+    return QAccessible::accessibleInterface(*it);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (auto it = ids_.constBegin(); it != ids_.constEnd(); ++it)
+      if (QAccessible::accessibleInterface(it.value()) == child) return it.key();
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const int index = bar()->tabAt(bar()->mapFromGlobal(QPoint(x, y)));
+    return index >= 0 ? child(index) : nullptr;
+  }
+  // The current tab reads as focused while the bar has the focus, not the bar too.
+  QAccessibleInterface* focusChild() const override {
+    return bar()->hasFocus() && bar()->currentIndex() >= 0 ? child(bar()->currentIndex()) : nullptr;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (bar()->currentIndex() >= 0) s.focused = false;
+    return s;
+  }
+
+ private:
+  QTabBar* bar() const { return static_cast<QTabBar*>(widget()); }
+  void drop() const {
+    for (QAccessible::Id id : std::as_const(ids_)) QAccessible::deleteAccessibleInterface(id);
+    ids_.clear();
+  }
+  mutable QHash<int, QAccessible::Id> ids_;
+  mutable int made_ = -1;
+};
+
+// A drop-down named by its label whatever it shows (Qt names one on Linux by
+// its current text, so "Network, required" went once "Visa" was chosen):
+// the choice is its value, the list its one child.
+class NamedComboAccessible : public QAccessibleWidget {
+ public:
+  explicit NamedComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {
+    addControllingSignal(QStringLiteral("currentIndexChanged(int)"));
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return combo()->currentText();
+    if (t == QAccessible::Name && !combo()->accessibleName().isEmpty()) return combo()->accessibleName();
+    return QAccessibleWidget::text(t);
+  }
+  int childCount() const override { return combo()->view() ? 1 : 0; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 && combo()->view() ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child && combo()->view() && child->object() == combo()->view() ? 0 : -1;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.expandable = true;
+    s.expanded = combo()->view() && combo()->view()->isVisible();
+    s.collapsed = !s.expanded;
+    return s;
+  }
+  QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction() || action == pressAction()) combo()->showPopup();
+  }
+
+ private:
+  QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
+};
+
 QAccessibleInterface* partsFactory(const QString&, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
   auto* w = static_cast<QWidget*>(object);
+  if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable() && !combo->accessibleName().isEmpty())
+    return new NamedComboAccessible(combo);
+  if (auto* bar = qobject_cast<QTabBar*>(w)) return new TabBarAccessible(bar);
+  if (auto* slider = qobject_cast<QAbstractSlider*>(w); slider && slider->property(kSliderUnit).isValid())
+    return new SliderAccessible(slider);
   if (auto* spoken = dynamic_cast<SpokenWidget*>(w)) return new PartAccessible(w, spoken);
   if (setRole(w)) return new PartAccessible(w, nullptr);
   if (auto* list = qobject_cast<QListView*>(w); list && list->property(kRowsWithWidgets).toBool())
@@ -354,7 +557,8 @@ namespace {
 // the factory.
 void readAnew(QWidget* w) {
   QAccessibleInterface* had = QAccessible::queryAccessibleInterface(w);
-  if (had && !dynamic_cast<PartAccessible*>(had) && !dynamic_cast<RowsWithWidgetsAccessible*>(had))
+  if (had && !dynamic_cast<PartAccessible*>(had) && !dynamic_cast<RowsWithWidgetsAccessible*>(had) &&
+      !dynamic_cast<SliderAccessible*>(had) && !dynamic_cast<NamedComboAccessible*>(had))
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(had));
 }
 
@@ -407,9 +611,47 @@ void readRowsWithIndexWidgets(QListView* view) {
   readAnew(view);
 }
 
+QString spokenText(const QString& shown) {
+  if (!shown.contains(QStringLiteral("***"))) return shown;
+  // Stars not followed by a digit: a mask over a whole figure.
+  static const QRegularExpression mask(QStringLiteral("[-+\u2212]?\\$?\\*{3,}(?![\\d*])"));
+  QString out = shown;
+  out.replace(mask, QStringLiteral("Amount hidden"));
+  return out;
+}
+
+void readMasksAsHidden(QLabel* label) {
+  if (!label) return;
+  const QString spoken = spokenText(label->text().simplified());
+  label->setAccessibleName(spoken == label->text().simplified() ? QString() : spoken);
+}
+
+void readSliderAs(QAbstractSlider* slider, double unit, const QString& shown, bool set) {
+  QString said = set ? shown : QStringLiteral("not set");
+  said.replace(QStringLiteral("%"), QStringLiteral(" percent"));
+  const bool first = !slider->property(kSliderUnit).isValid();
+  const bool changed = slider->property(kSliderShown).toString() != said;
+  slider->setProperty(kSliderUnit, unit);
+  slider->setProperty(kSliderShown, said);
+  slider->setProperty(kSliderSet, set);
+  if (first) {
+    installAccessibleParts();
+    readAnew(slider);
+  } else if (changed && QAccessible::isActive()) {
+    QAccessibleEvent described(slider, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+  }
+}
+
 void nameField(QWidget* field, const QString& name) {
   if (!field || name.isEmpty()) return;
-  if (field->accessibleName().isEmpty()) field->setAccessibleName(name);
+  if (field->accessibleName().isEmpty()) {
+    field->setAccessibleName(name);
+    if (qobject_cast<QComboBox*>(field)) {
+      installAccessibleParts();
+      readAnew(field);
+    }
+  }
   if (QWidget* proxy = field->focusProxy(); proxy && proxy->accessibleName().isEmpty()) proxy->setAccessibleName(name);
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+class QAbstractSlider;
 class QLabel;
 class QListView;
 class QWidget;
@@ -83,6 +84,20 @@ void nameField(QWidget* field, const QString& name);
 // caption and its buttons) in their rows' places. Qt's own list leaves the
 // index widgets out. Rows that say nothing (the end space) are not read.
 void readRowsWithIndexWidgets(QListView* view);
+
+// What a reader says for a shown text: a run of three or more stars that
+// stands for a hidden figure reads "Amount hidden" ("**** · Chase" reads
+// "Amount hidden · Chase"); a card number's "****1234" stays as it is.
+QString spokenText(const QString& shown);
+// Names `label` by spokenText of what it shows, where that differs (call
+// after each text it is given).
+void readMasksAsHidden(QLabel* label);
+
+// A slider read in what it shows: its value is its position times `unit`
+// (0.01: hundredths), or none while it rests unset; `shown` (what the user
+// reads beside it, "0.03%", "Day 15") is its description, a "%" read as
+// "percent", and "not set" while unset.
+void readSliderAs(QAbstractSlider* slider, double unit, const QString& shown, bool set);
 
 // The factory that reads the above, installed once on the application.
 void installAccessibleParts();

@@ -23,6 +23,7 @@ ApySlider::ApySlider(const QString& label, const QString& hint, double max, QWid
   slider()->setRange(0, int(std::lround(max * 100.0)));
   slider()->setSingleStep(1);
   slider()->setPageStep(100);
+  setReadUnit(0.01);
 
   editButton_ = new QToolButton;
   editButton_->setObjectName(QStringLiteral("apyEdit"));
@@ -92,7 +93,10 @@ void ApySlider::refresh() {
   editButton_->setText(value_ ? apyPercentText(*value_) : QStringLiteral("optional"));
   clear_->setVisible(!editing_ && value_.has_value());
   setPosition(value_ ? int(std::lround(*value_ * 100.0)) : 0);
-  setValueLabel(value_ ? apyPercentText(*value_) : QStringLiteral("tap to set"));
+  setValueLabel(value_ ? apyPercentText(*value_) : QStringLiteral("tap to set"), value_.has_value());
+  // The pencil types the value: named for that, the value it shows read after.
+  editButton_->setAccessibleName(QStringLiteral("Edit ") + labelText());
+  editButton_->setAccessibleDescription(value_ ? apyPercentText(*value_) : QStringLiteral("not set"));
 }
 
 void ApySlider::onMoved(int position) {

@@ -11,6 +11,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "shared/widgets/field_errors.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/input_formatters.h"
 #include "shared/utils/thousands_input_formatter.h"
@@ -136,7 +137,7 @@ QString NotesEdit::text() const { return edit_->toPlainText(); }
 void NotesEdit::setText(const QString& text) { edit_->setPlainText(text); }
 
 void NotesEdit::setError(const std::optional<QString>& error) {
-  showFieldError(error_, error);
+  showFieldError(error_, error, edit_);
   edit_->setProperty("error", error.has_value());
   repolish(edit_);
 }
@@ -195,9 +196,10 @@ void fillAccountChoices(QComboBox* combo, const std::vector<BankAccountWithSnaps
   for (const auto& a : accounts) addColorItem(combo, a.name, a.institutionPrimaryColor, a.id);
 }
 
-void showFieldError(QLabel* label, const std::optional<QString>& error) {
+void showFieldError(QLabel* label, const std::optional<QString>& error, QWidget* field) {
   label->setText(error.value_or(QString()));
   label->setVisible(error.has_value());
+  if (field) setFieldError(field, error.value_or(QString()));
 }
 
 }  // namespace cw

@@ -101,7 +101,8 @@ void fillAccountChoices(QComboBox* combo, const std::vector<BankAccountWithSnaps
 // "$" stands before it as the field's leading icon.
 QLineEdit* makeAmountLineEdit(const QString& objectName, const QString& text);
 
-// Shows an error line under a field, or hides it.
-void showFieldError(QLabel* label, const std::optional<QString>& error);
+// Shows an error line under a field, or hides it; `field`, when given, is
+// marked invalid with it (field_errors.h).
+void showFieldError(QLabel* label, const std::optional<QString>& error, QWidget* field = nullptr);
 
 }  // namespace cw

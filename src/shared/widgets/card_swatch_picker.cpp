@@ -1,9 +1,12 @@
 #include "shared/widgets/card_swatch_picker.h"
 
+#include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/utils/color_parser.h"
 #include "shared/widgets/widget_helpers.h"
@@ -13,23 +16,52 @@ namespace {
 
 constexpr int kCircle = 28;
 
-class Swatch : public QWidget {
+// The colour's name as a user says it.
+QString colorName(const std::optional<QString>& hex) {
+  static const QHash<QString, QString> names{
+      {QStringLiteral("#E53935"), QStringLiteral("red")},    {QStringLiteral("#1E88E5"), QStringLiteral("blue")},
+      {QStringLiteral("#43A047"), QStringLiteral("green")},  {QStringLiteral("#FB8C00"), QStringLiteral("orange")},
+      {QStringLiteral("#8E24AA"), QStringLiteral("purple")}, {QStringLiteral("#00ACC1"), QStringLiteral("cyan")},
+      {QStringLiteral("#6D4C41"), QStringLiteral("brown")},  {QStringLiteral("#546E7A"), QStringLiteral("blue grey")}};
+  if (!hex) return QStringLiteral("none");
+  return names.value(hex->toUpper(), *hex);
+}
+
+// One choice of the colour: reached by Tab, pressed by a click, Return or
+// Space, read as a radio button named by its colour.
+class Swatch : public QWidget, public SpokenWidget {
  public:
   Swatch(std::optional<QString> hex, std::function<void()> onTap) : hex_(std::move(hex)), onTap_(std::move(onTap)) {
     setFixedSize(kCircle, kCircle);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(hex_.value_or(QStringLiteral("No color")));
-    setAccessibleName(toolTip());
+    setFocusPolicy(Qt::StrongFocus);
+    setToolTip(hex_ ? colorName(hex_) : QStringLiteral("No color"));
   }
   void setMarked(bool on) {
+    if (marked_ == on) return;
     marked_ = on;
     update();
+    spokenCheckChanged(this);
   }
   bool marked() const { return marked_; }
+
+  QString spokenName() const override { return QStringLiteral("Card colour: ") + colorName(hex_); }
+  QAccessible::Role spokenRole() const override { return QAccessible::RadioButton; }
+  std::optional<bool> spokenChecked() const override { return marked_; }
+  bool spokenPressable() const override { return true; }
+  void spokenPress() override { onTap_(); }
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) onTap_();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+      if (!e->isAutoRepeat()) onTap_();
+      return;
+    }
+    QWidget::keyPressEvent(e);
   }
   void paintEvent(QPaintEvent*) override {
     const ColorScheme& c = appColors();

@@ -40,7 +40,7 @@ void DaySlider::refresh() {
   clear_->setVisible(value_.has_value());
   setPosition(value_.value_or(15));
   setUnset(!value_);
-  setValueLabel(value_ ? dayText(*value_, ordinal_) : QStringLiteral("tap to set"));
+  setValueLabel(value_ ? dayText(*value_, ordinal_) : QStringLiteral("tap to set"), value_.has_value());
 }
 
 void DaySlider::onMoved(int position) { Q_EMIT changed(position); }

@@ -8,6 +8,7 @@
 
 #include "shared/utils/route_observers.h"
 #include "shared/widgets/accessible_parts.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_guard.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/page_host.h"
@@ -16,7 +17,10 @@
 namespace cw {
 
 FormRoute::FormRoute(QObject* parent, bool asDialog, RouteSettings settings)
-    : QObject(parent), asDialog_(asDialog), settings_(std::move(settings)) {}
+    : QObject(parent), asDialog_(asDialog), settings_(std::move(settings)) {
+  setProperty(kFormRouteNameProperty, settings_.name);
+  setProperty(kFormRouteArgumentsProperty, settings_.arguments);
+}
 
 void FormRoute::markClosed(const QVariant& result) {
   if (closed_) return;
@@ -78,7 +82,14 @@ FormRoute* reportNamed(FormRoute* route) {
 FormRoute* openRoute(QWidget* context, const FormBuilder& builder, bool dialog, const FormFrameStyle& style,
                      const RouteSettings& settings) {
   QWidget* form = builder(dialog);
-  watchUnsavedInput(form);
+  // Escape in a form without a close control asks, then closes its frame.
+  watchUnsavedInput(form, [form] {
+    if (FormRoute* route = FormRoute::of(form)) route->close();
+  });
+  // A closed frame's form is asked about no more.
+  const auto closesWatch = [form](FormRoute* route) {
+    QObject::connect(route, &FormRoute::finished, form, [form] { stopWatchingUnsavedInput(form); });
+  };
   if (dialog || style.narrowAsSheet) {
     OverlayOptions options;
     if (dialog) {
@@ -95,11 +106,13 @@ FormRoute* openRoute(QWidget* context, const FormBuilder& builder, bool dialog, 
     ModalOverlay* overlay = ModalOverlay::open(context, form, options);
     auto* route = new FormRoute(overlay, dialog, settings);
     route->overlay_ = overlay;
+    closesWatch(route);
     QObject::connect(overlay, &ModalOverlay::finished, route, &FormRoute::markClosed);
     return reportNamed(route);
   }
   auto* route = new FormRoute(form, false, settings);
   route->page_ = form;
+  closesWatch(route);
   if (PageHost* host = PageHost::of(context)) {
     host->pushPage(form);
   } else {
@@ -218,6 +231,7 @@ void DecoratedField::updateFocus() {
 
 void DecoratedField::setErrorText(const QString& text) {
   error_ = text;
+  setFieldError(field_, text);
   frame_->setProperty("error", !text.isEmpty());
   repolish(frame_);
   updateNote();

@@ -29,12 +29,9 @@
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/navigation/ui/app_navigator.h"
-#include "shared/widgets/form_dialog_helper.h"
-#include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/kept_drafts.h"
 #include "shared/widgets/modal_overlay.h"
-#include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
 
 namespace cw {
@@ -42,7 +39,6 @@ namespace cw {
 namespace {
 
 const char* const kWatchedForm = "cwWatchedForm";
-const char* const kDismissControl = "cwDismissControl";
 // A widget can state the value it shows (a picker showing its choice).
 const char* const kFormValue = "cwFormValue";
 
@@ -107,15 +103,6 @@ QStringList formState(const QWidget* form) {
   return out;
 }
 
-// Where a value is typed or chosen (a spin box's or drop-down's own line
-// edit counts as its control).
-bool isFormField(const QWidget* w) {
-  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
-      qobject_cast<const QComboBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w))
-    return true;
-  return qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w);
-}
-
 bool opensToInput(const QKeyEvent* key) {
   return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
@@ -124,7 +111,7 @@ bool opensToInput(const QKeyEvent* key) {
 // reach the form unanswered.
 class FormWatch : public QObject {
  public:
-  explicit FormWatch(QWidget* form) : QObject(form), form_(form) {
+  FormWatch(QWidget* form, std::function<void()> close) : QObject(form), form_(form), close_(std::move(close)) {
     setObjectName(QStringLiteral("cwFormWatch"));
     form->installEventFilter(this);
   }
@@ -138,6 +125,8 @@ class FormWatch : public QObject {
   }
   bool changed() const { return !off_ && taken_ && formState(form_) != baseline_; }
   void turnOff() { off_ = true; }
+  // Off: closed, or handed on; never asked about again.
+  bool isOff() const { return off_; }
   // Whether the user has begun (the state was taken), and how the form stood then.
   bool begun() const { return taken_; }
   const QStringList& baseline() const { return baseline_; }
@@ -152,7 +141,8 @@ class FormWatch : public QObject {
     if (opensToInput(key)) return pressDefaultButton(form_);
     if (key->key() == Qt::Key_Escape) {
       if (QAbstractButton* control = dismissControlIn(form_)) control->click();
-      else dismissScreen(form_);
+      else if (close_) dismissThen(form_, close_);
+      else return false;
       return true;
     }
     return false;
@@ -160,6 +150,7 @@ class FormWatch : public QObject {
 
  private:
   QWidget* form_;
+  std::function<void()> close_;
   QStringList baseline_;
   bool taken_ = false;
   bool off_ = false;
@@ -168,19 +159,6 @@ class FormWatch : public QObject {
 QList<QPointer<QWidget>>& watchedForms() {
   static QList<QPointer<QWidget>> forms;
   return forms;
-}
-
-// The line edit answers Enter itself when something listens to it.
-bool answersEnterItself(const QWidget* focus) {
-  struct Peek : QObject {
-    // A member pointer reaches the protected count without casting the object to a type it is not.
-    static int listeners(const QObject* o, const char* signal) {
-      int (QObject::*count)(const char*) const = &Peek::receivers;
-      return (o->*count)(signal);
-    }
-  };
-  auto* edit = qobject_cast<const QLineEdit*>(focus);
-  return edit && Peek::listeners(edit, SIGNAL(returnPressed())) > 0;
 }
 
 enum class Answer { save, discard, cancel };
@@ -209,10 +187,11 @@ void askAboutUnsaved(QWidget* form, std::function<void(Answer)> onAnswer) {
   });
 }
 
-// Whether the form is still open: not deleted, not in a closing frame.
+// Whether the form is still open: not deleted, not in a closing frame (its
+// frame turns the watch off as it closes).
 bool stillOpen(const QWidget* form) {
   if (!form) return false;
-  if (FormRoute* route = FormRoute::of(form); route && route->isClosed()) return false;
+  if (const FormWatch* watch = FormWatch::of(form); watch && watch->isOff()) return false;
   if (ModalOverlay* overlay = ModalOverlay::enclosing(form); overlay && overlay->isClosing()) return false;
   return true;
 }
@@ -362,7 +341,9 @@ bool draftFits(const QJsonObject& draft, const QWidget* form, const QString& kin
 
 // The form's title as its header shows it.
 QString formTitle(const QWidget* form) {
-  if (const auto* header = form->findChild<FormDialogHeader*>()) return header->title();
+  // A form frame's header names its title (the frames sit above the guard).
+  for (const QWidget* w : form->findChildren<QWidget*>())
+    if (const QVariant title = w->property(kFormTitleProperty); title.isValid()) return title.toString();
   for (const char* name : {"dialogTitle", "cwAppBarTitle"})
     if (const auto* label = form->findChild<QLabel*>(QLatin1String(name)); label && !label->text().isEmpty())
       return label->text();
@@ -390,8 +371,17 @@ bool keepable(const QVariant& v) {
 // The route that opens the form again: its frame's, the page's, or the
 // first route naming the form's screen.
 RouteSettings reopeningRoute(const QWidget* form) {
-  if (const FormRoute* route = FormRoute::of(form); route && !route->settings().name.isEmpty())
-    return route->settings();
+  // A form frame's route names itself on a child of the frame's holder.
+  const auto frameRoute = [](const QWidget* inside) -> const QObject* {
+    for (const QWidget* w = inside; w; w = w->parentWidget())
+      for (const QObject* o : w->children())
+        if (o->property(kFormRouteNameProperty).isValid()) return o;
+    return nullptr;
+  };
+  if (const QObject* route = frameRoute(form)) {
+    const QString name = route->property(kFormRouteNameProperty).toString();
+    if (!name.isEmpty()) return {name, route->property(kFormRouteArgumentsProperty)};
+  }
   if (const AppNavigator* nav = AppNavigator::root())
     for (const AppNavigator::Entry& e : nav->entries())
       if (e.page == form && !e.settings.name.isEmpty()) return e.settings;
@@ -414,11 +404,12 @@ void offerKeptInput(QWidget* form);
 
 }  // namespace
 
-void watchUnsavedInput(QWidget* form) {
+void watchUnsavedInput(QWidget* form, std::function<void()> close) {
   if (!form || FormWatch::of(form)) return;
   InputBehaviour::ensureInstalled();
+  InputBehaviour::addInputWatcher(&noteFormInput);
   form->setProperty(kWatchedForm, true);
-  new FormWatch(form);
+  new FormWatch(form, std::move(close));
   QList<QPointer<QWidget>>& forms = watchedForms();
   forms.removeAll(QPointer<QWidget>());
   forms.append(form);
@@ -595,59 +586,6 @@ void dismissThen(QWidget* inside, std::function<void()> close) {
       if (close) close();
     }
   });
-}
-
-void dismissScreen(QWidget* inside) {
-  QPointer<QWidget> target(inside);
-  dismissThen(inside, [target] {
-    if (target) closeScreen(target);
-  });
-}
-
-void markDismissControl(QAbstractButton* control) { control->setProperty(kDismissControl, true); }
-bool isDismissControl(const QWidget* w) { return w->property(kDismissControl).toBool(); }
-
-QAbstractButton* dismissControlIn(const QWidget* scope) {
-  QList<QWidget*> shown;
-  for (QAbstractButton* b : scope->findChildren<QAbstractButton*>())
-    if (b->property(kDismissControl).toBool() && b->isVisibleTo(scope->window()) && b->isEnabled()) shown << b;
-  if (shown.isEmpty()) return nullptr;
-  return static_cast<QAbstractButton*>(inReadingOrder(shown).first());
-}
-
-QPushButton* defaultButtonOf(const QWidget* root) {
-  QPushButton* chosen = nullptr;
-  QPoint chosenAt;
-  for (QPushButton* b : root->findChildren<QPushButton*>()) {
-    if (!b->isVisibleTo(root->window()) || !b->isEnabled() || b->isCheckable()) continue;
-    if (b->isDefault()) return b;
-    // Filled buttons carry no variant; chips, segments and keys are marked.
-    if (b->property("variant").isValid() || b->property("chip").toBool() || b->property("segmented").toBool() ||
-        b->property("pinKey").toBool())
-      continue;
-    const QPoint at = b->mapTo(root->window(), QPoint(b->width(), b->height()));
-    if (!chosen || at.y() > chosenAt.y() || (at.y() == chosenAt.y() && at.x() > chosenAt.x())) {
-      chosen = b;
-      chosenAt = at;
-    }
-  }
-  return chosen;
-}
-
-bool pressDefaultButton(QWidget* root) {
-  QWidget* focus = QApplication::focusWidget();
-  if (!focus || !root->isAncestorOf(focus)) return false;
-  if (auto* focused = qobject_cast<QAbstractButton*>(focus)) {
-    if (!focused->isEnabled()) return false;
-    focused->click();
-    return true;
-  }
-  // Only a field hands Return on to the default button.
-  if (!isFormField(focus) || answersEnterItself(focus)) return false;
-  QPushButton* button = defaultButtonOf(root);
-  if (!button) return false;
-  button->click();
-  return true;
 }
 
 bool settleUnsavedForms(QWidget* window, std::function<void()> proceed) {

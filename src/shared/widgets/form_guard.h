@@ -2,45 +2,38 @@
 
 #include <functional>
 
-class QAbstractButton;
-class QPushButton;
+// The keys a form answers (Enter, Escape) are the input behaviour's.
+#include "shared/widgets/input_behaviour.h"
+
 class QWidget;
 
 namespace cw {
 
+// Set by the form frames, which sit above the guard, so that a kept draft
+// can name its form and the route that opens it again: a frame header's
+// title, and a form route's name and arguments.
+inline constexpr char kFormTitleProperty[] = "cwFormTitle";
+inline constexpr char kFormRouteNameProperty[] = "cwFormRouteName";
+inline constexpr char kFormRouteArgumentsProperty[] = "cwFormRouteArguments";
+
 // A form whose typed input is asked about before it is thrown away: its
 // state is taken at the user's first key or press inside it, and input
 // differs when that state has changed since. Enter inside it presses its
-// default button; Escape presses its dismiss control (or closes it).
-void watchUnsavedInput(QWidget* form);
+// default button; Escape presses its dismiss control, else asks and runs
+// `close` (nothing without one).
+void watchUnsavedInput(QWidget* form, std::function<void()> close = {});
 // The watched form holding `inside`, or null.
 QWidget* watchedFormOf(const QWidget* inside);
 bool hasUnsavedInput(const QWidget* form);
 // The form's closing hands its values on (nothing is lost): it is never asked about.
 void stopWatchingUnsavedInput(QWidget* inside);
-// Called by the application's input filter before a key or press reaches `receiver`.
+// Told by the application's input filter before a key or press reaches `receiver`.
 void noteFormInput(QWidget* receiver);
 
 // Runs `close` at once, or, while the form holding `inside` has unsaved
 // input, asks first: "Save" presses the form's default button, "Discard"
 // runs `close`, "Cancel" keeps the form.
 void dismissThen(QWidget* inside, std::function<void()> close);
-// The same with the closing a back arrow does (closeScreen).
-void dismissScreen(QWidget* inside);
-
-// A back arrow or close cross that leaves its screen: Escape presses it.
-void markDismissControl(QAbstractButton* control);
-bool isDismissControl(const QWidget* w);
-// The first shown, enabled dismiss control under `scope` in reading order.
-QAbstractButton* dismissControlIn(const QWidget* scope);
-
-// The button Enter presses under `root`: a shown, enabled push button set
-// as default, else the lowest filled push button.
-QPushButton* defaultButtonOf(const QWidget* root);
-// Enter under `root`: a focused button is pressed; with the focus on a
-// field the default button is. False when nothing is pressed (focus on
-// neither, no default button, or a line edit that answers Enter itself).
-bool pressDefaultButton(QWidget* root);
 
 // A quit from outside asks nothing: the input of every watched form of
 // `window` with unsaved input is kept as a draft in the open session's data

@@ -26,6 +26,7 @@ QScrollArea* makeScrollArea(QWidget* body) {
 
 FormDialogHeader::FormDialogHeader(const QString& title, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), onClose_(std::move(onClose)) {
+  setProperty(kFormTitleProperty, title);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -47,7 +48,10 @@ FormDialogHeader::FormDialogHeader(const QString& title, std::function<void()> o
 }
 
 QString FormDialogHeader::title() const { return title_->text(); }
-void FormDialogHeader::setTitle(const QString& title) { title_->setText(title); }
+void FormDialogHeader::setTitle(const QString& title) {
+  title_->setText(title);
+  setProperty(kFormTitleProperty, title);
+}
 
 // The row of the title and the close button, the first item of the column.
 QHBoxLayout* FormDialogHeader::row() const { return static_cast<QHBoxLayout*>(layout()->itemAt(0)->layout()); }

@@ -1,7 +1,9 @@
 #include "shared/widgets/input_behaviour.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
@@ -10,12 +12,15 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -24,12 +29,10 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 #include "platform/gui/clipboard.h"
-#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/drawn_texts.h"
-#include "shared/widgets/form_guard.h"
-#include "shared/widgets/theme.h"
 #include "shared/widgets/widget_services.h"
 
 namespace cw {
@@ -43,6 +46,30 @@ const char* const kKeyFocus = "keyFocus";
 const char* const kFocusRegion = "cwFocusRegion";
 // A label made selectable for the figure a double click picked.
 const char* const kPickedFigure = "cwPickedFigure";
+// A back arrow or close cross: Escape presses it.
+const char* const kDismissControl = "cwDismissControl";
+
+// What is told of each input before it arrives (the form guard).
+std::vector<void (*)(QWidget*)>& inputWatchers() {
+  static std::vector<void (*)(QWidget*)> watchers;
+  return watchers;
+}
+
+void noteInput(QWidget* receiver) {
+  for (auto* watcher : inputWatchers()) watcher(receiver);
+}
+
+// Set while the user's press is delivered (until the event loop's next turn).
+bool g_activation = false;
+// How often the user moved the focus (Tab, Shift+Tab, a press): a focus put
+// somewhere since a deferred refocus was planned is the user's, and stays.
+quint64 g_userMoves = 0;
+
+void noteActivation() {
+  if (g_activation) return;
+  g_activation = true;
+  QTimer::singleShot(0, [] { g_activation = false; });
+}
 
 bool fromKeyboard(Qt::FocusReason reason) {
   return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
@@ -95,7 +122,8 @@ class FocusRing : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(appColors().onSurface, 2);
+    // The theme's text colour (onSurface).
+    QPen pen(QApplication::palette().color(QPalette::WindowText), 2);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -299,15 +327,97 @@ bool takesTab(const QWidget* w, const QWidget* window) {
          !qobject_cast<const QScrollArea*>(w);
 }
 
+// Where a value is typed or chosen (a spin box's or drop-down's own line
+// edit counts as its control).
+bool isFormField(const QWidget* w) {
+  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+      qobject_cast<const QComboBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w))
+    return true;
+  return qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w);
+}
+
+// The line edit answers Enter itself when something listens to it.
+bool answersEnterItself(const QWidget* focus) {
+  struct Peek : QObject {
+    // A member pointer reaches the protected count without casting the object to a type it is not.
+    static int listeners(const QObject* o, const char* signal) {
+      int (QObject::*count)(const char*) const = &Peek::receivers;
+      return (o->*count)(signal);
+    }
+  };
+  auto* edit = qobject_cast<const QLineEdit*>(focus);
+  return edit && Peek::listeners(edit, SIGNAL(returnPressed())) > 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether `w` sits in a region Tab visits after the content (the rail).
+bool afterContent(const QWidget* w, const QWidget* scope) {
+  for (const QWidget* p = w; p && p != scope; p = p->parentWidget())
+    if (p->property(kFocusRegion).toInt() == 2) return true;
+  return false;
+}
+
+// The control that has the focus, what it is, and its window: when it is
+// deleted or hidden under the user (a page rebuilt as it opened), nothing
+// would have the focus.
+QPointer<QWidget> g_focused;
+QString g_focusedKey;
+QPointer<QWidget> g_focusedWindow;
+
+void noteFocus(QWidget* w) {
+  g_focused = w;
+  g_focusedKey = focusKeyOf(w);
+  g_focusedWindow = w->window();
+}
+
+// The top layer over `window` (a dialog's scrim takes the whole window).
+QWidget* topLayerOf(QWidget* window) {
+  QWidget* top = window;
+  for (QObject* child : window->children())
+    if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible() && w->property("cwModalOverlay").toBool())
+      top = w;
+  return top;
+}
+
+// The focused control was deleted or hidden: the page's first control takes
+// the focus, else the control built anew in its place.
+// First its new self; the page's first control only once the page had its
+// turn to draw (`last`).
+void refocusAfterDeletion(bool last) {
+  if ((g_focused && g_focused->isVisible()) || QApplication::focusWidget() || !g_focusedWindow ||
+      !g_focusedWindow->isActiveWindow())
+    return;
+  QWidget* scope = topLayerOf(g_focusedWindow);
+  QWidget* to = controlWithFocusKey(scope, g_focusedKey);
+  // Built anew in the rail or a sidebar: the page it opened comes first.
+  if (!to || afterContent(to, scope))
+    if (QWidget* first = last || to ? firstContentControl(scope) : nullptr) to = first;
+  if (to) to->setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace
 
 InputBehaviour* InputBehaviour::install(QApplication& app) {
   if (g_installed) return g_installed;
   g_installed = new InputBehaviour(&app);
   app.installEventFilter(g_installed);
-  installAccessibleParts();
+  QObject::connect(&app, &QApplication::focusChanged, g_installed, [](QWidget*, QWidget* now) {
+    if (now) return;
+    QTimer::singleShot(0, g_installed, [] { refocusAfterDeletion(false); });
+    QTimer::singleShot(150, g_installed, [] { refocusAfterDeletion(true); });
+  });
   return g_installed;
 }
+
+void InputBehaviour::addInputWatcher(void (*watcher)(QWidget* receiver)) {
+  auto& watchers = inputWatchers();
+  if (std::find(watchers.begin(), watchers.end(), watcher) == watchers.end()) watchers.push_back(watcher);
+}
+
+bool InputBehaviour::isUserActivation() { return g_activation; }
 
 void InputBehaviour::ensureInstalled() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) install(*app);
@@ -320,6 +430,9 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel:
     case QEvent::InputMethod:
       break;
+    case QEvent::MouseButtonRelease:
+      if (watched->isWidgetType()) noteActivation();
+      return false;
     case QEvent::MouseButtonDblClick:
     case QEvent::FocusIn:
     case QEvent::FocusOut:
@@ -340,6 +453,7 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::FocusIn: {
+      if (!w->isWindow()) noteFocus(w);
       if (showsRing(w)) setKeyFocus(w, fromKeyboard(static_cast<QFocusEvent*>(event)->reason()));
       return false;
     }
@@ -370,7 +484,10 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
         copyText(picked->text());
         return true;
       }
-      noteFormInput(w);
+      noteInput(w);
+      if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) ++g_userMoves;
+      if (!key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space))
+        noteActivation();
       // Return on a focused button presses that button, whatever default
       // button the form or dialog has.
       if (auto* button = qobject_cast<QAbstractButton*>(w);
@@ -381,14 +498,15 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonPress: {
-      noteFormInput(w);
+      ++g_userMoves;
+      noteInput(w);
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (auto* slider = qobject_cast<QSlider*>(w); slider && mouse->button() == Qt::LeftButton && slider->isEnabled())
         jumpSlider(slider, mouse->position().toPoint());
       return false;
     }
     default:
-      noteFormInput(w);
+      noteInput(w);
       return false;
   }
 }
@@ -452,8 +570,10 @@ QList<QWidget*> orderedUnder(const QWidget* scope, const QList<QWidget*>& contro
   QHash<QWidget*, QList<QWidget*>> members;
   for (QWidget* w : controls) {
     QWidget* place = w;
-    for (QWidget* p = w->parentWidget(); p && p != scope; p = p->parentWidget())
-      if (p->property(kFocusRegion).toInt() > 0) place = p;
+    // A scroll area is a block of its own: its controls keep their order
+    // however far it is scrolled, beside a header or a column that is not.
+    for (QWidget* p = w == scope ? nullptr : w->parentWidget(); p && p != scope; p = p->parentWidget())
+      if (p->property(kFocusRegion).toInt() > 0 || qobject_cast<QAbstractScrollArea*>(p)) place = p;
     if (!members.contains(place)) places << place;
     members[place] << w;
   }
@@ -475,14 +595,13 @@ QList<QWidget*> orderedUnder(const QWidget* scope, const QList<QWidget*>& contro
   return out;
 }
 
-// Brings `w` into view in every scroll area around it.
-void scrollIntoView(QWidget* w) {
+}  // namespace
+
+void bringIntoView(QWidget* w) {
   for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
     if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w))
       area->ensureWidgetVisible(w);
 }
-
-}  // namespace
 
 QList<QWidget*> tabChain(QWidget* scope) {
   QList<QWidget*> controls;
@@ -492,17 +611,114 @@ QList<QWidget*> tabChain(QWidget* scope) {
   return orderedUnder(scope, controls);
 }
 
+QString focusKeyOf(QWidget* w) {
+  // The name it was given (a field's label) stays when what it shows changes.
+  QString name = w->accessibleName();
+  if (name.isEmpty())
+    if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(w)) name = read->text(QAccessible::Name);
+  return QString::fromLatin1(w->metaObject()->className()) + u'/' + w->objectName() + u'/' + name;
+}
+
+QWidget* controlWithFocusKey(QWidget* root, const QString& key) {
+  if (key.isEmpty()) return nullptr;
+  // A closing layer is hidden: its controls are not among these.
+  for (QWidget* w : root->findChildren<QWidget*>())
+    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && focusKeyOf(w) == key) return w;
+  return nullptr;
+}
+
+QWidget* firstContentControl(QWidget* scope) {
+  for (QWidget* w : tabChain(scope))
+    if (!afterContent(w, scope)) return w;
+  return nullptr;
+}
+
 bool moveFocusInReadingOrder(QWidget* scope, bool next) {
+  QWidget* focus = QApplication::focusWidget();
+  // The focused control went away under the user (a page rebuilt as it
+  // opened): the focus goes to the page, never on to the rail after it.
+  if (focus && !focus->isVisible() && scope->isAncestorOf(focus)) {
+    // Once the page is built (never while widgets are being taken down).
+    QPointer<QWidget> within(scope);
+    const QString key = focusKeyOf(focus);
+    // First its new self, where the page draws it anew in its content; the
+    // page's first control only once the page had its turn to draw.
+    const quint64 moves = g_userMoves;
+    const auto settle = [within, key, moves](bool last) {
+      // The user has moved the focus since, or the page put it in its
+      // content: it stays. Put in the rail by the window's activation
+      // before the page was drawn, it comes to the page.
+      QWidget* now = QApplication::focusWidget();
+      if (!within || g_userMoves != moves || (now && now->isVisible() && !afterContent(now, within))) return;
+      QWidget* to = controlWithFocusKey(within, key);
+      if (!to || afterContent(to, within)) {
+        QWidget* first = last || to ? firstContentControl(within) : nullptr;
+        if (first) to = first;
+      }
+      if (to) to->setFocus(Qt::OtherFocusReason);
+    };
+    QTimer::singleShot(0, scope, [settle] { settle(false); });
+    QTimer::singleShot(150, scope, [settle] { settle(true); });
+    return true;
+  }
   const QList<QWidget*> chain = tabChain(scope);
   if (chain.isEmpty()) return false;
-  QWidget* focus = QApplication::focusWidget();
   qsizetype at = chain.indexOf(focus);
   // Inside a composite control (a spin box's line edit): count from the control.
   for (QWidget* w = focus; at < 0 && w && w != scope; w = w->parentWidget()) at = chain.indexOf(w);
   const qsizetype n = chain.size();
-  const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+  qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+  // From nothing (a window just activated), Tab starts at the page.
+  if (at < 0 && next)
+    if (QWidget* first = firstContentControl(scope)) to = chain.indexOf(first);
   chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  scrollIntoView(chain[to]);
+  bringIntoView(chain[to]);
+  return true;
+}
+
+void markDismissControl(QAbstractButton* control) { control->setProperty(kDismissControl, true); }
+bool isDismissControl(const QWidget* w) { return w->property(kDismissControl).toBool(); }
+
+QAbstractButton* dismissControlIn(const QWidget* scope) {
+  QList<QWidget*> shown;
+  for (QAbstractButton* b : scope->findChildren<QAbstractButton*>())
+    if (b->property(kDismissControl).toBool() && b->isVisibleTo(scope->window()) && b->isEnabled()) shown << b;
+  if (shown.isEmpty()) return nullptr;
+  return static_cast<QAbstractButton*>(inReadingOrder(shown).first());
+}
+
+QPushButton* defaultButtonOf(const QWidget* root) {
+  QPushButton* chosen = nullptr;
+  QPoint chosenAt;
+  for (QPushButton* b : root->findChildren<QPushButton*>()) {
+    if (!b->isVisibleTo(root->window()) || !b->isEnabled() || b->isCheckable()) continue;
+    if (b->isDefault()) return b;
+    // Filled buttons carry no variant; chips, segments and keys are marked.
+    if (b->property("variant").isValid() || b->property("chip").toBool() || b->property("segmented").toBool() ||
+        b->property("pinKey").toBool())
+      continue;
+    const QPoint at = b->mapTo(root->window(), QPoint(b->width(), b->height()));
+    if (!chosen || at.y() > chosenAt.y() || (at.y() == chosenAt.y() && at.x() > chosenAt.x())) {
+      chosen = b;
+      chosenAt = at;
+    }
+  }
+  return chosen;
+}
+
+bool pressDefaultButton(QWidget* root) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || !root->isAncestorOf(focus)) return false;
+  if (auto* focused = qobject_cast<QAbstractButton*>(focus)) {
+    if (!focused->isEnabled()) return false;
+    focused->click();
+    return true;
+  }
+  // Only a field hands Return on to the default button.
+  if (!isFormField(focus) || answersEnterItself(focus)) return false;
+  QPushButton* button = defaultButtonOf(root);
+  if (!button) return false;
+  button->click();
   return true;
 }
 

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <functional>
 
+class QAbstractButton;
 class QApplication;
+class QPushButton;
 class QWidget;
 
 namespace cw {
@@ -13,9 +15,9 @@ namespace cw {
 // reached by the keyboard shows a focus ring ("keyFocus" tells it, the ring
 // is painted over the control so nothing moves), Return on a focused button
 // presses it, Tab leaves a text box, a double click on a money figure selects it and Ctrl+C copies it,
-// a press on a slider's track moves the handle there, and the first key or
-// press inside a watched form takes its state (form_guard.h). One filter
-// on the application, which only looks at input and focus events.
+// and a press on a slider's track moves the handle there. One filter on the
+// application, which only looks at input and focus events; what sits above
+// it (the form guard) is told of each input through a watcher.
 class InputBehaviour : public QObject {
   Q_OBJECT
  public:
@@ -23,6 +25,12 @@ class InputBehaviour : public QObject {
   static InputBehaviour* install(QApplication& app);
   // Installs it on the running application once.
   static void ensureInstalled();
+  // `watcher` is called with the receiver of each key, press, wheel turn or
+  // typed text before it arrives (added once however often it is asked).
+  static void addInputWatcher(void (*watcher)(QWidget* receiver));
+  // True from the user's press (a click's release, Return, Enter or Space)
+  // until the event loop's next turn: what runs then runs for that press.
+  static bool isUserActivation();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,7 +47,8 @@ bool deferTapOnFigure(QWidget* card, const QPoint& at, std::function<void()> tap
 QList<QWidget*> inReadingOrder(QList<QWidget*> widgets);
 
 // How Tab treats the controls of a container: kept together and visited
-// where the container stands in reading order (block), or kept together
+// where the container stands in reading order (block; every scroll area is
+// one, so scrolling never reorders it), or kept together
 // after everything else of the enclosing scope (afterContent: a navigation
 // rail or sidebar comes after the page it leads to).
 enum class FocusRegion { block, afterContent };
@@ -49,10 +58,39 @@ void setFocusRegion(QWidget* container, FocusRegion region);
 // visits them: reading order, each region's controls together.
 QList<QWidget*> tabChain(QWidget* scope);
 
+// What makes a control the same one when its screen builds it anew (a list
+// refreshed after a save, a form redrawn after a choice): its class, name
+// and what a reader calls it.
+QString focusKeyOf(QWidget* w);
+// The shown control under `root` with that key, or null.
+QWidget* controlWithFocusKey(QWidget* root, const QString& key);
+
+// The first control of `scope`'s tab chain outside the regions that come
+// after the content (the page's, not the rail's), or null.
+QWidget* firstContentControl(QWidget* scope);
+
 // Tab inside `scope`: focus goes to the next (or previous) control of its
 // tab chain, wrapping at the ends, and scrolls into view. False when
-// `scope` holds none.
+// `scope` holds none. From a focused control that went away (hidden under
+// the user), the focus goes to the first content control instead.
 bool moveFocusInReadingOrder(QWidget* scope, bool next);
+
+// A back arrow or close cross that leaves its screen: Escape presses it.
+void markDismissControl(QAbstractButton* control);
+bool isDismissControl(const QWidget* w);
+// The first shown, enabled dismiss control under `scope` in reading order.
+QAbstractButton* dismissControlIn(const QWidget* scope);
+
+// The button Enter presses under `root`: a shown, enabled push button set
+// as default, else the lowest filled push button.
+QPushButton* defaultButtonOf(const QWidget* root);
+// Enter under `root`: a focused button is pressed; with the focus on a
+// field the default button is. False when nothing is pressed (focus on
+// neither, no default button, or a line edit that answers Enter itself).
+bool pressDefaultButton(QWidget* root);
+
+// Brings `w` into view in every scroll area around it.
+void bringIntoView(QWidget* w);
 
 // "$1,234.50", "-$80.00", "+$2,400": where the first money figure in `text`
 // starts and how long it is; start -1 when there is none.

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,7 +16,6 @@
 #include <algorithm>
 
 #include "shared/widgets/accessible_parts.h"
-#include "shared/widgets/form_guard.h"
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/wheel_guard.h"
@@ -89,6 +89,7 @@ ModalOverlay* ModalOverlay::open(QWidget* context, QWidget* content, const Overl
   QWidget* window = context->window();
   auto* overlay = new ModalOverlay(window, content, options);
   overlay->previousFocus_ = QApplication::focusWidget();
+  if (overlay->previousFocus_) overlay->previousFocusKey_ = focusKeyOf(overlay->previousFocus_);
   overlay->setGeometry(window->rect());
   overlay->layoutSurface();
   overlay->show();
@@ -134,7 +135,34 @@ void ModalOverlay::finish(const QVariant& result) {
   if (closing_) return;
   closing_ = true;
   hide();
+  // The focus goes back to the control that opened the layer; where that
+  // was built anew, to its new self; where it is gone, to the layer or page
+  // beneath, never on to the rail. The search waits for the next turn: a
+  // layer may close as its window is taken down.
   if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(Qt::OtherFocusReason);
+  QPointer<QWidget> window(parentWidget());
+  const QPointer<QWidget> previous = previousFocus_;
+  const QString key = previousFocusKey_;
+  const int above = int(openOverlays(window).size());
+  // What the result changes (a form redrawn) may take the restored control
+  // away: looked at again next turn, before anything the redraw queued.
+  const auto settle = [window, previous, above, key](bool last) {
+    if (!window || int(openOverlays(window).size()) > above) return;
+    QWidget* now = QApplication::focusWidget();
+    if (previous && previous->isVisible() && now == previous) return;
+    if (now && now->isVisible() && now != previous && window->isAncestorOf(now)) return;
+    QWidget* to = previous && previous->isVisible() ? previous.data() : controlWithFocusKey(window, key);
+    // The layer or page beneath once the result had its turn to redraw.
+    if (!to && last) {
+      const QList<ModalOverlay*> open = openOverlays(window);
+      to = firstContentControl(open.isEmpty() ? window.data() : open.back()->surface());
+    }
+    if (to) to->setFocus(Qt::OtherFocusReason);
+  };
+  if (window) {
+    QTimer::singleShot(0, window, [settle] { settle(false); });
+    QTimer::singleShot(100, window, [settle] { settle(true); });
+  }
   Q_EMIT finished(result);
   deleteLater();
 }

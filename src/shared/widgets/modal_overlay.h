@@ -124,6 +124,7 @@ class ModalOverlay : public QWidget {
   QFrame* surface_ = nullptr;
   QWidget* content_ = nullptr;
   QPointer<QWidget> previousFocus_;
+  QString previousFocusKey_;
   bool closing_ = false;
   bool held_ = false;
   QPointer<QPropertyAnimation> slide_;

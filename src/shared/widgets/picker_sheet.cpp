@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/modal_overlay.h"
@@ -114,6 +115,8 @@ PickerSheetFrame::PickerSheetFrame(const QString& title, QWidget* trailing, QWid
   head->setContentsMargins(16, 8, 8, 8);
   auto* t = makeLabel(title, TextRole::TitleMedium);
   t->setObjectName(QStringLiteral("pickerTitle"));
+  // The sheet's title names it for a reader.
+  setAccessibleRole(t, QAccessible::Heading);
   QFont f = t->font();
   f.setWeight(QFont::Bold);
   t->setFont(f);

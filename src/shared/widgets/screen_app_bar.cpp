@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 
 #include "shared/widgets/form_dialog_helper.h"
@@ -24,6 +25,13 @@ void closeScreen(QWidget* inside) {
       page = page->parentWidget();
     host->removePage(page);
   }
+}
+
+void dismissScreen(QWidget* inside) {
+  QPointer<QWidget> target(inside);
+  dismissThen(inside, [target] {
+    if (target) closeScreen(target);
+  });
 }
 
 QWidget* makeScreenAppBar(QWidget* page, const QString& title, bool withBack, const QList<QWidget*>& actions) {

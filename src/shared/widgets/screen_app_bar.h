@@ -14,5 +14,8 @@ QWidget* makeScreenAppBar(QWidget* page, const QString& title, bool withBack, co
 
 // Closes the form route, overlay or page holding `inside`.
 void closeScreen(QWidget* inside);
+// The same once the form holding `inside`, if it has unsaved input, is
+// answered (form_guard.h's dismissThen): what a back arrow does.
+void dismissScreen(QWidget* inside);
 
 }  // namespace cw

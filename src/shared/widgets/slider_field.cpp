@@ -65,9 +65,10 @@ void SliderField::setUnset(bool unset) {
   repolish(slider_);
 }
 
-void SliderField::setValueLabel(const QString& text) {
+void SliderField::setValueLabel(const QString& text, bool set) {
   valueLabel_ = text;
   slider_->setToolTip(text);
+  readSliderAs(slider_, unit_, text, set);
 }
 
 }  // namespace cw

@@ -25,7 +25,10 @@ class SliderField : public QWidget {
   QHBoxLayout* headerTrailing() const { return trailing_; }
   QToolButton* makeClearButton();
   void setPosition(int position);
-  void setValueLabel(const QString& text);
+  // What the value shows as; `set` false: the slider rests without a value
+  // (a reader hears "not set"). A reader reads the position times `unit`.
+  void setValueLabel(const QString& text, bool set = true);
+  void setReadUnit(double unit) { unit_ = unit; }
   // Without a value the slider rests at a set position: it is drawn hollow,
   // with no filled track, so it does not read as a chosen value.
   void setUnset(bool unset);
@@ -36,6 +39,7 @@ class SliderField : public QWidget {
   QLabel* label_;
   QHBoxLayout* trailing_;
   QString valueLabel_;
+  double unit_ = 1.0;
   bool settingPosition_ = false;
 };
 

@@ -566,6 +566,7 @@ void applyTheme(QApplication& app) {
   app.setStyleSheet(appStyleSheet());
   WheelGuard::install(app);
   InputBehaviour::install(app);
+  installAccessibleParts();
 }
 
 }  // namespace cw

@@ -142,8 +142,11 @@ AnalyticsStatRow::AnalyticsStatRow(const AnalyticsProvider& p, QWidget* parent) 
 AnalyticsScreen::AnalyticsScreen(std::shared_ptr<AnalyticsSource> source, QWidget* parent, bool deferLoads)
     : QWidget(parent) {
   setObjectName(QStringLiteral("AnalyticsScreen"));
-  setFocusPolicy(Qt::StrongFocus);
-  setAccessibleName(QStringLiteral("Analytics"));  // it takes the focus (its keys): a reader names it
+  // Its keys (Escape, Back) reach it from any control inside; a click gives
+  // it the focus, Tab does not (a stop the size of the page put every
+  // control of its header and tiles in one row of the reading order).
+  setFocusPolicy(Qt::ClickFocus);
+  setAccessibleName(QStringLiteral("Analytics"));
   const ColorScheme& c = appColors();
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);

@@ -211,7 +211,9 @@ void AddEditCreditCardScreen::save() {
     return;
   }
   if (!in.institutionId) {
-    Snackbar::show(this, QStringLiteral("Please select an issuer"), 4000);
+    const QString missing = QStringLiteral("Please select an issuer");
+    body_->showIssuerError(missing);
+    Snackbar::show(this, missing, 4000);
     return;
   }
   if (const auto refusal = fixedAutoPayRefusal(in)) {

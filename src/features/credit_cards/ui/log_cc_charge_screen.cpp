@@ -474,7 +474,9 @@ void openCcChargeForm(QWidget* context, CcChargeFormArgs args, std::function<voi
   }
   auto* screen = new LogCcChargeScreen(std::move(args), true);
   applyDialogInputTheme(screen);
-  watchUnsavedInput(screen);
+  watchUnsavedInput(screen, [screen = QPointer<QWidget>(screen)] {
+    if (screen) closeScreen(screen);
+  });
   OverlayOptions o;
   o.placement = OverlayPlacement::Center;
   o.barrierDismissible = false;

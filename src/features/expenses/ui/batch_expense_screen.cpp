@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/clock.h"
@@ -294,6 +295,7 @@ void BatchExpenseScreen::buildHeader(QVBoxLayout* column) {
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);
   auto* title = makeBoldLabel(QStringLiteral("Batch Expenses"), TextRole::TitleMedium);
+  setAccessibleRole(title, QAccessible::Heading);
   title->setObjectName(QStringLiteral("batchTitle"));
   titles->addWidget(title);
   if (accountLabel_) {

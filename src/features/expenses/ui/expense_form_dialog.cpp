@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/form_guard.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/theme.h"
@@ -37,6 +38,8 @@ ExpenseDialogHeader::ExpenseDialogHeader(const QString& title, bool expanded, bo
   row->setContentsMargins(20, 12, 8, 12);
   QLabel* heading = makeLabel(title, TextRole::TitleMedium);
   heading->setObjectName(QStringLiteral("dialogTitle"));
+  // The dialog's title names it for a reader.
+  setAccessibleRole(heading, QAccessible::Heading);
   heading->setStyleSheet(QStringLiteral("font-weight: 600;"));
   row->addWidget(heading, 1);
   if (showExpand) {

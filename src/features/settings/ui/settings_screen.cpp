@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "shared/widgets/input_behaviour.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/app_session.h"
 #include "core/database/app_database.h"
@@ -103,10 +105,11 @@ class BadgedIcon : public IconView {
 };
 
 // A section's entry in the wide arrangement's list.
-class SectionListTile : public SettingsTile {
+// Read as the page tab it is: named by its title, the open one selected.
+class SectionListTile : public SettingsTile, public SpokenWidget {
  public:
   SectionListTile(MaterialIcon glyph, const QString& title, bool selected, bool badge)
-      : SettingsTile(glyph, title, QString(), false) {
+      : SettingsTile(glyph, title, QString(), false), selected_(selected) {
     setProperty(kSettingsRowProperty, false);
     layout()->setContentsMargins(16, 10, 12, 10);
     static_cast<QHBoxLayout*>(layout())->setSpacing(12);
@@ -126,8 +129,15 @@ class SectionListTile : public SettingsTile {
   bool dotted() const { return badged_->dotted(); }
   void setDotted(bool on) { badged_->setDotted(on); }
 
+  QString spokenName() const override { return title(); }
+  QAccessible::Role spokenRole() const override { return QAccessible::PageTab; }
+  bool spokenSelected() const override { return selected_; }
+  bool spokenPressable() const override { return true; }
+  void spokenPress() override { Q_EMIT clicked(); }
+
  private:
   BadgedIcon* badged_;
+  bool selected_;
 };
 
 bool updateKnown() { return UpdateNotifier::instance().info().has_value(); }
@@ -471,6 +481,8 @@ QWidget* SettingsScreen::buildWide() {
   listScroll->setFrameShape(QFrame::NoFrame);
   listScroll->setFixedWidth(kSectionListWidth);
   listScroll->setWidget(list);
+  // The section list, then the open section: Tab reads each whole.
+  setFocusRegion(listScroll, FocusRegion::block);
   row->addWidget(listScroll);
   row->addWidget(makeDivider(Qt::Vertical));
 
@@ -483,6 +495,7 @@ QWidget* SettingsScreen::buildWide() {
   paneLayout_->setContentsMargins(0, 8, 0, 16);
   paneLayout_->setSpacing(0);
   pane->setWidget(paneBody);
+  setFocusRegion(pane, FocusRegion::block);
   paneContent_ = paneBody;
   row->addWidget(pane, 1);
 

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "shared/utils/route_observers.h"
-#include "shared/widgets/form_guard.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/popup_placement.h"
 #include "shared/widgets/modal_overlay.h"
@@ -19,6 +19,7 @@ AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent) {
   if (!g_root) g_root = this;
   InputBehaviour::ensureInstalled();
   keepPopupsInsideWindows();
+  installAccessibleParts();
 }
 
 void AppNavigator::keyPressEvent(QKeyEvent* e) {
@@ -39,6 +40,10 @@ bool AppNavigator::focusNextPrevChild(bool next) {
   // page: Tab goes on through the whole page, never round this part alone.
   for (QWidget* p = parentWidget(); p; p = p->parentWidget())
     if (qobject_cast<AppNavigator*>(p)) return QStackedWidget::focusNextPrevChild(next);
+  // A layer open over the window holds the keyboard: Tab goes round it.
+  if (const QList<ModalOverlay*> open = ModalOverlay::openOverlays(window());
+      !open.isEmpty() && moveFocusInReadingOrder(open.back()->surface(), next))
+    return true;
   if (QWidget* page = topPage(); page && moveFocusInReadingOrder(page, next)) return true;
   return QStackedWidget::focusNextPrevChild(next);
 }

@@ -11,6 +11,7 @@
 #include "core/database/app_database_daos.h"
 #include "features/accounts/account_lists_logic.h"
 #include "features/accounts/ui/components/account_list_parts.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
@@ -113,6 +114,7 @@ void SnapshotStatsStrip::apply(const AccountSnapshotSummary& summary) {
   auto* first = new QHBoxLayout;
   first->setSpacing(8);
   QLabel* bal = makeLabel(money(QString(), summary.snapshotBalance), TextRole::BodyMedium);
+  readMasksAsHidden(bal);
   bal->setObjectName(QStringLiteral("snapshotBalance"));
   colorBankLabel(bal, visible_ ? c.onSurface : c.outline, true);
   first->addWidget(bal);
@@ -256,6 +258,7 @@ ExpandableAccountCard::ExpandableAccountCard(const BankAccountWithSnapshot& acco
   if (account.institutionName) amountText += QStringLiteral(" · ") + *account.institutionName;
   QLabel* amount = makeLabel(amountText, TextRole::BodyMedium, true);
   amount->setObjectName(QStringLiteral("cardAmount"));
+  readMasksAsHidden(amount);
   at->addWidget(amount);
   auto* eye = new IconView(balanceVisible ? MaterialIcon::VisibilityOff : MaterialIcon::Visibility, 16,
                            c.onSurfaceVariant);

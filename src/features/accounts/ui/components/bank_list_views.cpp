@@ -16,6 +16,7 @@
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "features/accounts/ui/components/bank_account_widgets.h"
 #include "features/accounts/ui/components/empty_state.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/services/demo_state.h"
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
@@ -319,6 +320,7 @@ void BankTableList::build(QVBoxLayout* column, int width) {
       QLabel* bal = makeLabel(masked(a.id) ? QStringLiteral("****") : formatCurrency(bankDisplayBalance(a, e)),
                               TextRole::BodyMedium);
       bal->setObjectName(QStringLiteral("rowBalance"));
+      readMasksAsHidden(bal);
       QFont bf = bal->font();
       bf.setBold(true);
       bal->setFont(bf);
@@ -398,6 +400,7 @@ void BankTileGrid::build(QVBoxLayout* column, int width) {
     QLabel* bal = makeLabel(masked(a.id) ? QStringLiteral("****") : formatCurrency(bankDisplayBalance(a, e)),
                             TextRole::HeadlineSmall);
     bal->setObjectName(QStringLiteral("tileBalance"));
+    readMasksAsHidden(bal);
     QFont bf = bal->font();
     bf.setWeight(QFont::ExtraBold);
     bal->setFont(bf);

@@ -16,6 +16,7 @@
 #include "features/accounts/ui/components/account_list_header.h"
 #include "features/accounts/ui/components/account_list_parts.h"
 #include "features/accounts/ui/components/bank_list_views.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/finance/card_groups_logic.h"
 #include "shared/navigation/ui/app_navigator.h"
 #include "shared/utils/color_parser.h"
@@ -260,6 +261,7 @@ CcExpandableCardTile::CcExpandableCardTile(const CreditCardWithStats& card, bool
 void CcExpandableCardTile::setBalanceVisible(bool visible) {
   owed_->setText(visible ? cardOwedText(card_.pendingBilledTotal) : QStringLiteral("****"));
   owed_->setProperty("masked", !visible);
+  readMasksAsHidden(owed_);
   // Crossed out while the amount shows: a tap hides it.
   static_cast<IconView*>(eye_)->setGlyph(visible ? MaterialIcon::VisibilityOff : MaterialIcon::Visibility);
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "shared/widgets/input_behaviour.h"
 #include "shared/navigation/ui/app_navigator.h"
 #include "features/analytics/analytics_provider.h"
 #include "features/analytics/ui/analytics_screen.h"
@@ -149,6 +150,8 @@ void AnalyticsBento::arrange() {
   const QSizePolicy::Policy across = wide_ ? QSizePolicy::Ignored : QSizePolicy::Preferred;
   for (QWidget* t : all) {
     t->setSizePolicy(across, QSizePolicy::Preferred);
+    // Tab reads a tile whole before the one beside it.
+    setFocusRegion(t, FocusRegion::block);
     watch(t);
     t->show();
   }

@@ -1,5 +1,6 @@
 #include "features/analytics/ui/components/analytics_charts.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,6 +57,8 @@ void strokeArc(QPainter& p, const QPointF& centre, double outer, double inner, d
 DonutChart::DonutChart(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
   setFixedSize(sizeHint());
   setCursor(Qt::PointingHandCursor);
+  // Its slices are picked by a click, or from the keyboard by the arrows.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void DonutChart::setOptions(Options options) {
@@ -195,6 +198,21 @@ void DonutChart::draw(QPainter& p) {
     p.drawText(QRectF(0.24 * w, y, textWidth, h), Qt::AlignCenter, l.text);
     y += h;
   }
+}
+
+void DonutChart::keyPressEvent(QKeyEvent* e) {
+  const bool forward = e->key() == Qt::Key_Right || e->key() == Qt::Key_Down;
+  const bool back = e->key() == Qt::Key_Left || e->key() == Qt::Key_Up;
+  if ((!forward && !back) || options_.slices.empty() || !options_.onTap) {
+    QWidget::keyPressEvent(e);
+    return;
+  }
+  const auto n = qsizetype(options_.slices.size());
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < n; ++i)
+    if (options_.selectedKey && options_.slices[size_t(i)].key == *options_.selectedKey) at = i;
+  const qsizetype to = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
+  options_.onTap(options_.slices[size_t(to)].key);
 }
 
 void DonutChart::mouseReleaseEvent(QMouseEvent* e) {

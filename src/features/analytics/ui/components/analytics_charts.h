@@ -68,6 +68,7 @@ class DonutChart : public QWidget, public SpokenWidget {
   void paintEvent(QPaintEvent*) override;
   void changeEvent(QEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void draw(QPainter& p);

@@ -303,6 +303,8 @@ void CategoryRow::buildPainted() {
   if (r.id) {
     menuButton_ = makeIconButton(MaterialIcon::MoreVert, QStringLiteral("Category options"), true);
     menuButton_->setObjectName(QStringLiteral("categoryOptions"));
+    // Each row's button says whose options it opens.
+    menuButton_->setAccessibleName(r.name + QStringLiteral(" options"));
     menuButton_->setParent(card);
     connect(menuButton_, &QToolButton::clicked, this, &CategoryRow::openMenu);
     line->addItem(new QWidgetItem(menuButton_));
@@ -387,6 +389,8 @@ void CategoryRow::buildWidgets() {
   if (r.id) {
     menuButton_ = makeIconButton(MaterialIcon::MoreVert, QStringLiteral("Category options"), true);
     menuButton_->setObjectName(QStringLiteral("categoryOptions"));
+    // Each row's button says whose options it opens.
+    menuButton_->setAccessibleName(r.name + QStringLiteral(" options"));
     connect(menuButton_, &QToolButton::clicked, this, &CategoryRow::openMenu);
     line->addWidget(menuButton_);
   } else {

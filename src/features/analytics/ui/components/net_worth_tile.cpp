@@ -13,6 +13,7 @@
 #include "features/analytics/ui/components/analytics_colors.h"
 #include "features/analytics/ui/components/insight_tiles.h"
 #include "core/utils/currency_formatter.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/bento_card.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/overview_rows.h"
@@ -147,6 +148,8 @@ QWidget* NetWorthTile::buildBody() {
        revealed_ ? c.error : QColor(), QStringLiteral("netWorthLoans"));
   addLink();
   col->addStretch(1);
+  // The hidden figures read "Amount hidden", not their stars.
+  for (QLabel* label : body->findChildren<QLabel*>()) readMasksAsHidden(label);
   return body;
 }
 

@@ -21,6 +21,7 @@
 #include "shared/widgets/card_swatch_picker.h"
 #include "shared/widgets/day_slider.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/institution_picker.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/picker_sheet.h"
@@ -140,9 +141,21 @@ CardFormBody::CardFormBody(Mode mode, CardFormBodyCallbacks callbacks, QWidget* 
   nameBox_ = new DecoratedField(name_, QStringLiteral("Card Name *"));
   form->addWidget(nameBox_);
 
+  // The issuer's chips and the line that says one is missing: one field.
+  issuerGroup_ = new QWidget;
+  issuerGroup_->setObjectName(QStringLiteral("issuerGroup"));
+  auto* issuerColumn = new QVBoxLayout(issuerGroup_);
+  issuerColumn->setContentsMargins(0, 0, 0, 0);
+  issuerColumn->setSpacing(4);
   institutionSlot_ = new QVBoxLayout;
   institutionSlot_->setContentsMargins(0, 0, 0, 0);
-  form->addLayout(institutionSlot_);
+  issuerColumn->addLayout(institutionSlot_);
+  issuerError_ = makeLabel(QString(), TextRole::BodySmall);
+  issuerError_->setObjectName(QStringLiteral("issuerError"));
+  issuerError_->setProperty("errorText", true);
+  issuerError_->hide();
+  issuerColumn->addWidget(issuerError_);
+  form->addWidget(issuerGroup_);
 
   customIssuer_ = makeCardFormLine("customIssuer", QStringLiteral("e.g. First National Bank, Bilt"), kMaxNameLength);
   attachInputFormatters(customIssuer_, {useFormatter(kDenyControlChars), capitalizeWords()});
@@ -399,6 +412,7 @@ void CardFormBody::rebuildInstitutions(const CardFormBodyState& s) {
   config.label = QStringLiteral("Issuer *");
   config.allowNone = true;
   config.onChanged = [this](std::optional<QString> id) {
+    if (id) showIssuerError({});
     if (cb_.institutionChanged) cb_.institutionChanged(id);
   };
   auto* picker = new InstitutionPicker(config);
@@ -448,6 +462,12 @@ bool CardFormBody::validate() {
   alertBox_->setErrorText(errorOrEmpty(alertError));
   feeBox_->setErrorText(errorOrEmpty(feeError));
   return !nameError && !lastFourError && !networkError && !alertError && !feeError && !autoPayError;
+}
+
+void CardFormBody::showIssuerError(const QString& message) {
+  issuerError_->setText(message);
+  issuerError_->setVisible(!message.isEmpty());
+  setFieldError(issuerGroup_, message);
 }
 
 QString CardFormBody::fieldError(const QString& field) const {

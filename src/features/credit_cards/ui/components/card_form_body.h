@@ -123,6 +123,8 @@ class CardFormBody : public QWidget {
   // The help line under the fee field ("= $150.00/yr"), or empty.
   QString feeHelperShown() const;
   QString fieldError(const QString& field) const;
+  // "Please select an issuer" under the issuer's chips, marking them (empty: none).
+  void showIssuerError(const QString& message);
 
  private:
   void rebuildInstitutions(const CardFormBodyState& state);
@@ -152,6 +154,8 @@ class CardFormBody : public QWidget {
   DecoratedField* limitBox_ = nullptr;
   DecoratedField* alertBox_ = nullptr;
   QVBoxLayout* institutionSlot_ = nullptr;
+  QWidget* issuerGroup_ = nullptr;
+  QLabel* issuerError_ = nullptr;
   QComboBox* network_ = nullptr;
   ApySlider* apr_ = nullptr;
   DaySlider* dueDay_ = nullptr;

@@ -257,8 +257,8 @@ bool CardDetailEditCharge::validate() {
   if (isPaid()) return true;
   const std::optional<QString> m = chargeMerchantError(merchant_->text());
   const std::optional<QString> a = chargeAmountError(amount_->text());
-  showFieldError(merchantError_, m);
-  showFieldError(amountError_, a);
+  showFieldError(merchantError_, m, merchant_);
+  showFieldError(amountError_, a, amount_);
   return !m && !a;
 }
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "shared/widgets/field_errors.h"
 #include "shared/utils/color_parser.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/accessible_parts.h"
@@ -42,6 +43,7 @@ QLabel* makeIncomeErrorLine() {
 void showIncomeFieldError(QLabel* line, QWidget* field, const QString& text) {
   line->setText(text);
   line->setVisible(!text.isEmpty());
+  setFieldError(field, text);
   field->setProperty("error", !text.isEmpty());
   repolish(field);
 }

@@ -6,6 +6,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include "shared/widgets/field_errors.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/theme.h"
@@ -41,6 +42,7 @@ void OnboardingTextField::setHelperText(const QString& text) {
 
 void OnboardingTextField::setErrorText(const QString& text) {
   error_ = text;
+  setFieldError(edit_, text);
   refreshNote();
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "features/onboarding/ui/shared/onboarding_text_field.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/utils/credit_card_validators.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/card_auto_pay.h"
@@ -38,9 +39,10 @@ QLabel* cardErrorLine(const QString& name) {
   return label;
 }
 
-void showCardFieldError(QLabel* label, const std::optional<QString>& message) {
+void showCardFieldError(QLabel* label, const std::optional<QString>& message, QWidget* field) {
   label->setText(message.value_or(QString()));
   label->setVisible(message.has_value());
+  setFieldError(field, message.value_or(QString()));
 }
 
 // Fields check only when the sheet asks, never on focus loss.
@@ -109,7 +111,7 @@ CardBasicFields::CardBasicFields(CardChoiceEdit onChange, QWidget* parent)
   network_->setObjectName(QStringLiteral("networkPicker"));
   connect(network_, &ChipOptionPicker::changed, this, [this](const QVariant& v) {
     if (!v.isValid()) return;
-    networkError_->hide();
+    showCardFieldError(networkError_, std::nullopt, network_);
     onChange_([&](CardChoices& c) { c.network = v.toString(); });
   });
   column->addWidget(network_);
@@ -138,7 +140,7 @@ void CardBasicFields::show(const CardChoices& choices, const std::vector<Financi
     config.allowNone = false;
     config.onChanged = [this](std::optional<QString> id) {
       if (!id) return;
-      institutionError_->hide();
+      showCardFieldError(institutionError_, std::nullopt, institutionError_->parentWidget());
       onChange_([&](CardChoices& c) { c.selectedInstId = id; });
     };
     auto* picker = new InstitutionPicker(std::move(config));
@@ -165,13 +167,14 @@ bool CardBasicFields::validate(const CardChoices& c) {
   bool ok = check(name_, validateCardName(name_->text()));
   const std::optional<QString> bank =
       c.selectedInstId ? std::nullopt : std::optional<QString>(QStringLiteral("Select an issuing bank"));
-  showCardFieldError(institutionError_, bank);
+  // The issuing bank's chips and their error line stand in one group.
+  showCardFieldError(institutionError_, bank, institutionError_->parentWidget());
   ok = !bank && ok;
   if (c.selectedInstId == kOtherBank) ok = check(bankName_, validateBankName(bankName_->text())) && ok;
   else bankName_->clearError();
   const std::optional<QString> network =
       c.network.isEmpty() ? std::optional<QString>(QStringLiteral("Select a network")) : std::nullopt;
-  showCardFieldError(networkError_, network);
+  showCardFieldError(networkError_, network, network_);
   ok = !network && ok;
   return check(lastFour_, validateCardLastFour(lastFour_->text())) && ok;
 }
