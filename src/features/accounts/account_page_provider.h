@@ -46,7 +46,7 @@ struct AccountPageData {
   std::optional<schedule::CardStanding> cardStanding(const QDate& today) const;
   double cardBilled() const;   // sum of the "billed" charges
   double cardPending() const;  // sum of the "pending" charges
-  std::vector<CcChargeRow> recentCharges() const;  // the first eight charges
+  std::vector<CcChargeRow> recentCharges() const;  // the first eight charges, payment credits aside
 };
 
 // The view-model of one bank account's or card's page. It subscribes to
