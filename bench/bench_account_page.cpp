@@ -4,8 +4,9 @@
 // 1,300 charges, rates and batches), and one 5,000-row page of the
 // full-history check, which runs one page per event-loop turn so Cancel
 // stays responsive. Each must stay under 16 ms, as must the card ledger's
-// entries of that card in each mode (sections, payment groups, rows) and its
-// payments' read (the recorded payments and what every payment placed).
+// entries of that card in each mode (sections, payment groups, rows), its
+// payments' read (the recorded payments and what every payment placed) and
+// the payments the narrow page lists.
 #include <benchmark/benchmark.h>
 #include "bench_main.h"
 
@@ -148,6 +149,20 @@ void BM_CardPaymentsPlaced(benchmark::State& state) {
   state.SetLabel(QStringLiteral("%1 payments placed").arg(payers).toStdString());
 }
 
+// The narrow card page's payment lines: the payments its ledger lists in
+// recent mode, with what each placed, from the view-model's lists.
+void BM_CardRecentPayments(benchmark::State& state) {
+  AppDatabase& db = *seeded().db;
+  const QString& card = paidCard();
+  CreditCardsDao cards(db);
+  const std::vector<CcChargeRow> charges = cards.charges(card);
+  const std::vector<CcPaymentBatche> batches = cards.paymentBatchesForCard(card);
+  const CardLedgerPayments payments{cards.paymentsForCard(card), cards.placedByPayerForCard(card)};
+  std::size_t lines = 0;
+  for (auto _ : state) lines = recentCardPayments(charges, batches, payments).size();
+  state.SetLabel(QStringLiteral("%1 lines of %2 payments").arg(lines).arg(payments.recorded.size()).toStdString());
+}
+
 }  // namespace
 
 BENCHMARK(BM_CardLedgerEntries)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -157,5 +172,6 @@ BENCHMARK(BM_AccountPageBankRead)->DenseRange(0, 4)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_FullHistoryCheckPage)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 // Last: it adds a card to the shared seed.
 BENCHMARK(BM_CardPaymentsPlaced)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardRecentPayments)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv); }

@@ -131,6 +131,17 @@ TEST_F(AccountPageProviderTest, CardStreamsAndGetters) {
   p.approveAllPending();
   ASSERT_TRUE(test::waitFor([&] { return standing().pending == 0.0; }));
   EXPECT_DOUBLE_EQ(standing().billed, 67);
+
+  // Money paid beyond what was owed is the card's credit, not a charge: the
+  // eight are the charges after it.
+  const QString credit = addCharge(card, -20, atMs(2025, 3, 4, 9));
+  db.customStatement(QStringLiteral("UPDATE cc_charges SET charge_type = ? WHERE id = ?"),
+                     {QString::fromLatin1(kPaymentCreditType), credit}, {QStringLiteral("cc_charges")});
+  ASSERT_TRUE(test::waitFor([&] { return p.charges().size() == 11 && p.charges().front().isPaymentCredit(); }));
+  const auto afterCredit = p.recentCharges();
+  ASSERT_EQ(afterCredit.size(), 8u);
+  EXPECT_EQ(afterCredit.front().chargeDate, atMs(2025, 3, 3, 9));
+  EXPECT_EQ(afterCredit.back().chargeDate, recent.back().chargeDate);
 }
 
 TEST_F(AccountPageProviderTest, NothingIsEmittedAfterDispose) {

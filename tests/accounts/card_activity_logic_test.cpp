@@ -212,6 +212,39 @@ TEST(CardLedgerEntries, PayBilledOnlyWhileTheBilledRowsLeaveSomethingToPay) {
   }
 }
 
+// The narrow page lists the payments the ledger lists in recent mode: the
+// one still processing first, then the 24 newest, then an older one only
+// because a listed charge names it; a recorded payment is told apart and
+// carries what it placed.
+TEST(CardLedgerEntries, RecentPaymentsAreTheLedgersPaymentsInItsOrder) {
+  constexpr qint64 kDay = 24 * 3600 * 1000LL;
+  const qint64 newest = atMs(2025, 3, 28);
+  CcPayment recorded;
+  recorded.id = QStringLiteral("rp");
+  recorded.cardId = QStringLiteral("k1");
+  recorded.amount = 60;
+  recorded.paymentDate = newest;
+  recorded.bankPaymentStatus = QStringLiteral("pending");
+  std::vector<CcPaymentBatche> batches;
+  for (int i = 0; i < 26; ++i) batches.push_back(batch(QStringLiteral("b%1").arg(i), newest - (i + 1) * kDay));
+  const std::vector<CcChargeRow> charges = {charge("old", newest - 40 * kDay, "paid", "b25")};
+  CardLedgerPayments payments{{recorded}, {{QStringLiteral("rp"), CcPaymentPlaced{1, 40, 20}}}};
+
+  QStringList got;
+  const std::vector<CardLedgerEntry> listed = recentCardPayments(charges, batches, payments);
+  for (const CardLedgerEntry& e : listed) got << e.batch.id;
+  QStringList want{"rp"};
+  for (int i = 0; i < 23; ++i) want << QStringLiteral("b%1").arg(i);
+  want << "b25";
+  EXPECT_EQ(got, want);
+  ASSERT_FALSE(listed.empty());
+  EXPECT_TRUE(listed.front().recorded);
+  EXPECT_EQ(listed.front().batch.isPending, 1);
+  EXPECT_EQ(listed.front().placed, (CcPaymentPlaced{1, 40, 20}));
+  EXPECT_FALSE(listed.back().recorded);
+  EXPECT_EQ(listed.back().chargeCount, 1);
+}
+
 TEST(CardLedgerTexts, PaymentsAndNarrowChargeLines) {
   EXPECT_EQ(paymentSubtitle(0), "Payment");
   EXPECT_EQ(paymentSubtitle(1), "Paid 1 charge");

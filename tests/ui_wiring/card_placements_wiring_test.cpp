@@ -103,12 +103,6 @@ class CardPlacementsWiring : public CardPageWiring {
     EXPECT_TRUE(waitFor([&] { return (screen = qobject_cast<CcBatchDetailScreen*>(nav->topPage())) != nullptr; }));
     return screen;
   }
-  void clickIn(QWidget* root, const QString& button) {
-    QPushButton* b = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (b = root->findChild<QPushButton*>(button)) != nullptr; }));
-    b->click();
-    pumpEvents();
-  }
   // Reconcile-and-pay from the page's "Pay billed", with the statement amount typed in.
   CcReconcileScreen* payBilled(AccountPage* page) {
     QPushButton* button = nullptr;

@@ -12,9 +12,6 @@
 #include <QToolButton>
 
 #include "features/accounts/ui/account_page/components/account_page_sections.h"
-#include "features/ai/data/action_plan_models_transactions.h"
-#include "features/ai/data/action_plan_save_handler.h"
-#include "features/credit_cards/reconcile_logic.h"
 #include "features/expenses/ui/components/card_detail_charge_content.h"
 #include "features/expenses/ui/payment_batch_screen.h"
 #include "core/utils/date_formatter.h"
@@ -42,9 +39,6 @@ class CardReachWiring : public CardPageWiring {
     const QueryRows rows =
         db().customSelect(QStringLiteral("SELECT id FROM cc_charges WHERE merchant = ?"), {merchant});
     return rows.empty() ? QString() : rows.front().text("id");
-  }
-  double real(const QString& sql, const SqlParams& params = {}) {
-    return db().customSelect(sql, params).front().at(0).toReal();
   }
 
   int rowOf(CardActivityView* v, const std::function<bool(const CardLedgerEntry&)>& which) {
@@ -81,33 +75,6 @@ class CardReachWiring : public CardPageWiring {
     if (!list || !view->currentIndex().isValid()) return {};
     QAccessibleInterface* row = list->child(view->currentIndex().row());
     return row ? row->text(QAccessible::Name) : QString();
-  }
-  void clickIn(QWidget* root, const QString& button) {
-    QPushButton* b = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (b = root->findChild<QPushButton*>(button)) != nullptr && b->isVisible(); }));
-    b->click();
-    pumpEvents();
-  }
-
-  // A card payment as the statement import and the finance builder write it.
-  QString importedPayment(double amount, qint64 date) {
-    auto p = std::make_shared<AddCcPaymentAction>();
-    p->cardHint = QStringLiteral("Travel Card");
-    p->amount = amount;
-    p->paymentDate = QDateTime::fromMSecsSinceEpoch(date).date().toString(Qt::ISODate);
-    p->resolvedCardId = card;
-    p->resolvedAccountId = checking;
-    const QStringList before = paymentIds();
-    db().transaction([&] { saveActionPlan({p}, {true}, db()); });
-    for (const QString& id : paymentIds())
-      if (!before.contains(id)) return id;
-    return {};
-  }
-  QStringList paymentIds() {
-    QStringList out;
-    for (const QueryRow& r : db().customSelect(QStringLiteral("SELECT id FROM cc_payments")))
-      out << r.text("id");
-    return out;
   }
 };
 
@@ -218,33 +185,11 @@ TEST_F(CardReachWiring, OnANarrowPageAChargeRowTakesTheFocusAndOpensByKeyboard) 
 }
 
 TEST_F(CardReachWiring, EveryPaymentIsListedWithWhatItPlacedAndDeletedOnTheCardOrItsScreen) {
-  charge(QStringLiteral("Airline"), 100, reachMs(2025, 12, 1));
-  charge(QStringLiteral("Hotel"), 80, reachMs(2025, 12, 2));
-  // By hand (reconcile and pay), with a statement, and by the finance builder
-  // (both write through the plan's save).
-  ReconcilePayment byHand;
-  byHand.cardId = card;
-  byHand.cardName = QStringLiteral("Travel Card");
-  byHand.amount = 40;
-  byHand.paymentDateMs = reachMs(2025, 12, 4);
-  byHand.bankAccountId = checking;
-  const QString batch = confirmReconcilePayment(db(), byHand, {}).batchId;
-  const QString statement = importedPayment(60, reachMs(2025, 12, 5));
-  const QString builder = importedPayment(100, reachMs(2025, 12, 6));
-  ASSERT_FALSE(statement.isEmpty());
-  ASSERT_FALSE(builder.isEmpty());
+  // By hand (reconcile and pay), with a statement, and by the finance builder.
+  const auto [batch, statement, builder] = paymentsEnteredThreeWays();
+  ASSERT_FALSE(HasFailure());
 
   // What each placed, by hand from the rows.
-  const auto placedCount = [&](const QString& payer) {
-    return int(real(QStringLiteral("SELECT COUNT(DISTINCT charge_id) FROM cc_payment_placements WHERE is_hidden = 0 "
-                                   "AND kind = 'charge' AND amount > 0 AND (payment_id = ?1 OR payment_batch_id = ?1)"),
-                    {payer}));
-  };
-  const auto creditLeft = [&](const QString& payer) {
-    return real(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_payment_placements WHERE is_hidden = 0 "
-                               "AND kind = 'credit' AND (payment_id = ?1 OR payment_batch_id = ?1)"),
-                {payer});
-  };
   EXPECT_EQ(placedCount(batch), 1);      // 40 on the Airline
   EXPECT_EQ(placedCount(statement), 1);  // the Airline's other 60
   EXPECT_EQ(placedCount(builder), 1);    // the Hotel's 80 ...
@@ -278,9 +223,6 @@ TEST_F(CardReachWiring, EveryPaymentIsListedWithWhatItPlacedAndDeletedOnTheCardO
   menu->actions().at(1)->trigger();
   menu->close();
   clickIn(nav.get(), QStringLiteral("confirmAccept"));
-  const auto paid = [&](const QString& merchant) {
-    return real(QStringLiteral("SELECT COALESCE(paid_amount, 0) FROM cc_charges WHERE merchant = ?"), {merchant});
-  };
   EXPECT_NEAR(paid(QStringLiteral("Airline")), 40.0, 1e-9);
   EXPECT_NEAR(paid(QStringLiteral("Hotel")), 80.0, 1e-9);
   EXPECT_NEAR(creditLeft(builder), 20.0, 1e-9);

@@ -148,8 +148,14 @@ std::optional<schedule::CardStanding> AccountPageData::cardAmounts() const {
 
 
 std::vector<CcChargeRow> AccountPageData::recentCharges() const {
-  const size_t n = std::min<size_t>(charges.size(), AccountPageProvider::kRecentLimit);
-  return {charges.begin(), charges.begin() + static_cast<std::ptrdiff_t>(n)};
+  std::vector<CcChargeRow> out;
+  out.reserve(AccountPageProvider::kRecentLimit);
+  for (const CcChargeRow& c : charges) {
+    if (out.size() == size_t(AccountPageProvider::kRecentLimit)) break;
+    // Money paid beyond what was owed is the card's credit, said on its payment.
+    if (!c.isPaymentCredit()) out.push_back(c);
+  }
+  return out;
 }
 
 void AccountPageProvider::approveAllPending() { creditCardsDao(db_).confirmAllPendingForCard(data_.accountId); }

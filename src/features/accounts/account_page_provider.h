@@ -47,7 +47,7 @@ struct AccountPageData {
   std::optional<schedule::CardStanding> cardStanding(const QDate& today) const;
   // Of that, the amounts no day changes (owed, billed, pending, credit).
   std::optional<schedule::CardStanding> cardAmounts() const;
-  std::vector<CcChargeRow> recentCharges() const;  // the first eight charges
+  std::vector<CcChargeRow> recentCharges() const;  // the first eight charges, payment credits aside
 };
 
 // The view-model of one bank account's or card's page. It subscribes to

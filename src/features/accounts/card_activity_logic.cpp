@@ -191,6 +191,16 @@ std::vector<CardLedgerEntry> cardLedgerEntries(const std::vector<CcChargeRow>& c
   return out;
 }
 
+std::vector<CardLedgerEntry> recentCardPayments(const std::vector<CcChargeRow>& charges,
+                                                const std::vector<CcPaymentBatche>& batches,
+                                                const CardLedgerPayments& payments) {
+  std::vector<CardLedgerEntry> out;
+  // Recent mode reads no month.
+  for (CardLedgerEntry& e : cardLedgerEntries(charges, batches, CardActivityMode::recent, 0, 1, {}, payments))
+    if (e.kind == CardLedgerEntry::Kind::payment) out.push_back(std::move(e));
+  return out;
+}
+
 QString paymentSubtitle(int chargeCount) {
   if (chargeCount == 0) return QStringLiteral("Payment");
   return QStringLiteral("Paid ") + QString::number(chargeCount) + QStringLiteral(" charge") +

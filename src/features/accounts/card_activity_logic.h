@@ -105,6 +105,12 @@ std::vector<CardLedgerEntry> cardLedgerEntries(const std::vector<CcChargeRow>& c
                                                int year, int month, const QString& query,
                                                const CardLedgerPayments& payments = {});
 
+// The payments the ledger lists in recent mode, in its order (those still
+// processing, then the paid ones, newest first): the narrow page's list.
+std::vector<CardLedgerEntry> recentCardPayments(const std::vector<CcChargeRow>& charges,
+                                                const std::vector<CcPaymentBatche>& batches,
+                                                const CardLedgerPayments& payments);
+
 // "Paid 1 charge", "Paid 3 charges", or "Payment" for none.
 QString paymentSubtitle(int chargeCount);
 // What a payment's row says it placed: the charges it paid, then the credit

@@ -232,6 +232,8 @@ class RowAccessible : public QAccessibleInterface, public QAccessibleActionInter
       return s;
     }
     s.offscreen = !view_->viewport()->rect().intersects(view_->visualRect(view_->model()->index(row_, 0)));
+    // The list's current row while the list has the focus.
+    s.focused = view_->hasFocus() && view_->currentIndex().row() == row_;
     return s;
   }
   void* interface_cast(QAccessible::InterfaceType t) override {

@@ -134,7 +134,10 @@ QWidget* AccountPage::buildNarrow() {
   auto* holder = new QWidget;
   auto* h = new QHBoxLayout(holder);
   h->setContentsMargins(0, 0, 0, 0);
-  h->addWidget(inner, 0, Qt::AlignTop | Qt::AlignHCenter);
+  // The window's width up to the most, centred, whatever the lines say.
+  h->addStretch(1);
+  h->addWidget(inner, 1000, Qt::AlignTop);
+  h->addStretch(1);
   return scrolling(holder);
 }
 

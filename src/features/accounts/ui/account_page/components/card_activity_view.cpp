@@ -15,6 +15,7 @@
 #include "shared/navigation/ui/app_navigator.h"
 #include "core/clock.h"
 #include "features/accounts/ui/account_page/components/card_ledger_parts.h"
+#include "features/accounts/ui/account_page/components/card_payment_actions.h"
 #include "shared/navigation/ui/embedded_screens.h"
 #include "shared/widgets/month_bar.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -422,14 +423,9 @@ void CardActivityView::tapEntry(int index) {
   if (e.kind == CardLedgerEntry::Kind::header) return;
   QPointer<QWidget> ctx = hostContext();
   if (e.kind == CardLedgerEntry::Kind::payment) {
-    const QString id = e.batch.id;
-    const bool recorded = e.recorded;
+    const CardPaymentRef payment{e.batch.id, e.recorded};
     if (args_.onCloseInfo) args_.onCloseInfo();
-    if (!ctx) return;
-    if (recorded)
-      openScreenAsPage(ctx, QStringLiteral("PaymentBatchScreen"), {{QStringLiteral("paymentId"), id}});
-    else
-      openScreenAsPage(ctx, QStringLiteral("CcBatchDetailScreen"), {{QStringLiteral("batchId"), id}});
+    openCardPayment(ctx, payment);
     return;
   }
   const QString id = e.charge.id;
@@ -462,32 +458,21 @@ void CardActivityView::deletePaymentAt(int index) {
   if (!model_ || index < 0 || index >= model_->entryCount()) return;
   const CardLedgerEntry& e = model_->entry(index);
   if (e.kind != CardLedgerEntry::Kind::payment) return;
-  QPointer<AccountPageProvider> provider = provider_;
-  const QString id = e.batch.id;
-  const bool batch = !e.recorded;
-  confirmDeletePayment(
-      hostContext(),
-      [provider, id, batch] {
-        if (provider) provider->undoPayment(id, batch);
-      },
-      {});
+  deleteCardPayment(hostContext(), provider_, {e.batch.id, e.recorded});
 }
 
 QMenu* CardActivityView::showRowMenu(int index, const QPoint& at) {
   if (!model_ || index < 0 || index >= model_->entryCount()) return nullptr;
   if (model_->entry(index).kind != CardLedgerEntry::Kind::payment) return nullptr;
-  auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("cardPaymentMenu"));
-  menu->setAttribute(Qt::WA_DeleteOnClose);
   QPointer<CardActivityView> self(this);
-  menu->addAction(QStringLiteral("Open payment"), this, [self, index] {
-    if (self) self->tapEntry(index);
-  });
-  menu->addAction(QStringLiteral("Delete payment"), this, [self, index] {
-    if (self) self->deletePaymentAt(index);
-  });
-  menu->popup(view_->viewport()->mapToGlobal(at));
-  return menu;
+  return popupCardPaymentMenu(
+      this, view_->viewport()->mapToGlobal(at),
+      [self, index] {
+        if (self) self->tapEntry(index);
+      },
+      [self, index] {
+        if (self) self->deletePaymentAt(index);
+      });
 }
 
 bool CardActivityView::eventFilter(QObject* watched, QEvent* event) {
