@@ -235,6 +235,20 @@ void BM_DashboardStreamsFirstResults(benchmark::State& state) {
   }
 }
 
+// Home's late and coming subscriptions, each read by the schedule's rule
+// over its months' linked rows, skips and card balances.
+void BM_HomeOverdueSubscriptions(benchmark::State& state) {
+  AppDatabase& db = variant(state);
+  for (auto _ : state) benchmark::DoNotOptimize(dashboardDao(db).overdueSubscriptions(seeded().end));
+}
+
+void BM_HomeUpcomingSubscriptions(benchmark::State& state) {
+  AppDatabase& db = variant(state);
+  const qint64 now = seeded().end;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(dashboardDao(db).upcomingSubscriptions(now, now + DashboardDao::kUpcomingWindowMs));
+}
+
 void BM_CategorySpendingOneYear(benchmark::State& state) {
   AppDatabase& db = variant(state);
   const Seeded& s = seeded();
@@ -329,6 +343,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       true)
 
 CW_READ_BENCH(BM_TrueAvailableBalance);
+CW_READ_BENCH(BM_HomeOverdueSubscriptions);
+CW_READ_BENCH(BM_HomeUpcomingSubscriptions);
 CW_READ_BENCH(BM_EstimatedBalances);
 // Each iteration writes first (untimed, with its sync to disk): a fixed count keeps the run short.
 CW_READ_BENCH(BM_TrueAvailableBalanceAfterWrite)->Iterations(200);

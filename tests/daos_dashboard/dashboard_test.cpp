@@ -215,48 +215,119 @@ TEST_F(DashboardTest, UpcomingBillsListEachCardOnceOnItsDueDayWithBillExpensesFi
   EXPECT_TRUE(dash.overdueCcCharges(now + 10 * DashboardDao::kDayMs).empty());
 }
 
-TEST_F(DashboardTest, SubscriptionDatesFollowTheirCycle) {
+// A subscription is dated as the Schedule dates it: every billing date of
+// its cycle in the month, a day the month lacks being its last. It is due
+// all of its own day, late from the next day on in its month, and coming up
+// on its next date, in the next month once this month's have passed.
+TEST_F(DashboardTest, SubscriptionDatesFollowTheirCycleAsTheScheduleDatesThem) {
   addCard("card");
-  addSubscription("weekly", "weekly", 3);  // Wednesday
+  addSubscription("weekly", "weekly", 3);  // Wednesdays: June 5, 12, 19, 26; July 3
   addSubscription("monthly", "monthly", 31);
-  addSubscription("annual-past", "annual", 15, localMs(2024, 5, 20));
+  addSubscription("today", "monthly", 7);
+  addSubscription("annual-past", "annual", 15, localMs(2024, 5, 20));  // billed in May only
   addSubscription("annual-none", "annual", std::nullopt);
   addSubscription("annual-soon", "annual", std::nullopt, localMs(2024, 6, 9));
   db.customStatement("UPDATE subscriptions SET linked_card_id = 'card' WHERE id = 'monthly'");
 
-  const qint64 friday = localMs(2024, 6, 7, 10);
+  const qint64 friday = localMs(2024, 6, 7, 23);
   const auto overdue = dash.overdueSubscriptions(friday);
-  ASSERT_EQ(ids(overdue), (QStringList{"annual-past", "weekly"}));
-  EXPECT_EQ(overdue.back().dueDateMs, localMs(2024, 6, 5));
+  ASSERT_EQ(ids(overdue), QStringList{"weekly"});
+  EXPECT_EQ(overdue.front().dueDateMs, localMs(2024, 6, 5));
 
   const auto upcoming = dash.upcomingSubscriptions(friday, friday + DashboardDao::kUpcomingWindowMs);
-  ASSERT_EQ(ids(upcoming), (QStringList{"annual-soon", "weekly", "monthly"}));
-  EXPECT_EQ(upcoming[1].dueDateMs, localMs(2024, 6, 12));
-  EXPECT_EQ(upcoming[2].dueDateMs, localMs(2024, 6, 30)) << "June has no 31st: its last day";
-  EXPECT_EQ(upcoming[2].accountName, "card-card");
+  ASSERT_EQ(ids(upcoming), (QStringList{"today", "annual-soon", "weekly", "monthly"}));
+  EXPECT_EQ(upcoming[0].dueDateMs, localMs(2024, 6, 7)) << "due all of its own day";
+  EXPECT_EQ(upcoming[2].dueDateMs, localMs(2024, 6, 12)) << "its next date only";
+  EXPECT_EQ(upcoming[3].dueDateMs, localMs(2024, 6, 30)) << "June has no 31st: its last day";
+  EXPECT_EQ(upcoming[3].accountName, "card-card");
+  EXPECT_FALSE(upcoming[0].accountName);
 
-  // On the Wednesday itself it is overdue from just after midnight.
-  const qint64 wednesday = localMs(2024, 6, 12);
-  EXPECT_FALSE(ids(dash.overdueSubscriptions(wednesday)).contains("weekly"));
-  const auto onDay = dash.overdueSubscriptions(wednesday + 1);
-  ASSERT_TRUE(ids(onDay).contains("weekly"));
+  // Paid this month by a charge of the 5th: June's dates up to today are
+  // paid, and what comes up is each one's next date, July's included.
+  addCharge("weekly-paid", localMs(2024, 6, 5), 9.99, "pending", QString("weekly"));
+  addCharge("today-paid", localMs(2024, 6, 7), 9.99, "pending", QString("today"));
+  const qint64 lateJune = localMs(2024, 6, 28, 9);
+  EXPECT_EQ(ids(dash.overdueSubscriptions(lateJune)), QStringList{"annual-soon"}) << "its day has passed unpaid";
+  QHash<QString, qint64> next;
+  for (const UpcomingBillItem& i : dash.upcomingSubscriptions(lateJune, lateJune + DashboardDao::kUpcomingWindowMs))
+    next.insert(i.id, i.dueDateMs);
+  EXPECT_EQ(next.value("weekly"), localMs(2024, 7, 3));
+  EXPECT_EQ(next.value("today"), localMs(2024, 7, 7));
+  EXPECT_EQ(next.value("monthly"), localMs(2024, 6, 30));
+  EXPECT_EQ(next.size(), 3);
 }
 
-TEST_F(DashboardTest, OverdueSubscriptionIsSettledOnlyByANonPendingLinkedTransaction) {
-  addSubscription("stream", "monthly", 2);
-  const qint64 now = localMs(2024, 6, 10);
+// Home calls a subscription late exactly where the Schedule does: a linked
+// row dated in the month pays it whatever its status (the start's pending
+// expense or card charge included), and so does a skip of the date or a
+// balance its card owed after the date. What it owes is one line, late
+// since its earliest date, for every late date.
+TEST_F(DashboardTest, ASubscriptionIsLateOnHomeOnlyWhileTheScheduleCallsItOverdue) {
+  addCard("card");
+  const qint64 now = localMs(2024, 6, 10, 9);
   const qint64 month = localMs(2024, 6, 1);
-  auto pending = ExpensesCompanion::insert("exp", "Stream", 9.99, localMs(2024, 6, 2), created);
-  pending.status = QStringLiteral("pending");
-  db.insert(pending);
-  auto link = SubscriptionChargesCompanion::insert("sc", "stream", month, created);
-  link.transactionLinkId = QStringLiteral("exp");
-  db.insert(link);
-  EXPECT_EQ(ids(dash.overdueSubscriptions(now)), QStringList{"stream"});
-  db.customStatement("UPDATE expenses SET status = 'posted' WHERE id = 'exp'");
-  EXPECT_TRUE(dash.overdueSubscriptions(now).empty());
-  db.customStatement("UPDATE subscription_charges SET billing_month = ?1", {localMs(2024, 5, 1)});
-  EXPECT_EQ(ids(dash.overdueSubscriptions(now)), QStringList{"stream"});  // last month's charge
+  const auto startsExpense = [&](qint64 date) {
+    auto e = ExpensesCompanion::insert("exp", "stream", 9.99, date, created);
+    e.subscriptionId = QStringLiteral("stream");
+    e.status = QStringLiteral("pending");
+    db.insert(e);
+    auto link = SubscriptionChargesCompanion::insert("sc", "stream", month, created);
+    link.transactionLinkId = QStringLiteral("exp");
+    db.insert(link);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    bool late;
+  };
+  const std::vector<Case> cases = {
+      {"nothing recorded", [] {}, true},
+      {"the start's pending expense", [&] { startsExpense(localMs(2024, 6, 2)); }, false},
+      {"a pending card charge", [&] { addCharge("ch", localMs(2024, 6, 2), 9.99, "pending", QString("stream")); },
+       false},
+      {"last month's charge", [&] { startsExpense(localMs(2024, 5, 31)); }, true},
+      {"a removed expense",
+       [&] {
+         startsExpense(localMs(2024, 6, 2));
+         db.customStatement("UPDATE expenses SET is_hidden = 1");
+       },
+       true},
+      {"the date skipped",
+       [&] {
+         db.insert(
+             ScheduleSkipsCompanion::insert("sk", "subscription", "stream", localMs(2024, 6, 2), created, created));
+       },
+       false},
+      {"held by the card's balance owed of the 5th",
+       [&] {
+         db.customStatement("UPDATE subscriptions SET linked_card_id = 'card'");
+         auto ob = CcChargesCompanion::insert("ob", "card", "Opening Balance", 300.0, localMs(2024, 6, 5, 12), created);
+         db.insert(ob);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* table : {"subscriptions", "expenses", "cc_charges", "subscription_charges", "schedule_skips"})
+      db.customStatement(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    addSubscription("stream", "monthly", 2);
+    c.arrange();
+    const auto overdue = dash.overdueSubscriptions(now);
+    EXPECT_EQ(ids(overdue), c.late ? QStringList{"stream"} : QStringList{});
+    if (c.late) {
+      EXPECT_EQ(overdue.front().dueDateMs, localMs(2024, 6, 2));
+    }
+  }
+
+  // A weekly one no one pays, two Mondays late: one line since the 3rd.
+  for (const char* table : {"subscriptions", "cc_charges"})
+    db.customStatement(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+  addSubscription("stream", "monthly", 2);
+  addSubscription("gym", "weekly", 1);
+  const auto gym = dash.overdueSubscriptions(localMs(2024, 6, 12, 9));
+  ASSERT_EQ(ids(gym), (QStringList{"stream", "gym"}));
+  EXPECT_EQ(gym.back().dueDateMs, localMs(2024, 6, 3));
+  EXPECT_NEAR(gym.back().amount, 2 * 9.99, 1e-9);
 }
 
 TEST_F(DashboardTest, ScheduledTransfersFollowTheirFrequencyAndSettlement) {

@@ -28,6 +28,20 @@ class OverdueTest : public PlansTest {
     db.insert(s);
     return id;
   }
+  // The June payment of the $80 bill due the 5th the user records, with
+  // its money.
+  static BillPaymentInput usersPayment(const QString& bill, const QString& payer, const QString& payerType,
+                                       const QString& linked) {
+    BillPaymentInput p;
+    p.billId = bill;
+    p.billingMonth = localMs(2024, 6, 1);
+    p.datePaid = localMs(2024, 6, 5);
+    p.amountPaid = 80;
+    p.paidFromAccountId = payer;
+    p.paidFromAccountType = payerType;
+    p.linkedExpenseId = linked;
+    return p;
+  }
   void pendingSince(qint64 ms) { db.dao<AppConfigDao>().setValue("transfers_pending_since", QString::number(ms)); }
   std::vector<qint64> placeholderDates(const QString& schedule) {
     std::vector<qint64> out;
@@ -262,8 +276,8 @@ TEST_F(OverdueTest, ARunOfManyRowsCommitsOnce) {
 
 // An auto debit paid from an account takes its money there as it came due:
 // the payment links an expense of the account, pending at the bank unless a
-// bank figure of a later day holds it; one paid by card keeps a pending row
-// alone. A bill paid by hand (a check) gets nothing: it stays due. A payment
+// bank figure of a later day holds it. A bill paid by hand (a check) gets
+// nothing: it stays due. A payment
 // the user records for the month takes the place of the start's row and its
 // money, so the debit counts once.
 TEST_F(OverdueTest, AnAutoDebitTakesItsMoneyFromItsAccountOnceAndARecordedPaymentReplacesIt) {
@@ -284,7 +298,7 @@ TEST_F(OverdueTest, AnAutoDebitTakesItsMoneyFromItsAccountOnceAndARecordedPaymen
     const char* bill;
     bool money;
     std::optional<QString> bankStatus;
-  } cases[] = {{"debit", true, QString("pending")}, {"held", true, std::nullopt}, {"card", false, {}}};
+  } cases[] = {{"debit", true, QString("pending")}, {"held", true, std::nullopt}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bill);
     const auto p = db.selectOne<RecurringBillPayment>("WHERE bill_id = ? AND is_hidden = 0", {QString(c.bill)});
@@ -318,14 +332,7 @@ TEST_F(OverdueTest, AnAutoDebitTakesItsMoneyFromItsAccountOnceAndARecordedPaymen
   };
   const QString logged = expensesDao(db).insertExpense(80, QString("fresh"), QString("bills-fixed"),
                                                        localMs(2024, 6, 5), "Power", {});
-  BillPaymentInput paid;
-  paid.billId = "debit";
-  paid.billingMonth = month;
-  paid.datePaid = localMs(2024, 6, 5);
-  paid.amountPaid = 80;
-  paid.paidFromAccountId = QString("fresh");
-  paid.paidFromAccountType = QString("bank_account");
-  paid.linkedExpenseId = logged;
+  BillPaymentInput paid = usersPayment("debit", "fresh", "bank_account", logged);
   recurringBillsDao(db).markAsPaid(paid);
   const QueryRow debit = moneyOf("debit");
   EXPECT_EQ(debit.at(0).toInteger(), 1);
@@ -337,4 +344,82 @@ TEST_F(OverdueTest, AnAutoDebitTakesItsMoneyFromItsAccountOnceAndARecordedPaymen
                                                        localMs(2024, 6, 6), "Power", {});
   recurringBillsDao(db).markAsPaid(paid);
   EXPECT_EQ(moneyOf("debit").at(0).toInteger(), 2);
+}
+
+// An auto debit paid by card is charged to the card as it came due: the
+// payment links a pending charge of the card, which the card's figures
+// count; a balance the card owed after the due day holds the debit, so it
+// is charged no second time. A payment the user records by card takes the
+// place of the start's row and its charge, once; a charge the statement
+// billed, or the user's own pending payment, is never taken back.
+TEST_F(OverdueTest, AnAutoDebitByCardChargesTheCardOnceAndARecordedPaymentReplacesTheCharge) {
+  const qint64 now = localMs(2024, 6, 12, 9);
+  const qint64 month = localMs(2024, 6, 1);
+  for (const char* card : {"visa", "held"}) db.insert(CreditCardsCompanion::insert(card, card, now));
+  auto balance = CcChargesCompanion::insert("ob", "held", "Opening Balance", 500.0, localMs(2024, 6, 8, 12), now);
+  db.insert(balance);
+  addBill("card", 5, QString("visa"), QString("A"));
+  addBill("heldByBalance", 5, QString("held"));
+  const auto owed = [&](const char* card) {
+    return db
+        .customSelect(
+            "SELECT COALESCE(SUM(amount), 0) FROM cc_charges WHERE card_id = ? AND is_hidden = 0 "
+            "AND status IN ('pending', 'billed')",
+            {QString(card)})
+        .front()
+        .at(0)
+        .toReal();
+  };
+
+  EXPECT_EQ(runner().createPendingForOverdueItems(now), 2);
+  const auto p = db.selectOne<RecurringBillPayment>("WHERE bill_id = 'card' AND is_hidden = 0");
+  ASSERT_TRUE(p && p->linkedExpenseId);
+  EXPECT_EQ(p->paidFromAccountType, "credit_card");
+  const auto c = db.selectOne<CcCharge>("WHERE id = ?", {*p->linkedExpenseId});
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->cardId, "visa");
+  EXPECT_EQ(c->merchant, "Power");
+  EXPECT_DOUBLE_EQ(c->amount, 80);
+  EXPECT_EQ(c->chargeDate, localMs(2024, 6, 5));
+  EXPECT_EQ(c->status, "pending");
+  EXPECT_EQ(c->categoryId, "bills-fixed");
+  EXPECT_FALSE(c->subscriptionId);
+  EXPECT_DOUBLE_EQ(owed("visa"), 80);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM recurring_bill_payments p WHERE bill_id = 'heldByBalance' "
+                   "AND status = 'pending' AND linked_expense_id IS NULL"),
+            1);
+  EXPECT_DOUBLE_EQ(owed("held"), 500) << "the balance owed holds the debit";
+  QHash<QString, QString> derived;
+  for (const RecurringBillPayment& row : recurringBillsDao(db).paymentsForMonth(month))
+    derived[row.billId] = row.status;
+  EXPECT_EQ(derived.value("card"), "pending");
+  EXPECT_EQ(runner().createPendingForOverdueItems(now + 3'600'000), 0) << "once a month";
+
+  // The user logs the charge on the card, linked to the bill, as the card's
+  // charge form does: one payment, one charge.
+  const auto userCharge = [&](const QString& id, const QString& status) {
+    auto mine = CcChargesCompanion::insert(id, "visa", "Power", 80.0, localMs(2024, 6, 5), now);
+    mine.status = status;
+    db.insert(mine);
+    BillPaymentInput paid = usersPayment("card", "visa", "credit_card", id);
+    paid.paidFromLabel = QString("visa");
+    paid.status = QString("pending");
+    recurringBillsDao(db).markAsPaid(paid);
+  };
+  userCharge("mine", "pending");
+  EXPECT_TRUE(hidden("cc_charges", c->id));
+  EXPECT_DOUBLE_EQ(owed("visa"), 80);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM recurring_bill_payments WHERE bill_id = 'card' AND is_hidden = 0"), 1);
+  // A second payment of the user's takes back none of theirs.
+  userCharge("again", "pending");
+  EXPECT_FALSE(hidden("cc_charges", "mine"));
+  EXPECT_DOUBLE_EQ(owed("visa"), 160);
+
+  // Billed by a statement, the start's charge is the card's to keep.
+  db.customStatement("DELETE FROM recurring_bill_payments WHERE bill_id = 'card'");
+  db.customStatement("DELETE FROM cc_charges WHERE card_id = 'visa'");
+  EXPECT_EQ(runner().createPendingForOverdueItems(now), 1);
+  db.customStatement("UPDATE cc_charges SET status = 'billed' WHERE card_id = 'visa'");
+  EXPECT_EQ(recurringBillsDao(db).retireStartsPayment("card", month), 0);
+  EXPECT_DOUBLE_EQ(owed("visa"), 80);
 }

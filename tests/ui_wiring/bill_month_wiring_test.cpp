@@ -1,19 +1,26 @@
 // A bill's month decided once: what the finance builder adds is late on Home
 // exactly where the Schedule calls it overdue, an auto debit the start takes
 // as paid is in its account's figures, and Coming up holds its next date.
+// A subscription's month is decided the same once: one the start charged is
+// late nowhere and comes up on its next date, and an auto debit paid by card
+// is a pending charge on the card.
 // The Schedule's month totals count every item the month lists, card
 // payments included, and no figure reads "-$0.00".
 #include <QTabBar>
 
 #include "balance_screens_fixture.h"
-#include "home_after_unlock.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/database/daos/schedule_source_reads.h"
+#include "core/database/daos/subscriptions_dao.h"
+#include "features/accounts/ui/account_page/account_page.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/ai/finance_builder/ui/queue_step.h"
 #include "features/bills/ui/overview/components/schedule_breakdown.h"
 #include "features/bills/ui/overview/components/schedule_row.h"
 #include "features/bills/ui/overview/components/schedule_summary.h"
+#include "home_after_unlock.h"
+#include "shared/finance/card_groups_logic.h"
 
 namespace cw::test {
 namespace {
@@ -93,6 +100,45 @@ class BillMonthWiring : public BalanceScreensWiring {
       out << t->labelText() + u' ' + t->valueText() + u' ' + t->captionText();
     return out;
   }
+  // A bill as its form saves it.
+  QString addBill(const QString& name, double amount, int dueDay, const QString& method,
+                  const std::optional<QString>& account, const std::optional<QString>& card = std::nullopt) {
+    BillInput b;
+    b.name = name;
+    b.expectedAmount = amount;
+    b.dueDayOfMonth = dueDay;
+    b.paymentMethod = method;
+    b.fromAccountId = account;
+    b.linkedCardId = card;
+    return recurringBillsDao(db()).insertBill(b);
+  }
+  // A subscription as its form saves it: monthly on the day, paid from the
+  // account or charged to the card.
+  QString addSubscription(const QString& name, double amount, int day, const std::optional<QString>& account,
+                          const std::optional<QString>& card = std::nullopt) {
+    SubscriptionInput s;
+    s.name = name;
+    s.amount = amount;
+    s.billingDay = day;
+    s.fromAccountId = account;
+    s.linkedCardId = card;
+    return SubscriptionsDao(db()).insertSubscription(s);
+  }
+  // The card's page as the accounts open it: its headline.
+  QString cardHeadline(const QString& card) {
+    showNavigator(QStringLiteral("/dashboard"), 1280, 800);
+    nav->push(ScreenRegistry::buildScreen(
+        QStringLiteral("AccountPage"),
+        {{QStringLiteral("kind"), QStringLiteral("card")}, {QStringLiteral("accountId"), card}}));
+    QString text;
+    EXPECT_TRUE(waitFor([&] {
+      for (QLabel* l : shownIn<QLabel>(nav->topPage(), QStringLiteral("headlineAmount"))) text = l->text();
+      return !text.isEmpty();
+    }));
+    pumpEvents(4);
+    for (QLabel* l : shownIn<QLabel>(nav->topPage(), QStringLiteral("headlineAmount"))) text = l->text();
+    return text;
+  }
   static QString inVsOut(QWidget* schedule) {
     const QList<QWidget*> lines = shownIn<QWidget>(schedule, QStringLiteral("inVsOutLines"));
     return lines.isEmpty() ? QString() : lines.front()->accessibleName();
@@ -111,13 +157,7 @@ TEST_F(BillMonthWiring, WhatTheBuilderAddsIsLateNowhereThePendingDebitCountsAndC
   seedAccounts();
   // A bill paid by hand, by check, due on the 15th: the start takes nothing
   // as paid for it.
-  BillInput water;
-  water.name = QStringLiteral("Maple Water");
-  water.expectedAmount = 30;
-  water.dueDayOfMonth = 15;
-  water.paymentMethod = QStringLiteral("check");
-  water.fromAccountId = mainChecking;
-  recurringBillsDao(db()).insertBill(water);
+  addBill(QStringLiteral("Maple Water"), 30, 15, QStringLiteral("check"), mainChecking);
   applyBills();
   const QString gridline = billId(QStringLiteral("Gridline Internet"));
   const QString brightwater = billId(QStringLiteral("Brightwater Power"));
@@ -183,6 +223,103 @@ TEST_F(BillMonthWiring, WhatTheBuilderAddsIsLateNowhereThePendingDebitCountsAndC
   EXPECT_EQ(tiles(schedule),
             (QStringList{"Paid $144.19 2/3 items", "Remaining $30.00 1 left · 1 overdue", "Total $174.19 3 items"}));
   saveGalleryShot(nav.get(), QStringLiteral("wired_schedule_after_builder_bills"));
+}
+
+// 28 December, 22:40, Home's first frame runs the start's step. It charges
+// Streamline Music (the 5th) to Main Checking as a pending expense and
+// Cloudbox (the 9th) to the Travel Card as a pending charge; Night Owl News
+// (the 30th) is not yet due and gets nothing. The Schedule calls the first
+// two paid, and Home lists neither as late: Coming up has their January
+// dates, Pay now the one due in two days.
+TEST_F(BillMonthWiring, ASubscriptionTheStartChargedIsLateNowhereAndComesUpOnItsNextDate) {
+  clock.set(walkMs(2026, 12, 28, 22, 40));
+  seedAccounts();
+  const QString card = CreditCardsDao(db()).insertCard({{.name = QStringLiteral("Travel Card")}});
+  const QString music = addSubscription(QStringLiteral("Streamline Music"), 10.99, 5, mainChecking);
+  const QString cloud = addSubscription(QStringLiteral("Cloudbox"), 4.99, 9, std::nullopt, card);
+  const QString news = addSubscription(QStringLiteral("Night Owl News"), 7.00, 30, mainChecking);
+
+  const auto [payNow, comingUp] = openHomeBills();
+
+  // By plain SQL: one pending row each for December, dated its billing day,
+  // where it is paid from; nothing for the one not yet due.
+  const qint64 december = walkMs(2026, 12, 1), january = walkMs(2027, 1, 1);
+  const auto linked = [&](const QString& table, const char* date, const QString& sub) {
+    return sqlTotal(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE subscription_id = ?1 AND is_hidden = 0 "
+                                   "AND status = 'pending' AND %2 >= ?2 AND %2 < ?3")
+                        .arg(table, QLatin1String(date)),
+                    {sub, december, january});
+  };
+  EXPECT_EQ(linked(QStringLiteral("expenses"), "date", music), 1);
+  EXPECT_EQ(sqlTotal(QStringLiteral("SELECT date FROM expenses WHERE subscription_id = ?"), {music}),
+            double(walkMs(2026, 12, 5)));
+  EXPECT_EQ(linked(QStringLiteral("cc_charges"), "charge_date", cloud), 1);
+  EXPECT_EQ(sqlTotal(QStringLiteral("SELECT charge_date FROM cc_charges WHERE subscription_id = ?"), {cloud}),
+            double(walkMs(2026, 12, 9)));
+  EXPECT_EQ(
+      linked(QStringLiteral("expenses"), "date", news) + linked(QStringLiteral("cc_charges"), "charge_date", news), 0);
+
+  // Home: late nowhere; the two charged come up in January, 8 and 12 days
+  // on; the 30th is due in two days.
+  EXPECT_EQ(payNow, QStringList{"Night Owl News in 2d $7.00"}) << payNow.join(u'|').toStdString();
+  ASSERT_EQ(QDate(2026, 12, 28).daysTo(QDate(2027, 1, 5)), 8);
+  ASSERT_EQ(QDate(2026, 12, 28).daysTo(QDate(2027, 1, 9)), 12);
+  EXPECT_EQ(comingUp, (QStringList{"Streamline Music $10.99", "Cloudbox $4.99"})) << comingUp.join(u'|').toStdString();
+  saveGalleryShot(nav.get(), QStringLiteral("wired_home_after_start_subscriptions"));
+
+  // The Schedule: the two paid, the third still to come; the same amounts.
+  QWidget* schedule = openSchedule();
+  const QMap<QString, QString> rows = rowsByName(schedule);
+  EXPECT_EQ(rows.value(QStringLiteral("Streamline Music")), QStringLiteral("Paid Dec 5 PAID $10.99"));
+  EXPECT_EQ(rows.value(QStringLiteral("Cloudbox")), QStringLiteral("Paid Dec 9 PAID $4.99"));
+  EXPECT_EQ(rows.value(QStringLiteral("Night Owl News")), QStringLiteral("Due Dec 30 IN 2 DAYS $7.00"));
+  // Paid 10.99 + 4.99, remaining 7.00.
+  EXPECT_EQ(tiles(schedule), (QStringList{"Paid $15.98 2/3 items", "Remaining $7.00 1 left", "Total $22.98 3 items"}));
+  saveGalleryShot(nav.get(), QStringLiteral("wired_schedule_after_start_subscriptions"));
+}
+
+// An auto debit paid by card is charged to the card as it came due: Harbor
+// Gym (the 10th) is a pending charge on the Travel Card beside Cloudbox's, so
+// the card's page and its standing owe both, as plain SQL adds them up; the
+// Schedule calls it paid, pending, and Home lists it as late nowhere.
+TEST_F(BillMonthWiring, AnAutoDebitByCardIsAPendingChargeTheCardOwes) {
+  clock.set(walkMs(2026, 12, 28, 22, 40));
+  seedAccounts();
+  const QString card = CreditCardsDao(db()).insertCard({{.name = QStringLiteral("Travel Card")}});
+  addSubscription(QStringLiteral("Cloudbox"), 4.99, 9, std::nullopt, card);
+  const QString bill = addBill(QStringLiteral("Harbor Gym"), 45, 10, QStringLiteral("auto_debit"), std::nullopt, card);
+
+  const auto [payNow, comingUp] = openHomeBills();
+
+  // By plain SQL: December's payment links a pending charge of the card,
+  // dated the 10th; the card owes both pending charges.
+  EXPECT_EQ(sqlTotal(QStringLiteral("SELECT COUNT(*) FROM recurring_bill_payments p JOIN cc_charges c "
+                                    "ON c.id = p.linked_expense_id AND c.is_hidden = 0 AND c.card_id = ?2 "
+                                    "AND c.status = 'pending' AND c.amount = 45 AND c.charge_date = ?3 "
+                                    "WHERE p.bill_id = ?1 AND p.is_hidden = 0 AND p.status = 'pending'"),
+                     {bill, card, walkMs(2026, 12, 10)}),
+            1);
+  const double owed = sqlTotal(QStringLiteral("SELECT SUM(amount) FROM cc_charges WHERE card_id = ? AND is_hidden = 0 "
+                                              "AND status IN ('pending', 'billed')"),
+                               {card});
+  EXPECT_NEAR(owed, 49.99, 0.005);
+
+  // The card's standing and its page owe the same.
+  std::optional<schedule::CardStanding> standing;
+  for (const schedule::CardDueInput& in : readCardDueInputs(db()))
+    if (in.id == card) standing = schedule::cardStanding(in, QDate(2026, 12, 28));
+  ASSERT_TRUE(standing);
+  EXPECT_NEAR(standing->owed, owed, 0.005);
+  EXPECT_NEAR(standing->pending, owed, 0.005);
+  EXPECT_EQ(cardHeadline(card), cardOwedText(owed));
+
+  // Home: late nowhere; January's date comes up, 13 days on.
+  for (const QString& row : payNow) EXPECT_FALSE(row.startsWith(QStringLiteral("Harbor Gym"))) << row.toStdString();
+  EXPECT_TRUE(comingUp.contains(QStringLiteral("Harbor Gym $45.00"))) << comingUp.join(u'|').toStdString();
+
+  // The Schedule: paid, pending on the card.
+  QWidget* schedule = openSchedule();
+  EXPECT_EQ(rowsByName(schedule).value(QStringLiteral("Harbor Gym")), QStringLiteral("Paid Dec 10 PENDING $45.00"));
 }
 
 // December lists the Travel Card's $100.00 payment still to come: the

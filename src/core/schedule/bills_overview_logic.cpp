@@ -89,20 +89,8 @@ void appendBills(QList<ScheduleItem>& out, const QList<BillInput>& bills, const 
 
 void appendSubscriptions(QList<ScheduleItem>& out, const QList<SubscriptionInput>& subscriptions, const QDate& first,
                          const QDate& today, const QSet<QString>& skipKeys) {
-  for (const SubscriptionInput& s : subscriptions) {
-    const QList<QDateTime> dates = subscriptionDatesInMonth(s, first.year(), first.month());
-    for (const QDateTime& d : dates) {
-      // Of several dates, a charge this month pays the ones up to today; a
-      // card balance owed after a date holds it.
-      const bool paid = (s.paidThisMonth && (dates.size() == 1 || d.date() <= today)) ||
-                        balanceHoldsBillingDay(s.heldByBalanceAtMs, d.date());
-      ScheduleItem item = makeScheduleItem(s.id, ScheduleKind::subscription, s.name, d, s.amount);
-      if (skipKeys.contains(skipKey(s.id, d.date()))) item.status = ScheduleStatus::skipped;
-      else if (paid) item.status = ScheduleStatus::paid;
-      else item.status = unpaidStatus(d.date(), today);
-      out.append(std::move(item));
-    }
-  }
+  for (const SubscriptionInput& s : subscriptions)
+    out += subscriptionItems(s, first.year(), first.month(), today, skipKeys);
 }
 
 void appendTransfers(QList<ScheduleItem>& out, const QList<TransferInput>& transfers, const QDate& first,
@@ -190,6 +178,24 @@ std::optional<ScheduleItem> billItem(const BillInput& b, int year, int month, co
   item.status = status;
   item.note = b.methodLabel;
   return item;
+}
+
+QList<ScheduleItem> subscriptionItems(const SubscriptionInput& s, int year, int month, const QDate& today,
+                                      const QSet<QString>& skipKeys) {
+  QList<ScheduleItem> out;
+  const QList<QDateTime> dates = subscriptionDatesInMonth(s, year, month);
+  for (const QDateTime& d : dates) {
+    // Of several dates, a charge this month pays the ones up to today; a
+    // card balance owed after a date holds it.
+    const bool paid = (s.paidThisMonth && (dates.size() == 1 || d.date() <= today)) ||
+                      balanceHoldsBillingDay(s.heldByBalanceAtMs, d.date());
+    ScheduleItem item = makeScheduleItem(s.id, ScheduleKind::subscription, s.name, d, s.amount);
+    if (skipKeys.contains(skipKey(s.id, d.date()))) item.status = ScheduleStatus::skipped;
+    else if (paid) item.status = ScheduleStatus::paid;
+    else item.status = unpaidStatus(d.date(), today);
+    out.append(std::move(item));
+  }
+  return out;
 }
 
 QString skipKey(const QString& sourceId, const QDate& date) {

@@ -41,6 +41,15 @@ QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now
 // month before the one it was created in.
 std::optional<ScheduleItem> billItem(const BillInput& bill, int year, int month, const QDate& today);
 
+// What a subscription owes in a month and how each of its billing dates
+// stands there, by the one rule Home, its Coming up and the Schedule share:
+// skipped by its skip key, paid by a linked row dated in the month (of
+// several dates, those up to today) or by its card's balance owed after the
+// date, else upcoming from today on, late earlier in today's month and not
+// logged in a month before.
+QList<ScheduleItem> subscriptionItems(const SubscriptionInput& subscription, int year, int month, const QDate& today,
+                                      const QSet<QString>& skipKeys);
+
 // A card's next payment date: its due date in today's month, or in the next
 // month once that day has passed (cardDueDateOnOrAfter).
 QDate nextCardDueDate(int dueDay, const QDate& today);

@@ -35,10 +35,6 @@ std::optional<Row> findById(const std::vector<Row>& rows, const QString& id) {
   return std::nullopt;
 }
 
-std::optional<int> optionalInt(const std::optional<qint64>& v) {
-  return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
-}
-
 }  // namespace
 
 BillsOverviewProvider::BillsOverviewProvider(Options options)
@@ -199,24 +195,10 @@ QList<schedule::BillInput> BillsOverviewProvider::billInputs() const {
 }
 
 QList<schedule::SubscriptionInput> BillsOverviewProvider::subInputs() const {
-  QList<schedule::SubscriptionInput> out;
-  for (const SubscriptionRow& s : subscriptions_) {
-    if (s.isActive != 1) continue;
-    schedule::SubscriptionInput in;
-    in.id = s.id;
-    in.name = s.name;
-    in.amount = s.amount;
-    in.billingCycle = s.billingCycle;
-    in.billingDay = optionalInt(s.billingDay);
-    if (s.nextBillingDate) in.nextBillingDate = QDateTime::fromMSecsSinceEpoch(*s.nextBillingDate).date();
-    in.repeatIntervalDays = optionalInt(s.repeatIntervalDays);
-    in.paidThisMonth = paidSubscriptionIds_.contains(s.id);
-    if (s.linkedCardId)
-      for (const schedule::CardDueInput& card : cards_)
-        if (card.id == *s.linkedCardId) in.heldByBalanceAtMs = card.balanceAtMs;
-    out.append(std::move(in));
-  }
-  return out;
+  QHash<QString, qint64> balances;
+  for (const schedule::CardDueInput& card : cards_)
+    if (card.balanceAtMs) balances.insert(card.id, *card.balanceAtMs);
+  return subscriptionScheduleInputs(subscriptions_, paidSubscriptionIds_, balances);
 }
 
 QList<schedule::TransferInput> BillsOverviewProvider::transferInputs() const {

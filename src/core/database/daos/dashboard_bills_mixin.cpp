@@ -25,40 +25,6 @@ qint64 billMonthStartMs(qint64 now) {
 }
 int clampBillDay(qint64 day, int lo, int hi) { return static_cast<int>(std::clamp<qint64>(day, lo, hi)); }
 
-// Due in now's month on the stored day by the schedule's rule.
-qint64 dueInMonthMs(qint64 now, qint64 day) { return monthlyDueDate(localDate(now), day).toMSecsSinceEpoch(); }
-
-enum class Direction { onOrBefore, onOrAfter };
-
-// The subscription's billing date by its cycle: monthly on the billing day
-// of now's month (the month's last day for a day it lacks), weekly on the
-// nearest matching weekday (billing day 1 Monday to 7 Sunday) looking back
-// for past-due and ahead for upcoming, any other cycle (or no billing day) on
-// the stored next billing date.
-std::optional<qint64> subscriptionDueMs(const QueryRow& r, qint64 now, Direction direction) {
-  const QString cycle = r.text(QStringLiteral("billing_cycle"));
-  const auto day = r.integerOrNull(QStringLiteral("billing_day"));
-  if (day && cycle == u"monthly") return dueInMonthMs(now, *day);
-  if (day && cycle == u"weekly") {
-    const int weekday = clampBillDay(*day, 1, 7);
-    const QDate today = localDate(now);
-    // Calendar-day steps, so a daylight-saving change cannot shift the date.
-    for (int i = 0; i < 7; ++i) {
-      const QDate d = today.addDays(direction == Direction::onOrBefore ? -i : i);
-      if (d.dayOfWeek() == weekday) return billMidnightMs(d);
-    }
-  }
-  return r.integerOrNull(QStringLiteral("next_billing_date"));
-}
-
-// The month's billing is in its card's balance owed already.
-bool heldByCardBalance(const QueryRow& r, const QHash<QString, qint64>& balances, qint64 dueMs) {
-  const auto card = r.textOrNull(QStringLiteral("linked_card_id"));
-  if (!card) return false;
-  const auto at = balances.constFind(*card);
-  return at != balances.constEnd() && schedule::balanceHoldsBillingDay(*at, localDate(dueMs));
-}
-
 bool reducesTab(const QueryRow& r) {
   return r.integer(QStringLiteral("from_in_tab")) == 1 && r.integer(QStringLiteral("to_in_tab")) == 0;
 }
@@ -89,8 +55,11 @@ const char kTransferAccountsSql[] =
     "LEFT JOIN bank_accounts ta ON ta.id = rb.to_account_id AND ta.is_hidden = 0 "
     "WHERE rb.is_active = 1 AND rb.is_hidden = 0 AND rb.type = 'transfer' ";
 
-const char kSubscriptionColumns[] =
-    "SELECT s.id, s.name, s.amount, s.billing_cycle, s.billing_day, s.next_billing_date, s.linked_card_id ";
+// Each visible subscription's card and its name (the card joined whether
+// hidden or not).
+const char kSubscriptionCardsSql[] =
+    "SELECT s.id, s.linked_card_id, c.name AS card_name FROM subscriptions s "
+    "LEFT JOIN credit_cards c ON c.id = s.linked_card_id WHERE s.is_hidden = 0";
 
 }  // namespace
 
@@ -113,6 +82,10 @@ QString billSourceName(UpcomingBillSource source) {
 // Upcoming ------------------------------------------------------------------
 
 namespace {
+
+std::optional<int> optionalDay(const std::optional<qint64>& v) {
+  return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
+}
 
 std::optional<int> storedDay(const std::optional<qint64>& day) {
   return day ? std::optional<int>(clampBillDay(*day, -1, 99)) : std::nullopt;
@@ -231,9 +204,6 @@ QList<schedule::TransferInput> transferScheduleInputs(const std::vector<Recurrin
   for (const BankTransfer& t : links)
     if (t.sourceRecurringBillId)
       linkedDates[*t.sourceRecurringBillId].append(QDateTime::fromMSecsSinceEpoch(t.transferDate));
-  const auto optionalDay = [](const std::optional<qint64>& v) {
-    return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
-  };
   QList<schedule::TransferInput> out;
   for (const RecurringBill& t : plans) {
     if (t.isActive != 1) continue;
@@ -301,6 +271,55 @@ QList<schedule::ScheduleItem> readBillItems(AppDatabase& db, qint64 now, qint64 
 
 const QStringList& billItemTables() {
   static const QStringList tables = QStringList{QStringLiteral("recurring_bills")} + RecurringBillsDao::paymentReadTables();
+  return tables;
+}
+
+QList<schedule::SubscriptionInput> subscriptionScheduleInputs(const std::vector<SubscriptionRow>& subscriptions,
+                                                              const QSet<QString>& paidIds,
+                                                              const QHash<QString, qint64>& cardBalances) {
+  QList<schedule::SubscriptionInput> out;
+  for (const SubscriptionRow& s : subscriptions) {
+    if (s.isActive != 1) continue;
+    schedule::SubscriptionInput in;
+    in.id = s.id;
+    in.name = s.name;
+    in.amount = s.amount;
+    in.billingCycle = s.billingCycle;
+    in.billingDay = optionalDay(s.billingDay);
+    if (s.nextBillingDate) in.nextBillingDate = QDateTime::fromMSecsSinceEpoch(*s.nextBillingDate).date();
+    in.repeatIntervalDays = optionalDay(s.repeatIntervalDays);
+    in.paidThisMonth = paidIds.contains(s.id);
+    if (s.linkedCardId)
+      if (const auto at = cardBalances.constFind(*s.linkedCardId); at != cardBalances.constEnd())
+        in.heldByBalanceAtMs = *at;
+    out.append(std::move(in));
+  }
+  return out;
+}
+
+QList<schedule::ScheduleItem> readSubscriptionItems(AppDatabase& db, qint64 now, qint64 untilMs) {
+  SubscriptionsDao subscriptions(db);
+  const std::vector<SubscriptionRow> rows = subscriptions.getAll();
+  QList<schedule::ScheduleItem> out;
+  if (rows.empty()) return out;
+  const QHash<QString, qint64> balances = readCardBalanceMoments(db);
+  const QDate today = localDate(now);
+  for (QDate first(today.year(), today.month(), 1); billMidnightMs(first) < untilMs; first = first.addMonths(1)) {
+    const qint64 start = billMidnightMs(first);
+    const qint64 end = billMidnightMs(first.addMonths(1));
+    // The month as the Schedule reads it: linked rows to its last millisecond.
+    const QList<schedule::SubscriptionInput> inputs =
+        subscriptionScheduleInputs(rows, subscriptions.getPaidSubscriptionIds(start, end - 1), balances);
+    const QSet<QString> skips = scheduleSkipKeys(scheduleSkipsDao(db).skipsBetween(start, end));
+    for (const schedule::SubscriptionInput& in : inputs)
+      out += schedule::subscriptionItems(in, first.year(), first.month(), today, skips);
+  }
+  return out;
+}
+
+const QStringList& subscriptionItemTables() {
+  static const QStringList tables{QStringLiteral("subscriptions"), QStringLiteral("cc_charges"),
+                                  QStringLiteral("expenses"), QStringLiteral("schedule_skips")};
   return tables;
 }
 
@@ -424,31 +443,25 @@ DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingRecurringBills(qint6
 }
 
 DashboardDao::Items<UpcomingBillItem> DashboardDao::upcomingSubscriptions(qint64 now, qint64 endMs) {
-  const QueryRows rows = db_.customSelect(
-      QLatin1String(kSubscriptionColumns) +
-      QStringLiteral(", c.name AS card_name FROM subscriptions s LEFT JOIN credit_cards c ON c.id = s.linked_card_id "
-                     "WHERE s.is_active = 1 AND s.is_hidden = 0"));
-  // Paid early by hand this month: the month's date is not coming up.
-  const QDate today = localDate(now);
-  const qint64 monthStart = billMonthStartMs(now);
-  const qint64 nextMonth = billMidnightMs(QDate(today.year(), today.month(), 1).addMonths(1));
-  QSet<QString> paidThisMonth;
-  for (const QueryRow& r : db_.customSelect(
-           QStringLiteral("SELECT subscription_id AS sid FROM cc_charges WHERE subscription_id IS NOT NULL "
-                          "AND is_hidden = 0 AND charge_date >= ?1 AND charge_date < ?2 UNION "
-                          "SELECT subscription_id FROM expenses WHERE subscription_id IS NOT NULL AND is_hidden = 0 "
-                          "AND date >= ?1 AND date < ?2"),
-           {monthStart, nextMonth}))
-    paidThisMonth.insert(r.text(QStringLiteral("sid")));
+  // Each subscription's next date the schedule still has coming: a month
+  // paid, held or skipped comes up on its next month's date.
+  QHash<QString, const schedule::ScheduleItem*> next;
+  const QList<schedule::ScheduleItem> items = readSubscriptionItems(db_, now, endMs);
+  for (const schedule::ScheduleItem& i : items)
+    if (i.status == schedule::ScheduleStatus::upcoming && i.date.toMSecsSinceEpoch() < endMs &&
+        !next.contains(i.sourceId))
+      next.insert(i.sourceId, &i);
   Items<UpcomingBillItem> out;
-  for (const QueryRow& r : rows) {
-    const auto due = subscriptionDueMs(r, now, Direction::onOrAfter);
-    if (!due || *due < now || *due >= endMs) continue;
-    if (*due < nextMonth && r.text(QStringLiteral("billing_cycle")) != u"weekly" &&
-        paidThisMonth.contains(r.text(QStringLiteral("id"))))
-      continue;
-    auto item = makeBillItem<UpcomingBillItem>(UpcomingBillSource::subscription, r, QStringLiteral("name"),
-                                               QStringLiteral("amount"), *due);
+  if (next.isEmpty()) return out;
+  for (const QueryRow& r : db_.customSelect(QLatin1String(kSubscriptionCardsSql))) {
+    const schedule::ScheduleItem* i = next.value(r.text(QStringLiteral("id")));
+    if (!i) continue;
+    UpcomingBillItem item;
+    item.source = UpcomingBillSource::subscription;
+    item.id = i->sourceId;
+    item.label = i->name;
+    item.amount = i->amount;
+    item.dueDateMs = i->date.toMSecsSinceEpoch();
     item.accountName = r.textOrNull(QStringLiteral("card_name"));
     out.push_back(std::move(item));
   }
@@ -512,33 +525,32 @@ DashboardDao::Items<OverdueBillItem> DashboardDao::overdueScheduledTransfers(qin
 }
 
 DashboardDao::Items<OverdueBillItem> DashboardDao::overdueSubscriptions(qint64 now) {
-  // Settled by the month's linked expense once it is not pending, or by its
-  // card charge in any state: that charge is paid with the card, whose
-  // payment is listed on its due day, so listing it again counts it twice.
-  // A row of the subscription dated this month settles it the same way,
-  // whether or not the month was marked charged.
-  const QDate today = localDate(now);
-  const qint64 nextMonth = billMidnightMs(QDate(today.year(), today.month(), 1).addMonths(1));
-  const QueryRows rows = db_.customSelect(
-      QLatin1String(kSubscriptionColumns) +
-          QStringLiteral(
-              "FROM subscriptions s WHERE s.is_active = 1 AND s.is_hidden = 0 AND NOT EXISTS ("
-              "SELECT 1 FROM subscription_charges sc WHERE sc.subscription_id = s.id AND sc.is_hidden = 0 "
-              "AND sc.billing_month = ?1 AND (EXISTS (SELECT 1 FROM expenses e WHERE e.id = sc.transaction_link_id "
-              "AND e.is_hidden = 0 AND e.status <> 'pending') OR EXISTS (SELECT 1 FROM cc_charges ch "
-              "WHERE ch.id = sc.transaction_link_id AND ch.is_hidden = 0))) "
-              "AND NOT EXISTS (SELECT 1 FROM cc_charges ch WHERE ch.subscription_id = s.id AND ch.is_hidden = 0 "
-              "AND ch.charge_date >= ?1 AND ch.charge_date < ?2) "
-              "AND NOT EXISTS (SELECT 1 FROM expenses e WHERE e.subscription_id = s.id AND e.is_hidden = 0 "
-              "AND e.status <> 'pending' AND e.date >= ?1 AND e.date < ?2)"),
-      {billMonthStartMs(now), nextMonth});
+  // Late by the schedule's rule: a month a linked row (the start's pending
+  // one included), a skip or the card's balance owed settles is late
+  // nowhere. One item per subscription, late since its earliest date, for
+  // what all its late dates owe.
+  QHash<QString, OverdueBillItem> late;
+  for (const schedule::ScheduleItem& i : readSubscriptionItems(db_, now, now)) {
+    if (i.status != schedule::ScheduleStatus::overdue) continue;
+    const auto at = late.find(i.sourceId);
+    if (at != late.end()) {
+      at->amount += i.amount;
+      continue;
+    }
+    OverdueBillItem item;
+    item.source = OverdueBillSource::subscription;
+    item.id = i.sourceId;
+    item.label = i.name;
+    item.amount = i.amount;
+    item.dueDateMs = i.date.toMSecsSinceEpoch();
+    late.insert(i.sourceId, std::move(item));
+  }
   Items<OverdueBillItem> out;
-  const QHash<QString, qint64> balances = readCardBalanceMoments(db_);
-  for (const QueryRow& r : rows) {
-    const auto due = subscriptionDueMs(r, now, Direction::onOrBefore);
-    if (!due || *due >= now || heldByCardBalance(r, balances, *due)) continue;
-    auto item = makeBillItem<OverdueBillItem>(OverdueBillSource::subscription, r, QStringLiteral("name"),
-                                              QStringLiteral("amount"), *due);
+  if (late.isEmpty()) return out;
+  for (const QueryRow& r : db_.customSelect(QLatin1String(kSubscriptionCardsSql))) {
+    const auto at = late.constFind(r.text(QStringLiteral("id")));
+    if (at == late.constEnd()) continue;
+    OverdueBillItem item = *at;
     item.linkedCardId = r.textOrNull(QStringLiteral("linked_card_id"));
     out.push_back(std::move(item));
   }
@@ -590,7 +602,7 @@ Subscription DashboardDao::watchUpcomingSubscriptions(qint64 now, qint64 endMs,
                                                       dao::OnData<Items<UpcomingBillItem>> onData,
                                                       ErrorHandler onError) {
   return live<Items<UpcomingBillItem>>(
-      {"subscriptions", "credit_cards", "cc_charges", "expenses"},
+      subscriptionItemTables() + QStringList{QStringLiteral("credit_cards")},
       [=, *this]() mutable { return upcomingSubscriptions(now, endMs); }, std::move(onData), std::move(onError));
 }
 
@@ -618,8 +630,8 @@ Subscription DashboardDao::watchOverdueScheduledTransfers(qint64 now, dao::OnDat
 Subscription DashboardDao::watchOverdueSubscriptions(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,
                                                      ErrorHandler onError) {
   return live<Items<OverdueBillItem>>(
-      {"subscriptions", "subscription_charges", "expenses", "cc_charges"},
-      [=, *this]() mutable { return overdueSubscriptions(now); }, std::move(onData), std::move(onError));
+      subscriptionItemTables(), [=, *this]() mutable { return overdueSubscriptions(now); }, std::move(onData),
+      std::move(onError));
 }
 
 Subscription DashboardDao::watchOverdueCcCharges(qint64 now, dao::OnData<Items<OverdueBillItem>> onData,

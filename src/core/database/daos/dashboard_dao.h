@@ -86,11 +86,15 @@ class DashboardDao {
   // balance again (its charges are already subtracted there).
   Items<OverdueBillItem> cardPaymentsDue(qint64 startMs, qint64 endMs);
   Items<UpcomingBillItem> upcomingRecurringBills(qint64 nowMs);
+  // Each subscription's next date before endMs that the schedule has still
+  // coming (readSubscriptionItems), with its card's name.
   Items<UpcomingBillItem> upcomingSubscriptions(qint64 nowMs, qint64 endMs);
   Items<UpcomingBillItem> upcomingScheduledTransfers(qint64 nowMs);
   // The overdue lists hold only unsettled items, each once.
   Items<OverdueBillItem> overdueRecurringBills(qint64 nowMs);
   Items<OverdueBillItem> overdueScheduledTransfers(qint64 nowMs);
+  // The subscriptions the schedule calls late this month, one item each on
+  // its earliest late date for what all its late dates owe.
   Items<OverdueBillItem> overdueSubscriptions(qint64 nowMs);
   // Never charge by charge: a card with something late, as one line for it
   // (cardPaymentsDue's late part); the upcoming bills hold the rest.

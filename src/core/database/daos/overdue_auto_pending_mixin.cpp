@@ -95,9 +95,15 @@ int OverdueAutoPending::recurringBillsStep(qint64 now) {
       }
       p.status = QStringLiteral("pending");
       p.currency = b.text("currency");
-      const auto account = b.textOrNull("from_account_id");
-      if (!b.textOrNull("linked_card_id") && account)
+      // The debit's money is where the bill is paid from: a pending charge on
+      // the card (none when a balance the card owed after the due day holds
+      // it), else an expense of the account.
+      if (const auto card = b.textOrNull("linked_card_id")) {
+        if (!cardBalanceHolds(*card, due))
+          p.linkedExpenseId = std::optional<QString>(autoDebitCharge(b, *card, due, now));
+      } else if (const auto account = b.textOrNull("from_account_id")) {
         p.linkedExpenseId = std::optional<QString>(autoDebitExpense(b, *account, due, now));
+      }
       db_.insert(p);
       return 1;
     });
@@ -125,6 +131,29 @@ QString OverdueAutoPending::autoDebitExpense(const QueryRow& bill, const QString
   e.createdTs = std::optional<qint64>(now);
   db_.insert(e);
   return id;
+}
+
+QString OverdueAutoPending::autoDebitCharge(const QueryRow& bill, const QString& cardId, qint64 due, qint64 now) {
+  // Pending on the card as a subscription's charge is; its statement bills it.
+  // The payment row the start writes carries no payer label, which tells
+  // this charge from one the user records (RecurringBillsDao::retireStartsPayment).
+  const QString id = dao::newId();
+  auto c = CcChargesCompanion::insert(id, cardId, bill.text("name"), bill.real("expected_amount"), due, now);
+  c.categoryId = bill.textOrNull("category_id");
+  c.status = QStringLiteral("pending");
+  c.currency = bill.text("currency");
+  db_.insert(c);
+  return id;
+}
+
+bool OverdueAutoPending::cardBalanceHolds(const QString& cardId, qint64 day) {
+  // The merchant is written into the text so the read seeks the card's
+  // opening balances in their own index instead of walking its charges.
+  static const QString heldSql =
+      QStringLiteral("SELECT MAX(charge_date) FROM cc_charges WHERE card_id = ? AND is_hidden = 0 AND ") +
+      sql::openingBalanceChargeSql();
+  const SqlValue balanceAt = db_.customSelect(heldSql, {cardId}).front().at(0);
+  return !balanceAt.isNull() && schedule::balanceHoldsBillingDay(balanceAt.toInteger(), localDate(day));
 }
 
 int OverdueAutoPending::scheduledTransfersStep(qint64 now) {
@@ -221,16 +250,7 @@ int OverdueAutoPending::subscriptionsStep(qint64 now) {
       if (linked.front().at(0).toInteger() > 0) return 0;
       // A balance the card owed after the billing day holds the charge
       // (schedule::balanceHoldsBillingDay).
-      if (card) {
-        // The merchant is written into the text so the read seeks the card's
-        // opening balances in their own index instead of walking its charges.
-        static const QString heldSql =
-            QStringLiteral("SELECT MAX(charge_date) FROM cc_charges WHERE card_id = ? AND is_hidden = 0 AND ") +
-            sql::openingBalanceChargeSql();
-        const QueryRows held = db_.customSelect(heldSql, {*card});
-        const SqlValue balanceAt = held.front().at(0);
-        if (!balanceAt.isNull() && schedule::balanceHoldsBillingDay(balanceAt.toInteger(), localDate(*due))) return 0;
-      }
+      if (card && cardBalanceHolds(*card, *due)) return 0;
       const QString rowId = dao::newId();
       if (card) {
         auto c = CcChargesCompanion::insert(rowId, *card, sub.text("name"), sub.real("amount"), *due, now);

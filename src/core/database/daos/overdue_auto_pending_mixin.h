@@ -16,8 +16,9 @@ inline constexpr char kStartsExpenseStatus[] = "pending";
 // Writes the pending rows that make overdue plan occurrences visible: a
 // pending payment for an auto debit that came due, a placeholder transfer per overdue
 // scheduled-transfer date and a pending expense or card charge for an
-// overdue subscription. An auto debit paid from an account takes its money
-// there as it came due: the payment links an expense of the account. Runs never overlap (a caller arriving during a run
+// overdue subscription. An auto debit takes its money where it is paid from
+// as it came due: the payment links an expense of the account, or a pending
+// charge of the card (none when the card's balance owed holds it). Runs never overlap (a caller arriving during a run
 // waits for it), a run commits once (each item's check and inserts are a
 // savepoint of it, so a failing item rolls back alone), a failing step is
 // logged and counted as 0, and a run never fails.
@@ -36,6 +37,11 @@ class OverdueAutoPending {
   int subscriptionsStep(qint64 now);
   // The expense an auto debit took from the account on its due day; its id.
   QString autoDebitExpense(const QueryRow& bill, const QString& accountId, qint64 due, qint64 now);
+  // The pending charge an auto debit made on the card on its due day; its id.
+  QString autoDebitCharge(const QueryRow& bill, const QString& cardId, qint64 due, qint64 now);
+  // A balance the card owed after the day already holds what it charged
+  // that day (schedule::balanceHoldsBillingDay).
+  bool cardBalanceHolds(const QString& cardId, qint64 day);
 
   AppDatabase& db_;
   std::mutex run_;

@@ -241,17 +241,29 @@ int RecurringBillsDao::retireStartsPayment(const QString& billId, qint64 billing
   const qint64 now = nowMs();
   return db_.transaction([&] {
     // The start's row of the month: pending as written, no batch, and either
-    // no money or the expense the start wrote for an auto debit.
+    // no money, the expense the start wrote for an auto debit, or the card
+    // charge it wrote for one, on the payer card and dated the payment's
+    // day, while that charge is still pending and untouched by a card
+    // payment. The start writes no payer label; a payment the user records
+    // by card always names the card.
     const QString starts = QStringLiteral(
         "bill_id = ?3 AND billing_month = ?4 AND is_hidden = 0 AND status = 'pending' AND cc_payment_batch_id IS NULL "
         "AND (linked_expense_id IS NULL OR (COALESCE(paid_from_account_type, '') <> 'credit_card' AND EXISTS ("
-        "SELECT 1 FROM expenses e WHERE e.id = recurring_bill_payments.linked_expense_id AND e.status = ?5)))");
+        "SELECT 1 FROM expenses e WHERE e.id = recurring_bill_payments.linked_expense_id AND e.status = ?5)) "
+        "OR (paid_from_account_type = 'credit_card' AND paid_from_label IS NULL AND EXISTS ("
+        "SELECT 1 FROM cc_charges c WHERE c.id = recurring_bill_payments.linked_expense_id AND c.status = 'pending' "
+        "AND c.card_id = recurring_bill_payments.paid_from_account_id AND c.charge_date = "
+        "recurring_bill_payments.date_paid AND c.payment_batch_id IS NULL AND c.paid_amount IS NULL)))");
     const SqlParams params{billId, billingMonth, QString::fromLatin1(kStartsExpenseStatus)};
-    dao::hideRows(db_, QStringLiteral("expenses"), now,
-                  QStringLiteral("is_hidden = 0 AND id IN (SELECT linked_expense_id FROM recurring_bill_payments "
-                                 "WHERE ") +
-                      starts + u')',
-                  params);
+    const auto hideMoney = [&](const QString& table, const char* payer) {
+      dao::hideRows(db_, table, now,
+                    QStringLiteral("is_hidden = 0 AND id IN (SELECT linked_expense_id FROM recurring_bill_payments "
+                                   "WHERE COALESCE(paid_from_account_type, '') ") +
+                        QLatin1String(payer) + QStringLiteral(" AND ") + starts + u')',
+                    params);
+    };
+    hideMoney(QStringLiteral("expenses"), "<> 'credit_card'");
+    hideMoney(QStringLiteral("cc_charges"), "= 'credit_card'");
     return dao::hideRows(db_, QStringLiteral("recurring_bill_payments"), now, starts, params);
   });
 }

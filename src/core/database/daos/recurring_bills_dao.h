@@ -108,7 +108,8 @@ class RecurringBillsDao {
   // start's pending row of the month; returns its id.
   QString markAsPaid(const BillPaymentInput& payment);
   // Hides the pending row the start wrote for the bill's month, and the
-  // expense it wrote for an auto debit with it; the number of rows hidden.
+  // expense or card charge it wrote for an auto debit with it; the number of
+  // payment rows hidden.
   int retireStartsPayment(const QString& billId, qint64 billingMonth);
   QString skipBillForMonth(const QString& billId, qint64 billingMonth);
   // Hides only the bill's "skipped" rows of the month (they carry no linked

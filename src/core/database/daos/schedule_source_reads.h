@@ -13,6 +13,7 @@
 #include "core/database/tables/recurring_bill_payments_table.h"
 #include "core/database/tables/recurring_bills_table.h"
 #include "core/database/tables/schedule_skips_table.h"
+#include "core/database/tables/subscriptions_table.h"
 #include "core/schedule/bills_overview_models.h"
 #include "core/schedule/card_standing.h"
 
@@ -77,6 +78,20 @@ QList<schedule::BillInput> billScheduleInputs(const std::vector<RecurringBill>& 
 QList<schedule::ScheduleItem> readBillItems(AppDatabase& db, qint64 now, qint64 untilMs);
 // What readBillItems reads.
 const QStringList& billItemTables();
+
+// The active subscriptions among `subscriptions` as the schedule rates them:
+// paid in the month when `paidIds` holds them (ids with a linked row dated
+// in the month, SubscriptionsDao::getPaidSubscriptionIds), and held by
+// their card's latest balance owed among `cardBalances` (card id to moment).
+QList<schedule::SubscriptionInput> subscriptionScheduleInputs(const std::vector<SubscriptionRow>& subscriptions,
+                                                              const QSet<QString>& paidIds,
+                                                              const QHash<QString, qint64>& cardBalances);
+// Each active subscription's items (schedule::subscriptionItems) in every
+// month from now's to the one holding `untilMs`, each month rated with its
+// own linked rows and skips.
+QList<schedule::ScheduleItem> readSubscriptionItems(AppDatabase& db, qint64 now, qint64 untilMs);
+// What readSubscriptionItems reads.
+const QStringList& subscriptionItemTables();
 
 // Eight days on each side of a month: a logged transfer that far away can
 // still meet an occurrence of the neighbouring month.
