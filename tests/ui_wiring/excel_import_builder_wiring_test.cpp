@@ -44,15 +44,7 @@ class ExcelImportBuilder : public WiredAppTest {
     model.setHandler([this](const HttpTestRequest&) {
       return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
     });
-    AppConfigDao config(db());
-    for (const auto& [key, value] :
-         {std::pair{"ai_enabled", QString("1")}, std::pair{"ai_statement_tier", QString("2")},
-          std::pair{"vision_provider", QString("ollama")}, std::pair{"assistant_provider", QString("ollama")},
-          std::pair{"ollama_url", QString("http://127.0.0.1")}, std::pair{"ollama_port", QString::number(model.port())},
-          std::pair{"assistant_ollama_url", QString("http://127.0.0.1")},
-          std::pair{"assistant_ollama_port", QString::number(model.port())},
-          std::pair{"assistant_ollama_model", QString("llama3")}})
-      config.setValue(QString::fromLatin1(key), value);
+    useLocalModel(model.port());
     provider().markAllStepsComplete();
   }
 

@@ -28,7 +28,17 @@ bool startsChecked(const ParsedAction& action, int indexInDocument, const Queued
 }  // namespace fb_provider_detail
 
 FinanceBuilderProvider::FinanceBuilderProvider(AppDatabase& database, QObject* parent)
-    : QObject(parent), database_(database) {}
+    : QObject(parent),
+      database_(database),
+      work_(
+          QStringLiteral("the finance builder's reading of your documents"),
+          [this] {
+            return !isDisposed_ && session_ &&
+                   std::any_of(session_->documents.begin(), session_->documents.end(), [](const QueuedDocumentPtr& d) {
+                     return d && d->status == DocParseStatus::processing;
+                   });
+          },
+          [this] { dispose(); }) {}
 
 FinanceBuilderProvider::~FinanceBuilderProvider() = default;
 

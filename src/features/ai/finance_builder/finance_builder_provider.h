@@ -14,6 +14,7 @@
 
 #include "features/ai/data/action_plan_prompt.h"
 #include "features/ai/finance_builder/models/builder_session.h"
+#include "shared/services/work_under_way.h"
 
 namespace cw {
 
@@ -321,6 +322,8 @@ class FinanceBuilderProvider : public QObject {
   PasteParser pasteParser_ = parseAndValidateActionPlan;
   std::shared_ptr<FinanceBuilderModelCaller> modelCaller_;
   std::shared_ptr<DelaySource> delaySource_;
+  // A lock disposes the provider: no document is sent or read on after it.
+  WorkUnderWay work_;
 };
 
 }  // namespace cw

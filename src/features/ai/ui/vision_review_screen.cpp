@@ -77,7 +77,9 @@ VisionReviewServices& visionReviewServices() {
   return services;
 }
 
-VisionReviewScreen::VisionReviewScreen(QWidget* parent) : QWidget(parent) {
+VisionReviewScreen::VisionReviewScreen(QWidget* parent)
+    : QWidget(parent),
+      work_(QStringLiteral("Add from Screenshot"), [this] { return loading_; }, [this] { closed_ = true; }) {
   setObjectName(QStringLiteral("VisionReviewScreen"));
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);

@@ -81,7 +81,13 @@ void ExcelImportModeCard::keyPressEvent(QKeyEvent* event) {
   QFrame::keyPressEvent(event);
 }
 
-ExcelImportScreen::ExcelImportScreen(QWidget* parent) : QWidget(parent) {
+ExcelImportScreen::ExcelImportScreen(QWidget* parent)
+    : QWidget(parent),
+      work_(kExcelImportTitle, [this] { return processing_; },
+            [this] {
+              readStop_.request_stop();
+              ++readRun_;
+            }) {
   setObjectName(QStringLiteral("ExcelImportScreen"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

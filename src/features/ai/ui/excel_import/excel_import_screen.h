@@ -10,6 +10,7 @@
 
 #include "features/ai/data/action_plan_models_result.h"
 #include "features/ai/data/excel_table_extractor.h"
+#include "shared/services/work_under_way.h"
 #include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/material_icons.h"
 
@@ -98,6 +99,8 @@ class ExcelImportScreen : public QWidget {
   QLabel* statusLabel_ = nullptr;
   QPushButton* cancelReading_ = nullptr;
   QWidget* summary_ = nullptr;
+  // A lock stops the reading and the model's answer is never waited on.
+  WorkUnderWay work_;
 };
 
 }  // namespace cw
