@@ -186,21 +186,10 @@ QString headerLine(int documents, int refused, int records) {
   return text + QStringLiteral(" | ") + countText(records, QStringLiteral("record"));
 }
 
-QString applyLabel(int records, int checkedCount) {
-  if (records == 0)
-    return checkedCount == 0 ? QStringLiteral("No actions selected") : QStringLiteral("Nothing new to apply");
-  return QStringLiteral("Apply ") + countText(records, QStringLiteral("record"));
-}
-
 QString writesLine(const RecordTally& tally) {
   const QStringList lines = recordTallyLines(tally);
   if (lines.isEmpty()) return QStringLiteral("Adds nothing new");
   return QStringLiteral("Adds ") + lines.join(QStringLiteral(" · "));
-}
-
-QString uncheckedText(int unchecked) {
-  if (unchecked <= 0) return {};
-  return countText(unchecked, QStringLiteral("item")) + QStringLiteral(" unchecked");
 }
 
 bool canApply(bool applying, const BuilderSession& session, int records) {

@@ -48,13 +48,8 @@ QString countText(int count, const QString& noun);
 // "2 documents | 5 records", "2 documents (1 refused) | 5 records": the
 // documents read and refused, and the records applying writes.
 QString headerLine(int documents, int refused, int records);
-// "Apply 5 records" for the records applying writes; when it writes none,
-// "No actions selected" with nothing checked, else "Nothing new to apply".
-QString applyLabel(int records, int checkedCount);
 // "Adds 2 bank accounts · 1 balance"; "Adds nothing new" for none.
 QString writesLine(const RecordTally& tally);
-// "3 items unchecked"; empty for none.
-QString uncheckedText(int unchecked);
 // Not applying, no pair unresolved, and something checked, nothing to
 // check, or records (accounts to create) applying writes all the same.
 bool canApply(bool applying, const BuilderSession& session, int records = 0);
