@@ -170,11 +170,11 @@ TEST_F(ExcelImportBuilder, TheQueueCountsTheWorkbookAsItsSummaryDid) {
   ASSERT_NE(builder, nullptr);
   auto* count = shown<QLabel>(QStringLiteral("documentActionCount"));
   ASSERT_NE(count, nullptr);
-  EXPECT_EQ(count->text(), QStringLiteral("2 actions to import · 3 not imported"))
-      << "the summary's \"Proceed to Import (2 actions)\"";
+  EXPECT_EQ(count->text(), QStringLiteral("2 records to import · 3 not imported"))
+      << "the summary's \"Proceed to Import (2 records)\"";
   auto* notice = shown<QLabel>(QStringLiteral("queueTransactionsLeftOut"));
   ASSERT_NE(notice, nullptr);
-  EXPECT_TRUE(notice->text().startsWith(QStringLiteral("3 of 5 rows will not be imported: 3 transactions")))
+  EXPECT_TRUE(notice->text().startsWith(QStringLiteral("3 of 5 records will not be imported: 3 transactions")))
       << notice->text().toStdString();
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 // One of every kind Process Statement writes, on the accounts the app keeps.
 const char kStatement[] = R"({"document_type":"bank_statement","account_hint":"Harbor Checking",
- "statement_from":"2026-03-01","statement_to":"2026-03-31","summary":"March","actions":[
+ "statement_period":{"from":"2026-03-01","to":"2026-03-31"},"summary":"March","actions":[
  {"confidence":0.95,"action":"add_expense","merchant":"Grocer","amount":80,"date":"2026-03-04","account_hint":"Harbor Checking"},
  {"confidence":0.95,"action":"add_income","source":"Acme Payroll","amount_net":2400,"source_type":"paycheck","date":"2026-03-13","account_hint":"Harbor Checking"},
  {"confidence":0.95,"action":"add_cc_charge","merchant":"Cafe","amount":12.5,"date":"2026-03-03","card_hint":"Summit Card"},
