@@ -134,17 +134,8 @@ class BuilderCountsWiring : public WiredAppTest {
   }
   // The three statements, and on the first run two files the queue refuses.
   void queueDocuments(bool withRefused) {
-    showNavigator(QStringLiteral("/dashboard"), 1280, 860);
-    nav->pushNamed(QStringLiteral("/ai/finance-builder"),
-                   QVariantMap{{QStringLiteral("result"), QVariant::fromValue(ActionPlanResult{})},
-                               {QStringLiteral("fileName"), QStringLiteral("notes.xlsx")}});
-    pumpEvents();
-    ASSERT_NE(host(), nullptr);
-    // The route's empty plan is taken off the queue, as its card's remove does.
+    openEmptyBuilder();
     FinanceBuilderProvider& builder = host()->provider();
-    ASSERT_EQ(builder.session()->documents.size(), 1u);
-    builder.removeDocument(builder.session()->documents.front()->id);
-    pumpEvents();
     readPicture(QStringLiteral("checking.png"), kChecking);
     readPicture(QStringLiteral("savings.png"), kSavings);
     readPicture(QStringLiteral("card.png"), kCard);
@@ -194,6 +185,7 @@ class BuilderCountsWiring : public WiredAppTest {
     pumpEvents();
     ASSERT_NE(host(), nullptr);
     FinanceBuilderProvider& builder = host()->provider();
+    ASSERT_EQ(builder.session()->documents.size(), 1u);
     builder.removeDocument(builder.session()->documents.front()->id);
     pumpEvents();
   }
