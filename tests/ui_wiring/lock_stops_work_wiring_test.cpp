@@ -1,8 +1,9 @@
-// A lock while the model is reading something, through the window main
-// shows: the work stops with the session (nothing more is sent, the answer
-// that comes later is dropped with its screen), and the first screen after
-// the unlock says in plain words what was stopped, so nothing is lost
-// without a word. The interview keeps what the user typed.
+// A lock while the model is reading something, or while what it read waits
+// unsaved, through the window main shows: the work stops with the session
+// (nothing more is sent, the answer that comes later is dropped with its
+// screen), and the first screen after the unlock says in plain words what
+// was stopped, so nothing is lost without a word. The interview keeps what
+// the user typed.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +12,7 @@
 #include "features/ai/finance_builder/components/ai_setup_step/ui/ai_setup_step.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/ai/finance_builder/ui/queue_step.h"
+#include "features/ai/ui/action_plan_review/action_plan_review_screen.h"
 #include "features/ai/ui/excel_import/excel_import_screen.h"
 #include "features/ai/ui/process_statement_screen.h"
 #include "features/ai/ui/vision_review_screen.h"
@@ -51,7 +53,8 @@ class LockStopsWork : public WindowedAppTest {
 
 struct Path {
   const char* name;
-  // Starts the work on its screen; the model then holds the request.
+  // Starts the work on its screen (the model then holds the request), or
+  // waits for what the model read to be shown.
   std::function<bool(LockStopsWork&)> start;
   const char* said;
   // What is kept of the user's own input, checked after the unlock.
@@ -77,6 +80,18 @@ TEST_F(LockStopsWork, WorkUnderWayAtALockStopsAndTheNextScreenSaysWhat) {
          if (!statement || !waitFor([&] { return statement->isLoaded(); })) return false;
          statement->processText(QStringLiteral("03/01 Harbor Checking balance 1,200.00"));
          return true;
+       },
+       "Process Statement was stopped when Coinwren locked, before it finished. Start it again to "
+       "finish it.",
+       {}},
+      {"Process Statement's review, not yet applied",
+       [](LockStopsWork& t) {
+         auto* statement = t.open<ProcessStatementScreen>(QStringLiteral("/ai/process-statement"));
+         if (!statement || !waitFor([&] { return statement->isLoaded(); })) return false;
+         statement->processText(QStringLiteral("03/01 Harbor Checking balance 1,200.00"));
+         ActionPlanReviewScreen* review = nullptr;
+         return waitFor([&] { return (review = qobject_cast<ActionPlanReviewScreen*>(t.top())) && !review->isLoading(); },
+                        20'000);
        },
        "Process Statement was stopped when Coinwren locked, before it finished. Start it again to "
        "finish it.",

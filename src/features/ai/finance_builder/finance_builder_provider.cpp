@@ -33,10 +33,14 @@ FinanceBuilderProvider::FinanceBuilderProvider(AppDatabase& database, QObject* p
       work_(
           QStringLiteral("the finance builder's reading of your documents"),
           [this] {
-            return !isDisposed_ && session_ &&
-                   std::any_of(session_->documents.begin(), session_->documents.end(), [](const QueuedDocumentPtr& d) {
-                     return d && d->status == DocParseStatus::processing;
-                   });
+            // A document being read, or read documents the queue holds (a
+            // session is stored only once it leaves the queue).
+            if (isDisposed_ || !session_) return false;
+            const auto& docs = session_->documents;
+            return std::any_of(docs.begin(), docs.end(), [this](const QueuedDocumentPtr& d) {
+              return d && (d->status == DocParseStatus::processing ||
+                           (step_ == SessionStep::queue && d->status == DocParseStatus::done));
+            });
           },
           [this] { dispose(); }) {}
 

@@ -322,7 +322,8 @@ class FinanceBuilderProvider : public QObject {
   PasteParser pasteParser_ = parseAndValidateActionPlan;
   std::shared_ptr<FinanceBuilderModelCaller> modelCaller_;
   std::shared_ptr<DelaySource> delaySource_;
-  // A lock disposes the provider: no document is sent or read on after it.
+  // Under way while a document is read or read documents wait in the queue:
+  // a lock disposes the provider (no document is sent or read on after it).
   WorkUnderWay work_;
 };
 

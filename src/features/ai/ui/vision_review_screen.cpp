@@ -79,7 +79,8 @@ VisionReviewServices& visionReviewServices() {
 
 VisionReviewScreen::VisionReviewScreen(QWidget* parent)
     : QWidget(parent),
-      work_(QStringLiteral("Add from Screenshot"), [this] { return loading_; }, [this] { closed_ = true; }) {
+      work_(QStringLiteral("Add from Screenshot"), [this] { return !closed_ && (loading_ || result_); },
+            [this] { closed_ = true; }) {
   setObjectName(QStringLiteral("VisionReviewScreen"));
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);

@@ -93,7 +93,8 @@ class VisionReviewScreen : public QWidget {
   QWidget* body_ = nullptr;
   QWidget* saveBar_ = nullptr;
   int scrollValue_ = 0;
-  // A lock closes the screen for good: nothing more is sent.
+  // Under way while the picture is read and its records are not saved: a
+  // lock closes the screen for good (nothing more is sent).
   WorkUnderWay work_;
 };
 

@@ -253,7 +253,10 @@ class ReviewListModel : public QAbstractListModel {
 // ---- the screen ----
 
 ActionPlanReviewScreen::ActionPlanReviewScreen(ActionPlanResult plan, QWidget* parent)
-    : QWidget(parent), plan_(std::move(plan)), actions_(plan_.actions) {
+    : QWidget(parent),
+      plan_(std::move(plan)),
+      actions_(plan_.actions),
+      work_(QStringLiteral("Process Statement"), [this] { return !actions_.empty(); }, {}) {
   setObjectName(QStringLiteral("ActionPlanReviewScreen"));
   for (const ParsedActionPtr& a : actions_) checked_.push_back(a->confidence >= kConfidentThreshold);
   editOpener = [](ActionPlanReviewScreen* screen, int index) { screen->openEditSheet(index); };

@@ -10,6 +10,7 @@
 
 #include "features/ai/data/action_plan_models_result.h"
 #include "features/ai/ui/action_plan_review/components/edit_action_sheet.h"
+#include "shared/services/work_under_way.h"
 
 class QLabel;
 class QListView;
@@ -134,6 +135,9 @@ class ActionPlanReviewScreen : public QWidget {
   // keeps and a removal takes away) and the cards that keep reward rates.
   QHash<const ParsedAction*, QString> inApp_;
   QSet<QString> cardsWithRates_;
+  // The plan Process Statement read, until applied or discarded: a lock
+  // drops it, and the next unlock says so.
+  WorkUnderWay work_;
   bool loading_ = true;
   bool applying_ = false;
 

@@ -83,7 +83,7 @@ void ExcelImportModeCard::keyPressEvent(QKeyEvent* event) {
 
 ExcelImportScreen::ExcelImportScreen(QWidget* parent)
     : QWidget(parent),
-      work_(kExcelImportTitle, [this] { return processing_; },
+      work_(kExcelImportTitle, [this] { return processing_ || (result_ && !handedOver_); },
             [this] {
               readStop_.request_stop();
               ++readRun_;
@@ -226,6 +226,7 @@ void ExcelImportScreen::onPicked(const QString& path) {
   }
   processing_ = true;
   reading_ = true;
+  handedOver_ = false;
   status_ = QStringLiteral("Reading spreadsheet...");
   error_.reset();
   result_.reset();
@@ -337,6 +338,7 @@ void ExcelImportScreen::openManual() {
 
 void ExcelImportScreen::proceedToBuilder() {
   if (!result_) return;
+  handedOver_ = true;
   excel_import::openFinanceBuilder(this, *result_, fileName_);
 }
 

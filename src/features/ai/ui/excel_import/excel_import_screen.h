@@ -99,7 +99,11 @@ class ExcelImportScreen : public QWidget {
   QLabel* statusLabel_ = nullptr;
   QPushButton* cancelReading_ = nullptr;
   QWidget* summary_ = nullptr;
-  // A lock stops the reading and the model's answer is never waited on.
+  // The plan went on to the finance builder, which holds it from then on.
+  bool handedOver_ = false;
+  // Under way from the picked file until its plan is handed on: a lock stops
+  // the reading, the model's answer is never waited on, and the next unlock
+  // says so.
   WorkUnderWay work_;
 };
 
