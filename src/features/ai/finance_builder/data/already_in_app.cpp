@@ -48,16 +48,12 @@ std::vector<StoredPreset> loadPresets(AppDatabase& db) {
   return out;
 }
 
-StoredDatedRecords StoredDatedRecords::load(AppDatabase& db, std::optional<db_duplicate_check::Window> within) {
+StoredDatedRecords StoredDatedRecords::load(AppDatabase& db, const db_duplicate_check::Window& within) {
   const auto read = [&](const char* select, const char* dated) {
-    QString sql = QString::fromLatin1(select);
-    SqlParams bounds;
-    if (within) {
-      sql += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(QLatin1String(dated));
-      bounds = {within->fromMs, within->toMs};
-    }
+    const QString sql =
+        QString::fromLatin1(select) + QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(QLatin1String(dated));
     std::vector<StoredDatedAmount> out;
-    for (const QueryRow& r : db.customSelect(sql, bounds))
+    for (const QueryRow& r : db.customSelect(sql, {within.fromMs, within.toMs}))
       out.push_back({r.text("owner"), r.integer("at"), r.real("amount"), r.real("second")});
     return out;
   };

@@ -51,9 +51,9 @@ struct StoredDatedRecords {
   std::vector<StoredDatedAmount> bankSnapshots;        // bank and savings accounts
   std::vector<StoredDatedAmount> investmentSnapshots;  // investment accounts
 
-  // Every visible row, or those dated inside `within` (both bounds
-  // inclusive). Throws on a failed read.
-  static StoredDatedRecords load(AppDatabase& db, std::optional<db_duplicate_check::Window> within = std::nullopt);
+  // The visible rows dated inside `within` (both bounds inclusive). Throws
+  // on a failed read.
+  static StoredDatedRecords load(AppDatabase& db, const db_duplicate_check::Window& within);
 };
 
 // What a save would write for a checked subscription or scheduled transfer,

@@ -193,13 +193,15 @@ std::set<int> pairSkips(const BuilderSession& session) {
 
 QString plannedId(const QString& discoveryId) { return QStringLiteral("planned:") + discoveryId; }
 
-StoredRecords StoredRecords::load(AppDatabase& db, std::optional<db_duplicate_check::Window> datedWithin) {
+StoredRecords StoredRecords::load(AppDatabase& db, const std::vector<ParsedActionPtr>& actions) {
   StoredRecords s;
   s.match = MatchLists::load(db);
   s.recurring = already_in_app::loadRecurring(db);
   s.subscriptions = db_duplicate_check::loadActiveSubscriptions(db);
   s.presets = already_in_app::loadPresets(db);
-  s.dated = already_in_app::StoredDatedRecords::load(db, datedWithin);
+  // No dated action: nothing dated to compare (an empty range).
+  s.dated = already_in_app::StoredDatedRecords::load(
+      db, db_duplicate_check::window(actions).value_or(db_duplicate_check::Window{1, 0}));
   for (const QueryRow& r :
        db.customSelect(QStringLiteral("SELECT DISTINCT card_id FROM cc_reward_rates WHERE is_hidden = 0")))
     s.cardsWithRates.insert(r.text("card_id"));

@@ -33,9 +33,10 @@ struct StoredRecords {
   QHash<QString, double> accountApy;  // bank account id -> APY in percent
   QHash<QString, double> loanApr;     // loan id -> APR as a fraction
 
-  // The dated records (loan payments, contributions, balances) all, or
-  // those inside `datedWithin`. Throws on a failed read.
-  static StoredRecords load(AppDatabase& db, std::optional<db_duplicate_check::Window> datedWithin = std::nullopt);
+  // For comparing `actions`: the dated records (loan payments,
+  // contributions, balances) are read around the actions' own dates only.
+  // Throws on a failed read.
+  static StoredRecords load(AppDatabase& db, const std::vector<ParsedActionPtr>& actions);
 };
 
 // An item applying adds (while it is checked) that resembles one the app

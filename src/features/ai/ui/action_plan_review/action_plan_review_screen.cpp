@@ -382,9 +382,7 @@ void ActionPlanReviewScreen::findInApp() {
     if (!session) throw std::runtime_error("No open database");
     AppDatabase& db = session->database();
     // A statement read again: what the app holds already starts unticked.
-    // The dated records are read around the plan's own dates only.
-    const apply_plan::StoredRecords stored = apply_plan::StoredRecords::load(
-        db, db_duplicate_check::window(actions_).value_or(db_duplicate_check::Window{1, 0}));
+    const apply_plan::StoredRecords stored = apply_plan::StoredRecords::load(db, actions_);
     cardsWithRates_ = stored.cardsWithRates;
     for (const auto& [index, line] : apply_plan::alreadyInApp(actions_, db, stored)) {
       inApp_.insert(actions_[size_t(index)].get(), line);

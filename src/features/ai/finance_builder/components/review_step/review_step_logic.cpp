@@ -119,7 +119,7 @@ ReviewLoad loadReview(FinanceBuilderProvider& provider) {
 
   ReviewLoad load;
   load.stored = StoredAccountLists::load(db);
-  load.records = apply_plan::StoredRecords::load(db);
+  load.records = apply_plan::StoredRecords::load(db, session.mergedActions);
   load.groups =
       provider.buildReviewGroups(session.mergedActions, session.discoveredAccounts, session.duplicatePairs, load.stored);
 
