@@ -48,31 +48,44 @@ std::vector<StoredPreset> loadPresets(AppDatabase& db) {
   return out;
 }
 
-StoredDatedRecords StoredDatedRecords::load(AppDatabase& db, const db_duplicate_check::Window& within) {
-  const auto read = [&](const char* select, const char* dated) {
-    const QString sql =
-        QString::fromLatin1(select) + QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(QLatin1String(dated));
-    std::vector<StoredDatedAmount> out;
-    for (const QueryRow& r : db.customSelect(sql, {within.fromMs, within.toMs}))
-      out.push_back({r.text("owner"), r.integer("at"), r.real("amount"), r.real("second")});
-    return out;
-  };
+StoredDatedRecords StoredDatedRecords::load(AppDatabase& db, const std::vector<ParsedActionPtr>& actions) {
   StoredDatedRecords s;
-  s.loanPayments = read(
-      "SELECT loan_id AS owner, payment_date AS at, amount, 0 AS second FROM loan_payments WHERE is_hidden = 0",
-      "payment_date");
-  s.contributions = read(
-      "SELECT account_id AS owner, period_start AS at, employee_contribution AS amount, employer_match AS second "
-      "FROM four_oh_one_k_contributions WHERE is_hidden = 0",
-      "period_start");
-  s.bankSnapshots = read(
-      "SELECT account_id AS owner, snapshot_date AS at, balance AS amount, 0 AS second FROM bank_snapshots "
-      "WHERE is_hidden = 0",
-      "snapshot_date");
-  s.investmentSnapshots = read(
-      "SELECT account_id AS owner, snapshot_date AS at, balance AS amount, 0 AS second FROM investment_snapshots "
-      "WHERE is_hidden = 0",
-      "snapshot_date");
+  const std::optional<db_duplicate_check::Window> within = db_duplicate_check::window(actions);
+  if (!within) return s;
+  // Only the tables the actions can meet.
+  struct Table {
+    std::vector<ActionKind> kinds;
+    std::vector<StoredDatedAmount> StoredDatedRecords::*rows;
+    const char* select;
+    const char* dated;
+  };
+  const Table tables[] = {
+      {{ActionKind::addLoanPayment}, &StoredDatedRecords::loanPayments,
+       "SELECT loan_id AS owner, payment_date AS at, amount, 0 AS second FROM loan_payments WHERE is_hidden = 0",
+       "payment_date"},
+      {{ActionKind::add401kContribution}, &StoredDatedRecords::contributions,
+       "SELECT account_id AS owner, period_start AS at, employee_contribution AS amount, employer_match AS second "
+       "FROM four_oh_one_k_contributions WHERE is_hidden = 0",
+       "period_start"},
+      {{ActionKind::addBankSnapshot, ActionKind::addSavingsSnapshot}, &StoredDatedRecords::bankSnapshots,
+       "SELECT account_id AS owner, snapshot_date AS at, balance AS amount, 0 AS second FROM bank_snapshots "
+       "WHERE is_hidden = 0",
+       "snapshot_date"},
+      {{ActionKind::addInvestmentSnapshot}, &StoredDatedRecords::investmentSnapshots,
+       "SELECT account_id AS owner, snapshot_date AS at, balance AS amount, 0 AS second FROM investment_snapshots "
+       "WHERE is_hidden = 0",
+       "snapshot_date"},
+  };
+  for (const Table& t : tables) {
+    const bool met = std::any_of(actions.begin(), actions.end(), [&t](const ParsedActionPtr& a) {
+      return a && std::find(t.kinds.begin(), t.kinds.end(), a->kind()) != t.kinds.end();
+    });
+    if (!met) continue;
+    const QString sql =
+        QString::fromLatin1(t.select) + QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(QLatin1String(t.dated));
+    for (const QueryRow& r : db.customSelect(sql, {within->fromMs, within->toMs}))
+      (s.*t.rows).push_back({r.text("owner"), r.integer("at"), r.real("amount"), r.real("second")});
+  }
   return s;
 }
 

@@ -51,9 +51,9 @@ struct StoredDatedRecords {
   std::vector<StoredDatedAmount> bankSnapshots;        // bank and savings accounts
   std::vector<StoredDatedAmount> investmentSnapshots;  // investment accounts
 
-  // The visible rows dated inside `within` (both bounds inclusive). Throws
-  // on a failed read.
-  static StoredDatedRecords load(AppDatabase& db, const db_duplicate_check::Window& within);
+  // The visible rows `actions` can meet: of the kinds among them, dated
+  // inside their window (db_duplicate_check::window). Throws on a failed read.
+  static StoredDatedRecords load(AppDatabase& db, const std::vector<ParsedActionPtr>& actions);
 };
 
 // What a save would write for a checked subscription or scheduled transfer,

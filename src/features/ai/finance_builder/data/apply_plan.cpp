@@ -199,9 +199,7 @@ StoredRecords StoredRecords::load(AppDatabase& db, const std::vector<ParsedActio
   s.recurring = already_in_app::loadRecurring(db);
   s.subscriptions = db_duplicate_check::loadActiveSubscriptions(db);
   s.presets = already_in_app::loadPresets(db);
-  // No dated action: nothing dated to compare (an empty range).
-  s.dated = already_in_app::StoredDatedRecords::load(
-      db, db_duplicate_check::window(actions).value_or(db_duplicate_check::Window{1, 0}));
+  s.dated = already_in_app::StoredDatedRecords::load(db, actions);
   for (const QueryRow& r :
        db.customSelect(QStringLiteral("SELECT DISTINCT card_id FROM cc_reward_rates WHERE is_hidden = 0")))
     s.cardsWithRates.insert(r.text("card_id"));
