@@ -26,6 +26,7 @@
 #include "features/onboarding/onboarding_provider.h"
 #include "features/settings/ui/settings_services.h"
 #include "features/shell/ui/app_shell.h"
+#include "shared/services/work_under_way.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/form_guard.h"
 #include "shared/widgets/input_behaviour.h"
@@ -77,6 +78,7 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
     dismiss->setObjectName(QStringLiteral("storageNoticeDismiss"));
     connect(dismiss, &QPushButton::clicked, this, [this] {
       setAsideText_.clear();
+      stoppedText_.clear();
       showNotices();
     });
     row->addWidget(dismiss, 0, Qt::AlignTop);
@@ -128,6 +130,12 @@ CoinwrenApp::CoinwrenApp(Services services, QWidget* parent) : QWidget(parent), 
     QMetaObject::invokeMethod(self.data(), [self] {
       if (!self) return;
       if (self->lifecycle_ == AppLifecycle::resumed) self->resetInactivityTimer();
+      // What the lock stopped is said over the first screen of the new session.
+      if (!self->stoppedAtLock_.isEmpty()) {
+        self->stoppedText_ = WorkUnderWay::stoppedText(self->stoppedAtLock_);
+        self->stoppedAtLock_.clear();
+        self->showNotices();
+      }
       // What the unlock found and set aside is said once the data are open.
       if (const auto aside = self->services_.provider.keeper().takeSetAside()) {
         const QString when = aside->bundleWrittenMs > 0
@@ -285,6 +293,12 @@ QFuture<void> CoinwrenApp::lockNow() {
   autoLockBeforeDialog_.reset();
   // Focus lost and then the minimise both ask: one lock.
   if (lockInFlight_.isValid() && !lockInFlight_.isFinished()) return lockInFlight_;
+  // Work under way (a model request, a file being read) stops before the
+  // session closes: nothing more is sent or written, and the next unlock says
+  // what stopped.
+  stoppedAtLock_ = WorkUnderWay::stopAll();
+  stoppedText_.clear();
+  showNotices();
   // The lock ends demo mode too, so no banner sits over the next unlock.
   DemoSessionService::instance().endOnLock();
   QFuture<void> done(services_.provider.keeper().closeSession());
@@ -304,11 +318,13 @@ void CoinwrenApp::showNotices() {
   QStringList texts;
   if (const auto& failed = services_.provider.keeper().checkpointNotice()) texts << *failed;
   if (!setAsideText_.isEmpty()) texts << setAsideText_;
+  if (!stoppedText_.isEmpty()) texts << stoppedText_;
   noticeLabel_->setText(texts.join(QStringLiteral("\n\n")));
   noticeBar_->setVisible(!texts.isEmpty());
-  // The failed checkpoint's notice lasts until one lands: only what was set aside is dismissed.
+  // The failed checkpoint's notice lasts until one lands: only what was set
+  // aside and what a lock stopped are dismissed.
   if (auto* dismiss = noticeBar_->findChild<QPushButton*>(QStringLiteral("storageNoticeDismiss")))
-    dismiss->setVisible(!setAsideText_.isEmpty());
+    dismiss->setVisible(!setAsideText_.isEmpty() || !stoppedText_.isEmpty());
 }
 
 void CoinwrenApp::quitThroughClose(int code) {

@@ -139,6 +139,9 @@ class CoinwrenApp : public QWidget {
   QLabel* noticeLabel_ = nullptr;
   // What the last start set aside, until dismissed.
   QString setAsideText_;
+  // The work the last lock stopped: named at the next unlock, until dismissed.
+  QStringList stoppedAtLock_;
+  QString stoppedText_;
 };
 
 // The desktop's ways to end the program without closing the window

@@ -57,6 +57,12 @@ TEST(DraftCards, SummariesOfEachKind) {
   DiscoveredAccount loan = account("loan", QStringLiteral("Car"));
   loan.loanType = QStringLiteral("auto");
   loan.currentBalance = 18499.5;
+  // Every figure the user gave of a loan: "originally $22,000, $14,300 left, 5.9% APR, $410 a month".
+  DiscoveredAccount given = loan;
+  given.originalPrincipal = 22000;
+  given.currentBalance = 14300;
+  given.apr = 5.9;
+  given.monthlyPayment = 410;
   DiscoveredAccount otherLoan = account("loan", QStringLiteral("Family"));
   otherLoan.loanType = QStringLiteral("heloc");
 
@@ -91,7 +97,9 @@ TEST(DraftCards, SummariesOfEachKind) {
        QStringLiteral("Chase - ending 1111 - $10,000.00 limit - 24.99% APR - $620.00 owed - no rewards")},
       {"bank with its last four", maskedChecking, QStringLiteral("Checking"),
        QStringLiteral("Checking Account - ending 4821 - $50.00")},
-      {"auto loan", loan, QStringLiteral("Car"), QStringLiteral("Auto / Car Loan - $18,499.50")},
+      {"auto loan", loan, QStringLiteral("Car"), QStringLiteral("Auto / Car Loan - $18,499.50 owed")},
+      {"loan with every figure given", given, QStringLiteral("Car"),
+       QStringLiteral("Auto / Car Loan - $22,000.00 original - $14,300.00 owed - 5.9% APR - $410.00/month")},
       {"loan of another type", otherLoan, QStringLiteral("Family"), QStringLiteral("Loan")},
       {"529 has no label", college, QStringLiteral("College"), QStringLiteral("$5,000.00")},
       {"Roth IRA", roth, QStringLiteral("College"), QStringLiteral("Roth IRA - $5,000.00")},
@@ -127,6 +135,17 @@ TEST(DraftCards, TheDetailsHeadingAsksOnlyForWhatIsMissing) {
     a.lastFour = four;
     return AiDraft(a);
   };
+  const auto loan = [](std::optional<double> balance, std::optional<double> payment) {
+    DiscoveredAccount a = account("loan", QStringLiteral("Car"));
+    a.currentBalance = balance;
+    a.monthlyPayment = payment;
+    return AiDraft(a);
+  };
+  const auto investment = [](std::optional<double> value) {
+    DiscoveredAccount a = account("investment", QStringLiteral("Fidelity 401k"));
+    a.currentBalance = value;
+    return AiDraft(a);
+  };
   struct Case {
     const char* name;
     int tab;
@@ -150,7 +169,14 @@ TEST(DraftCards, TheDetailsHeadingAsksOnlyForWhatIsMissing) {
        "Add starting balances and last 4 digits (optional)"},
       {"bank with its balance", 0, {bank(2300, std::nullopt)}, "Add last 4 digits (optional)"},
       {"bank with both", 0, {bank(2300, four)}, "Add any other details (optional)"},
-      {"loans keep their heading", 2, {}, "Add any missing balances or monthly payments"},
+      {"loan without either", 2, {loan(std::nullopt, std::nullopt)}, "Add any missing balances or monthly payments"},
+      {"loan with its balance", 2, {loan(14300, std::nullopt)}, "Add monthly payments (optional)"},
+      {"loan with its payment", 2, {loan(std::nullopt, 410)}, "Add any missing balances (optional)"},
+      {"loan with both", 2, {loan(14300, 410)}, "Add any other details (optional)"},
+      {"one of two loans misses its payment", 2, {loan(14300, 410), loan(9000, std::nullopt)},
+       "Add monthly payments (optional)"},
+      {"investment without its value", 3, {investment(std::nullopt)}, "Add current account values and contributions"},
+      {"investment with its value", 3, {investment(48200)}, "Add any other details (optional)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

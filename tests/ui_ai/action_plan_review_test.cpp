@@ -113,11 +113,12 @@ TEST_F(ActionPlanReviewTest, SectionsAndCountersFollowConfidenceAndKind) {
        R"({"action":"update_account_apy","account_hint":"Rainy Day","apy":4.5,"confidence":0.95},)"
        R"({"action":"add_subscription","name":"Flix","amount":9,"billing_cycle":"monthly","confidence":0.2}])",
        {"RATE UPDATES", "ACCOUNT SNAPSHOTS", "INCOME", "TRANSACTIONS", "REVIEW REQUIRED"},
-       {true, true, true, true, false}, "Apply 4 actions", true, "1 item unchecked", ""},
+       {true, true, true, true, false}, "Apply 4 records", true, "1 item unchecked", ""},
       {"a checked unmatched snapshot blocks apply",
        R"([{"action":"add_bank_snapshot","account_hint":"Nowhere Bank","balance":10,"as_of_date":"2026-01-31","confidence":0.9},)"
        R"({"action":"add_cc_payment","card_hint":"Everyday","amount":5,"payment_date":"2026-01-03","confidence":0.9}])",
-       {"ACCOUNT SNAPSHOTS", "TRANSACTIONS"}, {true, true}, "Apply 2 actions", false, "",
+       // Counted as written: the snapshot writes nothing until it has an account.
+       {"ACCOUNT SNAPSHOTS", "TRANSACTIONS"}, {true, true}, "Apply 1 record", false, "",
        "1 action need account selection -- tap Edit."},
   };
   for (const Case& c : cases) {
@@ -141,7 +142,7 @@ TEST_F(ActionPlanReviewTest, UnmatchedActionFreesApplyWhenUncheckedOrGivenAnAcco
   clickCheckbox(s, 0);  // through the list, as the user does
   EXPECT_EQ(s->checked(), (std::vector<bool>{false, true}));
   EXPECT_TRUE(s->applyButton()->isEnabled());
-  EXPECT_EQ(s->applyButton()->text(), "Apply 1 action");
+  EXPECT_EQ(s->applyButton()->text(), "Apply 1 record");
   EXPECT_EQ(shown(s->unmatchedLine()), "");
   EXPECT_EQ(shown(s->uncheckedLine()), "1 item unchecked");
 
@@ -151,7 +152,7 @@ TEST_F(ActionPlanReviewTest, UnmatchedActionFreesApplyWhenUncheckedOrGivenAnAcco
   s->actions()[0]->resolvedAccountId = QStringLiteral("sav");
   s->refresh();
   EXPECT_TRUE(s->applyButton()->isEnabled());
-  EXPECT_EQ(s->applyButton()->text(), "Apply 2 actions");
+  EXPECT_EQ(s->applyButton()->text(), "Apply 2 records");
 }
 
 TEST_F(ActionPlanReviewTest, TappingARowAsksForItsEditAndRemovingTheLastCheckedLeavesNone) {
@@ -298,7 +299,7 @@ TEST_F(ActionPlanReviewTest, AFailedApplyWritesNothingAndKeepsTheReview) {
   EXPECT_DOUBLE_EQ(actionAs<AddExpenseAction>(s->actions()[0])->amount, 44);
   EXPECT_FALSE(s->isApplying());
   EXPECT_TRUE(s->applyButton()->isEnabled());
-  EXPECT_EQ(s->applyButton()->text(), "Apply 3 actions");
+  EXPECT_EQ(s->applyButton()->text(), "Apply 3 records");
   ASSERT_NE(Snackbar::current(window.get()), nullptr);
   EXPECT_EQ(Snackbar::current(window.get())->text(), "Error saving records. Please try again.");
 }

@@ -532,7 +532,7 @@ TEST_F(ReviewEditTest, PickingAnAccountInTheSheetFreesApply) {
   pumpEvents();
   EXPECT_EQ(topOverlay(window.get()), nullptr);
   EXPECT_TRUE(s->applyButton()->isEnabled());
-  EXPECT_EQ(s->applyButton()->text(), "Apply 2 actions");
+  EXPECT_EQ(s->applyButton()->text(), "Apply 2 records");
   EXPECT_FALSE(s->unmatchedLine()->isVisibleTo(s));
   // The row shows the edit; the review does not match again.
   EXPECT_EQ(actionRowTitle(*s->actions()[0]), "Nowhere Bank  $2,000.25");

@@ -200,7 +200,7 @@ TEST_F(ExcelImportTest, AiFlowSendsTablesShowsStatusesAndSummarisesTheFencedRepl
   EXPECT_FALSE(screen->isProcessing());
   ASSERT_TRUE(screen->summary());
   EXPECT_EQ(child<QLabel>(screen->summary(), "summaryFileName")->text(), "home budget.xlsx");
-  EXPECT_EQ(child(screen->summary(), "proceedToImport")->text(), "Proceed to Import (2 actions)");
+  EXPECT_EQ(child(screen->summary(), "proceedToImport")->text(), "Proceed to Import (2 records)");
 
   click(child(screen->summary(), "proceedToImport"));
   pumpEvents();
@@ -393,7 +393,7 @@ TEST_F(ExcelImportTest, PlanWithoutActionsStillOffersProceedAndCancelAndBackRetu
   answer(R"({"document_type":"multi_account_dataset","actions":[]})");
   ASSERT_TRUE(screen->summary());
   QPushButton* proceed = child(screen->summary(), "proceedToImport");
-  EXPECT_EQ(proceed->text(), "Proceed to Import (0 actions)");
+  EXPECT_EQ(proceed->text(), "Proceed to Import (0 records)");
   EXPECT_TRUE(proceed->isEnabled());
 
   click(child(screen->summary(), "summaryCancel"));
@@ -535,10 +535,10 @@ TEST_F(ExcelImportTest, ManualFilterRemovesPaymentsAndTransferIncomeAndCountsThe
   QLabel* notice = child<QLabel>(screen->summary(), "transactionsLeftOutText");
   ASSERT_NE(notice, nullptr);
   EXPECT_TRUE(
-      notice->text().startsWith("2 of 3 rows will not be imported: 2 transactions (expenses, card charges, "
+      notice->text().startsWith("2 of 3 records will not be imported: 2 transactions (expenses, card charges, "
                                 "income, card payments and transfers)."))
       << notice->text().toStdString();
-  EXPECT_EQ(child(screen->summary(), "proceedToImport")->text(), "Proceed to Import (1 action)");
+  EXPECT_EQ(child(screen->summary(), "proceedToImport")->text(), "Proceed to Import (1 record)");
 }
 
 TEST_F(ExcelImportTest, ManualSummarySaysWhichTransactionsStayOutAndCountsOnlyWhatIsApplied) {
@@ -557,13 +557,13 @@ TEST_F(ExcelImportTest, ManualSummarySaysWhichTransactionsStayOutAndCountsOnlyWh
   ASSERT_NE(notice, nullptr);
   // 4 transactions and the earlier checking balance of the 7 rows; the other 2 are taken.
   EXPECT_EQ(notice->text(),
-            "5 of 7 rows will not be imported: 4 transactions (expenses, card charges, income, card "
+            "5 of 7 records will not be imported: 4 transactions (expenses, card charges, income, card "
             "payments and transfers) and 1 earlier balance of an account whose latest balance is taken. "
             "The finance builder takes the other 2: your accounts, balances, paychecks and recurring "
             "items. To bring the transactions in, use Process Statement (the + button, under AI) once "
             "your accounts are set up.");
   // The subscription and one balance for the checking account.
-  EXPECT_EQ(child(screen->summary(), "proceedToImport")->text(), "Proceed to Import (2 actions)");
+  EXPECT_EQ(child(screen->summary(), "proceedToImport")->text(), "Proceed to Import (2 records)");
 }
 
 TEST_F(ExcelImportTest, ManualBackKeepsThePasteAndProceedCarriesTheManualName) {
@@ -634,7 +634,7 @@ TEST(ImportSummaryDetectors, CountsSortByCountKeepingFirstOccurrenceForTies) {
             (LabelCounts{{"CC charges", 3}, {"Subscriptions", 3}, {"Bank snapshots", 1}, {"Scheduled transfers", 1},
                          {"Card profiles", 1}}));
   EXPECT_EQ(import_summary::extractAccounts(actions), (QStringList{"Visa", "Checking", "visa", "Amex", "Savings"}));
-  EXPECT_EQ(import_summary::proceedLabel(1), "Proceed to Import (1 action)");
+  EXPECT_EQ(import_summary::proceedLabel(1), "Proceed to Import (1 record)");
 }
 
 TEST(ImportSummaryDetectors, SharedColoursAreExactTextAndDuplicateRewardsNameEachOnce) {
@@ -681,7 +681,7 @@ TEST_F(ImportSummaryViewTest, MinimalPlanShowsTitleTilesAndButtonsOnly) {
   EXPECT_FALSE(view.findChild<QWidget*>("transactionsLeftOut"));
   EXPECT_FALSE(view.findChild<QWidget*>("summaryText"));
   EXPECT_FALSE(view.findChild<QWidget*>("copyNotices"));
-  EXPECT_EQ(child(&view, "proceedToImport")->text(), "Proceed to Import (1 action)");
+  EXPECT_EQ(child(&view, "proceedToImport")->text(), "Proceed to Import (1 record)");
   EXPECT_TRUE(child(&view, "summaryCancel"));
 }
 

@@ -453,7 +453,7 @@ TEST_F(ChatbotScreenTest, TheQueueSaysBeforeReviewAllHowManyTransactionsStayOutA
   ASSERT_NE(notice, nullptr);
   // The card payment filtered out of the answer is among the rows left out:
   // 3 of the 4 offered, the subscription taken.
-  EXPECT_EQ(notice->text(), QStringLiteral("3 of 4 rows will not be imported: 3 transactions (expenses, card charges, "
+  EXPECT_EQ(notice->text(), QStringLiteral("3 of 4 records will not be imported: 3 transactions (expenses, card charges, "
                                            "income, card payments and transfers). The finance builder takes the other "
                                            "1: your accounts, balances, paychecks and recurring items. To bring the "
                                            "transactions in, use Process Statement (the + button, under AI) once your "

@@ -283,7 +283,7 @@ TEST_F(QueueStepTest, PastedJsonIsProcessedAsTypedOrRejectedWithTheParsersMessag
   EXPECT_EQ(child(cards()[0], "retryAutoFix"), nullptr) << "pasted JSON has no raw reply";
   // Counted as the builder takes it: the one expense is a transaction it leaves out.
   EXPECT_EQ(child<QLabel>(cards()[0], "documentActionCount")->text(),
-            QStringLiteral("0 actions to import · 1 not imported"));
+            QStringLiteral("0 records to import · 1 not imported"));
 }
 
 TEST_F(QueueStepTest, CopySystemPromptCopiesTheConverterPromptAndSaysCopiedForAWhile) {

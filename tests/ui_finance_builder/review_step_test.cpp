@@ -499,14 +499,14 @@ TEST(ReviewLogic, ThePlanCountsWhatApplyingWritesAndLeavesOutWhatItSkips) {
   EXPECT_EQ(plan.saved, (std::set<int>{0, 2, 7}));
   EXPECT_EQ(plan.inApp, (std::set<int>{5, 8}));
   EXPECT_EQ(plan.inAppLines, (QStringList{"Stored  $9.99/monthly", "Savings  APY 4.25%"}));
-  EXPECT_EQ(review::applyLabel(plan.tally.total(), s.checkedCount()), "Apply 7 records");
+  EXPECT_EQ(recordsApplyLabel(plan.tally.total(), s.checkedCount()), "Apply 7 records");
   s.duplicatePairs.front().resolution = DuplicateResolution::keepBoth;
   plan = apply_plan::plan(s, stored);
   EXPECT_EQ(plan.tally.of(RecordKind::subscription), 3);
   EXPECT_EQ(plan.saved, (std::set<int>{0, 2, 3, 7}));
-  EXPECT_EQ(review::applyLabel(0, 2), "Nothing new to apply");
-  EXPECT_EQ(review::applyLabel(0, 0), "No actions selected");
-  EXPECT_EQ(review::applyLabel(1, 4), "Apply 1 record");
+  EXPECT_EQ(recordsApplyLabel(0, 2), "Nothing new to apply");
+  EXPECT_EQ(recordsApplyLabel(0, 0), "No actions selected");
+  EXPECT_EQ(recordsApplyLabel(1, 4), "Apply 1 record");
   EXPECT_EQ(review::headerLine(3, 2, 9), "3 documents (2 refused) | 9 records");
   EXPECT_EQ(review::headerLine(1, 0, 1), "1 document | 1 record");
 }

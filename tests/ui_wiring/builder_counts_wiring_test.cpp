@@ -15,6 +15,7 @@
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/income_dao.h"
 #include "core/database/daos/paycheck_presets_dao.h"
+#include "core/database/daos/schedule_source_reads.h"
 #include "core/database/daos/subscriptions_dao.h"
 #include "features/ai/finance_builder/components/account_discovery_card/ui/account_discovery_card.h"
 #include "features/ai/finance_builder/components/applied_step/ui/applied_step.h"
@@ -133,17 +134,8 @@ class BuilderCountsWiring : public WiredAppTest {
   }
   // The three statements, and on the first run two files the queue refuses.
   void queueDocuments(bool withRefused) {
-    showNavigator(QStringLiteral("/dashboard"), 1280, 860);
-    nav->pushNamed(QStringLiteral("/ai/finance-builder"),
-                   QVariantMap{{QStringLiteral("result"), QVariant::fromValue(ActionPlanResult{})},
-                               {QStringLiteral("fileName"), QStringLiteral("notes.xlsx")}});
-    pumpEvents();
-    ASSERT_NE(host(), nullptr);
-    // The route's empty plan is taken off the queue, as its card's remove does.
+    openEmptyBuilder();
     FinanceBuilderProvider& builder = host()->provider();
-    ASSERT_EQ(builder.session()->documents.size(), 1u);
-    builder.removeDocument(builder.session()->documents.front()->id);
-    pumpEvents();
     readPicture(QStringLiteral("checking.png"), kChecking);
     readPicture(QStringLiteral("savings.png"), kSavings);
     readPicture(QStringLiteral("card.png"), kCard);
@@ -180,6 +172,33 @@ class BuilderCountsWiring : public WiredAppTest {
     if (paycheckNote && !paycheck->inAppLabel()->isHidden()) *paycheckNote = paycheck->inAppLabel()->text();
     for (PaycheckCandidate& c : builder.session()->paycheckCandidates) builder.setPaycheckIsPaycheck(c.id, true);
     builder.confirmPaycheckReviewAndProceed();
+    if (builder.step() == SessionStep::clarification) builder.advanceFromClarification();
+    pumpEvents();
+  }
+  // The builder's route with its queue empty (the route's empty plan taken
+  // off, as its card's remove does).
+  void openEmptyBuilder() {
+    showNavigator(QStringLiteral("/dashboard"), 1280, 860);
+    nav->pushNamed(QStringLiteral("/ai/finance-builder"),
+                   QVariantMap{{QStringLiteral("result"), QVariant::fromValue(ActionPlanResult{})},
+                               {QStringLiteral("fileName"), QStringLiteral("notes.xlsx")}});
+    pumpEvents();
+    ASSERT_NE(host(), nullptr);
+    FinanceBuilderProvider& builder = host()->provider();
+    ASSERT_EQ(builder.session()->documents.size(), 1u);
+    builder.removeDocument(builder.session()->documents.front()->id);
+    pumpEvents();
+  }
+  // "Review All" and on through the steps as they come, each taken as it stands.
+  void continueToReview() {
+    FinanceBuilderProvider& builder = host()->provider();
+    click(shownStep<QueueStep>()->findChild<QPushButton*>(QStringLiteral("queueContinue")));
+    pumpEvents();
+    if (builder.step() == SessionStep::dbDuplicateReview) builder.proceedFromDbDuplicateReview();
+    pumpEvents();
+    ASSERT_EQ(builder.step(), SessionStep::accountDiscovery);
+    builder.confirmDiscoveryAndProceed();
+    if (builder.step() == SessionStep::paycheckReview) builder.confirmPaycheckReviewAndProceed();
     if (builder.step() == SessionStep::clarification) builder.advanceFromClarification();
     pumpEvents();
   }
@@ -337,24 +356,10 @@ TEST_F(BuilderCountsWiring, ARerunWritesNoLoanPaymentOr401kContributionTwice) {
   };
   const auto runOnce = [&]() -> Seen {
     Seen seen;
-    showNavigator(QStringLiteral("/dashboard"), 1280, 860);
-    nav->pushNamed(QStringLiteral("/ai/finance-builder"),
-                   QVariantMap{{QStringLiteral("result"), QVariant::fromValue(ActionPlanResult{})},
-                               {QStringLiteral("fileName"), QStringLiteral("notes.xlsx")}});
-    pumpEvents();
-    FinanceBuilderProvider& builder = host()->provider();
-    builder.removeDocument(builder.session()->documents.front()->id);
-    pumpEvents();
+    openEmptyBuilder();
     readPicture(QStringLiteral("loan.png"), kLoan);
     readPicture(QStringLiteral("retirement.png"), kRetirement);
-    click(shownStep<QueueStep>()->findChild<QPushButton*>(QStringLiteral("queueContinue")));
-    pumpEvents();
-    if (builder.step() == SessionStep::dbDuplicateReview) builder.proceedFromDbDuplicateReview();
-    EXPECT_EQ(builder.step(), SessionStep::accountDiscovery);
-    builder.confirmDiscoveryAndProceed();
-    if (builder.step() == SessionStep::paycheckReview) builder.confirmPaycheckReviewAndProceed();
-    if (builder.step() == SessionStep::clarification) builder.advanceFromClarification();
-    pumpEvents();
+    continueToReview();
     ReviewStep* step = review();
     if (!step) return seen;
     seen.header = text(step, QStringLiteral("reviewHeaderLine"));
@@ -403,14 +408,8 @@ const char kCheckingWithTransfer[] = R"({"document_type":"bank_statement","accou
 TEST_F(BuilderCountsWiring, EachAccountIsFoundInTheDocumentThatStatesItOnEveryRun) {
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
-    showNavigator(QStringLiteral("/dashboard"), 1280, 860);
-    nav->pushNamed(QStringLiteral("/ai/finance-builder"),
-                   QVariantMap{{QStringLiteral("result"), QVariant::fromValue(ActionPlanResult{})},
-                               {QStringLiteral("fileName"), QStringLiteral("notes.xlsx")}});
-    pumpEvents();
+    openEmptyBuilder();
     FinanceBuilderProvider& builder = host()->provider();
-    builder.removeDocument(builder.session()->documents.front()->id);
-    pumpEvents();
     readPicture(QStringLiteral("checking.png"), kCheckingWithTransfer);
     readPicture(QStringLiteral("savings.png"), kSavings);
     click(shownStep<QueueStep>()->findChild<QPushButton*>(QStringLiteral("queueContinue")));
@@ -440,6 +439,78 @@ TEST_F(BuilderCountsWiring, EachAccountIsFoundInTheDocumentThatStatesItOnEveryRu
     nav.reset();
     pumpEvents();
   }
+}
+
+// A card statement of November whose balance fell due on December 21st:
+// what it owes, two rates and a subscription.
+const char kLateCard[] = R"({"document_type":"cc_statement","account_hint":"Harbor Rewards ....1111",
+  "statement_period":{"from":"2023-11-01","to":"2023-11-30"},"actions":[
+  {"action":"add_credit_card_profile","card_hint":"Harbor Rewards ....1111","card_last_four":"1111",
+   "card_network":"visa","credit_limit":5000,"current_balance":300,"payment_due_day":21,"confidence":1.0,
+   "rewards":[{"category_hint":"Dining","reward_percent":3},{"category_hint":"Everything Else","reward_percent":1}]},
+  {"action":"add_subscription","name":"StreamBox","amount":15.99,"billing_cycle":"monthly","billing_day":3,
+   "card_hint":"Harbor Rewards ....1111","confidence":0.95}]})";
+
+// Every count of the builder counts records, the same on the queue's card,
+// the review's document and its button; a statement balance past its due
+// date is called late, as the card page calls it once stored.
+TEST_F(BuilderCountsWiring, CountsAreRecordsAndAPastDueStatementBalanceIsLate) {
+  const auto tables = [&] {
+    return QStringList{QString::number(rows(QStringLiteral("credit_cards"))),
+                       QString::number(rows(QStringLiteral("cc_charges"))),
+                       QString::number(rows(QStringLiteral("cc_reward_rates"))),
+                       QString::number(rows(QStringLiteral("subscriptions")))};
+  };
+  const QStringList before = tables();
+  QStringList afterFirst;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    openEmptyBuilder();
+    readPicture(QStringLiteral("card.png"), kLateCard);
+    // By hand: the card, what it owes, its two rates and the subscription.
+    EXPECT_EQ(text(shownStep<QueueStep>(), QStringLiteral("documentActionCount")), QStringLiteral("5 records to import"));
+    continueToReview();
+    ReviewStep* step = review();
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(text(step, QStringLiteral("statPill")), QStringLiteral("5 records")) << "the document's card agrees";
+    QString standing;
+    for (QWidget* chip : step->findChildren<QWidget*>(QStringLiteral("metadataChip")))
+      if (chip->property("chipLabel").toString() == QStringLiteral("Statement balance"))
+        standing = chip->property("chipValue").toString();
+    // Owed as of the closing day, due on the first 21st after it.
+    EXPECT_EQ(standing, QStringLiteral("Late since Dec 21 · $300.00"));
+    if (run == 1) {
+      EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Apply 5 records"));
+      AppliedStep* done = apply(step);
+      ASSERT_NE(done, nullptr);
+      EXPECT_EQ(done->countLabel()->text(), QStringLiteral("5 records applied"));
+      afterFirst = tables();
+      // The card as stored stands where the review said: the card page's answer.
+      const QList<schedule::CardDueInput> cards = readCardDueInputs(db());
+      const auto stored = std::find_if(cards.begin(), cards.end(), [](const schedule::CardDueInput& c) {
+        return c.name == QStringLiteral("Harbor Rewards");
+      });
+      ASSERT_NE(stored, cards.end());
+      const schedule::CardStanding s =
+          schedule::cardStanding(*stored, QDateTime::fromMSecsSinceEpoch(nowMs()).date());
+      EXPECT_TRUE(s.late());
+      EXPECT_DOUBLE_EQ(s.lateAmount(), 300);
+      EXPECT_EQ(s.dues.front().date, QDate(2023, 12, 21));
+    } else {
+      EXPECT_EQ(step->actionButton()->text(), QStringLiteral("Nothing new to apply"));
+      ASSERT_NE(apply(step), nullptr);
+    }
+    nav.reset();
+    pumpEvents();
+  }
+  // By hand: one card, its two rates, StreamBox on it beside the stored one,
+  // and what it owes as one charge of $300.00.
+  ASSERT_EQ(afterFirst.size(), 4);
+  EXPECT_EQ(afterFirst[0].toInt(), before[0].toInt() + 1);
+  EXPECT_EQ(afterFirst[2].toInt(), before[2].toInt() + 2);
+  EXPECT_EQ(afterFirst[3].toInt(), before[3].toInt() + 1);
+  EXPECT_EQ(rows(QStringLiteral("cc_charges"), QStringLiteral("amount = 300")), 1);
+  EXPECT_EQ(tables(), afterFirst) << "the second run writes nothing";
 }
 
 }  // namespace builder_counts_wiring_test

@@ -44,15 +44,7 @@ class ExcelImportBuilder : public WiredAppTest {
     model.setHandler([this](const HttpTestRequest&) {
       return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
     });
-    AppConfigDao config(db());
-    for (const auto& [key, value] :
-         {std::pair{"ai_enabled", QString("1")}, std::pair{"ai_statement_tier", QString("2")},
-          std::pair{"vision_provider", QString("ollama")}, std::pair{"assistant_provider", QString("ollama")},
-          std::pair{"ollama_url", QString("http://127.0.0.1")}, std::pair{"ollama_port", QString::number(model.port())},
-          std::pair{"assistant_ollama_url", QString("http://127.0.0.1")},
-          std::pair{"assistant_ollama_port", QString::number(model.port())},
-          std::pair{"assistant_ollama_model", QString("llama3")}})
-      config.setValue(QString::fromLatin1(key), value);
+    useLocalModel(model.port());
     provider().markAllStepsComplete();
   }
 
@@ -178,11 +170,11 @@ TEST_F(ExcelImportBuilder, TheQueueCountsTheWorkbookAsItsSummaryDid) {
   ASSERT_NE(builder, nullptr);
   auto* count = shown<QLabel>(QStringLiteral("documentActionCount"));
   ASSERT_NE(count, nullptr);
-  EXPECT_EQ(count->text(), QStringLiteral("2 actions to import · 3 not imported"))
-      << "the summary's \"Proceed to Import (2 actions)\"";
+  EXPECT_EQ(count->text(), QStringLiteral("2 records to import · 3 not imported"))
+      << "the summary's \"Proceed to Import (2 records)\"";
   auto* notice = shown<QLabel>(QStringLiteral("queueTransactionsLeftOut"));
   ASSERT_NE(notice, nullptr);
-  EXPECT_TRUE(notice->text().startsWith(QStringLiteral("3 of 5 rows will not be imported: 3 transactions")))
+  EXPECT_TRUE(notice->text().startsWith(QStringLiteral("3 of 5 records will not be imported: 3 transactions")))
       << notice->text().toStdString();
 }
 

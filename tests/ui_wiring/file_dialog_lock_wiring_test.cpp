@@ -5,25 +5,18 @@
 // dialog is up and goes back afterwards; the user is where they were, with
 // the work the dialog started shown (an import read by the model, an export
 // saved, a document read).
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRadioButton>
 
-#include "app/coinwren_app.h"
-#include "core/database/daos/app_config_dao.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/ai/finance_builder/ui/queue_step.h"
 #include "features/ai/ui/excel_import/excel_import_screen.h"
 #include "features/settings/ui/data_location_screen.h"
 #include "features/settings/ui/export_data_screen.h"
-#include "features/shell/ui/app_shell.h"
 #include "platform/gui/image_picker.h"
-#include "shared/navigation/ui/app_navigator.h"
-#include "support/xlsx_fixture.h"
-#include "ui_controls/ui_test_helpers.h"
-#include "wiring_fixture.h"
+#include "windowed_app_fixture.h"
 
 namespace cw::test {
 namespace file_dialog_lock_wiring_test {
@@ -31,75 +24,24 @@ namespace file_dialog_lock_wiring_test {
 const char kPlan[] = R"({"document_type":"multi_account_dataset","summary":"One balance","actions":[
   {"confidence":1,"action":"add_bank_snapshot","account_hint":"Harbor Checking","balance":1200,"as_of_date":"2026-03-01"}]})";
 
-class FileDialogLock : public WiredAppTest {
+class FileDialogLock : public WindowedAppTest {
  public:
-  // The paths below reach the app as the test does.
-  using WiredAppTest::dialogs;
-  using WiredAppTest::dir;
-  LoopbackHttpServer model;
-  std::unique_ptr<CoinwrenApp> window;
-
   void SetUp() override {
-    WiredAppTest::SetUp();
+    WindowedAppTest::SetUp();
     model.setHandler([](const HttpTestRequest&) {
       return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", QString::fromUtf8(kPlan)}}).toJson());
     });
-    AppConfigDao config(db());
-    for (const auto& [key, value] :
-         {std::pair{"ai_enabled", QString("1")}, std::pair{"ai_statement_tier", QString("2")},
-          std::pair{"vision_provider", QString("ollama")}, std::pair{"assistant_provider", QString("ollama")},
-          std::pair{"ollama_url", QString("http://127.0.0.1")}, std::pair{"ollama_port", QString::number(model.port())},
-          std::pair{"assistant_ollama_url", QString("http://127.0.0.1")},
-          std::pair{"assistant_ollama_port", QString::number(model.port())},
-          std::pair{"assistant_ollama_model", QString("llama3")},
-          // Until the test window has the focus (it may lose it to nobody while it opens).
-          std::pair{"auto_lock_seconds", QString("300")}})
-      config.setValue(QString::fromLatin1(key), value);
-    provider().markAllStepsComplete();
-    window = std::make_unique<CoinwrenApp>(CoinwrenApp::Services{provider(), wiring->bootstrap(), {}});
-    window->resize(1280, 800);
-    window->show();
-    ASSERT_TRUE(waitFor(
-        [&] { return AppSession::isUnlocked() && qobject_cast<AppShell*>(window->navigator()->topPage()); }, 30'000));
-    for (ModalOverlay* o : ModalOverlay::openOverlays(window.get()))
-      for (QPushButton* b : o->findChildren<QPushButton*>())
-        if (b->text() == QStringLiteral("Got it")) b->click();
-    pumpEvents();
-    QApplication::setActiveWindow(window.get());
-    ASSERT_TRUE(waitFor([&] { return window->lifecycle() == AppLifecycle::resumed && window->isActiveWindow(); }));
     // A new profile's choice: locked at the moment the app is left.
     AppConfigDao(db()).setValue(QStringLiteral("auto_lock_seconds"), QStringLiteral("0"));
     AppSession::autoLockSeconds = 0;
   }
-  void TearDown() override {
-    if (window)
-      for (ModalOverlay* o : ModalOverlay::openOverlays(window.get())) o->finish();
-    window.reset();
-    WiredAppTest::TearDown();
-  }
 
-  QWidget* top() { return window->navigator()->topPage(); }
   template <class W>
   W* shownIn(const QString& name = {}) {
     W* last = nullptr;
     for (W* w : window->findChildren<W*>(name))
       if (w->isVisible()) last = w;
     return last;
-  }
-  QString write(const QString& name, const QByteArray& bytes) {
-    QFile f(dir.file(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return f.fileName();
-  }
-  QString workbook() {
-    return write(QStringLiteral("budget.xlsx"), writtenWorkbook([](lxw_workbook* b) {
-                   lxw_worksheet* s = workbook_add_worksheet(b, "Balances");
-                   worksheet_write_string(s, 0, 0, "Account", nullptr);
-                   worksheet_write_string(s, 0, 1, "Balance", nullptr);
-                   worksheet_write_string(s, 1, 0, "Harbor Checking", nullptr);
-                   worksheet_write_number(s, 1, 1, 1200, nullptr);
-                 }));
   }
   // Whether the window is as the user left it once a dialog closed.
   void expectBackWhereTheUserWas() {

@@ -3,6 +3,8 @@
 // answer pasted from an outside chatbot goes through the documents, and the
 // builder's sidebar lists them.
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -223,6 +225,59 @@ TEST_F(InterviewWiring, AnAnswerPastedFromAChatbotIsListedAsTheDocumentsStage) {
   ASSERT_NE(documents, nullptr);
   EXPECT_EQ(documents->property("stepStatus").toInt(), static_cast<int>(SidebarStepStatus::done));
   EXPECT_TRUE(documents->isTappable());
+}
+
+// The user's own words go to the model on a loopback server; each draft
+// card then shows every figure they gave, and the details field asks only
+// for what is still missing.
+TEST_F(InterviewWiring, EachDraftShowsTheFiguresGivenAndAsksOnlyForWhatIsMissing) {
+  LoopbackHttpServer model;
+  useLocalModel(model.port());
+  model.setHandler([](const HttpTestRequest& r) {
+    const bool loan = r.body.contains("Parse this loan description");
+    const QString answer =
+        loan ? QStringLiteral(R"([{"loan_hint":"Toyota Financial Auto Loan","institution_hint":"Toyota Financial",)"
+                              R"("loan_type":"auto","original_principal":22000,"remaining_balance":14300,"apr":5.9,)"
+                              R"("monthly_payment":410,"confidence":0.9}])")
+             : QStringLiteral(R"([{"account_hint":"Fidelity 401k","institution_hint":"Fidelity","account_type":"401k",)"
+                              R"("balance":48200,"confidence":0.9}])");
+    return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
+  });
+  AiSetupStep* step = openInterview(R"({"screen": "interview", "activeTab": 2, "highestUnlockedTab": 4, "tabs": [
+    {"text1": "Harbor checking 2300", "status": "done", "promptHistory": ["Harbor checking 2300"],
+     "drafts": [{"type": "discovered", "discoveryId": "bank-1", "suggestedName": "Harbor checking",
+                 "accountType": "bank", "currentBalance": 2300, "bankAccountSubtype": "checking"}]},
+    {"status": "skipped"}]})");
+  ASSERT_NE(step, nullptr);
+  const auto answer = [&](const QString& words) {
+    auto* field = shownIn<QPlainTextEdit>(step, QStringLiteral("interviewMainField"));
+    ASSERT_NE(field, nullptr);
+    field->setPlainText(words);
+    pumpEvents();
+    auto* generate = shownIn<QPushButton>(step, QStringLiteral("interviewGenerate"));
+    ASSERT_NE(generate, nullptr);
+    generate->click();
+    ASSERT_TRUE(waitFor(
+        [&] { return step->model().active().status == InterviewTabStatus::done && step->model().active().hasDrafts(); },
+        20'000));
+    pumpEvents();
+  };
+  const auto shown = [&](const char* name) {
+    QLabel* label = shownIn<QLabel>(step, QLatin1String(name));
+    return label ? label->text() : QString();
+  };
+
+  answer(QStringLiteral("Toyota car loan, originally $22,000, $14,300 left, 5.9% APR, $410 a month"));
+  EXPECT_EQ(shown("draftCardSubtitle"),
+            QStringLiteral("Auto / Car Loan - $22,000.00 original - $14,300.00 owed - 5.9% APR - $410.00/month"));
+  EXPECT_EQ(shown("interviewDetailsHeading"), QStringLiteral("Add any other details (optional)"))
+      << "nothing the user gave is asked for again";
+
+  step->tapChip(3);
+  pumpEvents();
+  answer(QStringLiteral("Fidelity 401k worth $48,200"));
+  EXPECT_EQ(shown("draftCardSubtitle"), QStringLiteral("401(k) - $48,200.00"));
+  EXPECT_EQ(shown("interviewDetailsHeading"), QStringLiteral("Add any other details (optional)"));
 }
 
 }  // namespace

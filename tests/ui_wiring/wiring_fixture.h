@@ -159,6 +159,19 @@ class WiredAppTest : public ::testing::Test {
       appConfigDao(db()).setValue(QString::fromLatin1(key), value);
   }
 
+  // Both AI roles on a local Ollama at `port` ("llama3" for text), with the
+  // statement access level `tier`.
+  void useLocalModel(quint16 port, const QString& tier = QStringLiteral("2")) {
+    for (const auto& [key, value] :
+         {std::pair{"ai_enabled", QString("1")}, std::pair{"ai_statement_tier", tier},
+          std::pair{"vision_provider", QString("ollama")}, std::pair{"assistant_provider", QString("ollama")},
+          std::pair{"ollama_url", QString("http://127.0.0.1")}, std::pair{"ollama_port", QString::number(port)},
+          std::pair{"assistant_ollama_url", QString("http://127.0.0.1")},
+          std::pair{"assistant_ollama_port", QString::number(port)},
+          std::pair{"assistant_ollama_model", QString("llama3")}})
+      appConfigDao(db()).setValue(QString::fromLatin1(key), value);
+  }
+
   AppDatabase& db() { return AppSession::current()->database(); }
 
   // A primary bank account counted in the TAB.

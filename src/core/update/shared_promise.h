@@ -33,6 +33,13 @@ class SharedPromise {
   void fail(const E& error) const {
     fail(std::make_exception_ptr(error));
   }
+  // Ends the future cancelled: continuations chained with then() do not run.
+  void cancel() const {
+    if (state_->done) return;
+    state_->done = true;
+    state_->promise.future().cancel();
+    state_->promise.finish();
+  }
 
  private:
   struct State {

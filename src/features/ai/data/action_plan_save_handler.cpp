@@ -357,10 +357,15 @@ std::optional<QString> _buildIncomeNotes(const AddIncomeAction& action) {
   return joinParts(parts);
 }
 
-RecordTally recordsWrittenFor(const ParsedAction& a, const std::function<bool(const QString& cardId)>& cardHasRates) {
+namespace {
+
+// `matched`: the ids the action needs are taken as found.
+RecordTally tallyOf(const ParsedAction& a, const std::function<bool(const QString& cardId)>& cardHasRates,
+                    bool matched) {
   RecordTally t;
-  const auto needs = [&t](const std::optional<QString>& id, RecordKind kind) {
-    if (present(id)) t.add(kind);
+  const auto found = [matched](const std::optional<QString>& id) { return matched || present(id); };
+  const auto needs = [&t, &found](const std::optional<QString>& id, RecordKind kind) {
+    if (found(id)) t.add(kind);
   };
   switch (a.kind()) {
     case ActionKind::add401kContribution:
@@ -392,7 +397,7 @@ RecordTally recordsWrittenFor(const ParsedAction& a, const std::function<bool(co
       needs(a.resolvedAccountId, RecordKind::balance);
       break;
     case ActionKind::addSavingsSnapshot: {
-      if (!present(a.resolvedAccountId)) break;
+      if (!found(a.resolvedAccountId)) break;
       t.add(RecordKind::balance);
       const auto* x = actionAs<AddSavingsSnapshotAction>(&a);
       if (x->interestEarned && *x->interestEarned > 0) t.add(RecordKind::interest);
@@ -417,7 +422,8 @@ RecordTally recordsWrittenFor(const ParsedAction& a, const std::function<bool(co
     case ActionKind::addCreditCardProfile: {
       const auto* x = actionAs<AddCreditCardProfileAction>(&a);
       // Rates the user already keeps are not overwritten by a statement.
-      if (!present(x->resolvedCardId) || x->rewards.empty() || (cardHasRates && cardHasRates(*x->resolvedCardId)))
+      if (!found(x->resolvedCardId) || x->rewards.empty() ||
+          (present(x->resolvedCardId) && cardHasRates && cardHasRates(*x->resolvedCardId)))
         break;
       t.add(RecordKind::rewardRate, int(x->rewards.size()));
       break;
@@ -425,6 +431,14 @@ RecordTally recordsWrittenFor(const ParsedAction& a, const std::function<bool(co
   }
   return t;
 }
+
+}  // namespace
+
+RecordTally recordsWrittenFor(const ParsedAction& a, const std::function<bool(const QString& cardId)>& cardHasRates) {
+  return tallyOf(a, cardHasRates, false);
+}
+
+RecordTally recordsFoundIn(const ParsedAction& a) { return tallyOf(a, {}, true); }
 
 RecordTally saveActionPlanRecords(const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& flags,
                                   AppDatabase& db) {

@@ -28,6 +28,10 @@ RecordTally saveActionPlanRecords(const std::vector<ParsedActionPtr>& actions, c
 // some. The save writes exactly this.
 RecordTally recordsWrittenFor(const ParsedAction& action,
                               const std::function<bool(const QString& cardId)>& cardHasRates);
+// The records an action stands for: what saving it writes once the account,
+// card or loan it names is found (a card profile's rates as for a card
+// without any).
+RecordTally recordsFoundIn(const ParsedAction& action);
 
 // One proposed reward rate written for the card: a rate with a category
 // name (CcRewardRateInput::categoryName) links the category of that name

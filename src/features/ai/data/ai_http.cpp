@@ -2,11 +2,14 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <map>
 #include <memory>
 
 #include "core/update/http_transport.h"
 #include "core/update/shared_promise.h"
 #include "features/ai/data/ai_errors.h"
+#include "shared/services/work_under_way.h"
 
 namespace cw {
 
@@ -33,6 +36,32 @@ QString networkKind(const TransferError& error) {
   }
 }
 
+// The model requests on their way, so a lock can stop every one: the
+// exchange drops its reply and the future ends cancelled, so nothing that
+// waits on it runs.
+struct LiveRequest {
+  QPointer<HttpExchange> exchange;
+  SharedPromise<AiHttpReply> promise;
+};
+
+std::map<quint64, LiveRequest>& liveRequests() {
+  static std::map<quint64, LiveRequest> live;
+  return live;
+}
+
+void watchForLock() {
+  static const WorkUnderWay requests(
+      QString(), [] { return !liveRequests().empty(); },
+      [] {
+        std::map<quint64, LiveRequest> stopped;
+        stopped.swap(liveRequests());
+        for (auto& [id, request] : stopped) {
+          if (request.exchange) request.exchange->cancel();
+          request.promise.cancel();
+        }
+      });
+}
+
 }  // namespace
 
 QFuture<AiHttpReply> sendAiRequest(HttpTransport& transport, const AiHttpRequest& request) {
@@ -46,14 +75,20 @@ QFuture<AiHttpReply> sendAiRequest(HttpTransport& transport, const AiHttpRequest
   HttpExchange::Limits limits;
   limits.totalMs = request.timeoutMs;
   auto* exchange = new HttpExchange(reply, limits);
+  watchForLock();
+  static quint64 nextId = 0;
+  const quint64 id = ++nextId;
+  liveRequests().emplace(id, LiveRequest{exchange, promise});
+  const auto ended = [id] { liveRequests().erase(id); };
   auto answer = std::make_shared<AiHttpReply>();
   exchange->onHeaders = [answer](const HttpResponseHead& head) {
     answer->status = head.status;
     return true;
   };
-  exchange->onData = [promise, answer](const QByteArray& chunk) {
+  exchange->onData = [promise, answer, ended](const QByteArray& chunk) {
     // Counted before appending, so no more than the cap is ever held.
     if (answer->body.size() + chunk.size() > kMaxAiReplyBytes) {
+      ended();
       answer->body.clear();
       promise.fail(AiCallException(QString::fromLatin1(kAiReplyTooLargeMessage)));
       return false;
@@ -61,7 +96,8 @@ QFuture<AiHttpReply> sendAiRequest(HttpTransport& transport, const AiHttpRequest
     answer->body.append(chunk);
     return true;
   };
-  exchange->onEnd = [promise, answer](const std::optional<TransferError>& error) {
+  exchange->onEnd = [promise, answer, ended](const std::optional<TransferError>& error) {
+    ended();
     if (!error) return promise.resolve(std::move(*answer));
     // The transport's message is kept for sockets; a time-out gets one fixed
     // text so nothing but its kind tells callers what happened.

@@ -112,4 +112,15 @@ QFuture<T> failedAiFuture(std::exception_ptr error) {
   return promise.future();
 }
 
+// A future that has already ended cancelled: continuations chained with
+// then() (whenAiDone's included) never run.
+template <class T>
+QFuture<T> canceledAiFuture() {
+  QPromise<T> promise;
+  promise.start();
+  promise.future().cancel();
+  promise.finish();
+  return promise.future();
+}
+
 }  // namespace cw

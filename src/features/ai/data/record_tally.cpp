@@ -31,14 +31,29 @@ constexpr Noun kNouns[kRecordKindCount] = {
     {"card charge", "card charges"},
 };
 
+QString counted(int n, const char* one, const char* many) {
+  return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+}
+
 }  // namespace
+
+QString recordsApplyLabel(int records, int checkedCount) {
+  if (records == 0)
+    return checkedCount == 0 ? QStringLiteral("No actions selected") : QStringLiteral("Nothing new to apply");
+  return QStringLiteral("Apply ") + counted(records, "record", "records");
+}
+
+QString uncheckedItemsText(int unchecked) {
+  if (unchecked <= 0) return {};
+  return counted(unchecked, "item", "items") + QStringLiteral(" unchecked");
+}
 
 QStringList recordTallyLines(const RecordTally& tally) {
   QStringList lines;
   for (int i = 0; i < kRecordKindCount; ++i) {
     const int n = tally.counts[size_t(i)];
     if (n <= 0) continue;
-    lines << QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? kNouns[i].one : kNouns[i].many);
+    lines << counted(n, kNouns[i].one, kNouns[i].many);
   }
   return lines;
 }

@@ -49,4 +49,11 @@ struct RecordTally {
 // "2 bank accounts", "1 balance", ... for each kind written, in kind order.
 QStringList recordTallyLines(const RecordTally& tally);
 
+// The apply button of a plan's review: "Apply 5 records" for the records
+// applying writes; when it writes none, "No actions selected" with nothing
+// checked, else "Nothing new to apply".
+QString recordsApplyLabel(int records, int checkedCount);
+// "3 items unchecked"; empty for none.
+QString uncheckedItemsText(int unchecked);
+
 }  // namespace cw

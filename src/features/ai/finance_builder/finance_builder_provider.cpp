@@ -28,7 +28,21 @@ bool startsChecked(const ParsedAction& action, int indexInDocument, const Queued
 }  // namespace fb_provider_detail
 
 FinanceBuilderProvider::FinanceBuilderProvider(AppDatabase& database, QObject* parent)
-    : QObject(parent), database_(database) {}
+    : QObject(parent),
+      database_(database),
+      work_(
+          QStringLiteral("the finance builder's reading of your documents"),
+          [this] {
+            // A document being read, or read documents the queue holds (a
+            // session is stored only once it leaves the queue).
+            if (isDisposed_ || !session_) return false;
+            const auto& docs = session_->documents;
+            return std::any_of(docs.begin(), docs.end(), [this](const QueuedDocumentPtr& d) {
+              return d && (d->status == DocParseStatus::processing ||
+                           (step_ == SessionStep::queue && d->status == DocParseStatus::done));
+            });
+          },
+          [this] { dispose(); }) {}
 
 FinanceBuilderProvider::~FinanceBuilderProvider() = default;
 

@@ -14,6 +14,7 @@
 
 #include "features/ai/data/action_plan_prompt.h"
 #include "features/ai/finance_builder/models/builder_session.h"
+#include "shared/services/work_under_way.h"
 
 namespace cw {
 
@@ -322,6 +323,9 @@ class FinanceBuilderProvider : public QObject {
   PasteParser pasteParser_ = parseAndValidateActionPlan;
   std::shared_ptr<FinanceBuilderModelCaller> modelCaller_;
   std::shared_ptr<DelaySource> delaySource_;
+  // Under way while a document is read or read documents wait in the queue:
+  // a lock disposes the provider (no document is sent or read on after it).
+  WorkUnderWay work_;
 };
 
 }  // namespace cw

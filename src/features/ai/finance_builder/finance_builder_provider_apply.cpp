@@ -267,7 +267,8 @@ bool FinanceBuilderProvider::applySession() {
   try {
     applied = database_.transaction([&] {
       // Decided before the first write, over what the review showed.
-      const apply_plan::Plan planned = apply_plan::plan(*session, apply_plan::StoredRecords::load(database_));
+      const apply_plan::Plan planned =
+          apply_plan::plan(*session, apply_plan::StoredRecords::load(database_, session->mergedActions));
       writer.createAccounts();
       writer.updateStoredAccounts();
       writer.createPresets(planned.inAppCandidates);

@@ -138,6 +138,8 @@ bool FinanceBuilderProvider::mayCallFor(const BuilderSessionPtr& session) const 
 }
 
 QFuture<QString> FinanceBuilderProvider::gatedCall(const std::function<QFuture<QString>()>& call) {
+  // Stopped by a lock: nothing is sent and nothing waits.
+  if (isDisposed_) return canceledAiFuture<QString>();
   if (const std::optional<QString> blocked = financeBuilderAiBlockedReason(database_))
     return failedAiFuture<QString>(std::make_exception_ptr(AiNotConfiguredException(*blocked)));
   return call();

@@ -192,7 +192,9 @@ struct ProcessStatementScreen::Attempts {
   std::optional<QString> lastReply;  // none while no call has answered
 };
 
-ProcessStatementScreen::ProcessStatementScreen(QWidget* parent) : QWidget(parent) {
+ProcessStatementScreen::ProcessStatementScreen(QWidget* parent)
+    : QWidget(parent),
+      work_(QStringLiteral("Process Statement"), [this] { return busy_; }, [this] { stopped_ = true; }) {
   setObjectName(QStringLiteral("ProcessStatementScreen"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -568,6 +570,7 @@ void ProcessStatementScreen::callAiAndNavigate(std::function<QFuture<QString>(co
 }
 
 void ProcessStatementScreen::runAttempt(const std::shared_ptr<Attempts>& a) {
+  if (stopped_) return;
   QString text = a->prompt;
   if (a->attempt == 2) {
     text += QStringLiteral("\n\nYour previous response could not be parsed.\nError: ") + a->lastError +

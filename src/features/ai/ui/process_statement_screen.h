@@ -12,6 +12,7 @@
 
 #include "core/database/daos/bank_accounts_dao.h"
 #include "features/ai/ui/picked_document.h"
+#include "shared/services/work_under_way.h"
 
 class QComboBox;
 class QStackedWidget;
@@ -103,6 +104,9 @@ class ProcessStatementScreen : public QWidget {
 
   QStackedWidget* body_ = nullptr;
   QWidget* content_ = nullptr;
+  // Set by a lock: nothing more is sent.
+  bool stopped_ = false;
+  WorkUnderWay work_;
 };
 
 void registerProcessStatementScreen();

@@ -77,7 +77,10 @@ VisionReviewServices& visionReviewServices() {
   return services;
 }
 
-VisionReviewScreen::VisionReviewScreen(QWidget* parent) : QWidget(parent) {
+VisionReviewScreen::VisionReviewScreen(QWidget* parent)
+    : QWidget(parent),
+      work_(QStringLiteral("Add from Screenshot"), [this] { return !closed_ && (loading_ || result_); },
+            [this] { closed_ = true; }) {
   setObjectName(QStringLiteral("VisionReviewScreen"));
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);

@@ -11,6 +11,7 @@
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/tables/all_tables.h"
 #include "features/ai/data/vision_parse_result.h"
+#include "shared/services/work_under_way.h"
 
 class QScrollArea;
 class QToolButton;
@@ -92,6 +93,9 @@ class VisionReviewScreen : public QWidget {
   QWidget* body_ = nullptr;
   QWidget* saveBar_ = nullptr;
   int scrollValue_ = 0;
+  // Under way while the picture is read and its records are not saved: a
+  // lock closes the screen for good (nothing more is sent).
+  WorkUnderWay work_;
 };
 
 void registerVisionReviewScreen();

@@ -48,44 +48,83 @@ std::vector<StoredPreset> loadPresets(AppDatabase& db) {
   return out;
 }
 
-std::vector<StoredDatedAmount> loadLoanPayments(AppDatabase& db) {
-  std::vector<StoredDatedAmount> out;
-  for (const QueryRow& r : db.customSelect(
-           QStringLiteral("SELECT loan_id, payment_date, amount FROM loan_payments WHERE is_hidden = 0")))
-    out.push_back({r.text("loan_id"), r.integer("payment_date"), r.real("amount"), 0});
-  return out;
-}
-
-std::vector<StoredDatedAmount> loadContributions(AppDatabase& db) {
-  std::vector<StoredDatedAmount> out;
-  for (const QueryRow& r : db.customSelect(QStringLiteral(
-           "SELECT account_id, period_start, employee_contribution, employer_match FROM four_oh_one_k_contributions "
-           "WHERE is_hidden = 0")))
-    out.push_back({r.text("account_id"), r.integer("period_start"), r.real("employee_contribution"),
-                   r.real("employer_match")});
-  return out;
-}
-
-bool datedAmountStored(const ParsedAction& action, const std::vector<StoredDatedAmount>& loanPayments,
-                       const std::vector<StoredDatedAmount>& contributions) {
-  const auto sameDay = [](qint64 storedMs, const QString& date) {
-    return QDateTime::fromMSecsSinceEpoch(storedMs).date() == _parseDate(date).date();
+StoredDatedRecords StoredDatedRecords::load(AppDatabase& db, const std::vector<ParsedActionPtr>& actions) {
+  StoredDatedRecords s;
+  const std::optional<db_duplicate_check::Window> within = db_duplicate_check::window(actions);
+  if (!within) return s;
+  // Only the tables the actions can meet.
+  struct Table {
+    std::vector<ActionKind> kinds;
+    std::vector<StoredDatedAmount> StoredDatedRecords::*rows;
+    const char* select;
+    const char* dated;
   };
-  if (const auto* p = actionAs<AddLoanPaymentAction>(&action)) {
-    if (!present(p->resolvedLoanId)) return false;
-    return std::any_of(loanPayments.begin(), loanPayments.end(), [&](const StoredDatedAmount& s) {
-      return s.ownerId == *p->resolvedLoanId && std::abs(s.amount - p->paymentAmount) < kCent &&
-             sameDay(s.atMs, p->paymentDate);
+  const Table tables[] = {
+      {{ActionKind::addLoanPayment}, &StoredDatedRecords::loanPayments,
+       "SELECT loan_id AS owner, payment_date AS at, amount, 0 AS second FROM loan_payments WHERE is_hidden = 0",
+       "payment_date"},
+      {{ActionKind::add401kContribution}, &StoredDatedRecords::contributions,
+       "SELECT account_id AS owner, period_start AS at, employee_contribution AS amount, employer_match AS second "
+       "FROM four_oh_one_k_contributions WHERE is_hidden = 0",
+       "period_start"},
+      {{ActionKind::addBankSnapshot, ActionKind::addSavingsSnapshot}, &StoredDatedRecords::bankSnapshots,
+       "SELECT account_id AS owner, snapshot_date AS at, balance AS amount, 0 AS second FROM bank_snapshots "
+       "WHERE is_hidden = 0",
+       "snapshot_date"},
+      {{ActionKind::addInvestmentSnapshot}, &StoredDatedRecords::investmentSnapshots,
+       "SELECT account_id AS owner, snapshot_date AS at, balance AS amount, 0 AS second FROM investment_snapshots "
+       "WHERE is_hidden = 0",
+       "snapshot_date"},
+  };
+  for (const Table& t : tables) {
+    const bool met = std::any_of(actions.begin(), actions.end(), [&t](const ParsedActionPtr& a) {
+      return a && std::find(t.kinds.begin(), t.kinds.end(), a->kind()) != t.kinds.end();
     });
+    if (!met) continue;
+    const QString sql =
+        QString::fromLatin1(t.select) + QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(QLatin1String(t.dated));
+    for (const QueryRow& r : db.customSelect(sql, {within->fromMs, within->toMs}))
+      (s.*t.rows).push_back({r.text("owner"), r.integer("at"), r.real("amount"), r.real("second")});
   }
-  if (const auto* c = actionAs<Add401kContributionAction>(&action)) {
-    if (!present(c->resolvedAccountId)) return false;
-    return std::any_of(contributions.begin(), contributions.end(), [&](const StoredDatedAmount& s) {
-      return s.ownerId == *c->resolvedAccountId && std::abs(s.amount - c->employeeContribution) < kCent &&
-             std::abs(s.second - c->employerMatch) < kCent && sameDay(s.atMs, c->periodDate);
+  return s;
+}
+
+bool datedAmountStored(const ParsedAction& action, const StoredDatedRecords& stored) {
+  const auto recorded = [](const std::vector<StoredDatedAmount>& rows, const std::optional<QString>& owner,
+                           const QString& date, double amount, double second) {
+    if (!present(owner)) return false;
+    const QDate day = _parseDate(date).date();
+    return std::any_of(rows.begin(), rows.end(), [&](const StoredDatedAmount& s) {
+      return s.ownerId == *owner && std::abs(s.amount - amount) < kCent && std::abs(s.second - second) < kCent &&
+             QDateTime::fromMSecsSinceEpoch(s.atMs).date() == day;
     });
+  };
+  switch (action.kind()) {
+    case ActionKind::addLoanPayment: {
+      const auto* p = actionAs<AddLoanPaymentAction>(&action);
+      return recorded(stored.loanPayments, p->resolvedLoanId, p->paymentDate, p->paymentAmount, 0);
+    }
+    case ActionKind::add401kContribution: {
+      const auto* c = actionAs<Add401kContributionAction>(&action);
+      return recorded(stored.contributions, c->resolvedAccountId, c->periodDate, c->employeeContribution,
+                      c->employerMatch);
+    }
+    case ActionKind::addBankSnapshot: {
+      const auto* b = actionAs<AddBankSnapshotAction>(&action);
+      return recorded(stored.bankSnapshots, b->resolvedAccountId, b->asOfDate, b->balance, 0);
+    }
+    case ActionKind::addSavingsSnapshot: {
+      // The interest is written with the balance: a stored balance holds it too.
+      const auto* b = actionAs<AddSavingsSnapshotAction>(&action);
+      return recorded(stored.bankSnapshots, b->resolvedAccountId, b->asOfDate, b->balance, 0);
+    }
+    case ActionKind::addInvestmentSnapshot: {
+      const auto* b = actionAs<AddInvestmentSnapshotAction>(&action);
+      return recorded(stored.investmentSnapshots, b->resolvedAccountId, b->asOfDate, b->balance, 0);
+    }
+    default:
+      return false;
   }
-  return false;
 }
 
 std::optional<StoredRecurring> recurringWritten(const ParsedAction& action) {

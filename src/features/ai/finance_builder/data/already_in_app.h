@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "features/ai/data/action_plan_models_base.h"
+#include "features/ai/finance_builder/data/db_duplicate_check.h"
 #include "features/ai/finance_builder/models/builder_session.h"
 
 namespace cw {
@@ -34,13 +35,25 @@ struct StoredPreset {
   QString payFrequency;
 };
 
-// A stored loan payment or 401(k) contribution, as compared: the loan or
-// account, the day (local midnight of the date written), and the amounts.
+// A stored loan payment, 401(k) contribution or balance snapshot, as
+// compared: the loan or account, the day (local midnight of the date
+// written), and the amounts.
 struct StoredDatedAmount {
   QString ownerId;
   qint64 atMs = 0;
-  double amount = 0;
-  double second = 0;  // a contribution's employer match; 0 for a payment
+  double amount = 0;  // a snapshot's balance
+  double second = 0;  // a contribution's employer match; 0 otherwise
+};
+// The dated records the comparison reads.
+struct StoredDatedRecords {
+  std::vector<StoredDatedAmount> loanPayments;
+  std::vector<StoredDatedAmount> contributions;
+  std::vector<StoredDatedAmount> bankSnapshots;        // bank and savings accounts
+  std::vector<StoredDatedAmount> investmentSnapshots;  // investment accounts
+
+  // The visible rows `actions` can meet: of the kinds among them, dated
+  // inside their window (db_duplicate_check::window). Throws on a failed read.
+  static StoredDatedRecords load(AppDatabase& db, const std::vector<ParsedActionPtr>& actions);
 };
 
 // What a save would write for a checked subscription or scheduled transfer,
@@ -54,18 +67,16 @@ bool sameRecurring(const StoredRecurring& incoming, const StoredRecurring& store
 // The same payer or preset name, typical net within a cent, the same frequency.
 bool samePreset(const PaycheckCandidate& candidate, const StoredPreset& stored);
 
-// A loan payment or 401(k) contribution action (its loan or account
-// resolved) that a stored row already records: the same owner, the same day,
-// and amounts within a cent. Other kinds are never such.
-bool datedAmountStored(const ParsedAction& action, const std::vector<StoredDatedAmount>& loanPayments,
-                       const std::vector<StoredDatedAmount>& contributions);
+// A loan payment, 401(k) contribution or bank, savings or investment
+// snapshot action (its loan or account resolved) that a stored row already
+// records: the same owner, the same day, and amounts within a cent. Other
+// kinds are never such.
+bool datedAmountStored(const ParsedAction& action, const StoredDatedRecords& stored);
 
-// The visible active bills and planned transfers, paycheck presets, loan
-// payments and 401(k) contributions. Throw on a failed read.
+// The visible active bills and planned transfers, and paycheck presets.
+// Throw on a failed read.
 std::vector<StoredRecurring> loadRecurring(AppDatabase& db);
 std::vector<StoredPreset> loadPresets(AppDatabase& db);
-std::vector<StoredDatedAmount> loadLoanPayments(AppDatabase& db);
-std::vector<StoredDatedAmount> loadContributions(AppDatabase& db);
 
 }  // namespace already_in_app
 

@@ -6,6 +6,7 @@
 #include "core/database/app_database.h"
 #include "core/database/query_row.h"
 #include "core/utils/currency_formatter.h"
+#include "features/ai/data/action_plan_models_snapshots.h"
 #include "features/ai/data/action_plan_save_handler.h"
 #include "features/ai/finance_builder/models/duplicate_detection.h"
 #include "shared/utils/day_ordinal.h"
@@ -35,6 +36,18 @@ QString recurringLine(const already_in_app::StoredRecurring& r) {
 }
 
 QString rateText(double percent) { return QString::number(percent, 'f', 2) + QLatin1Char('%'); }
+
+// "Balance Harbor Checking  $1,200.00 · 2026-03-31": a snapshot as listed.
+QString balanceLine(const ParsedAction& a) {
+  const auto line = [](const QString& hint, double balance, const QString& date) -> QString {
+    return QStringLiteral("Balance ") + hint + QStringLiteral("  ") + formatCurrency(balance) + QStringLiteral(" · ") +
+           date;
+  };
+  if (const auto* b = actionAs<AddBankSnapshotAction>(&a)) return line(b->accountHint, b->balance, b->asOfDate);
+  if (const auto* b = actionAs<AddSavingsSnapshotAction>(&a)) return line(b->accountHint, b->balance, b->asOfDate);
+  const auto* b = actionAs<AddInvestmentSnapshotAction>(&a);
+  return b ? line(b->accountHint, b->balance, b->asOfDate) : QString();
+}
 
 // The accounts applying creates, as match candidates under planned ids,
 // after the stored ones (new rows come last in the database's lists).
@@ -101,15 +114,29 @@ void planAccounts(const BuilderSession& session, const StoredRecords& stored, Pl
   }
 }
 
-// The stored line of an action the app holds already; empty when applying
-// would write it. `like` is set to the stored item it only resembles.
-QString inAppLine(const ParsedAction& a, const StoredRecords& stored, QString& like) {
+QString addsLine(const ParsedAction& a) {
+  if (const auto* s = actionAs<AddSubscriptionAction>(&a)) {
+    QString text = subscriptionLine(*s);
+    if (s->billingDay) text += QStringLiteral(" · due ") + ordinalDay(*s->billingDay);
+    return text;
+  }
+  if (const std::optional<already_in_app::StoredRecurring> w = already_in_app::recurringWritten(a))
+    return recurringLine(*w);
+  return a.action();
+}
+
+}  // namespace
+
+QString inAppLine(const ParsedAction& a, const StoredRecords& stored, QString* like) {
+  const auto resembles = [like](const QString& text) {
+    if (like) *like = text;
+  };
   if (const std::optional<already_in_app::StoredRecurring> written = already_in_app::recurringWritten(a)) {
     for (const already_in_app::StoredRecurring& r : stored.recurring)
       if (already_in_app::sameRecurring(*written, r)) return recurringLine(*written);
     for (const already_in_app::StoredRecurring& r : stored.recurring)
       if (r.type == written->type && db_duplicate_check::_merchantsMatch(written->name, r.name)) {
-        like = storedItemText(r.name, std::nullopt, r.dueDay);
+        resembles(storedItemText(r.name, std::nullopt, r.dueDay));
         break;
       }
     return {};
@@ -119,18 +146,19 @@ QString inAppLine(const ParsedAction& a, const StoredRecords& stored, QString& l
       if (db_duplicate_check::_matchesStoredSubscription(*s, row)) return subscriptionLine(*s);
     for (const auto& row : stored.subscriptions)
       if (db_duplicate_check::_merchantsMatch(s->name, row.name)) {
-        like = storedItemText(row.name, row.cardName, row.billingDay);
+        resembles(storedItemText(row.name, row.cardName, row.billingDay));
         break;
       }
     return {};
   }
-  if (already_in_app::datedAmountStored(a, stored.loanPayments, stored.contributions)) {
+  if (already_in_app::datedAmountStored(a, stored.dated)) {
     if (const auto* p = actionAs<AddLoanPaymentAction>(&a))
       return QStringLiteral("Loan payment ") + p->loanHint + QStringLiteral("  ") + formatCurrency(p->paymentAmount) +
              QStringLiteral(" · ") + p->paymentDate;
-    const auto* c = actionAs<Add401kContributionAction>(&a);
-    return QStringLiteral("401(k) contribution ") + c->accountHint + QStringLiteral("  ") +
-           formatCurrency(c->employeeContribution + c->employerMatch) + QStringLiteral(" · ") + c->periodDate;
+    if (const auto* c = actionAs<Add401kContributionAction>(&a))
+      return QStringLiteral("401(k) contribution ") + c->accountHint + QStringLiteral("  ") +
+             formatCurrency(c->employeeContribution + c->employerMatch) + QStringLiteral(" · ") + c->periodDate;
+    return balanceLine(a);
   }
   if (const auto* x = actionAs<UpdateAccountApyAction>(&a); x && present(x->resolvedAccountId)) {
     const auto it = stored.accountApy.constFind(*x->resolvedAccountId);
@@ -144,19 +172,6 @@ QString inAppLine(const ParsedAction& a, const StoredRecords& stored, QString& l
   }
   return {};
 }
-
-QString addsLine(const ParsedAction& a) {
-  if (const auto* s = actionAs<AddSubscriptionAction>(&a)) {
-    QString text = subscriptionLine(*s);
-    if (s->billingDay) text += QStringLiteral(" · due ") + ordinalDay(*s->billingDay);
-    return text;
-  }
-  if (const std::optional<already_in_app::StoredRecurring> w = already_in_app::recurringWritten(a))
-    return recurringLine(*w);
-  return a.action();
-}
-
-}  // namespace
 
 std::set<int> pairSkips(const BuilderSession& session) {
   std::set<int> skip;
@@ -178,14 +193,13 @@ std::set<int> pairSkips(const BuilderSession& session) {
 
 QString plannedId(const QString& discoveryId) { return QStringLiteral("planned:") + discoveryId; }
 
-StoredRecords StoredRecords::load(AppDatabase& db) {
+StoredRecords StoredRecords::load(AppDatabase& db, const std::vector<ParsedActionPtr>& actions) {
   StoredRecords s;
   s.match = MatchLists::load(db);
   s.recurring = already_in_app::loadRecurring(db);
   s.subscriptions = db_duplicate_check::loadActiveSubscriptions(db);
   s.presets = already_in_app::loadPresets(db);
-  s.loanPayments = already_in_app::loadLoanPayments(db);
-  s.contributions = already_in_app::loadContributions(db);
+  s.dated = already_in_app::StoredDatedRecords::load(db, actions);
   for (const QueryRow& r :
        db.customSelect(QStringLiteral("SELECT DISTINCT card_id FROM cc_reward_rates WHERE is_hidden = 0")))
     s.cardsWithRates.insert(r.text("card_id"));
@@ -215,6 +229,26 @@ void linkSubscriptionsToCards(const std::vector<ParsedActionPtr>& actions, const
   }
 }
 
+std::vector<std::pair<int, QString>> alreadyInApp(const std::vector<ParsedActionPtr>& actions, AppDatabase& db,
+                                                  const StoredRecords& stored) {
+  QHash<int, QString> rows;
+  for (const DbDuplicateCandidate& c : db_duplicate_check::runCheck(db, actions))
+    rows.insert(c.actionIndex, c.existingDescription);
+  std::vector<std::pair<int, QString>> out;
+  for (int i = 0; i < int(actions.size()); ++i) {
+    const ParsedAction* a = actions[size_t(i)].get();
+    if (!a) continue;
+    QString line = rows.value(i);
+    if (line.isEmpty()) line = inAppLine(*a, stored);
+    if (const auto* p = actionAs<AddCreditCardProfileAction>(a);
+        line.isEmpty() && p && present(p->resolvedCardId) && !p->rewards.empty() &&
+        stored.cardsWithRates.contains(*p->resolvedCardId))
+      line = QStringLiteral("Reward rates of ") + p->cardHint;
+    if (!line.isEmpty()) out.emplace_back(i, line);
+  }
+  return out;
+}
+
 Plan plan(const BuilderSession& session, const StoredRecords& stored) {
   Plan out;
   QSet<QString> cardsWithRates = stored.cardsWithRates;
@@ -240,7 +274,7 @@ Plan plan(const BuilderSession& session, const StoredRecords& stored) {
     if (!a || skipped.count(int(i))) continue;
     const bool checked = i < session.checked.size() && session.checked[i];
     QString like;
-    const QString line = inAppLine(*a, stored, like);
+    const QString line = inAppLine(*a, stored, &like);
     if (!line.isEmpty()) {
       out.inApp.insert(int(i));
       if (checked) out.inAppLines << line;

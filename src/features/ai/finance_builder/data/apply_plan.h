@@ -28,14 +28,15 @@ struct StoredRecords {
   std::vector<already_in_app::StoredRecurring> recurring;
   std::vector<db_duplicate_check::StoredSubscription> subscriptions;
   std::vector<already_in_app::StoredPreset> presets;
-  std::vector<already_in_app::StoredDatedAmount> loanPayments;
-  std::vector<already_in_app::StoredDatedAmount> contributions;
+  already_in_app::StoredDatedRecords dated;
   QSet<QString> cardsWithRates;
   QHash<QString, double> accountApy;  // bank account id -> APY in percent
   QHash<QString, double> loanApr;     // loan id -> APR as a fraction
 
+  // For comparing `actions`: the dated records (loan payments,
+  // contributions, balances) are read around the actions' own dates only.
   // Throws on a failed read.
-  static StoredRecords load(AppDatabase& db);
+  static StoredRecords load(AppDatabase& db, const std::vector<ParsedActionPtr>& actions);
 };
 
 // An item applying adds (while it is checked) that resembles one the app
@@ -67,6 +68,21 @@ QString plannedId(const QString& discoveryId);
 // to create, paycheck candidates) and the stored records. Reads nothing,
 // changes nothing: the session's actions are matched as copies.
 Plan plan(const BuilderSession& session, const StoredRecords& stored);
+
+// The line listing an action the app holds already ("Loan payment Car Loan
+// $410.00 · 2026-03-05"), over its resolved ids; empty when saving it would
+// write something new. `like`, when given, is set to a stored item it only
+// resembles.
+QString inAppLine(const ParsedAction& action, const StoredRecords& stored, QString* like = nullptr);
+
+// Each action of a matched plan that the app holds already, by position,
+// with the line that lists it: the comparisons of inAppLine, the expenses,
+// card charges, income and card payments the database duplicate check finds
+// (on the account or card the action is matched to), and a card profile
+// whose card keeps reward rates of its own (saving writes none). Throws on a
+// failed read.
+std::vector<std::pair<int, QString>> alreadyInApp(const std::vector<ParsedActionPtr>& actions, AppDatabase& db,
+                                                  const StoredRecords& stored);
 
 // A subscription without a card whose card hint names one of `cards`
 // (equal, or either contains the other) takes that card's id.

@@ -219,10 +219,19 @@ std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& ac
   DateTexts dates;
   QHash<QString, const CreditCard*> cardByHint;
   QHash<QString, const BankAccountWithSnapshot*> accountByHint;
-  const auto cardOf = [&](const std::optional<QString>& hint) {
+  QHash<QString, const CreditCard*> cardById;
+  for (const CreditCard& c : s.cards) cardById.insert(c.id, &c);
+  QHash<QString, const BankAccountWithSnapshot*> accountById;
+  for (const BankAccountWithSnapshot& a : s.bankAccounts) accountById.insert(a.id, &a);
+  // The card or account the action is matched to (what saving writes it
+  // on), else the one its hint names.
+  const auto cardOf = [&](const ParsedAction& a, const std::optional<QString>& hint) -> const CreditCard* {
+    if (a.resolvedCardId && !a.resolvedCardId->isEmpty()) return cardById.value(*a.resolvedCardId);
     return resolvedOnce(cardByHint, hint, [&] { return _resolveCard(hint, s.cards); });
   };
-  const auto accountOf = [&](const std::optional<QString>& hint) {
+  const auto accountOf = [&](const ParsedAction& a,
+                             const std::optional<QString>& hint) -> const BankAccountWithSnapshot* {
+    if (a.resolvedAccountId && !a.resolvedAccountId->isEmpty()) return accountById.value(*a.resolvedAccountId);
     return resolvedOnce(accountByHint, hint, [&] { return _resolveAccount(hint, s.bankAccounts); });
   };
 
@@ -234,7 +243,7 @@ std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& ac
       out.push_back({index, action, std::move(description), std::move(label), DbDuplicateDecision::unresolved});
     };
     if (const auto* charge = actionAs<AddCcChargeAction>(action.get())) {
-      const CreditCard* card = cardOf(charge->cardHint);
+      const CreditCard* card = cardOf(*charge, charge->cardHint);
       const auto& ms = times[size_t(index)];
       if (!card || !ms) continue;
       const int row = firstMatching(bucket(chargesByCard, card->id), *ms, [&](int p) {
@@ -246,7 +255,7 @@ std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& ac
         add(storedDescription(c.name, c.amount, dates.of(c.atMs)), card->name);
       }
     } else if (const auto* expense = actionAs<AddExpenseAction>(action.get())) {
-      const BankAccountWithSnapshot* account = accountOf(expense->accountHint);
+      const BankAccountWithSnapshot* account = accountOf(*expense, expense->accountHint);
       const auto& ms = times[size_t(index)];
       if (!account || !ms) continue;
       const int row = firstMatching(bucket(expensesByAccount, account->id), *ms, [&](int p) {
@@ -271,7 +280,7 @@ std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& ac
             hasHint ? *income->accountHint : QStringLiteral("Income"));
       }
     } else if (const auto* payment = actionAs<AddCcPaymentAction>(action.get())) {
-      const CreditCard* card = cardOf(payment->cardHint);
+      const CreditCard* card = cardOf(*payment, payment->cardHint);
       const auto& ms = times[size_t(index)];
       if (!card || !ms) continue;
       const int row = firstMatching(bucket(paymentsByCard, card->id), *ms, [&](int p) {

@@ -60,7 +60,8 @@ struct StoredRows {
 };
 
 // One candidate per action of the four compared kinds that resembles a
-// stored row (the first in read order), in action order, unresolved.
+// stored row (the first in read order) of its card or account (the one it
+// is matched to, else the one its hint names), in action order, unresolved.
 std::vector<DbDuplicateCandidate> findCandidates(const std::vector<ParsedActionPtr>& actions, const StoredRows& stored);
 // The window, the reads and the comparison. Throws on a database failure.
 std::vector<DbDuplicateCandidate> runCheck(AppDatabase& db, const std::vector<ParsedActionPtr>& actions);

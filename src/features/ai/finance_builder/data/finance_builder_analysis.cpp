@@ -12,6 +12,7 @@
 #include "features/ai/data/action_plan_models_recurring.h"
 #include "features/ai/data/action_plan_models_snapshots.h"
 #include "features/ai/data/action_plan_models_transactions.h"
+#include "features/ai/data/action_plan_save_handler.h"
 #include "features/ai/finance_builder/data/review_groups.h"
 
 namespace cw {
@@ -287,6 +288,19 @@ void runPatternDetection(BuilderSession& session) {
   session.hadClarificationWork = session.hasClarificationWork();
 }
 
+namespace {
+
+// The records an action the builder takes stands for: a card profile its
+// card, what the card owes and each reward rate; any other what saving it
+// writes once what it names is found.
+int recordsTaken(const ParsedAction& a) {
+  if (const auto* p = actionAs<AddCreditCardProfileAction>(&a))
+    return 1 + (p->currentBalance && *p->currentBalance > 0 ? 1 : 0) + int(p->rewards.size());
+  return recordsFoundIn(a).total();
+}
+
+}  // namespace
+
 BuilderImportOutlook builderImportOutlook(const std::vector<ParsedActionPtr>& actions, int heldBack) {
   BuilderImportOutlook out;
   out.transactionsLeftOut = heldBack;
@@ -309,7 +323,7 @@ BuilderImportOutlook builderImportOutlook(const std::vector<ParsedActionPtr>& ac
       else if (const auto* n = actionAs<AddInvestmentSnapshotAction>(p)) balanceOf(QStringLiteral("investment:"), n->accountHint);
       else ++out.transactionsLeftOut;
     } else {
-      ++out.applied;
+      out.applied += recordsTaken(*p);
     }
   }
   out.offered = out.applied + out.leftOut();
@@ -328,7 +342,7 @@ QString transactionsLeftOutNotice(const BuilderImportOutlook& o) {
   if (o.earlierBalances > 0)
     parts << count(o.earlierBalances, "earlier balance", "earlier balances") +
                  QStringLiteral(" of an account whose latest balance is taken");
-  return QString::number(o.leftOut()) + QStringLiteral(" of ") + count(o.offered, "row", "rows") +
+  return QString::number(o.leftOut()) + QStringLiteral(" of ") + count(o.offered, "record", "records") +
          QStringLiteral(" will not be imported: ") + parts.join(QStringLiteral(" and ")) + QStringLiteral(". ") +
          QStringLiteral("The finance builder takes the other ") + QString::number(o.applied) +
          QStringLiteral(

@@ -24,23 +24,23 @@ QString actionSummary(const ParsedAction& action);
 // patterns. Questions, paycheck and database-duplicate candidates stay.
 void stripIndividualTransactions(BuilderSession& session);
 
-// What the builder makes of a plan's actions before anything is applied:
-// the transactions it leaves out (expenses, card charges, income, card
-// payments: stripped before the review, income living on only as paycheck
-// presets) and the actions it applies (every other kind, and of the
-// snapshots one balance per account).
-// What the finance builder takes of the rows offered: every row is applied,
-// a transaction left out, or an earlier balance of an account whose latest
-// balance is taken, so the three add up to the rows offered.
+// What the builder makes of a plan's actions before anything is applied,
+// counted in records: the transactions it leaves out (expenses, card
+// charges, income, card payments: stripped before the review, income living
+// on only as paycheck presets) and the records it takes (of the snapshots one
+// balance per account; a card profile's card, what it owes and each reward
+// rate; one of every other kind). Every record offered is taken, a
+// transaction left out, or an earlier balance of an account whose latest
+// balance is taken, so the three add up to the records offered.
 struct BuilderImportOutlook {
   int offered = 0;
-  int applied = 0;
+  int applied = 0;  // the records taken
   int transactionsLeftOut = 0;  // held-back entries of an outside reply included
   int earlierBalances = 0;
   int leftOut() const { return transactionsLeftOut + earlierBalances; }
 };
 BuilderImportOutlook builderImportOutlook(const std::vector<ParsedActionPtr>& actions, int heldBack = 0);
-// The one notice of the rows not imported and where the transactions go
+// The one notice of the records not imported and where the transactions go
 // instead (Process Statement); empty when every row is applied.
 QString transactionsLeftOutNotice(const BuilderImportOutlook& outlook);
 

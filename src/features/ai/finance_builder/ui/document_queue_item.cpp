@@ -77,12 +77,12 @@ DocumentQueueItem::DocumentQueueItem(QueuedDocumentPtr doc, FinanceBuilderProvid
   QLabel* type = builder_docs::plainLabel(d.docTypeLabel(), TextRole::BodySmall, true);
   type->setObjectName(QStringLiteral("documentType"));
   texts->addWidget(type);
-  // The rows the builder takes of this document, as the import's summary
+  // The records the builder takes of this document, as the import's summary
   // counted them, and those it leaves out.
   const BuilderImportOutlook outlook =
       d.result ? builderImportOutlook(d.result->actions, d.result->heldBack) : BuilderImportOutlook();
   if (d.status == DocParseStatus::done && outlook.offered > 0) {
-    QString count = builder_docs::countOf(outlook.applied, QStringLiteral("action")) + QStringLiteral(" to import");
+    QString count = builder_docs::countOf(outlook.applied, QStringLiteral("record")) + QStringLiteral(" to import");
     if (outlook.leftOut() > 0)
       count += QStringLiteral(" · ") + QString::number(outlook.leftOut()) + QStringLiteral(" not imported");
     texts->addWidget(colouredPlain(count, TextRole::BodySmall, c.primary, "documentActionCount"));

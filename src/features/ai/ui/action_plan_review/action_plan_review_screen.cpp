@@ -23,6 +23,7 @@
 #include "features/ai/data/action_plan_matcher.h"
 #include "features/ai/data/action_plan_models_transactions.h"
 #include "features/ai/data/action_plan_save_handler.h"
+#include "features/ai/finance_builder/data/apply_plan.h"
 #include "features/ai/ui/action_plan_review/components/action_row.h"
 #include "core/utils/merchant_normalizer.h"
 #include "shared/widgets/category_picker.h"
@@ -77,12 +78,16 @@ const QString* merchantOf(const ParsedAction& a) {
 
 }  // namespace
 
-std::vector<ActionGroup> buildActionGroups(const std::vector<ParsedActionPtr>& actions) {
-  static const char* const kLabels[] = {"RATE UPDATES", "ACCOUNT SNAPSHOTS", "INCOME", "TRANSACTIONS", "REVIEW REQUIRED"};
-  std::vector<ActionGroup> sections(5);
-  for (int i = 0; i < int(actions.size()); ++i) sections[sectionOf(*actions[i])].indices.push_back(i);
+std::vector<ActionGroup> buildActionGroups(const std::vector<ParsedActionPtr>& actions,
+                                           const std::function<bool(int index)>& inApp) {
+  static const char* const kLabels[] = {"RATE UPDATES",    "ACCOUNT SNAPSHOTS", "INCOME", "TRANSACTIONS",
+                                        "REVIEW REQUIRED", "ALREADY IN APP"};
+  constexpr int kSections = 6;
+  std::vector<ActionGroup> sections(kSections);
+  for (int i = 0; i < int(actions.size()); ++i)
+    sections[inApp && inApp(i) ? kSections - 1 : sectionOf(*actions[i])].indices.push_back(i);
   std::vector<ActionGroup> out;
-  for (int s = 0; s < 5; ++s) {
+  for (int s = 0; s < kSections; ++s) {
     if (sections[s].indices.empty()) continue;
     sections[s].label = QString::fromUtf8(kLabels[s]);
     out.push_back(std::move(sections[s]));
@@ -150,7 +155,7 @@ ActionPlanPickLists readActionPlanPickLists(AppDatabase& db) {
 int applyActionPlan(const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& checked, AppDatabase& db) {
   // One transaction: a failure part-way writes nothing, so "try again" cannot
   // write the first actions twice.
-  return db.transaction([&] { return saveActionPlan(actions, checked, db); });
+  return db.transaction([&] { return saveActionPlanRecords(actions, checked, db).total(); });
 }
 
 QString planDocTypeLabel(const QString& type) {
@@ -248,7 +253,10 @@ class ReviewListModel : public QAbstractListModel {
 // ---- the screen ----
 
 ActionPlanReviewScreen::ActionPlanReviewScreen(ActionPlanResult plan, QWidget* parent)
-    : QWidget(parent), plan_(std::move(plan)), actions_(plan_.actions) {
+    : QWidget(parent),
+      plan_(std::move(plan)),
+      actions_(plan_.actions),
+      work_(QStringLiteral("Process Statement"), [this] { return !actions_.empty(); }, {}) {
   setObjectName(QStringLiteral("ActionPlanReviewScreen"));
   for (const ParsedActionPtr& a : actions_) checked_.push_back(a->confidence >= kConfidentThreshold);
   editOpener = [](ActionPlanReviewScreen* screen, int index) { screen->openEditSheet(index); };
@@ -363,12 +371,52 @@ void ActionPlanReviewScreen::init() {
     AppErrorLogger::log(QStringLiteral("ActionPlanReviewScreen.init"), e);
     return;
   }
+  // The comparison with the stored records in a turn of its own, so neither
+  // half holds the window long; the page stays loading meanwhile.
+  QTimer::singleShot(0, this, &ActionPlanReviewScreen::findInApp);
+}
+
+void ActionPlanReviewScreen::findInApp() {
+  try {
+    AppSession* session = AppSession::current();
+    if (!session) throw std::runtime_error("No open database");
+    AppDatabase& db = session->database();
+    // A statement read again: what the app holds already starts unticked.
+    const apply_plan::StoredRecords stored = apply_plan::StoredRecords::load(db, actions_);
+    cardsWithRates_ = stored.cardsWithRates;
+    for (const auto& [index, line] : apply_plan::alreadyInApp(actions_, db, stored)) {
+      inApp_.insert(actions_[size_t(index)].get(), line);
+      checked_[size_t(index)] = false;
+    }
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("ActionPlanReviewScreen.findInApp"), e);
+    return;
+  }
   loading_ = false;
   body_->setCurrentIndex(1);
   rebuild();
 }
 
 int ActionPlanReviewScreen::checkedCount() const { return int(std::count(checked_.begin(), checked_.end(), true)); }
+
+int ActionPlanReviewScreen::checkedRecordCount() const {
+  const auto hasRates = [this](const QString& card) { return cardsWithRates_.contains(card); };
+  int n = 0;
+  for (size_t i = 0; i < actions_.size(); ++i)
+    if (checked_[i]) n += recordsWrittenFor(*actions_[i], hasRates).total();
+  return n;
+}
+
+std::optional<QString> ActionPlanReviewScreen::inAppLine(int index) const {
+  if (index < 0 || index >= int(actions_.size())) return std::nullopt;
+  const auto it = inApp_.constFind(actions_[size_t(index)].get());
+  if (it == inApp_.constEnd()) return std::nullopt;
+  return *it;
+}
+
+std::vector<ActionGroup> ActionPlanReviewScreen::groups() const {
+  return buildActionGroups(actions_, [this](int i) { return inApp_.contains(actions_[size_t(i)].get()); });
+}
 
 int ActionPlanReviewScreen::unmatchedCheckedCount() const {
   int n = 0;
@@ -429,7 +477,7 @@ void ActionPlanReviewScreen::rebuild() {
   }
   items.push_back(std::move(summary));
   for (const QString& w : plan_.warnings) items.push_back({.type = ReviewItemType::Warning, .title = w});
-  for (const ActionGroup& g : buildActionGroups(actions_)) {
+  for (const ActionGroup& g : groups()) {
     items.push_back({.type = ReviewItemType::SectionHeader, .title = g.label});
     for (int i : g.indices) {
       const ParsedAction& a = *actions_[i];
@@ -438,6 +486,8 @@ void ActionPlanReviewScreen::rebuild() {
       const std::optional<QString> lands =
           a.kind() == ActionKind::addCcPayment ? std::optional<QString>(paidFromName(a)) : landsOnText(a);
       if (lands) subtitle = subtitle && !subtitle->isEmpty() ? *subtitle + QStringLiteral("  |  ") + *lands : *lands;
+      // What the app holds in its place, so the user can tell a real repeat.
+      if (const std::optional<QString> stored = inAppLine(i)) subtitle = QStringLiteral("Already in app: ") + *stored;
       items.push_back({.type = ReviewItemType::Action,
                        .title = actionRowTitle(a),
                        .subtitle = subtitle,
@@ -455,15 +505,22 @@ void ActionPlanReviewScreen::rebuild() {
   const int unmatched = unmatchedCheckedCount();
   unmatchedLine_->setVisible(unmatched > 0);
   unmatchedLine_->setText(planPlural(unmatched, "action") + QStringLiteral(" need account selection -- tap Edit."));
+  // Counted in records, as the snack bar after applying counts them.
   const int c = checkedCount();
-  apply_->setText(applying_ ? QString()
-                  : c == 0  ? QStringLiteral("No actions selected")
-                            : QStringLiteral("Apply ") + planPlural(c, "action"));
+  const int records = checkedRecordCount();
+  int inAppUnchecked = 0;
+  for (size_t i = 0; i < actions_.size(); ++i)
+    if (!checked_[i] && inApp_.contains(actions_[i].get())) ++inAppUnchecked;
+  // What the app holds already is no selection missing: "Nothing new to apply".
+  apply_->setText(applying_ ? QString() : recordsApplyLabel(records, c + inAppUnchecked));
   applySpinner_->setVisible(applying_);
-  apply_->setEnabled(!applying_ && c > 0 && unmatched == 0);
-  const int u = int(actions_.size()) - c;
-  uncheckedLine_->setVisible(u > 0);
-  uncheckedLine_->setText(planPlural(u, "item") + QStringLiteral(" unchecked"));
+  apply_->setEnabled(!applying_ && records > 0 && unmatched == 0);
+  QStringList left;
+  if (inAppUnchecked > 0) left << QString::number(inAppUnchecked) + QStringLiteral(" already in app");
+  if (const QString other = uncheckedItemsText(int(actions_.size()) - c - inAppUnchecked); !other.isEmpty())
+    left << other;
+  uncheckedLine_->setVisible(!left.isEmpty());
+  uncheckedLine_->setText(left.join(QStringLiteral(" · ")));
   updateSetCategory();
 }
 
@@ -552,7 +609,7 @@ ModalOverlay* ActionPlanReviewScreen::openEditSheet(int index) {
 }
 
 void ActionPlanReviewScreen::applyPlan() {
-  if (applying_ || loading_ || checkedCount() == 0 || hasUnmatchedChecked()) return;
+  if (applying_ || loading_ || checkedRecordCount() == 0 || hasUnmatchedChecked()) return;
   applying_ = true;
   rebuild();
   QPointer<ActionPlanReviewScreen> self(this);

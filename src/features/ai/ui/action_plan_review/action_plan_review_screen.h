@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -9,6 +10,7 @@
 
 #include "features/ai/data/action_plan_models_result.h"
 #include "features/ai/ui/action_plan_review/components/edit_action_sheet.h"
+#include "shared/services/work_under_way.h"
 
 class QLabel;
 class QListView;
@@ -29,8 +31,10 @@ struct ActionGroup {
 };
 
 // Confidence first ("REVIEW REQUIRED" below the threshold), then kind; empty
-// sections are left out.
-std::vector<ActionGroup> buildActionGroups(const std::vector<ParsedActionPtr>& actions);
+// sections are left out. The actions `inApp` names (the app holds them
+// already) come last, under "ALREADY IN APP".
+std::vector<ActionGroup> buildActionGroups(const std::vector<ParsedActionPtr>& actions,
+                                           const std::function<bool(int index)>& inApp = {});
 
 // Expenses and card charges learn their category from the merchant map:
 // exact key first, then the fuzzy match; when it knows nothing, a category
@@ -45,7 +49,8 @@ QString categoryNameKey(const QString& name);
 // The records the edit sheet's pickers offer: visible ones, in database order.
 ActionPlanPickLists readActionPlanPickLists(AppDatabase& db);
 
-// Writes the checked actions all or nothing; returns the records written.
+// Writes the checked actions all or nothing; returns the records written
+// (each reward rate of a card profile on its own).
 int applyActionPlan(const std::vector<ParsedActionPtr>& actions, const std::vector<bool>& checked, AppDatabase& db);
 
 QString planDocTypeLabel(const QString& documentType);
@@ -64,6 +69,12 @@ class ActionPlanReviewScreen : public QWidget {
   bool isLoading() const { return loading_; }
   bool isApplying() const { return applying_; }
   int checkedCount() const;
+  // The records applying the checked actions writes.
+  int checkedRecordCount() const;
+  // The line of an action the app holds already ("Loan payment Car Loan
+  // $410.00 · 2026-03-05"); none for one that is new. Such an action starts
+  // unchecked; ticked, it is written all the same.
+  std::optional<QString> inAppLine(int index) const;
   bool hasUnmatchedChecked() const { return unmatchedCheckedCount() > 0; }
   int unmatchedCheckedCount() const;
   // "Paid from" and the paying account of a card payment, or that it is unknown.
@@ -71,7 +82,7 @@ class ActionPlanReviewScreen : public QWidget {
   // Where the action lands: "Card: ", "Account: " or "Loan: " and its name; none
   // while unmatched.
   std::optional<QString> landsOnText(const ParsedAction& action) const;
-  std::vector<ActionGroup> groups() const { return buildActionGroups(actions_); }
+  std::vector<ActionGroup> groups() const;
   const ActionPlanPickLists& pickLists() const { return lists_; }
 
   void setChecked(int index, bool value);
@@ -110,6 +121,7 @@ class ActionPlanReviewScreen : public QWidget {
 
  private:
   void init();
+  void findInApp();
   void rebuild();
   void openEdit(int index);
   void updateSetCategory();
@@ -119,6 +131,13 @@ class ActionPlanReviewScreen : public QWidget {
   std::vector<bool> checked_;
   ActionPlanPickLists lists_;
   QHash<QString, QString> categoryNames_;  // id -> name
+  // The actions the app holds already (by the action object, which an edit
+  // keeps and a removal takes away) and the cards that keep reward rates.
+  QHash<const ParsedAction*, QString> inApp_;
+  QSet<QString> cardsWithRates_;
+  // The plan Process Statement read, until applied or discarded: a lock
+  // drops it, and the next unlock says so.
+  WorkUnderWay work_;
   bool loading_ = true;
   bool applying_ = false;
 

@@ -81,7 +81,13 @@ void ExcelImportModeCard::keyPressEvent(QKeyEvent* event) {
   QFrame::keyPressEvent(event);
 }
 
-ExcelImportScreen::ExcelImportScreen(QWidget* parent) : QWidget(parent) {
+ExcelImportScreen::ExcelImportScreen(QWidget* parent)
+    : QWidget(parent),
+      work_(kExcelImportTitle, [this] { return processing_ || (result_ && !handedOver_); },
+            [this] {
+              readStop_.request_stop();
+              ++readRun_;
+            }) {
   setObjectName(QStringLiteral("ExcelImportScreen"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -220,6 +226,7 @@ void ExcelImportScreen::onPicked(const QString& path) {
   }
   processing_ = true;
   reading_ = true;
+  handedOver_ = false;
   status_ = QStringLiteral("Reading spreadsheet...");
   error_.reset();
   result_.reset();
@@ -331,6 +338,7 @@ void ExcelImportScreen::openManual() {
 
 void ExcelImportScreen::proceedToBuilder() {
   if (!result_) return;
+  handedOver_ = true;
   excel_import::openFinanceBuilder(this, *result_, fileName_);
 }
 

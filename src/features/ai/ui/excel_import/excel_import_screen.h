@@ -10,6 +10,7 @@
 
 #include "features/ai/data/action_plan_models_result.h"
 #include "features/ai/data/excel_table_extractor.h"
+#include "shared/services/work_under_way.h"
 #include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/material_icons.h"
 
@@ -98,6 +99,12 @@ class ExcelImportScreen : public QWidget {
   QLabel* statusLabel_ = nullptr;
   QPushButton* cancelReading_ = nullptr;
   QWidget* summary_ = nullptr;
+  // The plan went on to the finance builder, which holds it from then on.
+  bool handedOver_ = false;
+  // Under way from the picked file until its plan is handed on: a lock stops
+  // the reading, the model's answer is never waited on, and the next unlock
+  // says so.
+  WorkUnderWay work_;
 };
 
 }  // namespace cw

@@ -105,8 +105,8 @@ std::vector<std::pair<QString, int>> detectRewards(const std::vector<ParsedActio
   return out;
 }
 
-QString proceedLabel(int actionCount) {
-  return QStringLiteral("Proceed to Import (%1 action%2)").arg(actionCount).arg(actionCount == 1 ? "" : "s");
+QString proceedLabel(int records) {
+  return QStringLiteral("Proceed to Import (%1 record%2)").arg(records).arg(records == 1 ? "" : "s");
 }
 
 }  // namespace import_summary

@@ -33,8 +33,8 @@ std::vector<std::pair<QString, int>> detectRewards(const std::vector<ParsedActio
 using ::cw::detectDuplicateColors;
 using ::cw::detectDuplicateRewards;
 using ::cw::duplicateColorLine;
-// "Proceed to Import (N action(s))".
-QString proceedLabel(int actionCount);
+// "Proceed to Import (N record(s))": the records the finance builder takes.
+QString proceedLabel(int records);
 
 }  // namespace import_summary
 

@@ -58,8 +58,15 @@ DraftSummary accountSummary(const DiscoveredAccount& a) {
     const QString owed = a.currentBalance ? formatCurrency(*a.currentBalance) + QStringLiteral(" owed") : QString();
     return {accountTitle(a), joinedParts({institution, lastFourPart(a), limit, apr, owed, rewards})};
   }
-  if (a.accountType == QLatin1String("loan"))
-    return {accountTitle(a), joinedParts({loanTypeLabel(a.loanType), balancePart(a)})};
+  if (a.accountType == QLatin1String("loan")) {
+    const QString original =
+        a.originalPrincipal ? formatCurrency(*a.originalPrincipal) + QStringLiteral(" original") : QString();
+    const QString owed = a.currentBalance ? formatCurrency(*a.currentBalance) + QStringLiteral(" owed") : QString();
+    const QString apr = a.apr ? givenPercent(*a.apr) + QStringLiteral("% APR") : QString();
+    const QString payment =
+        a.monthlyPayment ? formatCurrency(*a.monthlyPayment) + QStringLiteral("/month") : QString();
+    return {accountTitle(a), joinedParts({loanTypeLabel(a.loanType), original, owed, apr, payment})};
+  }
   if (a.accountType == QLatin1String("investment"))
     return {accountTitle(a), joinedParts({investmentTypeLabel(a.bankAccountSubtype), balancePart(a)})};
   return {};
@@ -80,20 +87,33 @@ DraftSummary draftSummary(const AiDraft& draft) {
 }
 
 QString detailsHeading(int tabIndex, const std::vector<AiDraft>& drafts) {
-  if (tabIndex != 0 && tabIndex != 1) return interviewTabTexts(tabIndex).detailsHeading;
+  if (tabIndex < 0 || tabIndex > 3) return interviewTabTexts(tabIndex).detailsHeading;
   bool balance = false;
   bool four = false;
+  bool payment = false;
+  bool any = false;
   for (const AiDraft& d : drafts) {
     const auto* a = std::get_if<DiscoveredAccount>(&d);
     if (!a) continue;
+    any = true;
     balance = balance || !a->currentBalance;
     four = four || !hasLastFour(*a);
+    payment = payment || !a->monthlyPayment;
   }
+  const QString other = QStringLiteral("Add any other details (optional)");
+  // Loans and investments: what the field is for, unless every draft has it.
+  if (tabIndex == 2) {
+    if (!any || (balance && payment)) return interviewTabTexts(tabIndex).detailsHeading;
+    if (balance) return QStringLiteral("Add any missing balances (optional)");
+    if (payment) return QStringLiteral("Add monthly payments (optional)");
+    return other;
+  }
+  if (tabIndex == 3) return !any || balance ? interviewTabTexts(tabIndex).detailsHeading : other;
   const QString balances = tabIndex == 0 ? QStringLiteral("starting balances") : QStringLiteral("balance owed");
   if (balance && four) return interviewTabTexts(tabIndex).detailsHeading;
   if (balance) return QStringLiteral("Add ") + balances + QStringLiteral(" (optional)");
   if (four) return QStringLiteral("Add last 4 digits (optional)");
-  return QStringLiteral("Add any other details (optional)");
+  return other;
 }
 
 QString bankSubtypeLabel(const std::optional<QString>& subtype) {

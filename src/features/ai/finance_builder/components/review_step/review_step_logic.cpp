@@ -6,14 +6,22 @@
 #include <array>
 #include <cmath>
 
+#include "core/clock.h"
+#include "core/schedule/card_standing.h"
+#include "core/schedule/schedule_dates.h"
 #include "core/utils/currency_formatter.h"
+#include "core/utils/date_formatter.h"
+#include "features/ai/data/action_plan_dates.h"
 #include "features/ai/data/action_plan_matcher.h"
+#include "features/ai/finance_builder/data/finance_builder_analysis.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw::review {
 
 namespace {
+
+QDate today() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
 QString twoDecimals(double value) { return QString::number(value, 'f', 2); }
 
@@ -111,7 +119,7 @@ ReviewLoad loadReview(FinanceBuilderProvider& provider) {
 
   ReviewLoad load;
   load.stored = StoredAccountLists::load(db);
-  load.records = apply_plan::StoredRecords::load(db);
+  load.records = apply_plan::StoredRecords::load(db, session.mergedActions);
   load.groups =
       provider.buildReviewGroups(session.mergedActions, session.discoveredAccounts, session.duplicatePairs, load.stored);
 
@@ -186,21 +194,10 @@ QString headerLine(int documents, int refused, int records) {
   return text + QStringLiteral(" | ") + countText(records, QStringLiteral("record"));
 }
 
-QString applyLabel(int records, int checkedCount) {
-  if (records == 0)
-    return checkedCount == 0 ? QStringLiteral("No actions selected") : QStringLiteral("Nothing new to apply");
-  return QStringLiteral("Apply ") + countText(records, QStringLiteral("record"));
-}
-
 QString writesLine(const RecordTally& tally) {
   const QStringList lines = recordTallyLines(tally);
   if (lines.isEmpty()) return QStringLiteral("Adds nothing new");
   return QStringLiteral("Adds ") + lines.join(QStringLiteral(" · "));
-}
-
-QString uncheckedText(int unchecked) {
-  if (unchecked <= 0) return {};
-  return countText(unchecked, QStringLiteral("item")) + QStringLiteral(" unchecked");
 }
 
 bool canApply(bool applying, const BuilderSession& session, int records) {
@@ -330,6 +327,29 @@ bool hasUnresolvedPairs(const ReviewAccountGroup& group, const std::vector<Dupli
   return false;
 }
 
+std::optional<QString> statementBalanceStanding(const DiscoveredAccount& card, int dueDay,
+                                               std::optional<int> statementDay, const QDate& today) {
+  if (!card.currentBalance || *card.currentBalance <= 0 || !card.snapshotAsOfDate) return std::nullopt;
+  const std::optional<QDateTime> closing = parseActionDate(*card.snapshotAsOfDate);
+  if (!closing) return std::nullopt;
+  // The card as applying stores it: the balance owed as of the closing date,
+  // which is its statement day unless one is set.
+  schedule::CardDueInput input;
+  input.name = card.suggestedName;
+  input.dueDay = dueDay;
+  input.statementDay = statementDay ? statementDay : std::optional<int>(closing->date().day());
+  input.charges = {schedule::CardOpenCharge{closing->date(), *card.currentBalance, false, true}};
+  input.balanceAtMs = closing->toMSecsSinceEpoch();
+  const schedule::CardStanding standing = schedule::cardStanding(input, today);
+  if (standing.late())
+    return QStringLiteral("Late since ") + formatDayMonth(localMidnight(standing.dues.front().date)) +
+           QStringLiteral(" · ") + formatCurrency(standing.lateAmount());
+  if (const std::optional<schedule::CardDuePart> next = standing.comingDue())
+    return QStringLiteral("Due ") + formatDayMonth(localMidnight(next->date)) + QStringLiteral(" · ") +
+           formatCurrency(next->amount);
+  return std::nullopt;
+}
+
 std::vector<MetadataChip> metadataChips(const ReviewAccountGroup& group, const StoredAccountLists& stored) {
   std::vector<MetadataChip> chips;
   const DiscoveredAccount* d = group.discoveredAccount ? &*group.discoveredAccount : nullptr;
@@ -363,6 +383,12 @@ std::vector<MetadataChip> metadataChips(const ReviewAccountGroup& group, const S
     std::optional<int> due = d ? d->dueDay : std::nullopt;
     if (!due && s && s->dueDay) due = int(*s->dueDay);
     if (due) add("Due day", ordinalDay(*due));
+    if (d && due) {
+      std::optional<int> statementDay = d->statementDay;
+      if (!statementDay && s && s->statementDay) statementDay = int(*s->statementDay);
+      if (const std::optional<QString> standing = statementBalanceStanding(*d, *due, statementDay, today()))
+        add("Statement balance", *standing);
+    }
   } else if (group.accountType == QLatin1String("investment")) {
     if (d && d->currentBalance) add("Value", formatCurrency(*d->currentBalance));
   } else if (group.accountType == QLatin1String("loan")) {
@@ -470,8 +496,9 @@ DocumentState documentState(const QueuedDocument& doc) {
   if (doc.status == DocParseStatus::error)
     return {true, QStringLiteral("Refused"), doc.error.value_or(QStringLiteral("This document could not be read.")),
             QStringLiteral("Not read")};
-  return {false, documentTypeInfo(doc.result).label, QString(),
-          countText(doc.result ? int(doc.result->actions.size()) : 0, QStringLiteral("action"))};
+  // The records the builder takes of it, as its card in the queue counts them.
+  const int records = doc.result ? builderImportOutlook(doc.result->actions, doc.result->heldBack).applied : 0;
+  return {false, documentTypeInfo(doc.result).label, QString(), countText(records, QStringLiteral("record"))};
 }
 
 }  // namespace cw::review

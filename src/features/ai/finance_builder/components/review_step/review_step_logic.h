@@ -48,13 +48,8 @@ QString countText(int count, const QString& noun);
 // "2 documents | 5 records", "2 documents (1 refused) | 5 records": the
 // documents read and refused, and the records applying writes.
 QString headerLine(int documents, int refused, int records);
-// "Apply 5 records" for the records applying writes; when it writes none,
-// "No actions selected" with nothing checked, else "Nothing new to apply".
-QString applyLabel(int records, int checkedCount);
 // "Adds 2 bank accounts · 1 balance"; "Adds nothing new" for none.
 QString writesLine(const RecordTally& tally);
-// "3 items unchecked"; empty for none.
-QString uncheckedText(int unchecked);
 // Not applying, no pair unresolved, and something checked, nothing to
 // check, or records (accounts to create) applying writes all the same.
 bool canApply(bool applying, const BuilderSession& session, int records = 0);
@@ -109,8 +104,16 @@ struct MetadataChip {
   QString value;
   bool operator==(const MetadataChip&) const = default;
 };
+// What a card's statement balance stands at on the day, in the card page's
+// words: "Late since Dec 25 · $300.00" once its due date passed, else "Due
+// Jan 21 · $300.00" (schedule::cardStanding over the card as applying stores
+// it). None without a balance owed as of a statement's date.
+std::optional<QString> statementBalanceStanding(const DiscoveredAccount& card, int dueDay,
+                                               std::optional<int> statementDay, const QDate& today);
+
 // The account's known figures: discovered values first, then the stored
-// record the group names. Stored card and loan rates are fractions.
+// record the group names (a card's statement balance with its standing).
+// Stored card and loan rates are fractions.
 std::vector<MetadataChip> metadataChips(const ReviewAccountGroup& group, const StoredAccountLists& stored);
 
 // "$9.99/monthly · due 3rd".
@@ -151,7 +154,7 @@ struct DocumentState {
   bool refused = false;
   QString badge;   // "Bank Statement", ..., or "Refused"
   QString detail;  // the refusal's reason; empty for a read document
-  QString pill;    // "3 actions" for a read document, "Not read" for a refused one
+  QString pill;    // "3 records" (those the builder takes) for a read document, "Not read" for a refused one
 };
 DocumentState documentState(const QueuedDocument& doc);
 

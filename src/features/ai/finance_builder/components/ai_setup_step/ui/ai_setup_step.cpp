@@ -1,5 +1,7 @@
 #include "features/ai/finance_builder/components/ai_setup_step/ui/ai_setup_step.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -81,7 +83,11 @@ bool askResetConfirmation(QWidget* parent) {
 
 }  // namespace
 
-AiSetupStep::AiSetupStep(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
+AiSetupStep::AiSetupStep(Options options, QWidget* parent)
+    : QWidget(parent),
+      options_(std::move(options)),
+      work_(QStringLiteral("the interview's reading of your answers"), [this] { return readingUnderWay(); },
+            [this] { stopForLock(); }) {
   setObjectName(QStringLiteral("AiSetupStep"));
   store_ = options_.database ? std::make_unique<InterviewStore>(model_, options_.database)
                              : std::make_unique<InterviewStore>(model_);
@@ -121,6 +127,29 @@ bool AiSetupStep::stillOnItsPage() const {
 void AiSetupStep::leave() {
   left_ = true;
   store_->stop();
+}
+
+bool AiSetupStep::readingUnderWay() const {
+  if (left_) return false;
+  if (model_.building || model_.fetchingRewards) return true;
+  return std::any_of(model_.tabs.begin(), model_.tabs.end(),
+                     [](const InterviewTab& t) { return t.status == InterviewTabStatus::processing; });
+}
+
+void AiSetupStep::stopForLock() {
+  if (left_) return;
+  const bool reading = readingUnderWay();
+  for (InterviewTab& t : model_.tabs)
+    if (t.status == InterviewTabStatus::processing) {
+      // Stored as failed, not as a reading nobody runs: its answers stay in
+      // the history and "Generate Preview" reads them again.
+      t.status = InterviewTabStatus::error;
+    }
+  model_.building = false;
+  model_.fetchingRewards = false;
+  // What the user typed is kept, the last moments before the lock too.
+  if (store_->persistEnabled() && (reading || store_->savePending())) store_->saveNow();
+  leave();
 }
 
 AiSetupStep::~AiSetupStep() {

@@ -10,6 +10,7 @@
 
 #include "features/ai/finance_builder/components/ai_setup_step/interview_model.h"
 #include "features/ai/finance_builder/components/ai_setup_step/interview_store.h"
+#include "shared/services/work_under_way.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -119,6 +120,10 @@ class AiSetupStep : public QWidget {
   void plugInterviewAi();
   bool stillOnItsPage() const;
   void leave();
+  // A lock: a reading under way ends as failed and the interview is stored
+  // as it stands, then nothing more is written.
+  bool readingUnderWay() const;
+  void stopForLock();
 
   Options options_;
   InterviewModel model_;
@@ -151,6 +156,7 @@ class AiSetupStep : public QWidget {
   bool chatbotCopied_ = false;
   std::optional<QString> importError_;
   InterviewVoice* voice_ = nullptr;
+  WorkUnderWay work_;
 };
 
 // Registers the interview as the host's "AiSetupStep" screen.

@@ -551,11 +551,11 @@ void ReviewStep::refreshDocumentBody() {
                                        "reviewUnresolved"));
   if (provider_->error()) documentBar_->addWidget(errorLabel(*provider_->error(), "reviewError"));
   const bool applying = provider_->isApplying();
-  action_ = actionButtonFor(review::applyLabel(plan.tally.total(), session.checkedCount()), QString(), applying, false,
+  action_ = actionButtonFor(recordsApplyLabel(plan.tally.total(), session.checkedCount()), QString(), applying, false,
                             review::canApply(applying, session, plan.tally.total()));
   connect(action_, &QPushButton::clicked, this, &ReviewStep::apply);
   documentBar_->addWidget(action_);
-  const QString unchecked = review::uncheckedText(int(session.mergedActions.size()) - session.checkedCount());
+  const QString unchecked = uncheckedItemsText(int(session.mergedActions.size()) - session.checkedCount());
   if (!unchecked.isEmpty()) {
     auto* line = makeLabel(unchecked, TextRole::BodySmall, true);
     line->setObjectName(QStringLiteral("reviewUnchecked"));
