@@ -56,7 +56,9 @@ class CardNarrowWiring : public CardPageWiring {
 
 TEST_F(CardNarrowWiring, EveryPaymentIsListedOnTheNarrowPageAndDeletedFromItsLineByKeyboard) {
   // By hand (a batch), with a statement and by the finance builder (recorded payments).
-  const auto [batch, statement, builder] = paymentsEnteredThreeWays();
+  // Named copies: lambdas below capture them, which clang 14 refuses for structured bindings.
+  const ThreeWays entered = paymentsEnteredThreeWays();
+  const QString batch = entered.byHand, statement = entered.statement, builder = entered.builder;
   ASSERT_FALSE(HasFailure());
 
   freshNavigator(kNarrowWidth);

@@ -186,7 +186,9 @@ TEST_F(CardReachWiring, OnANarrowPageAChargeRowTakesTheFocusAndOpensByKeyboard) 
 
 TEST_F(CardReachWiring, EveryPaymentIsListedWithWhatItPlacedAndDeletedOnTheCardOrItsScreen) {
   // By hand (reconcile and pay), with a statement, and by the finance builder.
-  const auto [batch, statement, builder] = paymentsEnteredThreeWays();
+  // Named copies: lambdas below capture them, which clang 14 refuses for structured bindings.
+  const ThreeWays entered = paymentsEnteredThreeWays();
+  const QString batch = entered.byHand, statement = entered.statement, builder = entered.builder;
   ASSERT_FALSE(HasFailure());
 
   // What each placed, by hand from the rows.
