@@ -33,6 +33,10 @@ inline constexpr int kCardDueSoonDays = 14;
 std::optional<QDateTime> nextDueDate(std::optional<qint64> dueDay, const QDateTime& now);
 // Whole 24-hour periods from now's local midnight to `day` (part periods dropped).
 qint64 wholeDaysFromTodayTo(const QDateTime& day, const QDateTime& now);
+// By the card's standing on now's day: its first due part (late ones
+// included) at most 14 days away is soon, further away later; with nothing
+// due a card owing nothing is nothingOwed, else (pending charges only, no
+// due day) later.
 CardDueGroup cardDueGroup(const CreditCardWithStats& card, const QDateTime& now);
 // Owed over the limit, clamped to 0..1; none without a limit above 0.
 std::optional<double> cardUtilization(const CreditCardWithStats& card);
@@ -73,7 +77,9 @@ std::vector<BankTypeGroup> groupBanksByType(const std::vector<BankAccountWithSna
 QString bankAccountTypeLabel(const std::optional<QString>& accountType);
 
 // The card lists' texts and figures.
-// "No due day" without a next due date, else "Due " + day and month ("Due Mar 5").
+// What the card's standing asks for next: "Due " + the date of its first due
+// part ("Due Mar 5", a late part's own date), else "No due day" for a card
+// owing without a due day, else "Nothing due".
 QString cardDueLabel(const CreditCardWithStats& card, const QDateTime& now);
 // "****1234 · Issuer · due mar 5"; the due part only with a due day, lower-cased.
 QString cardTableSubtitle(const CreditCardWithStats& card, const QDateTime& now);
