@@ -8,7 +8,8 @@
 // - Late Card (20th, closes the 25th, 24.99% APR): Airline 300 of 10 January (closes 25
 //   January, due 20 February: late 6 days), Dinner 120 of 1 February (closes
 //   25 February, due 20 March), a pending Coffee of 15. Owed 435; due in the
-//   next 2 weeks, "Due Feb 20" (its late part's date, not the next 20th).
+//   next 2 weeks, "Late since Feb 20" (its late part's date, not the next
+//   20th).
 // - Credit Card (28th): Dinner 100 of 1 February paid with 150, then Taxi 30
 //   of 20 February (due 28 March): the credit pays it. Owed -20, a credit of
 //   20: nothing owed, "Nothing due".
@@ -26,8 +27,7 @@
 
 #include "app/app_router.h"
 #include "app/coinwren_app.h"
-#include "core/database/daos/schedule_source_reads.h"
-#include "core/schedule/schedule_dates.h"
+#include "card_table_fixture.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
 #include "features/accounts/ui/account_page/account_page.h"
@@ -44,12 +44,9 @@
 #include "shared/widgets/theme.h"
 #include "support/new_york_time.h"
 #include "ui_controls/ui_test_helpers.h"
-#include "wiring_fixture.h"
 
 namespace cw::test {
 namespace card_groups {
-
-qint64 nyAt(int y, int m, int d, int h = 9) { return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch(); }
 
 // One card of the table and what the list says of it, by hand.
 struct CardCase {
@@ -61,7 +58,7 @@ struct CardCase {
 
 const std::vector<CardCase>& cardTable() {
   static const std::vector<CardCase> cards = {
-      {"Late Card", "CardDueGroup.soon", "Due Feb 20", 435},
+      {"Late Card", "CardDueGroup.soon", "Late since Feb 20", 435},
       {"Credit Card", "CardDueGroup.nothingOwed", "Nothing due", -20},
       {"Refund Card", "CardDueGroup.nothingOwed", "Nothing due", -30},
       {"Pending Card", "CardDueGroup.later", "Nothing due", 40},
@@ -71,44 +68,8 @@ const std::vector<CardCase>& cardTable() {
   return cards;
 }
 
-class CardGroupsWiring : public WiredAppTest {
+class CardGroupsWiring : public CardTableWiredTest {
  protected:
-  ScopedClockOverride clock{nyAt(2026, 2, 26, 11)};
-  QHash<QString, QString> ids;
-
-  QString addCard(const QString& name, int dueDay, std::optional<int> statementDay = {},
-                  std::optional<double> apr = {}) {
-    NewCreditCard c;
-    c.name = name;
-    c.dueDay = dueDay;
-    c.apr = apr;
-    if (statementDay) c.statementDay = qint64(*statementDay);
-    const QString id = creditCardsDao(db()).insertCard(c);
-    ids.insert(name, id);
-    return id;
-  }
-  void charge(const QString& card, const QString& merchant, double amount, qint64 date, const char* status = "billed",
-              std::optional<QString> credit = {}) {
-    NewCcCharge c;
-    c.cardId = ids.value(card);
-    c.merchant = merchant;
-    c.amount = amount;
-    c.chargeDate = date;
-    c.status = QString::fromLatin1(status);
-    c.cashbackType = std::move(credit);
-    creditCardsDao(db()).insertCharge(c);
-  }
-  // A payment recorded as a statement's, placed on the card's open charges.
-  void pay(const QString& card, double amount, qint64 at) {
-    NewCcPayment p;
-    p.cardId = ids.value(card);
-    p.amount = amount;
-    p.paymentDate = at;
-    p.bankPaymentStatus = QStringLiteral("confirmed");
-    const QString id = creditCardsDao(db()).insertPayment(p);
-    creditCardsDao(db()).linkPaymentToCharges(id, ids.value(card), amount, at);
-  }
-
   void SetUp() override {
     WiredAppTest::SetUp();
     applyTheme(*qApp);  // as main does: the sizes the screens lay out at
@@ -134,32 +95,15 @@ class CardGroupsWiring : public WiredAppTest {
     provider().markAllStepsComplete();
   }
 
-  schedule::CardStanding standingOf(const QString& name) {
-    for (const schedule::CardDueInput& in : readCardDueInputs(db()))
-      if (in.name == name) return schedule::cardStanding(in, localDate(nowMs()));
-    ADD_FAILURE() << "no card " << name.toStdString();
-    return {};
-  }
-  // By plain SQL: the card's charges less its live payments.
-  double owedBySql(const QString& name) {
-    const auto total = [&](const char* sql) {
-      const QueryRows rows = db().customSelect(QString::fromLatin1(sql), {ids.value(name)});
-      return rows.empty() || rows.front().at(0).isNull() ? 0.0 : rows.front().at(0).toReal();
-    };
-    return total("SELECT SUM(amount) FROM cc_charges WHERE card_id = ?1 AND is_hidden = 0 "
-                 "AND COALESCE(charge_type, '') <> 'payment_credit'") -
-           total("SELECT SUM(amount) FROM cc_payments WHERE card_id = ?1 AND is_hidden = 0 "
-                 "AND bank_payment_status <> 'reverted'");
-  }
   // What the list should say of the card, from its standing: the group of
   // its first due part (late or not) by its date, else nothing owed or later
   // by what it owes; the chip that part's date.
   std::pair<QString, QString> byStanding(const QString& name) {
     const schedule::CardStanding s = standingOf(name);
     if (!s.dues.isEmpty()) {
-      const QDate due = s.dues.front().date;
-      return {QLatin1String(localDate(nowMs()).daysTo(due) > 14 ? "CardDueGroup.later" : "CardDueGroup.soon"),
-              QStringLiteral("Due ") + formatDayMonth(localMidnight(due))};
+      const schedule::CardDuePart& first = s.dues.front();
+      return {QLatin1String(localDate(nowMs()).daysTo(first.date) > 14 ? "CardDueGroup.later" : "CardDueGroup.soon"),
+              QLatin1String(first.late ? "Late since " : "Due ") + formatDayMonth(localMidnight(first.date))};
     }
     return {QLatin1String(s.owed > 0.005 ? "CardDueGroup.later" : "CardDueGroup.nothingOwed"),
             QStringLiteral("Nothing due")};

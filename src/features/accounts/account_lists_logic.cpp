@@ -211,10 +211,16 @@ double tileWidth(double width) {
   return (width - 32 - (n - 1) * kTileGap) / n;
 }
 
+std::optional<QString> cardStandingDueWords(const schedule::CardStanding& s) {
+  const std::optional<schedule::CardDuePart> first = s.firstDue();
+  if (!first) return std::nullopt;
+  return (first->late ? QStringLiteral("Late since ") : QStringLiteral("Due ")) +
+         formatDayMonth(localMidnightOf(first->date));
+}
+
 QString cardDueLabel(const CreditCardWithStats& card, const QDateTime& now) {
   const schedule::CardStanding s = cardStandingOf(card, now.date());
-  if (const std::optional<schedule::CardDuePart> due = s.firstDue())
-    return QStringLiteral("Due ") + formatDayMonth(localMidnightOf(due->date));
+  if (const std::optional<QString> words = cardStandingDueWords(s)) return *words;
   if (!s.nextDueDate && s.owed > kCardAmountTolerance) return QStringLiteral("No due day");
   return QStringLiteral("Nothing due");
 }

@@ -17,6 +17,10 @@
 // The pure functions behind the account lists: card due dates and groups,
 // utilisation, the card filter and the two bank groupings. Nothing here
 // reads the database or the clock; "now" is an argument.
+namespace cw::schedule {
+struct CardStanding;
+}
+
 namespace cw {
 
 enum class CardDueGroup { soon, later, nothingOwed };
@@ -77,8 +81,10 @@ std::vector<BankTypeGroup> groupBanksByType(const std::vector<BankAccountWithSna
 QString bankAccountTypeLabel(const std::optional<QString>& accountType);
 
 // The card lists' texts and figures.
-// What the card's standing asks for next: "Due " + the date of its first due
-// part ("Due Mar 5", a late part's own date), else "No due day" for a card
+// The standing's first due part in words: "Late since Feb 20" (the
+// earliest late part's date) or "Due Mar 5"; none with nothing due.
+std::optional<QString> cardStandingDueWords(const schedule::CardStanding& standing);
+// Those words for the card on now's day, else "No due day" for a card
 // owing without a due day, else "Nothing due".
 QString cardDueLabel(const CreditCardWithStats& card, const QDateTime& now);
 // "****1234 · Issuer · due mar 5"; the due part only with a due day, lower-cased.
