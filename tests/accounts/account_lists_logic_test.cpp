@@ -8,13 +8,13 @@ namespace {
 using test::at;
 
 CreditCardWithStats listCard(double owed, double pending = 0, std::optional<qint64> dueDay = std::nullopt,
-                             std::optional<double> limit = std::nullopt) {
+                             std::optional<double> limit = std::nullopt, QDate billedOn = QDate(2025, 1, 2)) {
   CreditCardWithStats c;
   c.id = QStringLiteral("c%1").arg(owed);
   c.pendingBilledTotal = owed;
   c.pendingTotal = pending;
   // The open charges the figures come from: one billed, one pending.
-  c.openCharges = {{QDate(2025, 1, 2), owed - pending, false, false}, {QDate(2025, 1, 3), pending, true, false}};
+  c.openCharges = {{billedOn, owed - pending, false, false}, {billedOn.addDays(1), pending, true, false}};
   c.dueDay = dueDay;
   c.creditLimit = limit;
   return c;
@@ -62,27 +62,36 @@ TEST(CardListLogic, NextDueDate) {
   }
 }
 
+// By the card's standing: the date of its first due part, a late one
+// included; what is owed but asked for by no due date is due later.
 TEST(CardListLogic, DueGroups) {
-  const QDateTime now = at(2025, 6, 1, 15);  // due days 15 and 16 are 14 and 15 days away
+  // Without a closing day a cycle closes on the due day: a charge of 10 May
+  // is due 15 June with a 15th (14 days away), 16 June with a 16th (15).
+  const QDateTime now = at(2025, 6, 1, 15);
+  const QDate may10(2025, 5, 10);
   struct Case {
+    const char* name;
     CreditCardWithStats c;
     CardDueGroup expected;
   };
   const Case cases[] = {
-      {listCard(0.005, 0, 2), CardDueGroup::nothingOwed},
-      {listCard(-40, 0, 2), CardDueGroup::nothingOwed},
-      {listCard(0.006, 0, 15), CardDueGroup::soon},
-      {listCard(0.006, 0, 16), CardDueGroup::later},
-      {listCard(100, 0, 1), CardDueGroup::soon},  // today
-      {listCard(100, 0, 0), CardDueGroup::later},
-      {listCard(100), CardDueGroup::later},
+      {"under a cent", listCard(0.005, 0, 2, {}, may10), CardDueGroup::nothingOwed},
+      {"a credit", listCard(-40, 0, 2, {}, may10), CardDueGroup::nothingOwed},
+      {"due in 14 days", listCard(0.006, 0, 15, {}, may10), CardDueGroup::soon},
+      {"due in 15 days", listCard(0.006, 0, 16, {}, may10), CardDueGroup::later},
+      {"due today", listCard(100, 0, 1, {}, QDate(2025, 5, 1)), CardDueGroup::soon},
+      {"late since 1 May", listCard(100, 0, 1, {}, QDate(2025, 4, 1)), CardDueGroup::soon},
+      {"late, a stored 0 held to the 1st", listCard(100, 0, 0), CardDueGroup::soon},
+      {"no due day", listCard(100), CardDueGroup::later},
+      {"pending only, nothing billed", listCard(40, 40, 15, {}, may10), CardDueGroup::later},
+      {"pending beside a credit", listCard(-10, 30, 15, {}, may10), CardDueGroup::nothingOwed},
   };
-  for (const Case& c : cases) EXPECT_EQ(cardDueGroup(c.c, now), c.expected) << c.c.pendingBilledTotal;
+  for (const Case& c : cases) EXPECT_EQ(cardDueGroup(c.c, now), c.expected) << c.name;
   EXPECT_EQ(enumName(CardDueGroup::nothingOwed), "CardDueGroup.nothingOwed");
   // Whole 24-hour periods: across the spring change 14 calendar days hold
   // only 13 full periods, so the 15th of March is still soon from the 1st.
   EXPECT_EQ(wholeDaysFromTodayTo(at(2025, 3, 15), at(2025, 3, 1, 12)), 13);
-  EXPECT_EQ(cardDueGroup(listCard(10, 0, 16), at(2025, 3, 1, 12)), CardDueGroup::soon);
+  EXPECT_EQ(cardDueGroup(listCard(10, 0, 16, {}, QDate(2025, 2, 10)), at(2025, 3, 1, 12)), CardDueGroup::soon);
 }
 
 TEST(CardListLogic, UtilizationAndFilters) {
@@ -156,13 +165,27 @@ TEST(CardListTexts, SummaryCountsEveryCardAndSplitsPendingFromBilled) {
 
 TEST(CardListTexts, SubtitleAndDueLabels) {
   const QDateTime now = at(2025, 2, 20, 10);
-  CreditCardWithStats c = listCard(10, 0, 5);
+  CreditCardWithStats c = listCard(10, 0, 5, {}, QDate(2025, 2, 1));  // on the cycle closing 5 February
   EXPECT_EQ(cardTableSubtitle(c, now), "**** · due mar 5");
   c.lastFour = QStringLiteral("1234");
   c.issuer = QStringLiteral("Harbor");
   EXPECT_EQ(cardTableSubtitle(c, now), "****1234 · Harbor · due mar 5");
-  c.dueDay = 0;  // a stored day that gives no date
-  EXPECT_EQ(cardTableSubtitle(c, now), "****1234 · Harbor · no due day");
+  c.dueDay = 0;  // the standing holds a stored 0 to the 1st
+  EXPECT_EQ(cardTableSubtitle(c, now), "****1234 · Harbor · due mar 1");
+  // What the standing asks for, not the next due day: a late part's date,
+  // nothing for a card owing nothing or only pending charges.
+  struct Label {
+    CreditCardWithStats c;
+    const char* text;
+  };
+  const Label labels[] = {
+      {listCard(10, 0, 5), "Late since Feb 5"},
+      {listCard(0, 0, 5), "Nothing due"},
+      {listCard(-20, 0, 5), "Nothing due"},
+      {listCard(40, 40, 5, {}, QDate(2025, 2, 18)), "Nothing due"},
+      {listCard(0), "Nothing due"},
+  };
+  for (const Label& l : labels) EXPECT_EQ(cardDueLabel(l.c, now), l.text) << l.c.pendingBilledTotal;
   c.dueDay.reset();
   EXPECT_EQ(cardTableSubtitle(c, now), "****1234 · Harbor");
   EXPECT_EQ(cardDueLabel(c, now), "No due day");
@@ -188,13 +211,14 @@ TEST(CardListTexts, TileFigureByFilterAndUtilization) {
 
 TEST(CardGrouping, FixedOrderNoEmptyGroupsAndUnmaskedTotals) {
   const QDateTime now = at(2025, 3, 12, 10);
-  CreditCardWithStats later = listCard(100, 0, 5);  // due 5 April
+  const QDate feb10(2025, 2, 10);
+  CreditCardWithStats later = listCard(100, 0, 5, {}, feb10);  // due 5 April
   later.id = QStringLiteral("later");
-  CreditCardWithStats idle = listCard(0, 0, 20);
+  CreditCardWithStats idle = listCard(0, 0, 20, {}, feb10);
   idle.id = QStringLiteral("idle");
-  CreditCardWithStats soon1 = listCard(50, 0, 20);
+  CreditCardWithStats soon1 = listCard(50, 0, 20, {}, feb10);  // due 20 March
   soon1.id = QStringLiteral("soon1");
-  CreditCardWithStats soon2 = listCard(25.5, 0, 14);
+  CreditCardWithStats soon2 = listCard(25.5, 0, 14, {}, feb10);  // due 14 March
   soon2.id = QStringLiteral("soon2");
   const auto groups = groupCardsByDue({later, idle, soon1, soon2}, now);
   ASSERT_EQ(groups.size(), 3u);

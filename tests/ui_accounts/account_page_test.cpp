@@ -120,38 +120,40 @@ TEST_F(AccountPageTest, CardLedgerListsSectionsInOrderWithTheirTints) {
   ASSERT_TRUE(v);
   EXPECT_EQ(page->title(), "Travel");
   EXPECT_EQ(v->mode(), CardActivityMode::recent);
+  // The refund is more than is billed: the card holds its 25 as credit.
   EXPECT_EQ(entryTitles(v),
-            (QStringList{"[PENDING]", "Cafe", "[READY TO BE BILLED]", "Refund shop", "[PAYMENT PROCESSING]", "pay bp",
+            (QStringList{"[Credit $25.00]", "[PENDING]", "Cafe", "[READY TO BE BILLED]", "Refund shop",
+                         "[PAYMENT PROCESSING]", "pay bp",
                          "Grocer (nested)", "[PAID]", "pay bd", "Hardware (nested)", "Books (nested)",
                          "[PAID - NOT LINKED TO A PAYMENT]", "Loose"}));
   // Rows: a charge is money out, a credit money in; payments count their charges.
-  const TxRowData& cafe = v->model()->rowData(1);
+  const TxRowData& cafe = v->model()->rowData(2);
   EXPECT_DOUBLE_EQ(cafe.amount, -40);
   EXPECT_TRUE(cafe.isPending);
   EXPECT_EQ(cafe.categoryColor, QString("#D32F2F"));  // no category: the card's colour
-  EXPECT_DOUBLE_EQ(v->model()->rowData(3).amount, 25);
-  EXPECT_EQ(v->model()->rowData(5).id, "payment-bp");
-  EXPECT_EQ(v->model()->rowData(5).title, "Card payment (pending)");
-  EXPECT_EQ(v->model()->rowData(5).categoryLabel, QString("Paid 1 charge"));
-  EXPECT_EQ(v->model()->rowData(8).title, "Card payment");
-  EXPECT_EQ(v->model()->rowData(8).categoryLabel, QString("Paid 2 charges"));
+  EXPECT_DOUBLE_EQ(v->model()->rowData(4).amount, 25);
+  EXPECT_EQ(v->model()->rowData(6).id, "payment-bp");
+  EXPECT_EQ(v->model()->rowData(6).title, "Card payment (pending)");
+  EXPECT_EQ(v->model()->rowData(6).categoryLabel, QString("Paid 1 charge"));
+  EXPECT_EQ(v->model()->rowData(9).title, "Card payment");
+  EXPECT_EQ(v->model()->rowData(9).categoryLabel, QString("Paid 2 charges"));
 
-  // Painted tints: the tinted rows carry their section's colour (entries 1
-  // and 3 sit at odd positions, so shaded a little), the paid rows none.
+  // Painted tints: the tinted rows carry their section's colour (entries 2
+  // and 4 sit at even positions, so unshaded), the paid rows none.
   const ColorScheme& c = appColors();
   auto shaded = [&](const QColor& tint) { return txRowBackground({false, false, tint, false, false}); };
-  EXPECT_EQ(pixelOfEntry(v, 1), shaded(cardLedgerRowColor(CardLedgerTint::pending)));
-  EXPECT_EQ(pixelOfEntry(v, 3), shaded(cardLedgerRowColor(CardLedgerTint::billed)));
-  EXPECT_EQ(pixelOfEntry(v, 6), cardLedgerRowColor(CardLedgerTint::processing));  // even position
-  EXPECT_EQ(pixelOfEntry(v, 9), c.surface);                                       // odd, no tint
-  EXPECT_EQ(pixelOfEntry(v, 10), c.surfaceContainerLowest);                       // even, no tint
+  EXPECT_EQ(pixelOfEntry(v, 2), cardLedgerRowColor(CardLedgerTint::pending));
+  EXPECT_EQ(pixelOfEntry(v, 4), cardLedgerRowColor(CardLedgerTint::billed));
+  EXPECT_EQ(pixelOfEntry(v, 7), shaded(cardLedgerRowColor(CardLedgerTint::processing)));  // odd position
+  EXPECT_EQ(pixelOfEntry(v, 10), c.surfaceContainerLowest);                              // even, no tint
+  EXPECT_EQ(pixelOfEntry(v, 11), c.surface);                                             // odd, no tint
   // The captions with actions are buttons; the others are not.
-  auto* pending = qobject_cast<CardLedgerSectionHeader*>(v->view()->indexWidget(v->model()->index(0)));
+  auto* pending = qobject_cast<CardLedgerSectionHeader*>(v->view()->indexWidget(v->model()->index(1)));
   ASSERT_TRUE(pending);
   ASSERT_TRUE(pending->actionButton());
   EXPECT_EQ(pending->actionButton()->text(), "Approve all");
   EXPECT_EQ(*pending->background(), cardLedgerTintOverSurface(CardLedgerTint::pending, 0.24));
-  auto* paid = qobject_cast<CardLedgerSectionHeader*>(v->view()->indexWidget(v->model()->index(7)));
+  auto* paid = qobject_cast<CardLedgerSectionHeader*>(v->view()->indexWidget(v->model()->index(8)));
   ASSERT_TRUE(paid);
   EXPECT_FALSE(paid->actionButton());
   EXPECT_FALSE(paid->background());
@@ -264,8 +266,8 @@ TEST_F(AccountPageTest, SearchAppliesWhenTheDebounceFiresAndLeavingClearsIt) {
   v->debounce()->start(0);  // drive it instead of waiting
   ASSERT_TRUE(test::waitFor([&] { return v->query() == " STAR"; }));
   // Only the charge with "star" in its notes, under its payment.
-  EXPECT_EQ(entryTitles(v), (QStringList{"[PAID]", "pay bd", "Books (nested)"}));
-  EXPECT_EQ(v->model()->rowData(1).categoryLabel, QString("Paid 1 charge"));
+  EXPECT_EQ(entryTitles(v), (QStringList{"[Credit $25.00]", "[PAID]", "pay bd", "Books (nested)"}));
+  EXPECT_EQ(v->model()->rowData(2).categoryLabel, QString("Paid 1 charge"));
 
   // Typing keeps the selection; leaving search clears the field and it.
   v->tapEntry(entryOf(v, "Books"));
@@ -334,9 +336,13 @@ TEST_F(AccountPageTest, SelectionTogglesWithoutThePanelAndSelectsWithIt) {
 TEST_F(AccountPageTest, PayBilledAndPaymentRowsCloseThePanelAndOpenTheirPages) {
   seedCard();
   AccountPage* page = openPage(AccountPageKind::card, card, 1300);
-  const auto billedHeader = [&] {
-    return qobject_cast<CardLedgerSectionHeader*>(
-        page->cardActivity()->view()->indexWidget(page->cardActivity()->model()->index(2)));
+  // Found by its title: the card's credit caption above it comes and goes.
+  const auto billedHeader = [&]() -> CardLedgerSectionHeader* {
+    CardActivityView* v = page->cardActivity();
+    for (int i = 0; i < v->model()->entryCount(); ++i)
+      if (v->model()->entry(i).kind == CardLedgerEntry::Kind::header && v->model()->entry(i).title == "READY TO BE BILLED")
+        return qobject_cast<CardLedgerSectionHeader*>(v->view()->indexWidget(v->model()->index(i)));
+    return nullptr;
   };
   // Its billed section holds only a refund: nothing to pay, no "Pay billed".
   ASSERT_TRUE(billedHeader());

@@ -68,7 +68,7 @@ TEST_F(CardListViewsTest, TableWidensAt820AndMarksOnlyTheFilteredColumn) {
   ASSERT_TRUE(row());
   EXPECT_TRUE(row()->hasUtilization());
   EXPECT_EQ(row()->utilText(), QStringLiteral("10%"));
-  EXPECT_EQ(row()->subtitle(), "**** · due apr 5");
+  EXPECT_EQ(row()->subtitle(), "**** · late since feb 5");  // its charge of 2 January
   auto* none = host(new CardTableList(input({})), 900);
   EXPECT_EQ(named<QLabel>(none, "noCardsMatch")->text(), "No cards match this filter.");
   auto* tilesNone = host(new CardTileGrid(input({})), 900);

@@ -70,11 +70,11 @@ class CreditCardsPanelTest : public test::BankListsUiTest {
     return creditCardsDao(db()).insertCard(c);
   }
   QString addCharge(const QString& cardId, double amount, const QString& status, const QString& merchant,
-                    int day = 3) {
+                    int day = 3, int month = 3) {
     NewCcCharge n;
     n.cardId = cardId;
     n.amount = amount;
-    n.chargeDate = nyMs(2025, 3, day, 12);
+    n.chargeDate = nyMs(2025, month, day, 12);
     n.merchant = merchant;
     n.status = status == QLatin1String("paid") ? QStringLiteral("billed") : status;
     const QString id = creditCardsDao(db()).insertCharge(n);
@@ -177,12 +177,14 @@ TEST_F(CreditCardsPanelTest, FilterAndStyleAreStoredUnderTheirKeys) {
 }
 
 TEST_F(CreditCardsPanelTest, GroupedSectionsComeInTheFixedOrderWithoutEmptyGroups) {
-  // Now is 12 March: day 20 is due soon, day 5 (of April) later.
+  // Now is 12 March. Without a closing day a cycle closes on the due day:
+  // a charge of 3 March is due 5 April with a 5th (later), one of 10
+  // February 20 March with a 20th (soon).
   const QString later = addCard(QStringLiteral("Later"), 5);
   addCard(QStringLiteral("Idle"), 20);
   const QString soon = addCard(QStringLiteral("Soon"), 20);
   addCharge(later, 100, QStringLiteral("billed"), QStringLiteral("Shop"));
-  addCharge(soon, 50, QStringLiteral("billed"), QStringLiteral("Shop"));
+  addCharge(soon, 50, QStringLiteral("billed"), QStringLiteral("Shop"), 10, 2);
   AccountListStylePref::instance().setCardStyle(AccountListStyle::grouped);
   CreditCardsPanel* panel = showPanel();
   CardGroupedList* list = panel->groupedList();

@@ -29,9 +29,7 @@
 #include <QTabBar>
 
 #include "app/app_router.h"
-#include "balance_screens_fixture.h"
-#include "core/database/daos/schedule_source_reads.h"
-#include "core/schedule/schedule_dates.h"
+#include "card_table_fixture.h"
 #include "core/utils/currency_formatter.h"
 #include "features/accounts/ui/account_page/account_page.h"
 #include "features/accounts/ui/components/card_list_views.h"
@@ -54,8 +52,6 @@
 namespace cw::test {
 namespace card_standing {
 
-qint64 nyAt(int y, int m, int d, int h = 9) { return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch(); }
-
 // One card of the table and what its screens say, by hand.
 struct CardCase {
   QString name;
@@ -69,38 +65,9 @@ struct CardCase {
   double statement;    // what the latest closed statement asks for
 };
 
-class CardStandingWiring : public WiredAppTest {
+class CardStandingWiring : public CardTableWiredTest {
  protected:
-  ScopedClockOverride clock{nyAt(2026, 2, 26, 11)};
-  QHash<QString, QString> ids;
   QString overpayment, partPayment, undonePayment;
-
-  QString addCard(const QString& name, int dueDay, std::optional<int> statementDay = {},
-                  std::optional<double> apr = {}) {
-    NewCreditCard c;
-    c.name = name;
-    c.dueDay = dueDay;
-    if (statementDay) c.statementDay = qint64(*statementDay);
-    c.apr = apr;
-    const QString id = creditCardsDao(db()).insertCard(c);
-    ids.insert(name, id);
-    return id;
-  }
-  QString charge(const QString& card, const QString& merchant, double amount, qint64 date,
-                 const char* status = "billed", std::optional<QString> credit = {}) {
-    return addCardCharge(db(), ids.value(card), merchant, amount, date, status, std::move(credit));
-  }
-  // A payment recorded as a statement's, placed on the card's open charges.
-  QString pay(const QString& card, double amount, qint64 at) {
-    NewCcPayment p;
-    p.cardId = ids.value(card);
-    p.amount = amount;
-    p.paymentDate = at;
-    p.bankPaymentStatus = QStringLiteral("confirmed");
-    const QString id = creditCardsDao(db()).insertPayment(p);
-    creditCardsDao(db()).linkPaymentToCharges(id, ids.value(card), amount, at);
-    return id;
-  }
 
   void SetUp() override {
     WiredAppTest::SetUp();
@@ -137,26 +104,6 @@ class CardStandingWiring : public WiredAppTest {
     provider().markAllStepsComplete();
   }
 
-  // The standing of the card today, as every screen should show it.
-  schedule::CardStanding standingOf(const QString& name) {
-    for (const schedule::CardDueInput& in : readCardDueInputs(db()))
-      if (in.name == name) return schedule::cardStanding(in, localDate(nowMs()));
-    ADD_FAILURE() << "no card " << name.toStdString();
-    return {};
-  }
-  // The same by plain SQL: each card's charges less its live payments.
-  double owedBySql(const QString& name) {
-    const QString card = ids.value(name);
-    const auto total = [&](const char* sql) {
-      const QueryRows rows = db().customSelect(QString::fromLatin1(sql), {card});
-      return rows.empty() || rows.front().at(0).isNull() ? 0.0 : rows.front().at(0).toReal();
-    };
-    return total("SELECT SUM(amount) FROM cc_charges WHERE card_id = ?1 AND is_hidden = 0 "
-                 "AND COALESCE(charge_type, '') <> 'payment_credit'") -
-           total("SELECT SUM(amount) FROM cc_payments WHERE card_id = ?1 AND is_hidden = 0 "
-                 "AND bank_payment_status <> 'reverted'") -
-           total("SELECT SUM(payment_amount) FROM cc_payment_batches WHERE card_id = ?1 AND is_hidden = 0");
-  }
 
   // "/cc-charges" opened on the card in a window of that width, its tab read
   // once loaded: wide from 720, narrow below.

@@ -53,10 +53,14 @@ qint64 wholeDaysFromTodayTo(const QDateTime& day, const QDateTime& now) {
 double cardReadyToBill(const CreditCardWithStats& card) { return cardAmountsOf(card).billed; }
 
 CardDueGroup cardDueGroup(const CreditCardWithStats& card, const QDateTime& now) {
-  if (card.pendingBilledTotal <= kCardAmountTolerance) return CardDueGroup::nothingOwed;
-  const auto due = nextDueDate(card.dueDay, now);
-  if (!due) return CardDueGroup::later;
-  return wholeDaysFromTodayTo(*due, now) > kCardDueSoonDays ? CardDueGroup::later : CardDueGroup::soon;
+  const schedule::CardStanding s = cardStandingOf(card, now.date());
+  // The standing's first part, late or not: a late part is due now.
+  if (const std::optional<schedule::CardDuePart> due = s.firstDue())
+    return wholeDaysFromTodayTo(localMidnightOf(due->date), now) > kCardDueSoonDays ? CardDueGroup::later
+                                                                                     : CardDueGroup::soon;
+  if (s.owed <= kCardAmountTolerance) return CardDueGroup::nothingOwed;
+  // Owing what no statement asks for yet (pending charges), or without a due day.
+  return CardDueGroup::later;
 }
 
 std::optional<double> cardUtilization(const CreditCardWithStats& card) {
@@ -207,10 +211,18 @@ double tileWidth(double width) {
   return (width - 32 - (n - 1) * kTileGap) / n;
 }
 
+std::optional<QString> cardStandingDueWords(const schedule::CardStanding& s) {
+  const std::optional<schedule::CardDuePart> first = s.firstDue();
+  if (!first) return std::nullopt;
+  return (first->late ? QStringLiteral("Late since ") : QStringLiteral("Due ")) +
+         formatDayMonth(localMidnightOf(first->date));
+}
+
 QString cardDueLabel(const CreditCardWithStats& card, const QDateTime& now) {
-  const auto due = nextDueDate(card.dueDay, now);
-  if (!due) return QStringLiteral("No due day");
-  return QStringLiteral("Due ") + formatDayMonth(*due);
+  const schedule::CardStanding s = cardStandingOf(card, now.date());
+  if (const std::optional<QString> words = cardStandingDueWords(s)) return *words;
+  if (!s.nextDueDate && s.owed > kCardAmountTolerance) return QStringLiteral("No due day");
+  return QStringLiteral("Nothing due");
 }
 
 QString cardTableSubtitle(const CreditCardWithStats& card, const QDateTime& now) {

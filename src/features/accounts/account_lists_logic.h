@@ -17,6 +17,10 @@
 // The pure functions behind the account lists: card due dates and groups,
 // utilisation, the card filter and the two bank groupings. Nothing here
 // reads the database or the clock; "now" is an argument.
+namespace cw::schedule {
+struct CardStanding;
+}
+
 namespace cw {
 
 enum class CardDueGroup { soon, later, nothingOwed };
@@ -33,6 +37,10 @@ inline constexpr int kCardDueSoonDays = 14;
 std::optional<QDateTime> nextDueDate(std::optional<qint64> dueDay, const QDateTime& now);
 // Whole 24-hour periods from now's local midnight to `day` (part periods dropped).
 qint64 wholeDaysFromTodayTo(const QDateTime& day, const QDateTime& now);
+// By the card's standing on now's day: its first due part (late ones
+// included) at most 14 days away is soon, further away later; with nothing
+// due a card owing nothing is nothingOwed, else (pending charges only, no
+// due day) later.
 CardDueGroup cardDueGroup(const CreditCardWithStats& card, const QDateTime& now);
 // Owed over the limit, clamped to 0..1; none without a limit above 0.
 std::optional<double> cardUtilization(const CreditCardWithStats& card);
@@ -73,7 +81,11 @@ std::vector<BankTypeGroup> groupBanksByType(const std::vector<BankAccountWithSna
 QString bankAccountTypeLabel(const std::optional<QString>& accountType);
 
 // The card lists' texts and figures.
-// "No due day" without a next due date, else "Due " + day and month ("Due Mar 5").
+// The standing's first due part in words: "Late since Feb 20" (the
+// earliest late part's date) or "Due Mar 5"; none with nothing due.
+std::optional<QString> cardStandingDueWords(const schedule::CardStanding& standing);
+// Those words for the card on now's day, else "No due day" for a card
+// owing without a due day, else "Nothing due".
 QString cardDueLabel(const CreditCardWithStats& card, const QDateTime& now);
 // "****1234 · Issuer · due mar 5"; the due part only with a due day, lower-cased.
 QString cardTableSubtitle(const CreditCardWithStats& card, const QDateTime& now);

@@ -365,15 +365,11 @@ std::optional<ChipSpec> cardDueChip(const AccountPageData& p, const QDateTime& n
   if (p.kind != AccountPageKind::card) return std::nullopt;
   const std::optional<schedule::CardStanding> s = p.cardStanding(now.date());
   if (!s) return std::nullopt;
-  if (s->late())
-    return ChipSpec{QStringLiteral("Late since ") + formatDayMonth(localMidnight(s->dues.front().date)) +
-                        QStringLiteral(" · ") + formatCurrency(s->lateAmount()),
-                    ChipTone::warn};
-  if (const auto next = s->comingDue())
-    return ChipSpec{QStringLiteral("Due ") + formatDayMonth(localMidnight(next->date)) + QStringLiteral(" · ") +
-                        formatCurrency(next->amount),
-                    ChipTone::mute};
-  return std::nullopt;
+  // The card list's words for the standing, with what they ask for.
+  const std::optional<QString> words = cardStandingDueWords(*s);
+  if (!words) return std::nullopt;
+  return ChipSpec{*words + QStringLiteral(" · ") + formatCurrency(s->dueAmount()),
+                  s->late() ? ChipTone::warn : ChipTone::mute};
 }
 
 UtilizationView utilizationView(double owed, double limit) {

@@ -113,7 +113,7 @@ CcPaymentBatche ledgerPaymentOf(const CcPayment& payment) {
 std::vector<CardLedgerEntry> cardLedgerEntries(const std::vector<CcChargeRow>& charges,
                                                const std::vector<CcPaymentBatche>& batches, CardActivityMode mode,
                                                int year, int month, const QString& query,
-                                               const CardLedgerPayments& payments) {
+                                               const CardLedgerPayments& payments, double credit) {
   CardActivitySections s = cardActivitySections(charges, mode, year, month, query);
   std::vector<CcPaymentBatche> listed = batches;
   QSet<QString> recorded;
@@ -154,9 +154,6 @@ std::vector<CardLedgerEntry> cardLedgerEntries(const std::vector<CcChargeRow>& c
     out.push_back(std::move(e));
   };
 
-  double credit = 0;
-  for (const CcChargeRow& c : charges)
-    if (c.isPaymentCredit() && c.status == QLatin1String("billed")) credit -= c.openAmount();
   // The card's credit first, as the card's own figure: "Credit $40.00".
   if (credit > schedule::kCardOwedCents) header(cardOwedText(-credit), std::nullopt, CardLedgerAction::none);
   if (!s.pending.empty()) {

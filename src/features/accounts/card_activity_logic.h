@@ -96,14 +96,15 @@ inline constexpr char kProcessingHeader[] = "PAYMENT PROCESSING";
 inline constexpr char kPaidHeader[] = "PAID";
 inline constexpr char kUnlinkedHeader[] = "PAID - NOT LINKED TO A PAYMENT";
 
-// PENDING (Approve all), READY TO BE BILLED (Pay billed), PAYMENT
-// PROCESSING (payments still pending with their charges nested), PAID (the
-// other payments, then the unlinked charges under their own caption). The
-// recorded payments are listed as the batches are.
+// The card's credit (its standing's, whatever the mode) as a caption of
+// its own, then PENDING (Approve all), READY TO BE BILLED (Pay billed),
+// PAYMENT PROCESSING (payments still pending with their charges nested),
+// PAID (the other payments, then the unlinked charges under their own
+// caption). The recorded payments are listed as the batches are.
 std::vector<CardLedgerEntry> cardLedgerEntries(const std::vector<CcChargeRow>& charges,
                                                const std::vector<CcPaymentBatche>& batches, CardActivityMode mode,
                                                int year, int month, const QString& query,
-                                               const CardLedgerPayments& payments = {});
+                                               const CardLedgerPayments& payments = {}, double credit = 0);
 
 // The payments the ledger lists in recent mode, in its order (those still
 // processing, then the paid ones, newest first): the narrow page's list.

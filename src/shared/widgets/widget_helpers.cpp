@@ -11,6 +11,7 @@
 #include <QLayout>
 
 #include <QPainter>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -53,6 +54,42 @@ void runAfterPaint(QWidget* widget, std::function<void()> work) {
     }
     work();
   });
+}
+
+namespace {
+
+// A page's own size policy while the stack lends it one that holds nothing.
+constexpr char kOwnSizePolicy[] = "cwOwnSizePolicy";
+
+void sizeByShownPage(QStackedWidget* stack) {
+  bool changed = false;
+  for (int i = 0; i < stack->count(); ++i) {
+    QWidget* page = stack->widget(i);
+    const QVariant own = page->property(kOwnSizePolicy);
+    if (page == stack->currentWidget()) {
+      if (!own.isValid()) continue;
+      page->setProperty(kOwnSizePolicy, QVariant());
+      page->setSizePolicy(own.value<QSizePolicy>());
+    } else if (!own.isValid()) {
+      page->setProperty(kOwnSizePolicy, QVariant::fromValue(page->sizePolicy()));
+      page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    } else {
+      continue;
+    }
+    changed = true;
+  }
+  // A hidden page's new policy tells no layout: the stack's minimum is
+  // worked out again here, also when the window's was set already.
+  if (!changed) return;
+  if (QLayout* layout = stack->layout()) layout->invalidate();
+  stack->updateGeometry();
+}
+
+}  // namespace
+
+void sizeStackByShownPage(QStackedWidget* stack) {
+  QObject::connect(stack, &QStackedWidget::currentChanged, stack, [stack] { sizeByShownPage(stack); });
+  sizeByShownPage(stack);
 }
 
 QIcon colorDotIcon(const QColor& color, int diameter) {

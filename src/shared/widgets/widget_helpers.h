@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+class QStackedWidget;
+
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/theme.h"
@@ -22,6 +24,12 @@ void clearLayoutLater(QLayout* layout);
 // that blocks (the credential store may take seconds to answer). Nothing
 // runs when the widget is gone by then.
 void runAfterPaint(QWidget* widget, std::function<void()> work);
+
+// From now on only the shown page of the stack holds its size: a page not
+// shown (a covered route, the other layout of a wide/narrow pair, a tab not
+// chosen) keeps no minimum that would stop the window narrowing. A page
+// gets its own size policy back when it is shown again.
+void sizeStackByShownPage(QStackedWidget* stack);
 
 // A filled circle of that diameter in the colour, as a chip or list icon.
 QIcon colorDotIcon(const QColor& color, int diameter);

@@ -151,6 +151,8 @@ CcChargesScreen::CcChargesScreen(std::optional<QString> initialCardId, QWidget* 
   v->addWidget(banner_);
 
   pages_ = new QStackedWidget;
+  // A card's tab laid out wide and then left holds no width.
+  sizeStackByShownPage(pages_);
   v->addWidget(pages_, 1);
   allChargesTab_ = new AllChargesTab({});
   // Its list waits until the cards tell whether the tab is shown at all.

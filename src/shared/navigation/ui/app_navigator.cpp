@@ -8,6 +8,7 @@
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/popup_placement.h"
 #include "shared/widgets/modal_overlay.h"
+#include "shared/widgets/widget_helpers.h"
 
 namespace cw {
 
@@ -20,6 +21,8 @@ AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent) {
   InputBehaviour::ensureInstalled();
   keepPopupsInsideWindows();
   installAccessibleParts();
+  // A covered route holds no width: the window narrows to what the top one needs.
+  sizeStackByShownPage(this);
 }
 
 void AppNavigator::keyPressEvent(QKeyEvent* e) {

@@ -437,7 +437,7 @@ void CardTileGrid::build(QVBoxLayout* column, int width) {
     bottom->setSpacing(8);
     bottom->addWidget(makeCardUtilBar(card, 90), 1);
     const CardDueGroup group = cardDueGroup(card, now);
-    const QString dueText = group == CardDueGroup::nothingOwed ? QStringLiteral("Nothing due") : cardDueLabel(card, now);
+    const QString dueText = cardDueLabel(card, now);
     QLabel* chip = group == CardDueGroup::soon
                        ? makePill(dueText, QColor::fromRgba(kSoonInk), QColor::fromRgba(kSoonFill), 8, 2, 6)
                        : makePill(dueText, c.onSurfaceVariant, c.surfaceContainerHighest, 8, 2, 6);

@@ -332,8 +332,10 @@ void CardActivityView::refresh() {
   const QString currentKey = current.isValid() && current.row() < model_->entryCount()
                                  ? model_->rowData(current.row()).id
                                  : QString();
+  const std::optional<schedule::CardStanding> amounts = provider_->data().cardAmounts();
   model_->setEntries(cardLedgerEntries(provider_->charges(), provider_->paymentBatches(), mode_, year_, month_, query_,
-                                       {provider_->cardPayments(), provider_->placedByPayer()}),
+                                       {provider_->cardPayments(), provider_->placedByPayer()},
+                                       amounts ? amounts->credit : 0.0),
                      cardColor);
   const std::optional<CcChargeRow> selected = selectedCharge();
   delegate_->setHighlightedId(selected ? std::optional<QString>(selected->id) : std::nullopt);
