@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <cerrno>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
@@ -168,16 +169,20 @@ QFuture<void> AutoBackupService::start(AppDatabase& db, const SecureBytes& maste
                 return std::current_exception();
               }
             })
-      .then(context, [](std::exception_ptr failure) {
-        if (!failure) return;
-        try {
-          std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-          AppErrorLogger::log(QStringLiteral("Auto-backup failed"), e);
-        } catch (...) {
-          AppErrorLogger::log(QStringLiteral("Auto-backup failed"), QStringLiteral("Error"),
-                              QStringLiteral("Unknown error"));
-        }
+      // Not a continuation bound to `context`: one whose context is gone when
+      // the copy ends (a copy dropped as the application goes) aborts in Qt.
+      .then([context = QPointer<QObject>(context)](std::exception_ptr failure) {
+        if (!failure || !context) return;
+        QMetaObject::invokeMethod(context.data(), [failure] {
+          try {
+            std::rethrow_exception(failure);
+          } catch (const std::exception& e) {
+            AppErrorLogger::log(QStringLiteral("Auto-backup failed"), e);
+          } catch (...) {
+            AppErrorLogger::log(QStringLiteral("Auto-backup failed"), QStringLiteral("Error"),
+                                QStringLiteral("Unknown error"));
+          }
+        }, Qt::QueuedConnection);
       });
 }
 
