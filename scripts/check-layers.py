@@ -14,8 +14,9 @@ A fault is
     into a feature of a higher layer,
   - a cycle between features: each strongly connected set of features is named
     once, with one including file for each of its edges,
-  - a cycle between the modules of a folder in TREE_FOLDERS (a module is a
-    header with its source): the shared widgets form a tree, each part over
+  - a cycle between the modules of shared/ (a module is a header with its
+    source), within one of its folders or across them: the shared widgets,
+    the navigation and every other part there form a tree, each part over
     the ones it builds on.
 Usage: scripts/check-layers.py [--quiet] [repo root]
 """
@@ -40,8 +41,8 @@ FEATURE_LAYERS = [
      ["bills", "checkup", "analytics", "dashboard", "onboarding", "security", "settings", "demo"]),
 ]
 
-# Folders whose modules include each other in no loop.
-TREE_FOLDERS = ["shared/widgets"]
+# The layer whose modules include each other in no loop.
+TREE_LAYER = "shared"
 
 
 def module_of(rel):
@@ -115,9 +116,10 @@ def main(argv):
     layer_of = {name: i for i, (_, names) in enumerate(FEATURE_LAYERS) for name in names}
     faults = []
     graph = defaultdict(lambda: defaultdict(list))  # feature -> feature -> [including file]
-    modules = defaultdict(lambda: defaultdict(list))  # module -> module of the same tree -> [including file]
+    modules = defaultdict(lambda: defaultdict(list))  # module -> module of TREE_LAYER -> [including file]
     upward = 0
     present = set()
+    trees = set()  # the folders of TREE_LAYER, for the summary
     for rel, path in sources(root):
         with open(path, encoding="utf-8", errors="replace") as f:
             includes = INCLUDE.findall(f.read())
@@ -128,9 +130,11 @@ def main(argv):
         here = rel.split("/")[1] if layer == "features" and rel.count("/") >= 2 else None
         if here:
             present.add(here)
-        tree = next((t for t in TREE_FOLDERS if rel.startswith(t + "/") and rel.count("/") == t.count("/") + 1), None)
+        in_tree = layer == TREE_LAYER
+        if in_tree and rel.count("/") >= 2:
+            trees.add("/".join(rel.split("/")[:2]))
         for inc in includes:
-            if tree and inc.startswith(tree + "/") and module_of(inc) != module_of(rel):
+            if in_tree and inc.startswith(TREE_LAYER + "/") and module_of(inc) != module_of(rel):
                 modules[module_of(rel)][module_of(inc)].append(rel)
             if "/" not in inc:
                 continue  # a file next to this one
@@ -174,7 +178,7 @@ def main(argv):
                     targets, key=lambda b: (layer_of.get(b, len(FEATURE_LAYERS)), b)))
                 print(f"   {feature}" + (f" -> {listed}" if listed else ""))
         print(f"{len(cycles)} feature cycle(s), {upward} upward include(s), "
-              f"{len(module_cycles)} module cycle(s) in {', '.join(TREE_FOLDERS)}")
+              f"{len(module_cycles)} module cycle(s) in {', '.join(sorted(trees))}")
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:

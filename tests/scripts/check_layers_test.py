@@ -105,6 +105,54 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(code, 0, err)
         self.assertIn("0 module cycle(s) in shared/widgets", out)
 
+    def assert_loop_fails_and_mended_passes(self, loop, mend, cycle, edges, summary):
+        """`loop` fails naming `cycle` and each of `edges`; with the files of `mend` put in, it passes."""
+        code, _, err = run(loop)
+        self.assertEqual(code, 1)
+        self.assertIn(cycle, err)
+        for edge in edges:
+            self.assertIn(edge, err)
+        code, out, err = run({**loop, **mend})
+        self.assertEqual(code, 0, err)
+        self.assertIn(summary, out)
+
+    def test_a_loop_between_the_modules_of_any_folder_of_shared_fails_and_one_direction_passes(self):
+        # The navigator and the registry, in a subfolder; the other folders as they are, and one to come.
+        for folder in ["shared/navigation/ui", "shared/utils", "shared/finance", "shared/models", "shared/services",
+                       "shared/newplace"]:
+            with self.subTest(folder=folder):
+                a, b = f"{folder}/app_navigator", f"{folder}/screen_registry"
+                loop = {
+                    f"{a}.h": includes(f"{b}.h"),
+                    f"{a}.cpp": includes(f"{a}.h"),
+                    f"{b}.h": "",
+                    f"{b}.cpp": includes(f"{b}.h", f"{a}.h"),
+                }
+                self.assert_loop_fails_and_mended_passes(
+                    loop, {f"{b}.cpp": includes(f"{b}.h")}, f"module cycle of 2: {a}, {b}", [f"{b} -> {a} ({b}.cpp)"],
+                    f"0 module cycle(s) in {'/'.join(folder.split('/')[:2])}")
+
+    def test_a_loop_across_folders_of_shared_fails_though_each_folder_is_a_tree(self):
+        # The form guard reads the navigator's routes; the navigator's header includes the registry's, which once
+        # took the route's settings from the form dialogs' header, whose source includes the guard.
+        nav, reg = "shared/navigation/ui/app_navigator", "shared/navigation/ui/screen_registry"
+        dialog, guard, settings = "shared/widgets/form_dialog_helper", "shared/widgets/form_guard", \
+            "shared/widgets/route_settings"
+        loop = {
+            f"{guard}.h": "",
+            f"{guard}.cpp": includes(f"{guard}.h", f"{nav}.h"),
+            f"{nav}.h": includes(f"{reg}.h"),
+            f"{reg}.h": includes(f"{dialog}.h"),
+            f"{dialog}.h": "",
+            f"{dialog}.cpp": includes(f"{dialog}.h", f"{guard}.h"),
+        }
+        # The settings in a header of their own, below both.
+        mend = {f"{settings}.h": "", f"{dialog}.h": includes(f"{settings}.h"), f"{reg}.h": includes(f"{settings}.h")}
+        self.assert_loop_fails_and_mended_passes(
+            loop, mend, f"module cycle of 4: {nav}, {reg}, {dialog}, {guard}",
+            [f"{guard} -> {nav} ({guard}.cpp)", f"{reg} -> {dialog} ({reg}.h)"],
+            "0 module cycle(s) in shared/navigation, shared/widgets")
+
     def test_quiet_prints_nothing_for_a_tree_that_passes(self):
         with tempfile.TemporaryDirectory() as root:
             os.makedirs(os.path.join(root, "src", "core"))

@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <QToolButton>
 
 #include "core/database/daos/credit_cards_dao.h"
@@ -366,6 +367,96 @@ TEST_F(AccessibleTree, ACardsPageReadsItsChargesHeadingsAndSectionButtons) {
   ASSERT_EQ(open.size(), 1);
   EXPECT_EQ(readOf(open.front())->role(), QAccessible::Dialog);
   EXPECT_EQ(readOf(open.front())->text(QAccessible::Name), QStringLiteral("Approve all pending?"));
+}
+
+// Each list of painted rows on the screens that show one (a card's charges,
+// an account's, every transaction, transfers, a loan's and a goal's
+// ledger): while it has the focus, a reader asking it for its focused child
+// is given the current row, which reads focused, and that row is the one
+// focused object of the window; it follows Down; with the focus elsewhere no
+// row is given.
+TEST_F(AccessibleTree, AListOfRowsAnswersItsCurrentRowAsItsFocusedChild) {
+  showHome();
+  const std::vector<Visit> visits{
+      {QStringLiteral("AccountPage"),
+       {{QStringLiteral("accountId"), firstId("credit_cards", QStringLiteral("EXISTS (SELECT 1 FROM cc_charges c WHERE "
+                                                                             "c.card_id = credit_cards.id)"))},
+        {QStringLiteral("kind"), QStringLiteral("card")}},
+       {},
+       QStringLiteral("card page")},
+      {QStringLiteral("AccountPage"),
+       {{QStringLiteral("accountId"), firstId("bank_accounts", QStringLiteral("EXISTS (SELECT 1 FROM expenses e WHERE "
+                                                                              "e.bank_account_id = bank_accounts.id)"))}},
+       {},
+       QStringLiteral("bank page")},
+      {QStringLiteral("AllTransactionsScreen"), {}, {}, QStringLiteral("all transactions")},
+      {QStringLiteral("TransfersScreen"), {}, {}, QStringLiteral("transfers")},
+      {QStringLiteral("LoanPage"), {{QStringLiteral("id"), firstId("loans")}}, {}, QStringLiteral("loan page")},
+      {QStringLiteral("GoalDetailScreen"), {{QStringLiteral("id"), firstId("finance_goals")}}, {},
+       QStringLiteral("goal page")},
+  };
+  // The objects of the window that read focused; a scroll area's surface
+  // (its focus proxy is the area) is the area.
+  const auto focusedObjects = [&] {
+    QStringList out;
+    for (QAccessibleInterface* i : readTree(nav->window())) {
+      auto* w = qobject_cast<QWidget*>(i->object());
+      if (i->state().focused && !(w && w->focusProxy())) out << describeRead(i) + QStringLiteral(" '") + i->text(QAccessible::Name) + u'\'';
+    }
+    return out;
+  };
+  const auto isPaintedRow = [](QListView* list, const QModelIndex& index) {
+    return index.isValid() && !list->indexWidget(index) &&
+           !(index.data(Qt::AccessibleTextRole).toString().isEmpty() && index.data(Qt::DisplayRole).toString().isEmpty());
+  };
+  QStringList covered;
+  for (const Visit& visit : visits) {
+    SCOPED_TRACE(visit.label.toStdString());
+    ensureSession();
+    QWidget* page = showScreen(visit.screen, visit.values);
+    ASSERT_NE(page, nullptr);
+    QTest::qWait(300);  // the ledgers' own loads
+    pumpEvents(3);
+    for (QListView* list : page->findChildren<QListView*>()) {
+      if (!list->isVisible() || !list->property("cwRowsWithIndexWidgets").toBool()) continue;
+      // Down from the top to the first two rows a reader reads.
+      nav->activateWindow();
+      list->setFocus(Qt::TabFocusReason);
+      pumpEvents();
+      QList<int> rowsRead;
+      for (int step = 0; step < 12 && rowsRead.size() < 2; ++step) {
+        QTest::keyClick(list, Qt::Key_Down);
+        pumpEvents();
+        if (!isPaintedRow(list, list->currentIndex()) || rowsRead.contains(list->currentIndex().row())) continue;
+        QAccessibleInterface* read = readOf(list);
+        QAccessibleInterface* focused = read->focusChild();
+        ASSERT_NE(focused, nullptr) << "the list gives no focused child";
+        EXPECT_EQ(focused->role(), QAccessible::ListItem) << describeRead(focused).toStdString();
+        EXPECT_EQ(focused, read->child(list->currentIndex().row())) << "the focused child is the current row";
+        EXPECT_TRUE(focused->state().focused);
+        EXPECT_FALSE(read->state().focused) << "the list reads focused beside its row";
+        const QStringList all = focusedObjects();
+        EXPECT_EQ(all.size(), 1) << all.join(" | ").toStdString();
+        rowsRead << list->currentIndex().row();
+      }
+      if (rowsRead.size() < 2) continue;  // a list of one row
+      covered << visit.label;
+      // The focus elsewhere: no row is the list's focused child.
+      list->clearFocus();
+      pumpEvents();
+      QAccessibleInterface* away = readOf(list)->focusChild();
+      EXPECT_TRUE(!away || away->role() != QAccessible::ListItem) << describeRead(away).toStdString();
+      for (int i = 0; i < readOf(list)->childCount(); ++i)
+        if (QAccessibleInterface* row = readOf(list)->child(i); row && row->role() == QAccessible::ListItem)
+          EXPECT_FALSE(row->state().focused) << row->text(QAccessible::Name).toStdString();
+    }
+    nav->removePage(page);
+    pumpEvents();
+  }
+  covered.removeDuplicates();
+  // Every kind of ledger the demo fills is walked.
+  EXPECT_EQ(covered.size(), qsizetype(visits.size())) << covered.join(", ").toStdString();
+  RecordProperty("lists", covered.join(QStringLiteral(", ")).toStdString());
 }
 
 // The roles a reader expects: the rail's entries are tabs (the open one

@@ -2,10 +2,12 @@
 // they were entered, as its wide ledger does: each line says its date, its
 // amount and what it placed, is reached by Tab and read by its texts, opens
 // the payment's own screen, and deletes the payment from the keyboard,
-// which takes off exactly its part. The wide ledger's rows tell a reader
-// which of them has the focus.
+// which takes off exactly its part. A dialog a line or button opened gives
+// the focus back with the ring where the keyboard opened or closed it. The
+// wide ledger's rows tell a reader which of them has the focus.
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -16,6 +18,8 @@
 #include "features/accounts/ui/account_page/components/account_page_sections.h"
 #include "features/expenses/ui/cc_batch_detail_screen.h"
 #include "features/expenses/ui/payment_batch_screen.h"
+#include "shared/widgets/input_behaviour.h"
+#include "support/text_fit_check.h"
 #include "ui_controls/ui_test_helpers.h"
 #include "card_page_fixture.h"
 
@@ -199,6 +203,104 @@ TEST_F(CardNarrowWiring, EveryPaymentIsListedOnTheNarrowPageAndDeletedFromItsLin
   };
   EXPECT_TRUE(waitFor([&] { return headline() == formatCurrency(owed); })) << headline().toStdString();
   saveGalleryShot(nav.get(), QStringLiteral("card_page_narrow_payment_deleted"));
+}
+
+// "Delete payment?" from a payment line and Log CC Charge from Add charge,
+// each opened and closed by the keyboard and by the mouse: the control that
+// opened it has the focus back, with the ring as after Tab where a key
+// opened or closed the dialog, without it where the mouse did both.
+TEST_F(CardNarrowWiring, AClosedDialogGivesTheFocusBackWithTheRingWhereAKeyOpenedOrClosedIt) {
+  charge(QStringLiteral("Airline"), 100, cardPageMs(2025, 12, 1));
+  const QString payment = importedPayment(60, cardPageMs(2025, 12, 5));
+  freshNavigator(kNarrowWidth);
+  AccountPage* page = pushCardPage();
+  ASSERT_TRUE(waitFor([&] { return page->body() == DetailPageShell::Body::narrow && paymentLine(page, payment); }));
+  const auto top = [&]() -> ModalOverlay* {
+    const QList<ModalOverlay*> open = ModalOverlay::openOverlays(nav.get());
+    return open.isEmpty() ? nullptr : open.back();
+  };
+  const auto addCharge = [&]() -> QWidget* {
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+      if (b->isVisible() && b->text() == QLatin1String("Add charge")) return b;
+    return nullptr;
+  };
+  const auto click = [&](QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+    pumpEvents();
+  };
+  struct Opener {
+    const char* what;
+    std::function<QWidget*()> control;
+    std::function<void(QWidget*)> byKey, byMouse;
+    // The button a click closes the dialog with, and a key that does.
+    QString cancel;
+    Qt::Key closeKey;
+  };
+  const std::vector<Opener> openers{
+      {"Delete payment? from the payment line", [&]() -> QWidget* { return paymentLine(page, payment); },
+       [&](QWidget* line) { press(line, Qt::Key_Delete); },
+       [&](QWidget* line) {
+         // A right click on the line, then its menu's entry.
+         QTest::mousePress(line, Qt::RightButton, {}, line->rect().center());
+         QContextMenuEvent menuAsked(QContextMenuEvent::Mouse, line->rect().center(), line->mapToGlobal(line->rect().center()));
+         QApplication::sendEvent(line, &menuAsked);
+         QTest::mouseRelease(line, Qt::RightButton, {}, line->rect().center());
+         pumpEvents();
+         QMenu* menu = nullptr;
+         ASSERT_TRUE(waitFor([&] {
+           for (QMenu* m : line->findChildren<QMenu*>(QStringLiteral("cardPaymentMenu")))
+             if (m->isVisible()) menu = m;
+           return menu != nullptr;
+         }));
+         QAction* remove = menu->actions().value(1);
+         ASSERT_TRUE(remove && remove->text() == QLatin1String("Delete payment"));
+         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+         pumpEvents();
+       },
+       QStringLiteral("confirmCancel"), Qt::Key_Return},
+      {"Log CC Charge from Add charge", addCharge, [&](QWidget* button) { press(button, Qt::Key_Return); }, click,
+       QString(), Qt::Key_Escape},
+  };
+  for (const Opener& o : openers)
+    for (const bool openByKey : {true, false})
+      for (const bool closeByKey : {true, false}) {
+        SCOPED_TRACE(std::string(o.what) + (openByKey ? ", opened by key" : ", opened by mouse") +
+                     (closeByKey ? ", closed by key" : ", closed by mouse"));
+        QWidget* control = o.control();
+        ASSERT_TRUE(control);
+        if (openByKey) {
+          control->setFocus(Qt::TabFocusReason);
+          pumpEvents();
+          o.byKey(control);
+        } else {
+          o.byMouse(control);
+        }
+        ASSERT_TRUE(waitFor([&] { return top() != nullptr; }));
+        ModalOverlay* dialog = top();
+        pumpEvents();
+        QWidget* cancel = o.cancel.isEmpty() ? dismissControlIn(dialog->surface())
+                                             : dialog->findChild<QPushButton*>(o.cancel);
+        ASSERT_TRUE(cancel);
+        if (closeByKey) {
+          // Return on Cancel, reached as the keyboard reaches it; Escape on the form.
+          if (o.closeKey == Qt::Key_Return) cancel->setFocus(Qt::TabFocusReason);
+          press(QApplication::focusWidget(), o.closeKey);
+        } else {
+          click(cancel);
+        }
+        ASSERT_TRUE(waitFor([&] { return top() == nullptr; }));
+        QTest::qWait(150);  // past the overlay's second look
+        pumpEvents();
+        ASSERT_EQ(QApplication::focusWidget(), o.control()) << "the focus is on "
+                                                            << (QApplication::focusWidget()
+                                                                    ? describe(QApplication::focusWidget()).toStdString()
+                                                                    : "nothing");
+        QWidget* ring = control->findChild<QWidget*>(QStringLiteral("cwFocusRing"));
+        const bool ringShows = ring && ring->isVisible() && control->property("keyFocus").toBool();
+        EXPECT_EQ(ringShows, openByKey || closeByKey);
+        EXPECT_EQ(InputBehaviour::lastPressByKeyboard(), closeByKey);
+      }
+  EXPECT_EQ(paymentLineIds(page), QStringList{payment});  // every ask was cancelled
 }
 
 TEST_F(CardNarrowWiring, TheLedgersFocusedRowIsReportedFocusedToAReader) {

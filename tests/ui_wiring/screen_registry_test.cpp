@@ -1,9 +1,12 @@
 // Every route of the table and every registered screen, built once through
 // the wiring main installs; and every name the code builds or asks for by
 // name is one something registers.
+#include <QAbstractButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -259,6 +262,31 @@ TEST_F(RegisteredScreens, EveryRouteOpensItsRealScreen) {
     showAndDrop(built.page);
   }
   EXPECT_TRUE(placeholders.isEmpty()) << "placeholder or pending: " << placeholders.join(", ").toStdString();
+}
+
+// The registry's own page for an unknown route reaches the program's
+// navigator, which lies above it: its Back takes it off, its button goes to
+// the lock screen and takes every other page off.
+TEST_F(RegisteredScreens, TheUnknownRoutesPageGoesBackAndToTheLockScreenOnTheNavigator) {
+  showNavigator(QStringLiteral("/dashboard"));
+  const QPointer<QWidget> home = nav->topPage();
+  for (const char* control : {"pageBack", "returnToLock"}) {
+    SCOPED_TRACE(control);
+    nav->pushNamed(QStringLiteral("/no-such-route"));
+    pumpEvents();
+    QWidget* error = nav->topPage();
+    ASSERT_TRUE(error && error->findChild<QLabel*>(QStringLiteral("unknownRouteText")));
+    ASSERT_EQ(nav->depth(), 2);
+    auto* button = error->findChild<QAbstractButton*>(QLatin1String(control));
+    ASSERT_TRUE(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    pumpEvents();
+    ASSERT_EQ(nav->depth(), 1);
+  }
+  ASSERT_TRUE(nav->topPage());
+  EXPECT_NE(nav->topPage(), home.data());
+  EXPECT_EQ(QString::fromLatin1(nav->topPage()->metaObject()->className()).section(QStringLiteral("::"), -1),
+            AppRouter::screenFor(QStringLiteral("/pin-entry")));
 }
 
 TEST_F(RegisteredScreens, EveryRegisteredScreenBuilds) {

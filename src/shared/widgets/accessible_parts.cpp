@@ -313,8 +313,26 @@ class RowsWithWidgetsAccessible : public QAccessibleWidget {
     const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
     return index.isValid() ? child(index.row()) : nullptr;
   }
+  // The current row while the list has the focus: it reads focused, the
+  // list itself not, so a reader meets one focused object.
+  QAccessibleInterface* focusChild() const override {
+    if (QAccessibleInterface* row = focusedRow()) return row;
+    return QAccessibleWidget::focusChild();
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (focusedRow()) s.focused = false;
+    return s;
+  }
 
  private:
+  // A painted row that reads focused (a caption's widget reads its own state).
+  QAccessibleInterface* focusedRow() const {
+    const QModelIndex current = view()->currentIndex();
+    if (!view()->hasFocus() || !current.isValid() || view()->indexWidget(current.siblingAtColumn(0))) return nullptr;
+    QAccessibleInterface* row = rows()->row(current.row());
+    return row && row->state().focused ? row : nullptr;
+  }
   QListView* view() const { return static_cast<QListView*>(widget()); }
   QAbstractItemModel* model() const { return view()->model(); }
   RowInterfaces* rows() const {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "shared/widgets/material_icons.h"
+#include "shared/widgets/route_settings.h"
 
 class QLabel;
 
@@ -20,11 +21,6 @@ inline constexpr int kFormDialogBreakpoint = 700;
 inline constexpr int kFormDialogMaxWidth = 520;
 // The dialog keeps this much of the window height free.
 inline constexpr int kFormDialogHeightMargin = 40;
-
-struct RouteSettings {
-  QString name;
-  QVariant arguments;
-};
 
 // How a form frame behaves: whether a press outside or Escape closes the
 // dialog, whether a narrow window gets a bottom sheet instead of a page,

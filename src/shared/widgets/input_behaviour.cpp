@@ -64,6 +64,8 @@ bool g_activation = false;
 // How often the user moved the focus (Tab, Shift+Tab, a press): a focus put
 // somewhere since a deferred refocus was planned is the user's, and stays.
 quint64 g_userMoves = 0;
+// Whether the latest press was a key's (false after the mouse's).
+bool g_keyboardLast = false;
 
 void noteActivation() {
   if (g_activation) return;
@@ -419,6 +421,8 @@ void InputBehaviour::addInputWatcher(void (*watcher)(QWidget* receiver)) {
 
 bool InputBehaviour::isUserActivation() { return g_activation; }
 
+bool InputBehaviour::lastPressByKeyboard() { return g_keyboardLast; }
+
 void InputBehaviour::ensureInstalled() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) install(*app);
 }
@@ -431,7 +435,10 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::InputMethod:
       break;
     case QEvent::MouseButtonRelease:
-      if (watched->isWidgetType()) noteActivation();
+      if (watched->isWidgetType()) {
+        g_keyboardLast = false;
+        noteActivation();
+      }
       return false;
     case QEvent::MouseButtonDblClick:
     case QEvent::FocusIn:
@@ -485,6 +492,7 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       noteInput(w);
+      g_keyboardLast = true;
       if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) ++g_userMoves;
       if (!key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space))
         noteActivation();
@@ -499,6 +507,7 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonPress: {
       ++g_userMoves;
+      g_keyboardLast = false;
       noteInput(w);
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (auto* slider = qobject_cast<QSlider*>(w); slider && mouse->button() == Qt::LeftButton && slider->isEnabled())

@@ -31,6 +31,9 @@ class InputBehaviour : public QObject {
   // True from the user's press (a click's release, Return, Enter or Space)
   // until the event loop's next turn: what runs then runs for that press.
   static bool isUserActivation();
+  // True while the user's latest press was a key's, not the mouse's: what
+  // it opened or closed came from the keyboard.
+  static bool lastPressByKeyboard();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -34,6 +34,14 @@ bool isTextField(const QWidget* w) {
          qobject_cast<const QTextEdit*>(w);
 }
 
+// How the focus goes back to `to` when a layer closes: a layer opened or
+// closed by the keyboard hands it on as Tab would, so the ring shows; a
+// text field shows its own focus and keeps its cursor (a keyboard reason
+// would select its text).
+Qt::FocusReason returnReason(const QWidget* to, bool byKeyboard) {
+  return byKeyboard && !isTextField(to) ? Qt::ShortcutFocusReason : Qt::OtherFocusReason;
+}
+
 QString surfaceRole(OverlayPlacement p) {
   switch (p) {
     case OverlayPlacement::Center: return QStringLiteral("dialog");
@@ -89,6 +97,7 @@ ModalOverlay* ModalOverlay::open(QWidget* context, QWidget* content, const Overl
   QWidget* window = context->window();
   auto* overlay = new ModalOverlay(window, content, options);
   overlay->previousFocus_ = QApplication::focusWidget();
+  overlay->openedByKeyboard_ = InputBehaviour::lastPressByKeyboard();
   if (overlay->previousFocus_) overlay->previousFocusKey_ = focusKeyOf(overlay->previousFocus_);
   overlay->setGeometry(window->rect());
   overlay->layoutSurface();
@@ -139,14 +148,15 @@ void ModalOverlay::finish(const QVariant& result) {
   // was built anew, to its new self; where it is gone, to the layer or page
   // beneath, never on to the rail. The search waits for the next turn: a
   // layer may close as its window is taken down.
-  if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(Qt::OtherFocusReason);
+  const bool byKeyboard = openedByKeyboard_ || InputBehaviour::lastPressByKeyboard();
+  if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(returnReason(previousFocus_, byKeyboard));
   QPointer<QWidget> window(parentWidget());
   const QPointer<QWidget> previous = previousFocus_;
   const QString key = previousFocusKey_;
   const int above = int(openOverlays(window).size());
   // What the result changes (a form redrawn) may take the restored control
   // away: looked at again next turn, before anything the redraw queued.
-  const auto settle = [window, previous, above, key](bool last) {
+  const auto settle = [window, previous, above, key, byKeyboard](bool last) {
     if (!window || int(openOverlays(window).size()) > above) return;
     QWidget* now = QApplication::focusWidget();
     if (previous && previous->isVisible() && now == previous) return;
@@ -157,7 +167,7 @@ void ModalOverlay::finish(const QVariant& result) {
       const QList<ModalOverlay*> open = openOverlays(window);
       to = firstContentControl(open.isEmpty() ? window.data() : open.back()->surface());
     }
-    if (to) to->setFocus(Qt::OtherFocusReason);
+    if (to) to->setFocus(returnReason(to, byKeyboard));
   };
   if (window) {
     QTimer::singleShot(0, window, [settle] { settle(false); });

@@ -125,6 +125,7 @@ class ModalOverlay : public QWidget {
   QWidget* content_ = nullptr;
   QPointer<QWidget> previousFocus_;
   QString previousFocusKey_;
+  bool openedByKeyboard_ = false;
   bool closing_ = false;
   bool held_ = false;
   QPointer<QPropertyAnimation> slide_;

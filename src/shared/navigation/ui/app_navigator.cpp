@@ -12,12 +12,8 @@
 
 namespace cw {
 
-namespace {
-AppNavigator* g_root = nullptr;
-}  // namespace
-
 AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent) {
-  if (!g_root) g_root = this;
+  if (!RootNavigation::root()) setRoot(this);
   InputBehaviour::ensureInstalled();
   keepPopupsInsideWindows();
   installAccessibleParts();
@@ -52,10 +48,11 @@ bool AppNavigator::focusNextPrevChild(bool next) {
 }
 
 AppNavigator::~AppNavigator() {
-  if (g_root == this) g_root = nullptr;
+  if (RootNavigation::root() == this) setRoot(nullptr);
 }
 
-AppNavigator* AppNavigator::root() { return g_root; }
+// Only a navigator names itself the root.
+AppNavigator* AppNavigator::root() { return static_cast<AppNavigator*>(RootNavigation::root()); }
 
 QWidget* AppNavigator::topPage() const { return entries_.empty() ? nullptr : entries_.back().page.data(); }
 

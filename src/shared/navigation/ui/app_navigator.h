@@ -12,8 +12,9 @@
 namespace cw {
 
 // The root navigator: a stack of pages, the last one shown. It is the
-// PageHost forms open pages on.
-class AppNavigator : public QStackedWidget, public PageHost {
+// PageHost forms open pages on, and the first one made is the registry's
+// root navigation.
+class AppNavigator : public QStackedWidget, public PageHost, public RootNavigation {
   Q_OBJECT
  public:
   struct Entry {
@@ -30,13 +31,13 @@ class AppNavigator : public QStackedWidget, public PageHost {
   void pushNamed(const QString& name, const QVariant& arguments = {});
   void replaceNamed(const QString& name, const QVariant& arguments = {});
   // Pushes the route and removes every other one (open dialogs and sheets too).
-  void pushNamedAndRemoveAll(const QString& name, const QVariant& arguments = {});
+  void pushNamedAndRemoveAll(const QString& name, const QVariant& arguments = {}) override;
   void push(QWidget* page, RouteSettings settings = {});
   void pop();
   // Pops until `keep` holds for the top route or only the first is left.
   void popUntil(const std::function<bool(const Entry&)>& keep);
 
-  int depth() const { return static_cast<int>(entries_.size()); }
+  int depth() const override { return static_cast<int>(entries_.size()); }
   QWidget* topPage() const;
   const std::vector<Entry>& entries() const { return entries_; }
 

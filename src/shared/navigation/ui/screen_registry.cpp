@@ -2,12 +2,12 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 
-#include "shared/navigation/ui/app_navigator.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -31,6 +31,8 @@ const RouteTable*& installedTable() {
   return table;
 }
 
+RootNavigation* g_rootNavigation = nullptr;
+
 QLabel* centeredLabel(const QString& text, TextRole role) {
   auto* label = new QLabel(text);
   label->setAlignment(Qt::AlignCenter);
@@ -43,7 +45,7 @@ QLabel* centeredLabel(const QString& text, TextRole role) {
 QWidget* titledPage(const QString& title, QWidget* body, bool withBack = true) {
   auto self = std::make_shared<QPointer<QWidget>>();
   QWidget* page = makeTitledPage(title, body, [self] {
-    if (auto* nav = AppNavigator::root(); nav && nav->depth() > 1 && *self) nav->removePage(*self);
+    if (auto* nav = RootNavigation::root(); nav && nav->depth() > 1 && *self) nav->removePage(*self);
   });
   *self = page;
   page->findChild<QWidget*>(QStringLiteral("pageBack"))->setVisible(withBack);
@@ -51,6 +53,9 @@ QWidget* titledPage(const QString& title, QWidget* body, bool withBack = true) {
 }
 
 }  // namespace
+
+RootNavigation* RootNavigation::root() { return g_rootNavigation; }
+void RootNavigation::setRoot(RootNavigation* navigation) { g_rootNavigation = navigation; }
 
 void ScreenRegistry::registerScreen(const QString& screen, ScreenFactory factory) {
   registry().insert(screen, std::move(factory));
@@ -184,7 +189,7 @@ QWidget* makeUnknownRoutePage(const QString& name) {
   back->setObjectName(QStringLiteral("returnToLock"));
   setButtonVariant(back, ButtonVariant::Filled);
   QObject::connect(back, &QPushButton::clicked, body, [] {
-    if (auto* nav = AppNavigator::root()) nav->pushNamedAndRemoveAll(QStringLiteral("/pin-entry"));
+    if (auto* nav = RootNavigation::root()) nav->pushNamedAndRemoveAll(QStringLiteral("/pin-entry"));
   });
   column->addWidget(back, 0, Qt::AlignHCenter);
   column->addStretch(2);

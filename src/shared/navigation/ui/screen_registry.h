@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "base/errors.h"
-#include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/route_settings.h"
 
 class QWidget;
 
@@ -62,6 +62,22 @@ class RouteTable {
   virtual QString screenFor(const QString& routeName) const = 0;
   // The first route naming `screen`, or empty.
   virtual QString routeFor(const QString& screen) const = 0;
+};
+
+// The root navigator as the registry's own pages reach it (a placeholder's
+// Back, the unknown route's way to the lock screen): the navigator lies
+// above the registry and names itself here while it stands.
+class RootNavigation {
+ public:
+  // The first navigator made and not yet gone, or null.
+  static RootNavigation* root();
+  virtual int depth() const = 0;
+  virtual void removePage(QWidget* page) = 0;
+  virtual void pushNamedAndRemoveAll(const QString& name, const QVariant& arguments = {}) = 0;
+
+ protected:
+  ~RootNavigation() = default;
+  static void setRoot(RootNavigation* navigation);
 };
 
 // Screens registered by class name, and the installed route table.
