@@ -34,6 +34,7 @@
 #include "features/accounts/ui/account_page/account_page.h"
 #include "features/accounts/ui/components/card_list_views.h"
 #include "features/accounts/ui/components/credit_cards_panel.h"
+#include "features/bills/bills_overview_provider.h"
 #include "features/bills/ui/account_upcoming/account_upcoming.h"
 #include "features/credit_cards/per_card_logic.h"
 #include "features/credit_cards/ui/cc_charges_screen.h"
