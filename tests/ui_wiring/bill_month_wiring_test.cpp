@@ -2,8 +2,9 @@
 // exactly where the Schedule calls it overdue, an auto debit the start takes
 // as paid is in its account's figures, and Coming up holds its next date.
 // A subscription's month is decided the same once: one the start charged is
-// late nowhere and comes up on its next date, and an auto debit paid by card
-// is a pending charge on the card.
+// late nowhere and comes up on its next date, an auto debit paid by card
+// is a pending charge on the card, and the expense the user logs for a month
+// the start took is spent once.
 // The Schedule's month totals count every item the month lists, card
 // payments included, and no figure reads "-$0.00".
 #include <QTabBar>

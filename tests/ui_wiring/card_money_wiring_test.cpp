@@ -5,7 +5,8 @@
 // (Home's first frame); a restart is the lock screen unlocking the same file
 // into Home again: a billing day a card balance already holds, or a month
 // paid by hand, is charged at neither. Home's "Pay now" drops a bill and a
-// subscription the moment they are marked paid.
+// subscription the moment they are marked paid. The charge the user logs for
+// a month the start charged is owed once.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
