@@ -423,3 +423,111 @@ TEST_F(OverdueTest, AnAutoDebitByCardChargesTheCardOnceAndARecordedPaymentReplac
   EXPECT_EQ(recurringBillsDao(db).retireStartsPayment("card", month), 0);
   EXPECT_DOUBLE_EQ(owed("visa"), 80);
 }
+
+// The user's own row of a subscription's month takes the place of the
+// pending row the start wrote for it, in the same write, and removing the
+// user's row gives back exactly what it set aside. Only the start's row of
+// that subscription and month, as the start wrote it, is set aside.
+TEST_F(OverdueTest, TheUsersChargeOfASubscriptionsMonthReplacesTheStartsRowAndItsRemovalGivesItBack) {
+  const qint64 now = localMs(2024, 6, 12, 9);
+  clock.set(now);
+  db.insert(CreditCardsCompanion::insert("visa", "Visa", now));
+  addAccount("A", "Checking");
+  struct Case {
+    const char* sub;
+    bool onCard;           // the subscription's payer, and where the user logs the row
+    const char* linkedTo;  // the subscription the user's row is linked to
+    int userDay;           // the user's row's date: June, or May when negative
+    const char* startsRowChange;  // SQL on the start's row before the user's row is written
+    bool replaces;
+  };
+  const Case cases[] = {
+      {"cardCharge", true, "cardCharge", 3, nullptr, true},
+      {"bankExpense", false, "bankExpense", 4, nullptr, true},
+      {"otherMonth", true, "otherMonth", -3, nullptr, false},
+      {"otherSub", true, "elsewhere", 3, nullptr, false},
+      {"billed", true, "billed", 3, "UPDATE cc_charges SET status = 'billed' WHERE id = ?", false},
+      {"edited", false, "edited", 3, "UPDATE expenses SET amount = 12, last_modified = last_modified + 1 WHERE id = ?",
+       false},
+  };
+  addSub("elsewhere", "monthly", 3, std::nullopt, std::nullopt);
+  for (const Case& c : cases)
+    addSub(c.sub, "monthly", 3, c.onCard ? std::optional<QString>("visa") : std::nullopt,
+           c.onCard ? std::nullopt : std::optional<QString>("A"));
+  ASSERT_EQ(runner().createPendingForOverdueItems(now), int(std::size(cases)));
+
+  // What the card and the account count for a subscription's June, by SQL.
+  const auto counted = [&](const QString& sub) {
+    return db
+        .customSelect("SELECT (SELECT COALESCE(SUM(amount), 0) FROM cc_charges WHERE subscription_id = ?1 AND "
+                      "is_hidden = 0 AND charge_date >= ?2 AND charge_date < ?3) + (SELECT COALESCE(SUM(amount), 0) "
+                      "FROM expenses WHERE subscription_id = ?1 AND is_hidden = 0 AND date >= ?2 AND date < ?3)",
+                      {sub, localMs(2024, 6, 1), localMs(2024, 7, 1)})
+        .front()
+        .at(0)
+        .toReal();
+  };
+  const auto startsRow = [&](const Case& c) {
+    return text(QString("SELECT transaction_link_id FROM subscription_charges WHERE subscription_id = ? AND "
+                        "billing_month = ?"),
+                {QString(c.sub), localMs(2024, 6, 1)});
+  };
+  // The user's row, logged and linked as the charge and expense forms do.
+  const auto write = [&](const Case& c) {
+    const qint64 date = c.userDay > 0 ? localMs(2024, 6, c.userDay, 8) : localMs(2024, 5, -c.userDay, 8);
+    if (c.onCard) {
+      NewCcCharge charge;
+      charge.cardId = "visa";
+      charge.amount = 9.99;
+      charge.chargeDate = date;
+      charge.merchant = "Streamly";
+      charge.status = "pending";
+      const QString id = creditCardsDao(db).insertCharge(charge);
+      subscriptionsDao(db).linkCcCharge(id, c.linkedTo);
+      return id;
+    }
+    const QString id = expensesDao(db).insertExpense(9.99, QString("A"), std::nullopt, date, "Streamly", {});
+    subscriptionsDao(db).linkExpense(id, c.linkedTo);
+    return id;
+  };
+  const auto remove = [&](const Case& c, const QString& id) {
+    if (c.onCard) creditCardsDao(db).hideCharge(id);
+    else expensesDao(db).archiveExpense(id);
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sub);
+    const QString starts = startsRow(c);
+    ASSERT_FALSE(starts.isEmpty());
+    if (c.startsRowChange) db.customStatement(c.startsRowChange, {starts});
+    const double before = counted(c.sub);
+    const QString mine = write(c);
+    EXPECT_EQ(hidden(c.onCard ? "cc_charges" : "expenses", starts), c.replaces);
+    const bool mineInJune = c.userDay > 0 && QString(c.linkedTo) == c.sub;
+    EXPECT_DOUBLE_EQ(counted(c.sub), c.replaces ? 9.99 : before + (mineInJune ? 9.99 : 0));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM subscription_charges WHERE subscription_id = ? AND billing_month = ? AND "
+                     "is_hidden = 0 AND transaction_link_id = ?",
+                     {QString(c.sub), localMs(2024, 6, 1), c.replaces ? mine : starts}),
+              1);
+    if (!c.replaces) continue;
+
+    // A second row of the user's sets aside none of the first.
+    const QString again = write(c);
+    EXPECT_FALSE(hidden(c.onCard ? "cc_charges" : "expenses", mine));
+    EXPECT_DOUBLE_EQ(counted(c.sub), 2 * 9.99);
+    remove(c, again);
+    EXPECT_TRUE(hidden(c.onCard ? "cc_charges" : "expenses", starts)) << "that removal gives nothing back";
+
+    // Removing the user's row brings back the start's row and its mark, once.
+    clock.advance(60'000);
+    remove(c, mine);
+    EXPECT_FALSE(hidden(c.onCard ? "cc_charges" : "expenses", starts));
+    EXPECT_DOUBLE_EQ(counted(c.sub), 9.99);
+    EXPECT_EQ(startsRow(c), starts);
+    EXPECT_EQ(runner().createPendingForOverdueItems(clock.now()), 0);
+    // Brought back as written, it is replaced again by the next row the user logs.
+    write(c);
+    EXPECT_TRUE(hidden(c.onCard ? "cc_charges" : "expenses", starts));
+    EXPECT_DOUBLE_EQ(counted(c.sub), 9.99);
+  }
+}

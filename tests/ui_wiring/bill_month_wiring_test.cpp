@@ -2,8 +2,9 @@
 // exactly where the Schedule calls it overdue, an auto debit the start takes
 // as paid is in its account's figures, and Coming up holds its next date.
 // A subscription's month is decided the same once: one the start charged is
-// late nowhere and comes up on its next date, and an auto debit paid by card
-// is a pending charge on the card.
+// late nowhere and comes up on its next date, an auto debit paid by card
+// is a pending charge on the card, and the expense the user logs for a month
+// the start took is spent once.
 // The Schedule's month totals count every item the month lists, card
 // payments included, and no figure reads "-$0.00".
 #include <QTabBar>
@@ -16,6 +17,8 @@
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
 #include "features/ai/finance_builder/ui/queue_step.h"
+#include "features/expenses/ui/add_edit_expense_screen.h"
+#include "features/bills/ui/kind_tab/kind_action_forms.h"
 #include "features/bills/ui/overview/components/schedule_breakdown.h"
 #include "features/bills/ui/overview/components/schedule_row.h"
 #include "features/bills/ui/overview/components/schedule_summary.h"
@@ -320,6 +323,61 @@ TEST_F(BillMonthWiring, AnAutoDebitByCardIsAPendingChargeTheCardOwes) {
   // The Schedule: paid, pending on the card.
   QWidget* schedule = openSchedule();
   EXPECT_EQ(rowsByName(schedule).value(QStringLiteral("Harbor Gym")), QStringLiteral("Paid Dec 10 PENDING $45.00"));
+}
+
+// 28 December, 22:40. The start took Streamline Music's pending expense of
+// the 5th from Harbor Checking (its bank figure is of the 1st). The user logs
+// the real expense with "Log Expense" from the Schedule's action: the
+// account spends the month once, on its page as by SQL, and archiving the
+// user's expense brings the start's back.
+TEST_F(BillMonthWiring, TheExpenseLoggedForAMonthTheStartTookIsSpentOnce) {
+  clock.set(walkMs(2026, 12, 28, 22, 40));
+  seedAccounts();
+  const QString music = addSubscription(QStringLiteral("Streamline Music"), 10.99, 5, harborChecking);
+  openHomeBills();
+  const auto december = [&] {
+    QStringList ids;
+    for (const QueryRow& r : db().customSelect(
+             QStringLiteral("SELECT id FROM expenses WHERE subscription_id = ?1 AND is_hidden = 0 AND date >= ?2 AND "
+                            "date < ?3"),
+             {music, walkMs(2026, 12, 1), walkMs(2027, 1, 1)}))
+      ids << r.text(QStringLiteral("id"));
+    return ids;
+  };
+  // By hand: the bank figure of the 1st less every expense on the account.
+  const auto byHand = [&] {
+    return 1200 - sqlTotal(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM expenses WHERE bank_account_id = ?1 "
+                                          "AND is_hidden = 0"),
+                           {harborChecking});
+  };
+  const QStringList starts = december();
+  ASSERT_EQ(starts.size(), 1);
+  EXPECT_NEAR(byHand(), 1200 - 10.99, 0.005);
+
+  showNavigator(QStringLiteral("/dashboard"), 1280, 900);
+  const SubscriptionRow row = *db().selectOne<SubscriptionRow>(QStringLiteral("WHERE id = ?"), {music});
+  schedule::kindActionForms().logSubscriptionExpense(nav->topPage(), row,
+                                                     QDateTime::fromMSecsSinceEpoch(walkMs(2026, 12, 5, 9)));
+  AddEditExpenseScreen* form = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    for (AddEditExpenseScreen* f : nav->findChildren<AddEditExpenseScreen*>())
+      if (f->isVisible()) form = f;
+    return form && form->accountId() == harborChecking;
+  }));
+  form->submitButton()->click();
+  // What the save asks after (a match to link, a recurring payment) is declined.
+  ASSERT_TRUE(waitFor([&] {
+    for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+    return december().size() == 1 && !december().contains(starts.front());
+  })) << december().join(u' ').toStdString();
+  const QString mine = december().front();
+  EXPECT_NEAR(byHand(), 1200 - 10.99, 0.005);
+  EXPECT_EQ(openAccountPage(harborChecking).headline, formatCurrency(byHand()));
+
+  expensesDao(db()).archiveExpense(mine);
+  EXPECT_EQ(december(), starts);
+  EXPECT_NEAR(byHand(), 1200 - 10.99, 0.005);
+  EXPECT_EQ(openAccountPage(harborChecking).headline, formatCurrency(byHand()));
 }
 
 // December lists the Travel Card's $100.00 payment still to come: the

@@ -5,8 +5,11 @@
 // (Home's first frame); a restart is the lock screen unlocking the same file
 // into Home again: a billing day a card balance already holds, or a month
 // paid by hand, is charged at neither. Home's "Pay now" drops a bill and a
-// subscription the moment they are marked paid.
+// subscription the moment they are marked paid. The charge the user logs for
+// a month the start charged is owed once.
+#include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QListView>
 
 #include "core/database/daos/dashboard_dao.h"
@@ -262,6 +265,57 @@ TEST_F(CardMoneyWiring, AMonthPaidByHandIsNotChargedAgainAndPayNowDropsWhatWasMa
                 .at(0)
                 .toInteger(),
             1);
+}
+
+// A subscription's month the start charged to the card is owed once when the
+// user logs its real charge with "Log Charge" from the Schedule's action: the
+// start's pending charge gives way to it, at this start and the next, and
+// deleting the user's charge brings the start's back.
+TEST_F(CardMoneyWiring, TheChargeLoggedForAMonthTheStartChargedIsOwedOnce) {
+  auto sub = SubscriptionsCompanion::insert(QStringLiteral("sub-music"), QStringLiteral("Streamline Music"), 10.99,
+                                            nowMs());
+  sub.billingCycle = QStringLiteral("monthly");
+  sub.billingDay = std::optional<qint64>(5);
+  sub.linkedCardId = std::optional<QString>(card);
+  db().insert(sub);
+  DashboardScreen* home = start();
+  ASSERT_TRUE(home);
+  // Its visible December charges, by plain SQL.
+  const auto december = [&] {
+    QStringList ids;
+    for (const QueryRow& r : db().customSelect(
+             QStringLiteral("SELECT id FROM cc_charges WHERE subscription_id = 'sub-music' AND is_hidden = 0 AND "
+                            "charge_date >= ?1 AND charge_date < ?2"),
+             {nyMs(2025, 12, 1), nyMs(2026, 1, 1)}))
+      ids << r.text(QStringLiteral("id"));
+    return ids;
+  };
+  const QStringList starts = december();
+  ASSERT_EQ(starts.size(), 1);
+  EXPECT_DOUBLE_EQ(owedByHand(), 10.99);
+
+  const SubscriptionRow row = *db().selectOne<SubscriptionRow>(QStringLiteral("WHERE id = 'sub-music'"));
+  schedule::kindActionForms().logSubscriptionCharge(home, row, card, QDateTime::fromMSecsSinceEpoch(nyMs(2025, 12, 5)));
+  LogCcChargeScreen* form = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (form = nav->findChild<LogCcChargeScreen*>()) != nullptr; }));
+  QPointer<QAbstractButton> submit = form->findChild<QAbstractButton*>(QStringLiteral("submitCharge"));
+  ASSERT_TRUE(submit);
+  submit->click();
+  ASSERT_TRUE(waitFor([&] { return !december().contains(starts.front()); })) << december().join(u' ').toStdString();
+  const QStringList mine = december();
+  ASSERT_EQ(mine.size(), 1);
+  EXPECT_DOUBLE_EQ(owedByHand(), 10.99);
+  EXPECT_DOUBLE_EQ(owed(), owedByHand());
+
+  ASSERT_TRUE(start());
+  EXPECT_EQ(december(), mine) << "the next start charges the month no second time";
+  EXPECT_DOUBLE_EQ(owed(), 10.99);
+
+  // Deleted from the card's charges, the user's charge gives the start's back.
+  creditCardsDao(db()).hideCharge(mine.front());
+  EXPECT_EQ(december(), starts);
+  EXPECT_DOUBLE_EQ(owed(), 10.99);
+  EXPECT_DOUBLE_EQ(owedByHand(), 10.99);
 }
 
 // Whether a card is overdue is one answer on its page and on Home: past the

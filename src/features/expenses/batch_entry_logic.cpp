@@ -72,6 +72,8 @@ void writeRow(AppDatabase& db, const BatchTarget& target, const BatchRowData& ro
   options.subscriptionId = row.subscriptionId;
   const QString expenseId = expensesDao(db).insertExpense(amount, target.bankAccountId, row.categoryId, date,
                                                           merchant, options);
+  // The month the row pays is the subscription's, once.
+  if (row.subscriptionId) subscriptionsDao(db).recordChargedMonth(*row.subscriptionId, expenseId);
   if (!row.localBillId) return;
   BillPaymentInput payment;
   payment.billId = *row.localBillId;

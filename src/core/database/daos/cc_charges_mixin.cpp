@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/app_database_daos.h"
 #include "core/database/cursor_labels.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/schedule_source_reads.h"
@@ -372,10 +373,13 @@ void CreditCardsDao::markChargesPaid(const QStringList& chargeIds, const QString
 
 void CreditCardsDao::hideCharge(const QString& chargeId) {
   const qint64 now = nowMs();
-  dao::hideRows(db_, "cc_charges", now, "id = ?3", {chargeId});
-  // Bill payments recorded against the charge go with it; declared so the
-  // bill payment lists drop them at once.
-  dao::hideRows(db_, "recurring_bill_payments", now, "linked_expense_id = ?3 AND is_hidden = 0", {chargeId});
+  db_.transaction([&] {
+    dao::hideRows(db_, "cc_charges", now, "id = ?3", {chargeId});
+    // Bill payments recorded against the charge go with it; declared so the
+    // bill payment lists drop them at once.
+    dao::hideRows(db_, "recurring_bill_payments", now, "linked_expense_id = ?3 AND is_hidden = 0", {chargeId});
+    subscriptionsDao(db_).giveBackStartsRow(chargeId, now);
+  });
 }
 
 QStringList CreditCardsDao::getMerchantsForAutocomplete(const QString& typed) {

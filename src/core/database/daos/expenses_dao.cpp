@@ -106,6 +106,7 @@ void ExpensesDao::archiveExpense(const QString& id) {
     hideVisibleSplits(id, now);
     dao::hideRows(db_, "expenses", now, "id = ?3", {id});
     loansDao(db_).hidePaymentForExpense(id);
+    subscriptionsDao(db_).giveBackStartsRow(id, now);
   });
 }
 
@@ -114,6 +115,7 @@ void ExpensesDao::hideExpense(const QString& id) {
   db_.transaction([&] {
     dao::hideRows(db_, "expenses", now, "id = ?3", {id});
     loansDao(db_).hidePaymentForExpense(id);
+    subscriptionsDao(db_).giveBackStartsRow(id, now);
   });
 }
 

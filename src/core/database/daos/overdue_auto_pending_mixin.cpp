@@ -257,6 +257,7 @@ int OverdueAutoPending::subscriptionsStep(qint64 now) {
         c.categoryId = sub.textOrNull("category_id");
         c.status = QStringLiteral("pending");
         c.subscriptionId = std::optional<QString>(subId);
+        c.chargeType = std::optional<QString>(QString::fromLatin1(kStartsChargeType));
         c.currency = sub.text("currency");
         db_.insert(c);
       } else {

@@ -12,6 +12,10 @@ class QueryRow;
 // The status of the expenses the start writes for what came due (an auto
 // debit's, a subscription's): expected, not entered by the user.
 inline constexpr char kStartsExpenseStatus[] = "pending";
+// The type of the pending card charge the start writes for a subscription
+// that came due; a charge the user enters never has it, so the real charge
+// of the month can take its place (SubscriptionsDao::recordChargedMonth).
+inline constexpr char kStartsChargeType[] = "auto_pending";
 
 // Writes the pending rows that make overdue plan occurrences visible: a
 // pending payment for an auto debit that came due, a placeholder transfer per overdue

@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/overdue_auto_pending_mixin.h"
 #include "core/schedule/schedule_dates.h"
 #include "core/utils/day_ms.h"
 
@@ -211,36 +212,95 @@ void SubscriptionsDao::linkTransaction(const QString& transactionId, const QStri
   db_.update(c, QStringLiteral("id = ?"), {transactionId});
 }
 
-namespace {
-
-// The month of a linked row's date, as the overdue step keys it; a month
-// already marked keeps its first row.
-void markMonthCharged(AppDatabase& db, const QString& subscriptionId, const QString& rowId,
-                      const std::optional<qint64>& date, const QString& currency) {
-  if (!date) return;
-  const QDate d = localDate(*date);
-  const qint64 month = localMidnight(QDate(d.year(), d.month(), 1)).toMSecsSinceEpoch();
-  auto link = SubscriptionChargesCompanion::insert(dao::newId(), subscriptionId, month, nowMs());
-  link.transactionLinkId = std::optional<QString>(rowId);
-  link.currency = currency;
-  db.insert(link, InsertMode::InsertOrIgnore);
-}
-
-}  // namespace
-
 void SubscriptionsDao::linkExpense(const QString& expenseId, const QString& subscriptionId) {
   db_.transaction([&] {
     linkTransaction<ExpensesCompanion>(expenseId, subscriptionId);
-    const auto row = db_.selectOne<Expense>(QStringLiteral("WHERE id = ?"), {expenseId});
-    if (row) markMonthCharged(db_, subscriptionId, expenseId, row->date, row->currency);
+    recordChargedMonth(subscriptionId, expenseId);
   });
 }
 
 void SubscriptionsDao::linkCcCharge(const QString& chargeId, const QString& subscriptionId) {
   db_.transaction([&] {
     linkTransaction<CcChargesCompanion>(chargeId, subscriptionId);
-    const auto row = db_.selectOne<CcCharge>(QStringLiteral("WHERE id = ?"), {chargeId});
-    if (row) markMonthCharged(db_, subscriptionId, chargeId, row->chargeDate, row->currency);
+    recordChargedMonth(subscriptionId, chargeId);
+  });
+}
+
+int SubscriptionsDao::recordChargedMonth(const QString& subscriptionId, const QString& rowId) {
+  return db_.transaction([&] {
+    const QueryRows rows = db_.customSelect(
+        QStringLiteral("SELECT date AS d, currency FROM expenses WHERE id = ?1 AND subscription_id = ?2 AND "
+                       "is_hidden = 0 UNION ALL SELECT charge_date AS d, currency FROM cc_charges WHERE id = ?1 AND "
+                       "subscription_id = ?2 AND is_hidden = 0"),
+        {rowId, subscriptionId});
+    if (rows.empty()) return 0;
+    // The month as the start keys it.
+    const QDate d = localDate(rows.front().integer("d"));
+    const qint64 month = localMidnight(QDate(d.year(), d.month(), 1)).toMSecsSinceEpoch();
+    const qint64 nextMonth = localMidnight(QDate(d.year(), d.month(), 1).addMonths(1)).toMSecsSinceEpoch();
+    const qint64 now = nowMs();
+
+    // The start's row is the one the month's mark names, written with it
+    // (the same last_modified: untouched since), dated in the month and
+    // still as the start wrote it: an expense of its status, with no bank
+    // status or payment; a charge of its type, pending, paid into by nothing.
+    const QString mark = QStringLiteral(
+        "SELECT m.id AS mark, r.id AS row, '%1' AS tbl FROM subscription_charges m JOIN %1 r ON "
+        "r.id = m.transaction_link_id WHERE m.subscription_id = ?1 AND m.billing_month = ?2 AND m.is_hidden = 0 AND "
+        "r.id <> ?3 AND r.subscription_id = ?1 AND r.is_hidden = 0 AND r.%2 >= ?2 AND r.%2 < ?4 AND "
+        "r.last_modified = m.last_modified AND ");
+    const QueryRows starts = db_.customSelect(
+        mark.arg(QStringLiteral("expenses"), QStringLiteral("date")) +
+            QStringLiteral("r.status = ?5 AND r.bank_status IS NULL AND r.transfer_id IS NULL AND "
+                           "r.cc_payment_id IS NULL AND r.cc_payment_batch_id IS NULL UNION ALL ") +
+            mark.arg(QStringLiteral("cc_charges"), QStringLiteral("charge_date")) +
+            QStringLiteral("r.charge_type = ?6 AND r.status = 'pending' AND r.payment_id IS NULL AND "
+                           "r.payment_batch_id IS NULL AND r.paid_amount IS NULL AND NOT EXISTS (SELECT 1 FROM "
+                           "cc_payment_placements p WHERE p.charge_id = r.id AND p.is_hidden = 0)"),
+        {subscriptionId, month, rowId, nextMonth, QString::fromLatin1(kStartsExpenseStatus),
+         QString::fromLatin1(kStartsChargeType)});
+    // Set aside with the stamp the new mark is written with, so removing
+    // the user's row gives back exactly these (giveBackStartsRow).
+    for (const QueryRow& r : starts) {
+      dao::hideRows(db_, r.text("tbl"), now, QStringLiteral("id = ?3"), {r.text("row")});
+      dao::hideRows(db_, QStringLiteral("subscription_charges"), now, QStringLiteral("id = ?3"), {r.text("mark")});
+    }
+    // A month already marked by another row keeps its first mark.
+    auto link = SubscriptionChargesCompanion::insert(dao::newId(), subscriptionId, month, now);
+    link.transactionLinkId = std::optional<QString>(rowId);
+    link.currency = rows.front().text("currency");
+    db_.insert(link, InsertMode::InsertOrIgnore);
+    return int(starts.size());
+  });
+}
+
+int SubscriptionsDao::giveBackStartsRow(const QString& rowId, qint64 now) {
+  return db_.transaction([&] {
+    // The rows the user's mark set aside carry its stamp as their hide time.
+    const QueryRows back = db_.customSelect(
+        QStringLiteral("SELECT u.id AS own, m.id AS mark, m.transaction_link_id AS row, CASE WHEN EXISTS (SELECT 1 "
+                       "FROM expenses e WHERE e.id = m.transaction_link_id) THEN 'expenses' ELSE 'cc_charges' END "
+                       "AS tbl FROM subscription_charges u JOIN subscription_charges m ON m.subscription_id = "
+                       "u.subscription_id AND m.billing_month = u.billing_month AND m.is_hidden = 1 AND m.hidden_at "
+                       "= u.last_modified WHERE u.transaction_link_id = ?1 AND u.is_hidden = 0 AND (EXISTS (SELECT "
+                       "1 FROM expenses e WHERE e.id = m.transaction_link_id AND e.is_hidden = 1 AND e.hidden_at = "
+                       "u.last_modified) OR EXISTS (SELECT 1 FROM cc_charges c WHERE c.id = m.transaction_link_id "
+                       "AND c.is_hidden = 1 AND c.hidden_at = u.last_modified))"),
+        {rowId});
+    if (back.empty()) return 0;
+    // Both stamped alike again, so the start's row stays recognised.
+    const auto unhide = [&](const QString& table, const QString& id) {
+      db_.customStatement(QStringLiteral("UPDATE ") + table +
+                              QStringLiteral(" SET is_hidden = 0, hidden_at = NULL, last_modified = ?1 WHERE id = ?2"),
+                          {now, id}, {table});
+    };
+    dao::hideRows(db_, QStringLiteral("subscription_charges"), now, QStringLiteral("id = ?3"),
+                  {back.front().text("own")});
+    for (const QueryRow& r : back) {
+      unhide(QStringLiteral("subscription_charges"), r.text("mark"));
+      unhide(r.text("tbl"), r.text("row"));
+    }
+    return int(back.size());
   });
 }
 

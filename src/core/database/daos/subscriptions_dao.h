@@ -93,10 +93,19 @@ class SubscriptionsDao {
   [[nodiscard]] Subscription watchLinkedCcCharges(const QString& subscriptionId,
                                                   dao::OnData<std::vector<CcCharge>> onData,
                                                   std::function<void(const std::exception&)> onError = {});
-  // Links the row to the subscription and marks the row's month charged, so
-  // the start's overdue step does not charge that month again.
+  // Links the row to the subscription and records it as the month's charge
+  // (recordChargedMonth).
   void linkExpense(const QString& expenseId, const QString& subscriptionId);
   void linkCcCharge(const QString& chargeId, const QString& subscriptionId);
+  // The expense or card charge, already linked to the subscription, is its
+  // real row for the month it is dated in: marks that month charged, so the
+  // start does not charge it again, and sets aside the pending row the start
+  // wrote for that month while it is still the start's own (pending, never
+  // edited, billed or paid into), in one transaction. The rows set aside.
+  int recordChargedMonth(const QString& subscriptionId, const QString& rowId);
+  // The user's row is being removed: brings back what recordChargedMonth set
+  // aside for it, and only that. Called in the removal's transaction.
+  int giveBackStartsRow(const QString& rowId, qint64 now);
 
   // Subscriptions with a visible linked transaction dated in [start, end].
   QSet<QString> getPaidSubscriptionIds(qint64 start, qint64 end);
