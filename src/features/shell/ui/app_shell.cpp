@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -77,6 +79,39 @@ QToolButton* navButton(const NavDestination& d, bool rail) {
   return b;
 }
 
+// The rail in a window shorter than it: its destinations keep their height
+// (squeezed, a tool button cuts its label at the baseline) and the rail
+// scrolls, as wide as the rail plus the scroll bar while that shows.
+class RailScroll : public QScrollArea {
+ public:
+  explicit RailScroll(QWidget* rail) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // Never shorter than its contents ask: taller, the stretch takes the rest.
+    rail->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    setWidget(rail);
+    verticalScrollBar()->installEventFilter(this);
+  }
+  QSize sizeHint() const override { return {railWidth(), widget()->sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {railWidth(), 0}; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+      updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+
+ private:
+  int railWidth() const {
+    const QScrollBar* bar = verticalScrollBar();
+    return widget()->sizeHint().width() + (bar->isVisibleTo(this) ? bar->sizeHint().width() : 0);
+  }
+};
+
 QWidget* divider(bool vertical) {
   auto* line = new QFrame;
   line->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
@@ -147,8 +182,9 @@ AppShell::AppShell(QWidget* parent) : QWidget(parent) {
   rail_ = new QWidget;
   rail_->setObjectName(QStringLiteral("navigationRail"));
   // Tab reads the page first, then the rail that leads to other pages.
-  setFocusRegion(rail_, FocusRegion::afterContent);
-  bodyRow->addWidget(rail_);
+  railScroll_ = new RailScroll(rail_);
+  setFocusRegion(railScroll_, FocusRegion::afterContent);
+  bodyRow->addWidget(railScroll_);
   railDivider_ = divider(true);
   bodyRow->addWidget(railDivider_);
   pages_ = new QStackedWidget;
@@ -236,8 +272,11 @@ void AppShell::buildRail() {
   tile->setObjectName(QStringLiteral("statusTile"));
   tile->setFixedSize(56, 56);
   const QColor tint(0xFF1F5C50);
+  // The sheet's least button height replaces the fixed one: 54 and the
+  // border keep the tile square round its mark.
   tile->setStyleSheet(QStringLiteral("QPushButton{background:rgba(%1,%2,%3,20);border:1px solid rgba(%1,%2,%3,89);"
-                                     "border-radius:12px;} QPushButton:pressed{background:rgba(%1,%2,%3,46);}")
+                                     "border-radius:12px;padding:0px;min-height:54px;} "
+                                     "QPushButton:pressed{background:rgba(%1,%2,%3,46);}")
                           .arg(tint.red())
                           .arg(tint.green())
                           .arg(tint.blue()));
@@ -369,7 +408,7 @@ void AppShell::refreshUpdateBadges() {
 
 void AppShell::applyLayout() {
   wide_ = width() >= kRailBreakpoint;
-  rail_->setVisible(wide_);
+  railScroll_->setVisible(wide_);
   railDivider_->setVisible(wide_);
   topBar_->setVisible(!wide_);
   bottomBar_->setVisible(!wide_);

@@ -105,6 +105,7 @@ class AppShell : public QWidget {
   bool started_ = false;
   QStackedWidget* pages_ = nullptr;
   QWidget* rail_ = nullptr;
+  QWidget* railScroll_ = nullptr;
   QWidget* railDivider_ = nullptr;
   QWidget* topBar_ = nullptr;
   QWidget* bottomBar_ = nullptr;
