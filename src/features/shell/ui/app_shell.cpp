@@ -1,5 +1,6 @@
 #include "features/shell/ui/app_shell.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -111,6 +112,44 @@ class RailScroll : public QScrollArea {
     return widget()->sizeHint().width() + (bar->isVisibleTo(this) ? bar->sizeHint().width() : 0);
   }
 };
+
+// A tab's page at the least height it asks, or the height it is given when
+// that is more, in an area that scrolls it in a window shorter than that
+// (squeezed below its least, a page's texts overlap and are cut).
+class LeastHeightPage : public QWidget {
+ public:
+  explicit LeastHeightPage(QWidget* page) : page_(page) { page->setParent(this); }
+  QSize sizeHint() const override { return page_->sizeHint(); }
+  QSize minimumSizeHint() const override { return {0, page_->minimumSizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    page_->setGeometry(rect());
+  }
+  bool event(QEvent* event) override {
+    // The page asks for another least height: the area sizes this again.
+    if (event->type() == QEvent::LayoutRequest && parentWidget())
+      if (QWidget* area = parentWidget()->parentWidget()) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(area, &request);
+      }
+    return QWidget::event(event);
+  }
+
+ private:
+  QWidget* page_;
+};
+
+QScrollArea* pageScroll(QWidget* page) {
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setWidgetResizable(true);
+  area->setWidget(new LeastHeightPage(page));
+  return area;
+}
 
 QWidget* divider(bool vertical) {
   auto* line = new QFrame;
@@ -353,15 +392,16 @@ void AppShell::ensureTabBuilt(int tab) {
   QWidget* screen = shellServices().tabScreen ? shellServices().tabScreen(tab) : nullptr;
   if (!screen) screen = makePlaceholderPage(QLatin1String(kDestinations[tab].label), QLatin1String(kDestinations[tab].screen),
                                             /*withBack=*/false);  // a tab is no pushed page
+  screens_[size_t(tab)] = screen;
   QWidget* pending = pages_->widget(tab);
-  pages_->insertWidget(tab, screen);
+  pages_->insertWidget(tab, pageScroll(screen));
   pages_->removeWidget(pending);
   delete pending;
 }
 
 QWidget* AppShell::tabPage(int tab) const {
-  if (tab < 0 || tab >= kTabCount || !built_[size_t(tab)]) return nullptr;
-  return pages_->widget(tab);
+  if (tab < 0 || tab >= kTabCount) return nullptr;
+  return screens_[size_t(tab)];
 }
 
 void AppShell::selectTab(int tab) {

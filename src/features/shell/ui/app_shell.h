@@ -100,6 +100,7 @@ class AppShell : public QWidget {
 
   int tab_ = 0;
   std::array<bool, kTabCount> built_{};
+  std::array<QWidget*, kTabCount> screens_{};
   int status_ = 0;
   bool wide_ = true;
   bool started_ = false;
