@@ -20,7 +20,12 @@ import sys
 import tempfile
 import time
 
-import pyatspi
+try:
+    import pyatspi
+except ImportError:
+    sys.exit("pyatspi is missing: run scripts/install-deps.sh (python3-pyatspi), and this script with /usr/bin/python3")
+
+NEEDED = {"Xvfb": "xvfb", "xwininfo": "x11-utils", "dbus-launch": "dbus-x11", "import": "imagemagick"}
 
 
 def showing(node, depth=0, out=None):
@@ -79,6 +84,10 @@ def main():
     ap.add_argument("--scale", default="1.5")
     ap.add_argument("--display", default="90")
     args = ap.parse_args()
+    missing = sorted({pkg for tool, pkg in NEEDED.items() if not shutil.which(tool)})
+    if missing:
+        print(f"missing: {' '.join(missing)} (scripts/install-deps.sh installs them)", file=sys.stderr)
+        return 1
     os.makedirs(args.out, exist_ok=True)
     home = tempfile.mkdtemp(prefix="cw-walk-")
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=f"{home}/.local/share", XDG_CONFIG_HOME=f"{home}/.config",
