@@ -13,6 +13,7 @@ PACKAGES=(
   qtkeychain-qt6-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   dbus dbus-x11 gnome-keyring libsecret-tools
+  xvfb xauth x11-utils at-spi2-core python3-pyatspi imagemagick
   fonts-dejavu-core fonts-roboto-unhinted fonts-material-design-icons-iconfont fonts-noto-color-emoji
 )
 

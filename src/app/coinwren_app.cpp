@@ -189,7 +189,10 @@ void CoinwrenApp::showOnScreen(QScreen* screen) {
   // and borders meanwhile.
   const QSize frame(16, 48);
   const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
-  const QSize size = kOpeningSize.boundedTo(room).expandedTo(minimumSize().boundedTo(room));
+  // A screen smaller than the least size (1400 by 900 at a 2.0 scale leaves
+  // 700 by 450) lowers it: a window past the screen's edge cuts what it shows.
+  setMinimumSize(kMinimumSize.boundedTo(room));
+  const QSize size = kOpeningSize.boundedTo(room).expandedTo(minimumSize());
   resize(size);
   move(available.topLeft() + QPoint((available.width() - size.width() - frame.width()) / 2,
                                     (available.height() - size.height() - frame.height()) / 2));

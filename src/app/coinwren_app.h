@@ -46,7 +46,7 @@ class CoinwrenApp : public QWidget {
 
   // The size the window opens at, and the least it can be made: every
   // screen lays out in the least (a 1400-pixel screen at a 1.5 scale leaves
-  // 933 logical pixels).
+  // 933 logical pixels); on a screen smaller than that, the screen's room.
   static constexpr QSize kOpeningSize{1280, 800};
   static constexpr QSize kMinimumSize{720, 480};
   // Shows the window at its opening size kept inside `screen`'s available

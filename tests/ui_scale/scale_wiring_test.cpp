@@ -4,6 +4,8 @@
 // page keeps its charges' merchants readable there.
 #include <QGuiApplication>
 #include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 
 #include "app/coinwren_app.h"
@@ -153,6 +155,16 @@ TEST_F(ScaledWindow, ACardsPageInTheAccountsTabFitsTheScreenAndShowsItsMerchants
                      "AND ch.is_hidden = 0 ORDER BY ch.charge_date DESC LIMIT 1"),
       {cardName});
   ASSERT_FALSE(newest.empty());
+  // The window is as short as it may be made: the page scrolls its charges
+  // into view, up to the switch above them, as a person scrolls to read them.
+  QWidget* sections = page->findChild<QWidget*>(QStringLiteral("accountSectionSwitch"));
+  ASSERT_NE(sections, nullptr);
+  for (QWidget* w = sections->parentWidget(); w && w != page; w = w->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(w)) {
+      area->verticalScrollBar()->setValue(sections->mapTo(area->widget(), QPoint()).y());
+      break;
+    }
+  pumpEvents(3);
   QString drawn;
   for (QWidget* w : page->findChildren<QWidget*>())
     if (w->isVisible() && w->visibleRegion().boundingRect().isValid())

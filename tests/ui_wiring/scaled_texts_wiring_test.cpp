@@ -1,11 +1,15 @@
-// The shell at the screen scales a user sets (1.0, 1.25, 1.5, 2.0): the
-// program runs again with that scale (Qt takes it only at its start) and
-// every text of the rail and the page fits where it is drawn.
+// The shell at the screen scales a user sets (1.0, 1.25, 1.5, 2.0) on a 1400
+// by 900 screen: the program runs again with that scale (Qt takes it only at
+// its start), its window opens as main opens it, and every text of the rail,
+// the bars and the page fits where it is drawn.
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QToolButton>
 
+#include "app/coinwren_app.h"
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/widgets/theme.h"
@@ -35,28 +39,85 @@ QStringList toolButtonCuts(const QWidget* root) {
   return out;
 }
 
+// Visible widgets drawn past an edge of their parent, which cuts them there
+// (a layout gave the parent less than it was made for). What a scroll area
+// holds is moved into view, never cut.
+QStringList cutByParent(const QWidget* root) {
+  QStringList out;
+  for (const QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(root) || w->isWindow() || w->size().isEmpty()) continue;
+    const QWidget* parent = w->parentWidget();
+    if (parent->inherits("QAbstractScrollArea") ||
+        (parent->parentWidget() && parent->parentWidget()->inherits("QAbstractScrollArea")))
+      continue;
+    const QRect g = w->geometry();
+    const int cut = std::max({g.bottom() + 1 - parent->height(), g.right() + 1 - parent->width(), -g.top(), -g.left()});
+    if (cut > 1)
+      out << describe(w) + QStringLiteral(" in ") + describe(parent) + QStringLiteral(" cut by %1 px").arg(cut);
+  }
+  return out;
+}
+
 class ScaledTexts : public WiredAppTest {};
 
-// Run in the program started again at a scale: every tab of the shell at
-// 1400 x 900 device pixels.
+// Run in the program started again at a scale: every tab of the shell in
+// a window of the size main opens on the screen.
 TEST_F(ScaledTexts, ChildAtOneScale) {
   if (qEnvironmentVariableIsEmpty("CW_SCALE_CHILD")) GTEST_SKIP() << "run by TheShellFitsItsTextsAtEachScale";
   applyTheme(*qApp);
-  addBankAccount(QStringLiteral("Main Checking"));
   provider().markAllStepsComplete();
   const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
-  showNavigator(QStringLiteral("/dashboard"), int(1400 / scale), int(900 / scale));
+  ASSERT_NEAR(QGuiApplication::primaryScreen()->devicePixelRatio(), scale, 0.01);
+  QSize opened;
+  QSize least;
+  {
+    CoinwrenApp window({provider(), wiring->bootstrap(), [] {}});
+    window.showOnScreen();
+    pumpEvents();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << "at " << scale << " the window " << window.frameGeometry().width() << "x"
+        << window.frameGeometry().height() << " passes the screen's " << available.width() << "x" << available.height();
+    opened = window.size();
+    least = window.minimumSize();
+  }
+  // Held to the window's least size, as the window holds it: a navigator of
+  // its own would grow to what its pages ask for.
+  nav = std::make_unique<AppNavigator>();
+  nav->setMinimumSize(least);
+  nav->resize(opened);
+  nav->pushNamed(QStringLiteral("/dashboard"));
+  nav->show();
+  // The beta notice comes a turn after the shell shows; put away, as a user would.
+  waitFor([&] { return !ModalOverlay::openOverlays(nav.get()).isEmpty(); }, 3000);
   for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
   pumpEvents();
   auto* shell = nav->findChild<AppShell*>();
   ASSERT_NE(shell, nullptr);
   QStringList faults;
-  for (int tab = 0; tab < kTabCount; ++tab) {
-    shell->selectTab(tab);
-    pumpEvents(3);
-    for (const QString& f : toolButtonCuts(nav.get()) + clippedTextFaults(nav.get()))
-      faults << QStringLiteral("tab ") + QString::number(tab) + QStringLiteral(": ") + f;
-  }
+  // A newcomer's tabs (their empty states), then the same with an account.
+  auto walkTabs = [&](const QString& profile) {
+    for (int tab = 0; tab < kTabCount; ++tab) {
+      shell->selectTab(tab);
+      pumpEvents(3);
+      // A tile built as it scrolls into view is laid out a few turns later:
+      // a cut that stays is one the user sees.
+      QStringList cuts;
+      waitFor([&] {
+        cuts = toolButtonCuts(nav.get()) + clippedTextFaults(nav.get()) + cutByParent(nav.get());
+        return cuts.isEmpty();
+      }, 2000);
+      for (const QString& f : cuts)
+        faults << profile + QStringLiteral(", tab ") + QString::number(tab) + QStringLiteral(": ") + f;
+      // CW_SCALE_GRAB=folder keeps what each tab showed, to look at.
+      if (const QString folder = qEnvironmentVariable("CW_SCALE_GRAB"); !folder.isEmpty())
+        nav->grab().save(QStringLiteral("%1/%2-%3-tab%4.png").arg(folder).arg(scale).arg(profile.left(2)).arg(tab));
+    }
+  };
+  walkTabs(QStringLiteral("no account"));
+  addBankAccount(QStringLiteral("Main Checking"));
+  pumpEvents(3);
+  walkTabs(QStringLiteral("one account"));
   // Where a reader is told each rail tab stands: where it is drawn, in the
   // window's device-independent pixels (the scale is the platform's to apply).
   for (QToolButton* b : nav->findChild<QWidget*>(QStringLiteral("navigationRail"))->findChildren<QToolButton*>()) {
@@ -75,8 +136,6 @@ TEST_F(ScaledTexts, ChildAtOneScale) {
   }
   faults.removeDuplicates();
   EXPECT_TRUE(faults.isEmpty()) << "at " << scale << ":\n" << faults.join("\n").toStdString();
-  if (!qEnvironmentVariableIsEmpty("CW_SCALE_GRAB"))
-    nav->grab().save(qEnvironmentVariable("CW_SCALE_GRAB"));
 }
 
 TEST(ScaledShell, TheShellFitsItsTextsAtEachScale) {
@@ -85,7 +144,8 @@ TEST(ScaledShell, TheShellFitsItsTextsAtEachScale) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("CW_SCALE_CHILD"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(scale));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+               QStringLiteral("offscreen:configfile=" COINWREN_TEST_DATA_DIR "/screens/offscreen_1400x900.json"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),

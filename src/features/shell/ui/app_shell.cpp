@@ -1,10 +1,13 @@
 #include "features/shell/ui/app_shell.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -77,6 +80,77 @@ QToolButton* navButton(const NavDestination& d, bool rail) {
   return b;
 }
 
+// The rail in a window shorter than it: its destinations keep their height
+// (squeezed, a tool button cuts its label at the baseline) and the rail
+// scrolls, as wide as the rail plus the scroll bar while that shows.
+class RailScroll : public QScrollArea {
+ public:
+  explicit RailScroll(QWidget* rail) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    // Never shorter than its contents ask: taller, the stretch takes the rest.
+    rail->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    setWidget(rail);
+    verticalScrollBar()->installEventFilter(this);
+  }
+  QSize sizeHint() const override { return {railWidth(), widget()->sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {railWidth(), 0}; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+      updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+
+ private:
+  int railWidth() const {
+    const QScrollBar* bar = verticalScrollBar();
+    return widget()->sizeHint().width() + (bar->isVisibleTo(this) ? bar->sizeHint().width() : 0);
+  }
+};
+
+// A tab's page at the least height it asks, or the height it is given when
+// that is more, in an area that scrolls it in a window shorter than that
+// (squeezed below its least, a page's texts overlap and are cut).
+class LeastHeightPage : public QWidget {
+ public:
+  explicit LeastHeightPage(QWidget* page) : page_(page) { page->setParent(this); }
+  QSize sizeHint() const override { return page_->sizeHint(); }
+  QSize minimumSizeHint() const override { return {0, page_->minimumSizeHint().height()}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    page_->setGeometry(rect());
+  }
+  bool event(QEvent* event) override {
+    // The page asks for another least height: the area sizes this again.
+    if (event->type() == QEvent::LayoutRequest && parentWidget())
+      if (QWidget* area = parentWidget()->parentWidget()) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(area, &request);
+      }
+    return QWidget::event(event);
+  }
+
+ private:
+  QWidget* page_;
+};
+
+QScrollArea* pageScroll(QWidget* page) {
+  auto* area = new QScrollArea;
+  area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setWidgetResizable(true);
+  area->setWidget(new LeastHeightPage(page));
+  return area;
+}
+
 QWidget* divider(bool vertical) {
   auto* line = new QFrame;
   line->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
@@ -147,8 +221,9 @@ AppShell::AppShell(QWidget* parent) : QWidget(parent) {
   rail_ = new QWidget;
   rail_->setObjectName(QStringLiteral("navigationRail"));
   // Tab reads the page first, then the rail that leads to other pages.
-  setFocusRegion(rail_, FocusRegion::afterContent);
-  bodyRow->addWidget(rail_);
+  railScroll_ = new RailScroll(rail_);
+  setFocusRegion(railScroll_, FocusRegion::afterContent);
+  bodyRow->addWidget(railScroll_);
   railDivider_ = divider(true);
   bodyRow->addWidget(railDivider_);
   pages_ = new QStackedWidget;
@@ -236,8 +311,11 @@ void AppShell::buildRail() {
   tile->setObjectName(QStringLiteral("statusTile"));
   tile->setFixedSize(56, 56);
   const QColor tint(0xFF1F5C50);
+  // The sheet's least button height replaces the fixed one: 54 and the
+  // border keep the tile square round its mark.
   tile->setStyleSheet(QStringLiteral("QPushButton{background:rgba(%1,%2,%3,20);border:1px solid rgba(%1,%2,%3,89);"
-                                     "border-radius:12px;} QPushButton:pressed{background:rgba(%1,%2,%3,46);}")
+                                     "border-radius:12px;padding:0px;min-height:54px;} "
+                                     "QPushButton:pressed{background:rgba(%1,%2,%3,46);}")
                           .arg(tint.red())
                           .arg(tint.green())
                           .arg(tint.blue()));
@@ -314,15 +392,16 @@ void AppShell::ensureTabBuilt(int tab) {
   QWidget* screen = shellServices().tabScreen ? shellServices().tabScreen(tab) : nullptr;
   if (!screen) screen = makePlaceholderPage(QLatin1String(kDestinations[tab].label), QLatin1String(kDestinations[tab].screen),
                                             /*withBack=*/false);  // a tab is no pushed page
+  screens_[size_t(tab)] = screen;
   QWidget* pending = pages_->widget(tab);
-  pages_->insertWidget(tab, screen);
+  pages_->insertWidget(tab, pageScroll(screen));
   pages_->removeWidget(pending);
   delete pending;
 }
 
 QWidget* AppShell::tabPage(int tab) const {
-  if (tab < 0 || tab >= kTabCount || !built_[size_t(tab)]) return nullptr;
-  return pages_->widget(tab);
+  if (tab < 0 || tab >= kTabCount) return nullptr;
+  return screens_[size_t(tab)];
 }
 
 void AppShell::selectTab(int tab) {
@@ -369,7 +448,7 @@ void AppShell::refreshUpdateBadges() {
 
 void AppShell::applyLayout() {
   wide_ = width() >= kRailBreakpoint;
-  rail_->setVisible(wide_);
+  railScroll_->setVisible(wide_);
   railDivider_->setVisible(wide_);
   topBar_->setVisible(!wide_);
   bottomBar_->setVisible(!wide_);

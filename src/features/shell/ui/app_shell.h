@@ -100,11 +100,13 @@ class AppShell : public QWidget {
 
   int tab_ = 0;
   std::array<bool, kTabCount> built_{};
+  std::array<QWidget*, kTabCount> screens_{};
   int status_ = 0;
   bool wide_ = true;
   bool started_ = false;
   QStackedWidget* pages_ = nullptr;
   QWidget* rail_ = nullptr;
+  QWidget* railScroll_ = nullptr;
   QWidget* railDivider_ = nullptr;
   QWidget* topBar_ = nullptr;
   QWidget* bottomBar_ = nullptr;
