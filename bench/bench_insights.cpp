@@ -330,10 +330,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 CW_READ_BENCH(BM_TrueAvailableBalance);
 CW_READ_BENCH(BM_EstimatedBalances);
-// Each iteration writes first (untimed, with its sync to disk): a fixed count keeps the run short.
-CW_READ_BENCH(BM_TrueAvailableBalanceAfterWrite)->Iterations(200);
-CW_READ_BENCH(BM_EstimatedBalancesAfterWrite)->Iterations(200);
-CW_READ_BENCH(BM_EstimatedBalancesAfterUnchangedWrite)->Iterations(200);
+// Each iteration writes first (untimed, with its sync to disk): a fixed count
+// keeps the run short (under Callgrind, which counts one iteration, shorter).
+int afterWriteIterations() { return RUNNING_ON_VALGRIND ? 10 : 200; }
+CW_READ_BENCH(BM_TrueAvailableBalanceAfterWrite)->Iterations(afterWriteIterations());
+CW_READ_BENCH(BM_EstimatedBalancesAfterWrite)->Iterations(afterWriteIterations());
+CW_READ_BENCH(BM_EstimatedBalancesAfterUnchangedWrite)->Iterations(afterWriteIterations());
 BENCHMARK(BM_EstimatedBalancesByAccountCount)
     ->ArgName("accounts")
     ->Arg(5)

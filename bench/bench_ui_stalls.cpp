@@ -93,23 +93,34 @@ double threadCpuMs() {
 // The instructions of a benchmark's stalls, for a check that means the same
 // on any machine. Outside Callgrind this does nothing. Under
 //   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --separate-threads=yes
-// each gap between two ticks in which this thread spent more than
-// kCountedGapCpuMs of its CPU time, or more than in any gap before, is dumped
-// named "benchmark=<family>/<arg> gap"; the counts of the other gaps are
-// dropped. The window thread's largest dump is then the longest stall's
-// instructions (bench-check reads it).
+// each gap between two ticks in which this thread worked (spent more than
+// kWorkGapCpuMs of its CPU time) is dumped named
+// "benchmark=<family>/<arg> gap action=<n>", n counting the measured actions
+// of the run; a shorter gap longer than any before it is dumped as
+// "... short gap action=<n>", and the counts of the other gaps (the probe's
+// ticks while the thread waits) are dropped. The window thread's largest
+// dump is the longest stall's instructions, and its gaps of one action
+// summed are what the thread worked for the whole action, however many
+// turns that took (bench-check reads both).
 class CountedStall {
  public:
   CountedStall(const benchmark::State& state, const char* family, int args = 0) {
     name_ = QByteArray("benchmark=") + family;
     for (int i = 0; i < args; ++i) name_ += '/' + QByteArray::number(qint64(state.range(i)));
-    name_ += " gap";
     current() = this;
   }
   ~CountedStall() { current() = nullptr; }
   CountedStall(const CountedStall&) = delete;
   CountedStall& operator=(const CountedStall&) = delete;
-  const char* name() const { return name_.constData(); }
+  // A measured action begins.
+  void beginAction() {
+    ++actions_;
+    const QByteArray action = " action=" + QByteArray::number(actions_);
+    work_ = name_ + " gap" + action;
+    short_ = name_ + " short gap" + action;
+  }
+  const char* workName() const { return work_.constData(); }
+  const char* shortName() const { return short_.constData(); }
   // The benchmark running now (one at a time).
   static CountedStall*& current() {
     static CountedStall* counted = nullptr;
@@ -118,11 +129,16 @@ class CountedStall {
 
  private:
   QByteArray name_;
+  int actions_ = 0;
+  QByteArray work_;
+  QByteArray short_;
+  const OwnCount own_;
 };
 
-// Under Callgrind a thread runs some 50 times slower: a gap this long there
-// is well under a millisecond at full speed.
-constexpr double kCountedGapCpuMs = 50;
+// Under Callgrind a thread runs some 50 times slower: a gap with this much
+// work there is a tenth of a millisecond at full speed, far more than a
+// tick of the probe and a look at whether the action is done.
+constexpr double kWorkGapCpuMs = 5;
 
 // The longest wait between two ticks of a 10 ms timer on this thread, in
 // wall time and in this thread's CPU time spent between the two ticks (on a
@@ -140,6 +156,7 @@ class StallProbe {
     counted_ = RUNNING_ON_VALGRIND ? CountedStall::current() : nullptr;
     longestCounted_ = 0;
     if (counted_) {
+      counted_->beginAction();
       CALLGRIND_START_INSTRUMENTATION;
       CALLGRIND_ZERO_STATS;
       CALLGRIND_TOGGLE_COLLECT;
@@ -188,12 +205,15 @@ class StallProbe {
     if (counted_) {
       // The longest gap so far is always kept, so a run of short gaps still
       // leaves its longest counted.
-      if (cpu - lastCpu_ > kCountedGapCpuMs || cpu - lastCpu_ >= longestCounted_) {
-        longestCounted_ = std::max(longestCounted_, cpu - lastCpu_);
-        CALLGRIND_DUMP_STATS_AT(counted_->name());
+      const double gap = cpu - lastCpu_;
+      if (gap > kWorkGapCpuMs) {
+        CALLGRIND_DUMP_STATS_AT(counted_->workName());
+      } else if (gap >= longestCounted_) {
+        CALLGRIND_DUMP_STATS_AT(counted_->shortName());
       } else {
         CALLGRIND_ZERO_STATS;
       }
+      longestCounted_ = std::max(longestCounted_, gap);
     }
     last_ = now;
     // After a dump, so its own cost counts in no gap.
@@ -215,6 +235,7 @@ struct Stall {
   qint64 wallMs = 0;
   double cpuMs = 0;
   int phase = -1;
+  double actionCpuMs = 0;  // this thread's CPU time over the whole action
 };
 
 // Runs `action` from the event loop (so its time counts as a stall), then
@@ -235,10 +256,15 @@ Stall measureStall(A action, D done, int timeoutMs = 120'000, const int* phase =
   const qint64 limitMs = RUNNING_ON_VALGRIND ? qint64(timeoutMs) * 50 : timeoutMs;
   QElapsedTimer t;
   t.start();
-  while ((!ran || !done()) && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  const double cpuBefore = threadCpuMs();
+  // Asleep between events (the probe's ticks wake it at least every 10 ms):
+  // a loop that spun would take a core from the workers and count its own
+  // turns as the action's.
+  while ((!ran || !done()) && t.elapsed() < limitMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   const qint64 wall = probe.stop();
   StallProbe::current() = nullptr;
-  return {wall, probe.longestCpuMs(), probe.longestPhase()};
+  return {wall, probe.longestCpuMs(), probe.longestPhase(), threadCpuMs() - cpuBefore};
 }
 
 // The machine's file system, counting the renames of a new bundle into place
@@ -335,12 +361,14 @@ StallEnv& env() {
   return e;
 }
 
-// Both gaps of the worst iteration.
+// Both gaps and the whole action of the worst iteration.
 void report(benchmark::State& state, Stall gap) {
   auto& wall = state.counters["longest_gap_ms"];
   auto& cpu = state.counters["longest_gap_cpu_ms"];
+  auto& action = state.counters["action_cpu_ms"];
   wall = std::max(double(wall), double(gap.wallMs));
   cpu = std::max(double(cpu), gap.cpuMs);
+  action = std::max(double(action), gap.actionCpuMs);
 }
 
 // The lock screen's automatic unlock, as the program wires it (the
@@ -653,16 +681,42 @@ void BM_StallSaveWithCheckpointOnTheWindowThread(benchmark::State& state) {
   }
 }
 
+// Removes the rows of the seed older than a year and compacts the file
+// (once: the benchmarks share the data folder).
+void keepLastYear(AppDatabase& db) {
+  static bool kept = false;
+  if (kept) return;
+  kept = true;
+  const qint64 since = nowMs() - 365 * kDay;
+  const std::pair<const char*, const char*> dated[] = {
+      {"expenses", "date"},           {"cc_charges", "charge_date"},         {"income_periods", "pay_date"},
+      {"money_received", "received_date"}, {"net_worth_snapshots", "snapshot_date"}, {"bank_snapshots", "snapshot_date"},
+      {"investment_snapshots", "snapshot_date"}, {"loan_payments", "payment_date"}, {"bank_transfers", "transfer_date"}};
+  db.transaction([&] {
+    for (const auto& [table, column] : dated)
+      db.customStatement(QStringLiteral("DELETE FROM %1 WHERE %2 < ?").arg(QLatin1String(table), QLatin1String(column)),
+                         {since}, {QString::fromLatin1(table)});
+    db.customStatement(QStringLiteral("DELETE FROM transaction_tags WHERE transaction_type = 'expense' AND "
+                                      "transaction_id NOT IN (SELECT id FROM expenses)"),
+                       {}, {QStringLiteral("transaction_tags")});
+  });
+  db.customStatement(QStringLiteral("VACUUM"));
+}
+
 BackupService benchBackupService() {
   BackupService::Options o;
   o.afterCommit = [] { (void)env().provider->keeper().checkpoint(); };
   return BackupService(env().folders, o);
 }
 
+// Under Callgrind the backup and its restore are counted on the seed's last
+// year (keepLastYear): the restore's worker writing ten years of rows took
+// most of the check's time.
 void BM_StallManualBackup(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallManualBackup");
   StallEnv& e = env();
   e.unlock();
+  if (RUNNING_ON_VALGRIND) keepLastYear(e.db());
   for (auto _ : state) {
     bool written = false;
     const Stall gap = measureStall(
@@ -687,12 +741,16 @@ void BM_StallManualBackup(benchmark::State& state) {
 // reopen after a sync import or a file restore is the lock screen's unlock
 // (BM_StallUnlockToHome). The seed is re-keyed once to the key a recovery key
 // gives, with an automatic backup under it, so every path opens it for real.
+// Under Callgrind the paths are counted on the seed's last year: the
+// window's thread does the same there, and the workers' restore of ten
+// years of rows took most of the check's time.
 void BM_StallUnlockPaths(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallUnlockPaths", 1);
   StallEnv& e = env();
   static QString recoveryKey;
   if (recoveryKey.isEmpty()) {
     e.unlock();
+    if (RUNNING_ON_VALGRIND) keepLastYear(e.db());
     recoveryKey = generateRecoveryKey();
     const KeyBytes derived = e.provider->keys().deriveRecoveryKey(recoveryKey);
     e.db().executor().rekey(derived->toByteArray());
