@@ -26,6 +26,7 @@
 #include <atomic>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "bench_main.h"
 #include "core/app_session.h"
@@ -98,10 +99,10 @@ double threadCpuMs() {
 // "benchmark=<family>/<arg> gap action=<n>", n counting the measured actions
 // of the run; a shorter gap longer than any before it is dumped as
 // "... short gap action=<n>", and the counts of the other gaps (the probe's
-// ticks while the thread waits) are dropped. The window thread's largest
-// dump is the longest stall's instructions, and its gaps of one action
-// summed are what the thread worked for the whole action, however many
-// turns that took (bench-check reads both).
+// ticks while the thread waits) are dropped. An action's largest dump is its
+// longest stall's instructions, and its gaps summed are what the thread
+// worked for the whole action, however many turns that took (bench-check
+// reads both, of the benchmark's action with the least).
 class CountedStall {
  public:
   CountedStall(const benchmark::State& state, const char* family, int args = 0) {
@@ -681,12 +682,14 @@ void BM_StallSaveWithCheckpointOnTheWindowThread(benchmark::State& state) {
   }
 }
 
-// Removes the rows of the seed older than a year and compacts the file
-// (once: the benchmarks share the data folder).
-void keepLastYear(AppDatabase& db) {
+// Removes the rows of the seed older than a year and compacts the file,
+// then waits for the bundle to hold it, so no checkpoint of it falls into a
+// measurement (once: the benchmarks share the data folder).
+void keepLastYear(StallEnv& e) {
   static bool kept = false;
   if (kept) return;
   kept = true;
+  AppDatabase& db = e.db();
   const qint64 since = nowMs() - 365 * kDay;
   const std::pair<const char*, const char*> dated[] = {
       {"expenses", "date"},           {"cc_charges", "charge_date"},         {"income_periods", "pay_date"},
@@ -701,6 +704,9 @@ void keepLastYear(AppDatabase& db) {
                        {}, {QStringLiteral("transaction_tags")});
   });
   db.customStatement(QStringLiteral("VACUUM"));
+  bool held = false;
+  e.provider->keeper().checkpointUntilHeld().then(qApp, [&](bool) { held = true; });
+  pumpUntil([&] { return held; });
 }
 
 BackupService benchBackupService() {
@@ -716,7 +722,7 @@ void BM_StallManualBackup(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallManualBackup");
   StallEnv& e = env();
   e.unlock();
-  if (RUNNING_ON_VALGRIND) keepLastYear(e.db());
+  if (RUNNING_ON_VALGRIND) keepLastYear(e);
   for (auto _ : state) {
     bool written = false;
     const Stall gap = measureStall(
@@ -750,7 +756,7 @@ void BM_StallUnlockPaths(benchmark::State& state) {
   static QString recoveryKey;
   if (recoveryKey.isEmpty()) {
     e.unlock();
-    if (RUNNING_ON_VALGRIND) keepLastYear(e.db());
+    if (RUNNING_ON_VALGRIND) keepLastYear(e);
     recoveryKey = generateRecoveryKey();
     const KeyBytes derived = e.provider->keys().deriveRecoveryKey(recoveryKey);
     e.db().executor().rekey(derived->toByteArray());
@@ -1104,12 +1110,15 @@ void BM_StallBuilderDuplicateReview(benchmark::State& state) {
     report(state, gap);
     candidates = host->provider().session()->dbDuplicates.size();
     auto* skip = host->content()->findChild<QPushButton*>(QStringLiteral("skipAll"));
+    // A figure of its own (skip_all_gap_cpu_ms), not counted as this stall.
+    CountedStall* const review = std::exchange(CountedStall::current(), nullptr);
     const Stall skipGap = measureStall(
         [&] {
           skip->click();
           benchmark::DoNotOptimize(window->grab().cacheKey());
         },
         [] { return true; });
+    CountedStall::current() = review;
     skipAll = std::max(skipAll, skipGap.cpuMs);
     closeWindow(state, window);
   }

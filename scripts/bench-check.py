@@ -8,8 +8,9 @@ Instructions. Callgrind counts, on the window's thread, the instructions of
     counted whole and divided by its iterations; its warmest run counts);
   - a first paint or a button press: the timed part of one iteration;
   - a stall: its longest gap between two ticks of a 10 ms timer, and beside
-    it the whole action, every turn the thread worked from the press to the
-    last paint it causes (a second turn doing the work again grows it);
+    it the whole action, every turn the thread worked in (a third of a
+    millisecond or more) from the press to the last paint it causes (a
+    second turn doing the work again grows it);
 each held to the count recorded in bench/instruction_budgets.json plus
 30 %, and at least 2 M (about a millisecond) over it for paints, presses and
 stalls, 50,000 over it for reads (a figure over the recorded count is
@@ -305,25 +306,30 @@ def read_counts(out_dir):
     return counts
 
 
+# A turn of the window's thread with less work than this (about a third of a
+# millisecond) is not part of a stall's whole action: an animation's frame or
+# the probe's tick while the workers run, whose number grows with how long
+# they take (and under Callgrind, with the machine's load).
+WHOLE_TURN_FLOOR = 1_000_000
+
+
 def read_stall_counts(out_dir):
     """{key: instructions of the longest gap} and {key: of the whole action}
     from the window thread's dumps (Callgrind names a thread's dumps
-    "<file>.<n>-<thread>"; the window's thread is the first): the longest
-    gap of any action, and the action whose worked gaps add up to the most."""
-    longest, actions = {}, {}
+    "<file>.<n>-<thread>"; the window's thread is the first). Each is its
+    least over the benchmark's actions: where the ticks fall can put two
+    turns into one gap now and then, never one turn into two."""
+    longest, whole = {}, {}
     for desc, total in dumps_in_order(out_dir, "cg.*-01"):
         m = re.match(r"benchmark=(\S+) (short )?gap action=(\d+)$", desc)
         if not m or total is None:
             continue
-        key = m.group(1)
-        longest[key] = max(longest.get(key, 0), total)
-        if not m.group(2):
-            per_action = actions.setdefault(key, {})
-            per_action[m.group(3)] = per_action.get(m.group(3), 0) + total
-    whole = {k: max(v.values()) for k, v in actions.items()}
-    for k in longest:
-        whole.setdefault(k, 0)
-    return longest, whole
+        key, action = m.group(1), m.group(3)
+        per = longest.setdefault(key, {})
+        per[action] = max(per.get(action, 0), total)
+        per = whole.setdefault(key, {})
+        per[action] = per.get(action, 0) + (total if not m.group(2) and total >= WHOLE_TURN_FLOOR else 0)
+    return ({k: min(v.values()) for k, v in longest.items()}, {k: min(v.values()) for k, v in whole.items()})
 
 
 class Task:
@@ -352,11 +358,11 @@ def count_task(program, names, stall, bench_dir_env, seed_made=None, reads=False
             pattern = "^(" + "|".join(re.escape(n) for n in names) + ")(/|$)"
             # Callgrind runs the program some 50 times slower: the live
             # queries' turn budget (40 ms) is lifted as much, so the reads
-            # land in the turns they take at full speed. A read's run is
-            # short (its iterations are counted whole) and runs twice, so
-            # its second run is counted warm; a paint counts its own
-            # iteration (the second of its run).
-            args = ("--benchmark_min_time=0.05", "--benchmark_repetitions=2") if reads else ()
+            # land in the turns they take at full speed. A run is short (a
+            # read's iterations are counted whole, a paint counts one) and
+            # runs twice, so the lower count is the work itself, warm (the
+            # first run of a program also pays what it does once).
+            args = () if stall else ("--benchmark_min_time=0.05", "--benchmark_repetitions=2")
             run(program, pattern,
                 prefix=("valgrind", "--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
                         "--separate-threads=" + ("yes" if stall else "no"),

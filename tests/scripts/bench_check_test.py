@@ -104,8 +104,9 @@ def tree():
             "BM_HomeTabFirstPaint/width:1280": {"ms": 30.0, "instructions": 50_000_000, "paint": True},
         },
         "bench_ui_stalls": {
-            "BM_StallOpenEachTab": {"ms": 40.0, "gaps": [[3_000_000, 60_000_000, 40_000_000],
-                                                        [2_000_000, 55_000_000, 38_000_000]]},
+            # With a spinner's frames (0.2 M each) while its workers run.
+            "BM_StallOpenEachTab": {"ms": 40.0, "gaps": [[3_000_000, 60_000_000] + [200_000] * 30 + [40_000_000],
+                                                        [2_000_000, 55_000_000] + [200_000] * 20 + [38_000_000]]},
         },
     }
 
@@ -172,8 +173,10 @@ class BenchCheck(unittest.TestCase):
         # The counts recorded include each stall's whole action.
         with open(self.budgets) as f:
             recorded = json.load(f)["instructions"]
-        self.assertEqual(recorded["bench_ui_stalls BM_StallOpenEachTab"], 60_000_000)
-        self.assertEqual(recorded["bench_ui_stalls BM_StallOpenEachTab whole"], 103_000_000)
+        # Of its action with the least (its second; its first also paid the
+        # program's first frame).
+        self.assertEqual(recorded["bench_ui_stalls BM_StallOpenEachTab"], 55_000_000)
+        self.assertEqual(recorded["bench_ui_stalls BM_StallOpenEachTab whole"], 95_000_000)
         # Its warm run, not the cold one.
         self.assertEqual(recorded["bench_reads BM_AccountsHubRead/1"], 8_000_000)
         self.assertEqual(recorded["bench_ui_first_paint BM_HomeTabFirstPaint/1280"], 50_000_000)
@@ -212,6 +215,21 @@ class BenchCheck(unittest.TestCase):
         self.assertEqual(code, 1, out + err)
         self.assertEqual(self.misses(out), {"BM_StallOpenEachTab"}, out)
         self.assertIn("whole action MISS", out)
+
+    def test_two_turns_in_one_gap_now_and_then_pass(self):
+        # Where the ticks fell put the last two turns of one action into one gap.
+        gaps = self.figures["bench_ui_stalls"]["BM_StallOpenEachTab"]["gaps"][0]
+        gaps[-2:] = [gaps[-2] + gaps[-1]]
+        gaps[1] += 40_000_000
+        code, out, err = self.check(1.0)
+        self.assertEqual(code, 0, out + err)
+
+    def test_a_stall_whose_workers_take_longer_passes(self):
+        # More frames of its spinner while it waits: no more work of its own.
+        for gaps in self.figures["bench_ui_stalls"]["BM_StallOpenEachTab"]["gaps"]:
+            gaps[2:-1] = [200_000] * 400
+        code, out, err = self.check(3.0)
+        self.assertEqual(code, 0, out + err)
 
     def test_without_callgrind_figures_are_judged_by_their_time_against_the_yardstick(self):
         code, out, err = self.check(3.0, counting=False)
