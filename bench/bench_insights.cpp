@@ -344,8 +344,10 @@ BENCHMARK(BM_EstimatedBalancesByAccountCount)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-// A fresh connection each iteration: a few, repeated.
-#define CW_COLD_BENCH(b) b->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)
+// A fresh connection each iteration: a few, repeated (under Callgrind, fewer).
+int coldIterations() { return RUNNING_ON_VALGRIND ? 2 : 10; }
+#define CW_COLD_BENCH(b) \
+  b->Unit(benchmark::kMillisecond)->Iterations(coldIterations())->Repetitions(5)->ReportAggregatesOnly(true)
 CW_COLD_BENCH(BENCHMARK_CAPTURE(BM_ColdFirstTab, FromRowsOnTheWindowThread, &BalanceDao::trueAvailableBalanceFromRows));
 CW_COLD_BENCH(BENCHMARK_CAPTURE(BM_ColdFirstTab, LedgerOnTheWindowThread, &BalanceDao::trueAvailableBalance));
 CW_COLD_BENCH(BENCHMARK(BM_BalancePreloadOnTheUnlockWorker));

@@ -362,6 +362,45 @@ StallEnv& env() {
   return e;
 }
 
+// Removes the rows of the seed older than a year and compacts the file,
+// then waits for the bundle to hold it, so no checkpoint of it falls into a
+// measurement (once: the benchmarks share the data folder).
+void keepLastYear(StallEnv& e) {
+  static bool kept = false;
+  if (kept) return;
+  kept = true;
+  AppDatabase& db = e.db();
+  const qint64 since = nowMs() - 365 * kDay;
+  const std::pair<const char*, const char*> dated[] = {
+      {"expenses", "date"},           {"cc_charges", "charge_date"},         {"income_periods", "pay_date"},
+      {"money_received", "received_date"}, {"net_worth_snapshots", "snapshot_date"}, {"bank_snapshots", "snapshot_date"},
+      {"investment_snapshots", "snapshot_date"}, {"loan_payments", "payment_date"}, {"bank_transfers", "transfer_date"}};
+  db.transaction([&] {
+    for (const auto& [table, column] : dated)
+      db.customStatement(QStringLiteral("DELETE FROM %1 WHERE %2 < ?").arg(QLatin1String(table), QLatin1String(column)),
+                         {since}, {QString::fromLatin1(table)});
+    db.customStatement(QStringLiteral("DELETE FROM transaction_tags WHERE transaction_type = 'expense' AND "
+                                      "transaction_id NOT IN (SELECT id FROM expenses)"),
+                       {}, {QStringLiteral("transaction_tags")});
+  });
+  db.customStatement(QStringLiteral("VACUUM"));
+  bool held = false;
+  e.provider->keeper().checkpointUntilHeld().then(qApp, [&](bool) { held = true; });
+  pumpUntil([&] { return held; });
+}
+
+// Under Callgrind the stalls whose work is the file's (checkpoints, backups
+// and restores, re-keys, imports, the unlocks that place a file) are counted
+// on the seed's last year: the window's thread does the same there, and the
+// workers' copies, proofs and rows of ten years under Callgrind took most of
+// the check's time. The stalls that read the data on the window's thread
+// (Home, the tabs, the reviews) keep the whole seed.
+void countedOnLastYear(StallEnv& e) {
+  if (!RUNNING_ON_VALGRIND) return;
+  e.unlock();
+  keepLastYear(e);
+}
+
 // Both gaps and the whole action of the worst iteration.
 void report(benchmark::State& state, Stall gap) {
   auto& wall = state.counters["longest_gap_ms"];
@@ -501,6 +540,7 @@ void BM_StallOpenEachTab(benchmark::State& state) {
 void BM_StallSaveWithCheckpoint(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallSaveWithCheckpoint", 1);
   StallEnv& e = env();
+  countedOnLastYear(e);
   e.unlock();
   e.waitCheckpointIdle();
   static int n = 0;  // the runs share the data folder
@@ -537,6 +577,7 @@ void BM_StallSaveBurst(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallSaveBurst", 1);
   constexpr int kSaves = 10;
   StallEnv& e = env();
+  countedOnLastYear(e);
   e.unlock();
   e.waitCheckpointIdle();
   static int n = 0;  // the runs share the data folder
@@ -682,47 +723,17 @@ void BM_StallSaveWithCheckpointOnTheWindowThread(benchmark::State& state) {
   }
 }
 
-// Removes the rows of the seed older than a year and compacts the file,
-// then waits for the bundle to hold it, so no checkpoint of it falls into a
-// measurement (once: the benchmarks share the data folder).
-void keepLastYear(StallEnv& e) {
-  static bool kept = false;
-  if (kept) return;
-  kept = true;
-  AppDatabase& db = e.db();
-  const qint64 since = nowMs() - 365 * kDay;
-  const std::pair<const char*, const char*> dated[] = {
-      {"expenses", "date"},           {"cc_charges", "charge_date"},         {"income_periods", "pay_date"},
-      {"money_received", "received_date"}, {"net_worth_snapshots", "snapshot_date"}, {"bank_snapshots", "snapshot_date"},
-      {"investment_snapshots", "snapshot_date"}, {"loan_payments", "payment_date"}, {"bank_transfers", "transfer_date"}};
-  db.transaction([&] {
-    for (const auto& [table, column] : dated)
-      db.customStatement(QStringLiteral("DELETE FROM %1 WHERE %2 < ?").arg(QLatin1String(table), QLatin1String(column)),
-                         {since}, {QString::fromLatin1(table)});
-    db.customStatement(QStringLiteral("DELETE FROM transaction_tags WHERE transaction_type = 'expense' AND "
-                                      "transaction_id NOT IN (SELECT id FROM expenses)"),
-                       {}, {QStringLiteral("transaction_tags")});
-  });
-  db.customStatement(QStringLiteral("VACUUM"));
-  bool held = false;
-  e.provider->keeper().checkpointUntilHeld().then(qApp, [&](bool) { held = true; });
-  pumpUntil([&] { return held; });
-}
-
 BackupService benchBackupService() {
   BackupService::Options o;
   o.afterCommit = [] { (void)env().provider->keeper().checkpoint(); };
   return BackupService(env().folders, o);
 }
 
-// Under Callgrind the backup and its restore are counted on the seed's last
-// year (keepLastYear): the restore's worker writing ten years of rows took
-// most of the check's time.
 void BM_StallManualBackup(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallManualBackup");
   StallEnv& e = env();
   e.unlock();
-  if (RUNNING_ON_VALGRIND) keepLastYear(e);
+  countedOnLastYear(e);
   for (auto _ : state) {
     bool written = false;
     const Stall gap = measureStall(
@@ -747,16 +758,14 @@ void BM_StallManualBackup(benchmark::State& state) {
 // reopen after a sync import or a file restore is the lock screen's unlock
 // (BM_StallUnlockToHome). The seed is re-keyed once to the key a recovery key
 // gives, with an automatic backup under it, so every path opens it for real.
-// Under Callgrind the paths are counted on the seed's last year: the
-// window's thread does the same there, and the workers' restore of ten
-// years of rows took most of the check's time.
+// Counted on the seed's last year under Callgrind (countedOnLastYear).
 void BM_StallUnlockPaths(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallUnlockPaths", 1);
   StallEnv& e = env();
   static QString recoveryKey;
   if (recoveryKey.isEmpty()) {
     e.unlock();
-    if (RUNNING_ON_VALGRIND) keepLastYear(e);
+    countedOnLastYear(e);
     recoveryKey = generateRecoveryKey();
     const KeyBytes derived = e.provider->keys().deriveRecoveryKey(recoveryKey);
     e.db().executor().rekey(derived->toByteArray());
@@ -811,6 +820,7 @@ void BM_StallUnlockPaths(benchmark::State& state) {
 void BM_StallRestore(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallRestore");
   StallEnv& e = env();
+  countedOnLastYear(e);
   e.unlock();
   if (!QFile::exists(e.backupFile)) {
     state.SkipWithError("run BM_StallManualBackup first");
@@ -839,6 +849,7 @@ void BM_StallRestore(benchmark::State& state) {
 void BM_StallSecurityUpgrade(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallSecurityUpgrade");
   StallEnv& e = env();
+  countedOnLastYear(e);
   e.unlock();
   e.waitCheckpointIdle();
   FakeBiometricSupport biometrics{false};
@@ -903,6 +914,7 @@ SyncStatusServices syncServicesFor(StallEnv& e, FileDialogs& dialogs) {
 void BM_StallSyncImport(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallSyncImport");
   StallEnv& e = env();
+  countedOnLastYear(e);
   const QString picked = seedBundle();
   ScriptedFileDialogs dialogs;
   syncStatusServices() = syncServicesFor(e, dialogs);
@@ -970,6 +982,7 @@ void BM_StallSyncImportOnTheWindowThread(benchmark::State& state) {
 void BM_StallRestoreFromBackupFile(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallRestoreFromBackupFile");
   StallEnv& e = env();
+  countedOnLastYear(e);
   const QString picked = seedBundle();
   ScriptedFileDialogs dialogs;
   RecordingLauncher launcher;
@@ -1158,7 +1171,8 @@ void BM_StallActionPlanReview(benchmark::State& state) {
 // bundle, as the page runs it from the confirmation to "Restore complete":
 // the copy's proof, the checkpoint, the session's end and the keeper's copy,
 // check and rename. The bundle it replaced is put back after each run.
-constexpr qint64 kBundleCopyBytes = qint64(50) << 20;
+// 5 MB under Callgrind, where the seed is its last year.
+qint64 bundleCopyBytes() { return qint64(RUNNING_ON_VALGRIND ? 5 : 50) << 20; }
 
 // A copy of the seed grown to `bytes` (random pages, as encrypted data are),
 // packed as the copy kept beside the bundle.
@@ -1185,9 +1199,10 @@ QString bundleCopyOfSize(StallEnv& e, qint64 bytes) {
 void BM_StallDataLocationRestore(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallDataLocationRestore");
   StallEnv& e = env();
+  countedOnLastYear(e);
   e.unlock();
   e.waitCheckpointIdle();
-  const QString copy = bundleCopyOfSize(e, kBundleCopyBytes);
+  const QString copy = bundleCopyOfSize(e, bundleCopyBytes());
   const QString bundlePath = e.provider->paths().getLocalDbPath();
   DataLocationServices s;
   s.paths = &e.provider->paths();
@@ -1239,7 +1254,7 @@ void BM_StallDataLocationRestoreOnTheWindowThread(benchmark::State& state) {
   StallEnv& e = env();
   e.unlock();
   e.waitCheckpointIdle();
-  const QString copy = bundleCopyOfSize(e, kBundleCopyBytes);
+  const QString copy = bundleCopyOfSize(e, bundleCopyBytes());
   const KeyBytes key = copyOfKey(*AppSession::current()->key());
   for (auto _ : state) {
     bool sound = false;

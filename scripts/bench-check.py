@@ -53,6 +53,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -187,12 +188,30 @@ def bench_env(extra=None):
     return env
 
 
+# The programs running now, ended with the check (an interrupted check
+# leaves nothing running).
+LIVE = set()
+LIVE_LOCK = threading.Lock()
+STOPPING = threading.Event()
+
+
 def run(program, bench_filter, prefix=(), env_extra=None, args=()):
     cmd = list(prefix) + [program, "--benchmark_format=json"] + list(args)
     if bench_filter:
         cmd.append("--benchmark_filter=" + bench_filter)
-    proc = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=bench_env(env_extra),
-                          text=True)
+    with LIVE_LOCK:
+        if STOPPING.is_set():
+            return [{"name": os.path.basename(program) + " (not run: the check was stopped)", "error_occurred": True,
+                     "error_message": "stopped"}]
+        proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=bench_env(env_extra),
+                                text=True)
+        LIVE.add(proc)
+    try:
+        stdout, _ = proc.communicate()
+    finally:
+        with LIVE_LOCK:
+            LIVE.discard(proc)
+    proc.stdout = stdout
     try:
         return json.loads(proc.stdout).get("benchmarks", [])
     except json.JSONDecodeError:
@@ -336,13 +355,13 @@ class Task:
     """One unit of the check's work, for the scheduler and its progress.
     `left`, when given, estimates what is left of it while it runs."""
 
-    def __init__(self, name, work, left=None):
-        self.name, self.work, self.left = name, work, left
+    def __init__(self, name, work, left=None, first=False):
+        self.name, self.work, self.left, self.first = name, work, left, first
         self.started = None
         self.seconds = None
 
 
-def count_task(program, names, stall, bench_dir_env, seed_made=None, reads=False):
+def count_task(program, names, stall, bench_dir_env, seed_made=None, reads=False, twice=True):
     """A task counting the named benchmarks of the program under Callgrind:
     -> {(program, key): instructions}, and for a stall also
     {(program, key + WHOLE): instructions}. `seed_made`, when given, is
@@ -361,8 +380,9 @@ def count_task(program, names, stall, bench_dir_env, seed_made=None, reads=False
             # land in the turns they take at full speed. A run is short (a
             # read's iterations are counted whole, a paint counts one) and
             # runs twice, so the lower count is the work itself, warm (the
-            # first run of a program also pays what it does once).
-            args = () if stall else ("--benchmark_min_time=0.05", "--benchmark_repetitions=2")
+            # first run of a program also pays what it does once); a paint
+            # of several iterations counts its second already.
+            args = () if stall else ("--benchmark_min_time=0.05",) + (("--benchmark_repetitions=2",) if twice else ())
             run(program, pattern,
                 prefix=("valgrind", "--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
                         "--separate-threads=" + ("yes" if stall else "no"),
@@ -396,9 +416,11 @@ def counting_tasks(wanted, env_extra, seed_made=None):
     tasks = []
     for program, figures in sorted(wanted.items()):
         for reads in (True, False):
-            plain = sorted({n.split("/")[0] for k, n in figures if not k.startswith("stall") and (k == "read") == reads})
-            if plain:
-                tasks.append(count_task(program, plain, False, env_extra, seed_made, reads))
+            group = [n for k, n in figures if not k.startswith("stall") and (k == "read") == reads]
+            if group:
+                twice = reads or any(not re.search(r"/iterations:([2-9]|\d\d+)(/|$)", n) for n in group)
+                tasks.append(count_task(program, sorted({n.split("/")[0] for n in group}), False, env_extra,
+                                        seed_made, reads, twice))
         # A stall program runs each benchmark (each of its arguments) in a
         # process of its own, so they count side by side (each takes minutes
         # under Callgrind).
@@ -485,12 +507,24 @@ def clock(seconds):
     return "%d:%02d" % (seconds // 60, seconds % 60) if seconds >= 60 else "%d s" % seconds
 
 
+def split_rows(programs, count, seconds):
+    """The programs in `count` rows of about equal expected time, each in
+    the programs' order."""
+    rows = [[] for _ in range(count)]
+    load = [0.0] * count
+    for p in sorted(programs, key=lambda p: -seconds(p)):
+        i = load.index(min(load))
+        rows[i].append(p)
+        load[i] += seconds(p)
+    return [sorted(r) for r in rows if r]
+
+
 def run_tasks(tasks, jobs, progress):
-    """Runs the tasks, the longest expected first, `jobs` at a time; their
-    results in their order."""
+    """Runs the tasks, those asked first first, then the longest expected,
+    `jobs` at a time; their results in their order."""
     progress.add(tasks)
     ended = []
-    order = sorted(range(len(tasks)), key=lambda i: -progress.expected(tasks[i], ended))
+    order = sorted(range(len(tasks)), key=lambda i: (not tasks[i].first, -progress.expected(tasks[i], ended)))
     results = [None] * len(tasks)
 
     def one(i):
@@ -616,7 +650,17 @@ def count_only(programs, opts, env_extra):
     return 1 if misses and not opts.record_budgets else 0
 
 
+def end_programs(signum, frame):
+    with LIVE_LOCK:
+        STOPPING.set()
+        for proc in LIVE:
+            proc.kill()
+    raise SystemExit(128 + signum)
+
+
 def main():
+    signal.signal(signal.SIGTERM, end_programs)
+    signal.signal(signal.SIGINT, end_programs)
     parser = argparse.ArgumentParser()
     parser.add_argument("bench_dir")
     parser.add_argument("--filter", default="")
@@ -656,13 +700,20 @@ def check(programs, opts, env_extra):
         print("valgrind is missing: first paints, stalls and presses are judged by their times", file=sys.stderr)
     wanted = counted_figures(programs, opts) if counting else {}
 
-    # The yardstick before the first program, between programs and after the
-    # last, so a change of the machine's load during the run shows.
+    # The programs are timed one after the other in two rows side by side
+    # (with three jobs or more): a timed program shares the machine with
+    # another one or a count either way. The yardstick runs in the first row
+    # before its first program, between its programs and after its last, so a
+    # change of the machine's load during the run shows.
     yardstick_program = os.path.join(opts.bench_dir, YARDSTICK_PROGRAM)
+    rows_of = split_rows(programs, 2 if opts.jobs >= 3 else 1,
+                         lambda p: progress.known.get("timed " + os.path.basename(p), 15.0))
     runs = max(1, opts.yardstick_runs)
-    yardstick_at = {round(i * len(programs) / max(1, runs - 1)) for i in range(runs)} if runs > 1 else {0}
+    first = rows_of[0]
+    yardstick_at = {round(i * len(first) / max(1, runs - 1)) for i in range(runs)} if runs > 1 else {0}
     factors, yardstick_runs = [], []
-    results = []
+    results, timed_done = [], []
+    seed_made = threading.Event()
 
     def take_yardstick(when):
         factor, figures = yardstick_factor(run(yardstick_program, "", env_extra=env_extra))
@@ -670,22 +721,6 @@ def check(programs, opts, env_extra):
         if factor is not None:
             factors.append(factor)
             yardstick_runs.append(dict(figures, factor=factor, when=when))
-
-    seed_made = threading.Event()
-
-    def timed_runs():
-        try:
-            for i, program in enumerate(programs):
-                if i in yardstick_at:
-                    take_yardstick("before %s" % os.path.basename(program))
-                timed_one(program)
-                if os.path.exists(os.path.join(env_extra["CW_BENCH_SEED_CACHE"], "seed.moments")):
-                    seed_made.set()
-            if len(programs) in yardstick_at:
-                take_yardstick("after the last program")
-        finally:
-            seed_made.set()
-        return {}
 
     def timed_one(program):
         began = time.monotonic()
@@ -696,19 +731,34 @@ def check(programs, opts, env_extra):
         progress.note("timed %s (%.0f s)" % (os.path.basename(program), took))
         for row in judged_rows(rows):
             results.append(dict(row, program=os.path.basename(program)))
+        if os.path.exists(os.path.join(env_extra["CW_BENCH_SEED_CACHE"], "seed.moments")):
+            seed_made.set()
 
-    timed_done = []
+    def timed_row(row, with_yardstick):
+        def work():
+            try:
+                for i, program in enumerate(row):
+                    if with_yardstick and i in yardstick_at:
+                        take_yardstick("before %s" % os.path.basename(program))
+                    timed_one(program)
+                if with_yardstick and len(row) in yardstick_at:
+                    take_yardstick("after the last program")
+            finally:
+                seed_made.set()
+            return {}
 
-    def timed_left():
-        # The programs still to time, each as long as the last run took, else
-        # as long as the programs timed so far took on the mean.
-        mean = statistics.mean(d for _, d in timed_done) if timed_done else 15.0
-        done = {p for p, _ in timed_done}
-        return sum(float(progress.known.get("timed " + os.path.basename(p), mean))
-                   for p in programs if p not in done)
+        def left():
+            # The row's programs still to time, each as long as the last run
+            # took, else as long as the programs timed so far took on the mean.
+            mean = statistics.mean(d for _, d in timed_done) if timed_done else 15.0
+            done = {p for p, _ in timed_done}
+            return sum(float(progress.known.get("timed " + os.path.basename(p), mean)) for p in row if p not in done)
 
-    tasks = [Task("timed runs", timed_runs, timed_left)] + (
-        counting_tasks(wanted, env_extra, seed_made) if counting else [])
+        return work, left
+
+    # The timed rows first: they make the seed the counts copy.
+    tasks = [Task("timed runs %d" % (i + 1), *timed_row(row, i == 0), first=True) for i, row in enumerate(rows_of)]
+    tasks += counting_tasks(wanted, env_extra, seed_made) if counting else []
     counts = {}
     for found in run_tasks(tasks, opts.jobs, progress):
         counts.update(found or {})

@@ -243,7 +243,7 @@ class BenchCheck(unittest.TestCase):
         code, out, err = self.check(1.0)
         self.assertEqual(code, 0, out + err)
         ends = [l for l in err.splitlines() if re.match(r"\[\d+/\d+\] ", l)]
-        self.assertEqual(len(ends), 4, err)  # the timed runs and three counts
+        self.assertEqual(len(ends), 5, err)  # two rows of timed runs and three counts
         self.assertTrue(all(re.search(r"about .+ left$", l) for l in ends), err)
 
 
