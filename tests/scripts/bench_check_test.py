@@ -21,12 +21,12 @@ SCRIPT = None
 sys.dont_write_bytecode = True  # the check is loaded as a module for its constants
 
 # A benchmark program: lists, times and (under the stand-in Callgrind) counts
-# the figures of its part of the spec, every time scaled by the machine's
+# the figures of its part of the plan, every time scaled by the machine's
 # speed, as Google Benchmark and the programs' counting would print them.
 FAKE_PROGRAM = r'''#!/usr/bin/env python3
 import json, os, re, sys
-spec = json.load(open(os.environ["FAKE_BENCH_SPEC"]))
-figures = spec["programs"][os.path.basename(sys.argv[0])]
+plan = json.load(open(os.environ["FAKE_BENCH_PLAN"]))
+figures = plan["programs"][os.path.basename(sys.argv[0])]
 pattern = next((a.split("=", 1)[1] for a in sys.argv if a.startswith("--benchmark_filter=")), "")
 names = [n for n in figures if re.search(pattern, n)]
 if "--benchmark_list_tests=true" in sys.argv:
@@ -36,10 +36,10 @@ rows = []
 for n in names:
     f = figures[n]
     row = {"name": n, "run_name": n, "run_type": "iteration", "iterations": 10, "time_unit": "ms",
-           "cpu_time": f["ms"] * spec["speed"], "real_time": f["ms"] * spec["speed"]}
+           "cpu_time": f["ms"] * plan["speed"], "real_time": f["ms"] * plan["speed"]}
     if "gaps" in f:
-        row["longest_gap_cpu_ms"] = f["ms"] * spec["speed"]
-        row["longest_gap_ms"] = f["ms"] * spec["speed"]
+        row["longest_gap_cpu_ms"] = f["ms"] * plan["speed"]
+        row["longest_gap_ms"] = f["ms"] * plan["speed"]
     rows.append(row)
 out = os.environ.get("FAKE_CALLGRIND_OUT")
 if out and os.environ.get("CW_COUNT_RUNS") == "1":
@@ -83,9 +83,9 @@ os.execv(program, [program] + tail)
 
 
 def load_check():
-    spec = importlib.util.spec_from_file_location("bench_check", SCRIPT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("bench_check", SCRIPT)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
@@ -138,10 +138,10 @@ class BenchCheck(unittest.TestCase):
 
     def check(self, speed, *args, counting=True):
         """Runs the check on a machine `speed` times as slow as the budgets'."""
-        spec = os.path.join(self.root, "spec.json")
-        with open(spec, "w") as f:
+        plan = os.path.join(self.root, "plan.json")
+        with open(plan, "w") as f:
             json.dump({"speed": speed, "programs": self.figures}, f)
-        env = dict(os.environ, FAKE_BENCH_SPEC=spec)
+        env = dict(os.environ, FAKE_BENCH_PLAN=plan)
         env["PATH"] = (self.tools + os.pathsep if counting else "") + env["PATH"]
         if not counting:
             env["PATH"] = os.pathsep.join(p for p in env["PATH"].split(os.pathsep)
