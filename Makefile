@@ -65,7 +65,9 @@ bench: build
 # progress with what is left, every figure and the misses. Not part of CI.
 # BENCH_ARGS=--callgrind-only checks the counts alone (no timing);
 # --no-callgrind judges every figure by its time.
-# `make bench-record` records the counts of the tree as it is.
+# `make bench-record` records the counts of the tree as it is and judges the
+# times as bench-check does, in one run (BENCH_ARGS=--callgrind-only: the
+# counts alone).
 BENCH_PROGRAMS = $(patsubst bench/%.cpp,%,$(wildcard bench/bench_*.cpp))
 BENCH_FILTER ?=
 BENCH_ARGS ?=
@@ -77,7 +79,7 @@ bench-check: configure
 
 bench-record: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_PROGRAMS)
-	python3 scripts/bench-check.py $(BUILD_DIR)/bench --jobs $(BENCH_JOBS) --callgrind-only --record-budgets $(if $(BENCH_FILTER),--filter '$(BENCH_FILTER)')
+	python3 scripts/bench-check.py $(BUILD_DIR)/bench --jobs $(BENCH_JOBS) --record-budgets $(if $(BENCH_FILTER),--filter '$(BENCH_FILTER)') $(if $(BENCH_JSON),--json '$(BENCH_JSON)') $(BENCH_ARGS)
 
 $(ASAN_DIR)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_DIR) -G Ninja $(ASAN_FLAGS)

@@ -40,8 +40,9 @@ copied by every program. Progress goes to stderr with an estimate of what is
 left (from the durations of the last run, kept in BENCH_DIR). Prints the
 yardstick, then per kind every figure, the figures with less than 30 %
 headroom or over their recorded count, and every miss; exits 1 when there
-is one. --record-budgets writes this run's counts as the recorded ones
-(with --callgrind-only nothing is timed: `make bench-record`).
+is one. --record-budgets writes this run's counts as the recorded ones and
+judges the times as ever (`make bench-record`; with --callgrind-only
+nothing is timed).
 
 usage: bench-check.py BENCH_DIR [--filter REGEX] [--json OUT] [--jobs N] [--yardstick-runs N]
                       [--no-callgrind | --callgrind-only] [--callgrind-filter REGEX]
@@ -766,6 +767,10 @@ def check(programs, opts, env_extra):
         print("the yardstick did not run")
         return 1
     factor = statistics.median(factors)
+    # Recording in a whole check: the counts of this run are the budgets,
+    # and the times are judged as ever.
+    if opts.record_budgets and counts:
+        record(opts, opts.budgets_loaded, counts)
 
     misses, exempt = [], 0
     by_kind = {}
@@ -814,9 +819,6 @@ def check(programs, opts, env_extra):
             elif f["of_line"] > HEADROOM:
                 marks.append("tight")
             f["mark"] = " ".join(m for m in marks if m)
-
-    if opts.record_budgets and counts:
-        record(opts, opts.budgets_loaded, counts)
 
     if opts.json:
         with open(opts.json, "w") as out:

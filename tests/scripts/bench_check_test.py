@@ -231,6 +231,21 @@ class BenchCheck(unittest.TestCase):
         code, out, err = self.check(3.0)
         self.assertEqual(code, 0, out + err)
 
+    def test_recording_in_a_whole_check_takes_the_new_counts_and_still_judges_the_times(self):
+        paint = "BM_HomeTabFirstPaint/width:1280"
+        self.double("bench_ui_first_paint", paint, time=False)
+        self.figures["bench_reads"]["BM_BillsProviderFirstItems/repeats:5"]["ms"] = 17.0
+        code, out, err = self.check(1.0, "--record-budgets")
+        self.assertEqual(code, 1, out + err)
+        self.assertEqual(self.misses(out), {"BM_BillsProviderFirstItems/repeats:5"}, out)
+        with open(self.budgets) as f:
+            recorded = json.load(f)["instructions"]
+        self.assertEqual(recorded["bench_ui_first_paint BM_HomeTabFirstPaint/1280"], 100_000_000)
+        # The paint now passes against its new count.
+        self.figures["bench_reads"]["BM_BillsProviderFirstItems/repeats:5"]["ms"] = 9.0
+        code, out, err = self.check(1.0)
+        self.assertEqual(code, 0, out + err)
+
     def test_without_callgrind_figures_are_judged_by_their_time_against_the_yardstick(self):
         code, out, err = self.check(3.0, counting=False)
         self.assertEqual(code, 0, out + err)
