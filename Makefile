@@ -54,22 +54,32 @@ test: build
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# Every benchmark against its budget: a read as a ratio to a reference read
-# timed in the same run (0.35 x; 16 ms where the reference takes 45 ms);
-# first paints, stalls and button presses by Callgrind's count of their
-# instructions on the window's thread, at most 30 % over the count recorded
-# in bench/instruction_budgets.json, so they mean the same on a busy or
-# another machine. Prints every figure and the misses. Not part of CI.
+# Every benchmark against its budget (scripts/bench-check.py): reads, first
+# paints, stalls (their longest gap and their whole action) and button
+# presses by Callgrind's count of their instructions on the window's thread,
+# at most 30 % over the count recorded in bench/instruction_budgets.json, so
+# they mean the same on a busy or another machine; reads, growth checks and
+# hostile workbooks also by their time against the absolute lines (16 ms,
+# 1 s), which a fixed-work yardstick timed in the same run scales to this
+# machine. BENCH_JOBS processes at a time (the timed runs take one). Prints
+# progress with what is left, every figure and the misses. Not part of CI.
 # BENCH_ARGS=--callgrind-only checks the counts alone (no timing);
-# --record-budgets records this run's counts; --no-callgrind judges every
-# figure by its time.
+# --no-callgrind judges every figure by its time.
+# `make bench-record` records the counts of the tree as it is and judges the
+# times as bench-check does, in one run (BENCH_ARGS=--callgrind-only: the
+# counts alone).
 BENCH_PROGRAMS = $(patsubst bench/%.cpp,%,$(wildcard bench/bench_*.cpp))
 BENCH_FILTER ?=
 BENCH_ARGS ?=
-.PHONY: bench-check
+BENCH_JOBS ?= 4
+.PHONY: bench-check bench-record
 bench-check: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_PROGRAMS)
-	python3 scripts/bench-check.py $(BUILD_DIR)/bench $(if $(BENCH_FILTER),--filter '$(BENCH_FILTER)') $(if $(BENCH_JSON),--json '$(BENCH_JSON)') $(BENCH_ARGS)
+	python3 scripts/bench-check.py $(BUILD_DIR)/bench --jobs $(BENCH_JOBS) $(if $(BENCH_FILTER),--filter '$(BENCH_FILTER)') $(if $(BENCH_JSON),--json '$(BENCH_JSON)') $(BENCH_ARGS)
+
+bench-record: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(BENCH_PROGRAMS)
+	python3 scripts/bench-check.py $(BUILD_DIR)/bench --jobs $(BENCH_JOBS) --record-budgets $(if $(BENCH_FILTER),--filter '$(BENCH_FILTER)') $(if $(BENCH_JSON),--json '$(BENCH_JSON)') $(BENCH_ARGS)
 
 $(ASAN_DIR)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_DIR) -G Ninja $(ASAN_FLAGS)

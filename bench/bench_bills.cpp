@@ -1,7 +1,7 @@
 // The Bills schedule over the ten-year seed (insights_seed.h plus
 // bills_seed.h): a provider's first item list — the ten first query results
 // and the engine — must stay under a frame (16 ms), and so must a month shift.
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 
 #include <QCoreApplication>
 
@@ -96,11 +96,4 @@ BENCHMARK(BM_BillsProviderFirstItems)->Unit(benchmark::kMillisecond)->Repetition
 BENCHMARK(BM_BillsProviderMonthShift)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuildScheduleItems)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  scheduleDb();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return cw::bench::runBenchmarks(argc, argv, nullptr, [] { scheduleDb(); }); }

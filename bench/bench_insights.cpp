@@ -346,10 +346,12 @@ CW_READ_BENCH(BM_TrueAvailableBalance);
 CW_READ_BENCH(BM_HomeOverdueSubscriptions);
 CW_READ_BENCH(BM_HomeUpcomingSubscriptions);
 CW_READ_BENCH(BM_EstimatedBalances);
-// Each iteration writes first (untimed, with its sync to disk): a fixed count keeps the run short.
-CW_READ_BENCH(BM_TrueAvailableBalanceAfterWrite)->Iterations(200);
-CW_READ_BENCH(BM_EstimatedBalancesAfterWrite)->Iterations(200);
-CW_READ_BENCH(BM_EstimatedBalancesAfterUnchangedWrite)->Iterations(200);
+// Each iteration writes first (untimed, with its sync to disk): a fixed count
+// keeps the run short (under Callgrind, which counts one iteration, shorter).
+int afterWriteIterations() { return RUNNING_ON_VALGRIND ? 10 : 200; }
+CW_READ_BENCH(BM_TrueAvailableBalanceAfterWrite)->Iterations(afterWriteIterations());
+CW_READ_BENCH(BM_EstimatedBalancesAfterWrite)->Iterations(afterWriteIterations());
+CW_READ_BENCH(BM_EstimatedBalancesAfterUnchangedWrite)->Iterations(afterWriteIterations());
 BENCHMARK(BM_EstimatedBalancesByAccountCount)
     ->ArgName("accounts")
     ->Arg(5)
@@ -358,8 +360,10 @@ BENCHMARK(BM_EstimatedBalancesByAccountCount)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
-// A fresh connection each iteration: a few, repeated.
-#define CW_COLD_BENCH(b) b->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)
+// A fresh connection each iteration: a few, repeated (under Callgrind, fewer).
+int coldIterations() { return RUNNING_ON_VALGRIND ? 2 : 10; }
+#define CW_COLD_BENCH(b) \
+  b->Unit(benchmark::kMillisecond)->Iterations(coldIterations())->Repetitions(5)->ReportAggregatesOnly(true)
 CW_COLD_BENCH(BENCHMARK_CAPTURE(BM_ColdFirstTab, FromRowsOnTheWindowThread, &BalanceDao::trueAvailableBalanceFromRows));
 CW_COLD_BENCH(BENCHMARK_CAPTURE(BM_ColdFirstTab, LedgerOnTheWindowThread, &BalanceDao::trueAvailableBalance));
 CW_COLD_BENCH(BENCHMARK(BM_BalancePreloadOnTheUnlockWorker));

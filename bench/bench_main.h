@@ -7,19 +7,11 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <functional>
+#include <memory>
 
 #include "core/database/live_query_turn_budget.h"
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
-#define RUNNING_ON_VALGRIND 0
-#endif
+#include "counted_runs.h"
 
 namespace cw::bench {
 
@@ -70,6 +62,7 @@ class CountedInstructions {
   const qint64 counted_;
   qint64 iteration_ = 0;
   QByteArray name_;
+  const OwnCount own_;
 };
 
 // Runs the event loop until `done` holds (live queries deliver on it), for
@@ -90,9 +83,11 @@ inline void takeProfilerTurnBudget() {
     liveQueryTurnBudgetMs() = budget.toLongLong();
 }
 
-// App is QApplication for the programs that paint widgets.
+// App is QApplication for the programs that paint widgets. `prepare` runs
+// once the application object stands, before the benchmarks.
 template <class App = QCoreApplication>
-int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr) {
+int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr,
+                  const std::function<void()>& prepare = {}) {
   App app(argc, argv);
   takeProfilerTurnBudget();
   // A format asked for on the command line (bench-check reads JSON) wins over
@@ -100,7 +95,12 @@ int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter 
   for (int i = 1; i < argc; ++i)
     if (QByteArray(argv[i]).startsWith("--benchmark_format=") && QByteArray(argv[i]) != "--benchmark_format=console")
       reporter = nullptr;
+  const std::unique_ptr<benchmark::BenchmarkReporter> naming = runNamingReporter(argc, argv);
+  if (naming) reporter = naming.get();
+  bool listing = false;
+  for (int i = 1; i < argc; ++i) listing = listing || QByteArray(argv[i]).startsWith("--benchmark_list_tests");
   benchmark::Initialize(&argc, argv);
+  if (prepare && !listing) prepare();
   if (reporter) benchmark::RunSpecifiedBenchmarks(reporter);
   else benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -114,12 +114,8 @@ BENCHMARK(BM_OverviewPanelRebuild)->Arg(1200)->Arg(600)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  takeProfilerTurnBudget();
-  applyTheme(app);
-  benchmark::Initialize(&argc, argv);
-  scheduleDb();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return cw::bench::runBenchmarks<QApplication>(argc, argv, nullptr, [] {
+    applyTheme(*qApp);
+    scheduleDb();
+  });
 }

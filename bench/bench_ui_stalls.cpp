@@ -27,6 +27,7 @@
 #include <atomic>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "bench_main.h"
 #include "core/app_session.h"
@@ -94,23 +95,34 @@ double threadCpuMs() {
 // The instructions of a benchmark's stalls, for a check that means the same
 // on any machine. Outside Callgrind this does nothing. Under
 //   valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no --separate-threads=yes
-// each gap between two ticks in which this thread spent more than
-// kCountedGapCpuMs of its CPU time, or more than in any gap before, is dumped
-// named "benchmark=<family>/<arg> gap"; the counts of the other gaps are
-// dropped. The window thread's largest dump is then the longest stall's
-// instructions (bench-check reads it).
+// each gap between two ticks in which this thread worked (spent more than
+// kWorkGapCpuMs of its CPU time) is dumped named
+// "benchmark=<family>/<arg> gap action=<n>", n counting the measured actions
+// of the run; a shorter gap longer than any before it is dumped as
+// "... short gap action=<n>", and the counts of the other gaps (the probe's
+// ticks while the thread waits) are dropped. An action's largest dump is its
+// longest stall's instructions, and its gaps summed are what the thread
+// worked for the whole action, however many turns that took (bench-check
+// reads both, of the benchmark's action with the least).
 class CountedStall {
  public:
   CountedStall(const benchmark::State& state, const char* family, int args = 0) {
     name_ = QByteArray("benchmark=") + family;
     for (int i = 0; i < args; ++i) name_ += '/' + QByteArray::number(qint64(state.range(i)));
-    name_ += " gap";
     current() = this;
   }
   ~CountedStall() { current() = nullptr; }
   CountedStall(const CountedStall&) = delete;
   CountedStall& operator=(const CountedStall&) = delete;
-  const char* name() const { return name_.constData(); }
+  // A measured action begins.
+  void beginAction() {
+    ++actions_;
+    const QByteArray action = " action=" + QByteArray::number(actions_);
+    work_ = name_ + " gap" + action;
+    short_ = name_ + " short gap" + action;
+  }
+  const char* workName() const { return work_.constData(); }
+  const char* shortName() const { return short_.constData(); }
   // The benchmark running now (one at a time).
   static CountedStall*& current() {
     static CountedStall* counted = nullptr;
@@ -119,11 +131,16 @@ class CountedStall {
 
  private:
   QByteArray name_;
+  int actions_ = 0;
+  QByteArray work_;
+  QByteArray short_;
+  const OwnCount own_;
 };
 
-// Under Callgrind a thread runs some 50 times slower: a gap this long there
-// is well under a millisecond at full speed.
-constexpr double kCountedGapCpuMs = 50;
+// Under Callgrind a thread runs some 50 times slower: a gap with this much
+// work there is a tenth of a millisecond at full speed, far more than a
+// tick of the probe and a look at whether the action is done.
+constexpr double kWorkGapCpuMs = 5;
 
 // The longest wait between two ticks of a 10 ms timer on this thread, in
 // wall time and in this thread's CPU time spent between the two ticks (on a
@@ -141,6 +158,7 @@ class StallProbe {
     counted_ = RUNNING_ON_VALGRIND ? CountedStall::current() : nullptr;
     longestCounted_ = 0;
     if (counted_) {
+      counted_->beginAction();
       CALLGRIND_START_INSTRUMENTATION;
       CALLGRIND_ZERO_STATS;
       CALLGRIND_TOGGLE_COLLECT;
@@ -189,12 +207,15 @@ class StallProbe {
     if (counted_) {
       // The longest gap so far is always kept, so a run of short gaps still
       // leaves its longest counted.
-      if (cpu - lastCpu_ > kCountedGapCpuMs || cpu - lastCpu_ >= longestCounted_) {
-        longestCounted_ = std::max(longestCounted_, cpu - lastCpu_);
-        CALLGRIND_DUMP_STATS_AT(counted_->name());
+      const double gap = cpu - lastCpu_;
+      if (gap > kWorkGapCpuMs) {
+        CALLGRIND_DUMP_STATS_AT(counted_->workName());
+      } else if (gap >= longestCounted_) {
+        CALLGRIND_DUMP_STATS_AT(counted_->shortName());
       } else {
         CALLGRIND_ZERO_STATS;
       }
+      longestCounted_ = std::max(longestCounted_, gap);
     }
     last_ = now;
     // After a dump, so its own cost counts in no gap.
@@ -216,6 +237,7 @@ struct Stall {
   qint64 wallMs = 0;
   double cpuMs = 0;
   int phase = -1;
+  double actionCpuMs = 0;  // this thread's CPU time over the whole action
 };
 
 // Runs `action` from the event loop (so its time counts as a stall), then
@@ -236,10 +258,15 @@ Stall measureStall(A action, D done, int timeoutMs = 120'000, const int* phase =
   const qint64 limitMs = RUNNING_ON_VALGRIND ? qint64(timeoutMs) * 50 : timeoutMs;
   QElapsedTimer t;
   t.start();
-  while ((!ran || !done()) && t.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  const double cpuBefore = threadCpuMs();
+  // Asleep between events (the probe's ticks wake it at least every 10 ms):
+  // a loop that spun would take a core from the workers and count its own
+  // turns as the action's.
+  while ((!ran || !done()) && t.elapsed() < limitMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   const qint64 wall = probe.stop();
   StallProbe::current() = nullptr;
-  return {wall, probe.longestCpuMs(), probe.longestPhase()};
+  return {wall, probe.longestCpuMs(), probe.longestPhase(), threadCpuMs() - cpuBefore};
 }
 
 // The machine's file system, counting the renames of a new bundle into place
@@ -336,12 +363,53 @@ StallEnv& env() {
   return e;
 }
 
-// Both gaps of the worst iteration.
+// Removes the rows of the seed older than a year and compacts the file,
+// then waits for the bundle to hold it, so no checkpoint of it falls into a
+// measurement (once: the benchmarks share the data folder).
+void keepLastYear(StallEnv& e) {
+  static bool kept = false;
+  if (kept) return;
+  kept = true;
+  AppDatabase& db = e.db();
+  const qint64 since = nowMs() - 365 * kDay;
+  const std::pair<const char*, const char*> dated[] = {
+      {"expenses", "date"},           {"cc_charges", "charge_date"},         {"income_periods", "pay_date"},
+      {"money_received", "received_date"}, {"net_worth_snapshots", "snapshot_date"}, {"bank_snapshots", "snapshot_date"},
+      {"investment_snapshots", "snapshot_date"}, {"loan_payments", "payment_date"}, {"bank_transfers", "transfer_date"}};
+  db.transaction([&] {
+    for (const auto& [table, column] : dated)
+      db.customStatement(QStringLiteral("DELETE FROM %1 WHERE %2 < ?").arg(QLatin1String(table), QLatin1String(column)),
+                         {since}, {QString::fromLatin1(table)});
+    db.customStatement(QStringLiteral("DELETE FROM transaction_tags WHERE transaction_type = 'expense' AND "
+                                      "transaction_id NOT IN (SELECT id FROM expenses)"),
+                       {}, {QStringLiteral("transaction_tags")});
+  });
+  db.customStatement(QStringLiteral("VACUUM"));
+  bool held = false;
+  e.provider->keeper().checkpointUntilHeld().then(qApp, [&](bool) { held = true; });
+  pumpUntil([&] { return held; });
+}
+
+// Under Callgrind the stalls whose work is the file's (checkpoints, backups
+// and restores, re-keys, imports, the unlocks that place a file) are counted
+// on the seed's last year: the window's thread does the same there, and the
+// workers' copies, proofs and rows of ten years under Callgrind took most of
+// the check's time. The stalls that read the data on the window's thread
+// (Home, the tabs, the reviews) keep the whole seed.
+void countedOnLastYear(StallEnv& e) {
+  if (!RUNNING_ON_VALGRIND) return;
+  e.unlock();
+  keepLastYear(e);
+}
+
+// Both gaps and the whole action of the worst iteration.
 void report(benchmark::State& state, Stall gap) {
   auto& wall = state.counters["longest_gap_ms"];
   auto& cpu = state.counters["longest_gap_cpu_ms"];
+  auto& action = state.counters["action_cpu_ms"];
   wall = std::max(double(wall), double(gap.wallMs));
   cpu = std::max(double(cpu), gap.cpuMs);
+  action = std::max(double(action), gap.actionCpuMs);
 }
 
 // The lock screen's automatic unlock, as the program wires it (the
@@ -473,6 +541,7 @@ void BM_StallOpenEachTab(benchmark::State& state) {
 void BM_StallSaveWithCheckpoint(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallSaveWithCheckpoint", 1);
   StallEnv& e = env();
+  countedOnLastYear(e);
   e.unlock();
   e.waitCheckpointIdle();
   static int n = 0;  // the runs share the data folder
@@ -509,6 +578,7 @@ void BM_StallSaveBurst(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallSaveBurst", 1);
   constexpr int kSaves = 10;
   StallEnv& e = env();
+  countedOnLastYear(e);
   e.unlock();
   e.waitCheckpointIdle();
   static int n = 0;  // the runs share the data folder
@@ -664,6 +734,7 @@ void BM_StallManualBackup(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallManualBackup");
   StallEnv& e = env();
   e.unlock();
+  countedOnLastYear(e);
   for (auto _ : state) {
     bool written = false;
     const Stall gap = measureStall(
@@ -688,12 +759,14 @@ void BM_StallManualBackup(benchmark::State& state) {
 // reopen after a sync import or a file restore is the lock screen's unlock
 // (BM_StallUnlockToHome). The seed is re-keyed once to the key a recovery key
 // gives, with an automatic backup under it, so every path opens it for real.
+// Counted on the seed's last year under Callgrind (countedOnLastYear).
 void BM_StallUnlockPaths(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallUnlockPaths", 1);
   StallEnv& e = env();
   static QString recoveryKey;
   if (recoveryKey.isEmpty()) {
     e.unlock();
+    countedOnLastYear(e);
     recoveryKey = generateRecoveryKey();
     const KeyBytes derived = e.provider->keys().deriveRecoveryKey(recoveryKey);
     e.db().executor().rekey(derived->toByteArray());
@@ -748,6 +821,7 @@ void BM_StallUnlockPaths(benchmark::State& state) {
 void BM_StallRestore(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallRestore");
   StallEnv& e = env();
+  countedOnLastYear(e);
   e.unlock();
   if (!QFile::exists(e.backupFile)) {
     state.SkipWithError("run BM_StallManualBackup first");
@@ -776,6 +850,7 @@ void BM_StallRestore(benchmark::State& state) {
 void BM_StallSecurityUpgrade(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallSecurityUpgrade");
   StallEnv& e = env();
+  countedOnLastYear(e);
   e.unlock();
   e.waitCheckpointIdle();
   FakeBiometricSupport biometrics{false};
@@ -840,6 +915,7 @@ SyncStatusServices syncServicesFor(StallEnv& e, FileDialogs& dialogs) {
 void BM_StallSyncImport(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallSyncImport");
   StallEnv& e = env();
+  countedOnLastYear(e);
   const QString picked = seedBundle();
   ScriptedFileDialogs dialogs;
   syncStatusServices() = syncServicesFor(e, dialogs);
@@ -907,6 +983,7 @@ void BM_StallSyncImportOnTheWindowThread(benchmark::State& state) {
 void BM_StallRestoreFromBackupFile(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallRestoreFromBackupFile");
   StallEnv& e = env();
+  countedOnLastYear(e);
   const QString picked = seedBundle();
   ScriptedFileDialogs dialogs;
   RecordingLauncher launcher;
@@ -1047,12 +1124,15 @@ void BM_StallBuilderDuplicateReview(benchmark::State& state) {
     report(state, gap);
     candidates = host->provider().session()->dbDuplicates.size();
     auto* skip = host->content()->findChild<QPushButton*>(QStringLiteral("skipAll"));
+    // A figure of its own (skip_all_gap_cpu_ms), not counted as this stall.
+    CountedStall* const review = std::exchange(CountedStall::current(), nullptr);
     const Stall skipGap = measureStall(
         [&] {
           skip->click();
           benchmark::DoNotOptimize(window->grab().cacheKey());
         },
         [] { return true; });
+    CountedStall::current() = review;
     skipAll = std::max(skipAll, skipGap.cpuMs);
     closeWindow(state, window);
   }
@@ -1092,7 +1172,8 @@ void BM_StallActionPlanReview(benchmark::State& state) {
 // bundle, as the page runs it from the confirmation to "Restore complete":
 // the copy's proof, the checkpoint, the session's end and the keeper's copy,
 // check and rename. The bundle it replaced is put back after each run.
-constexpr qint64 kBundleCopyBytes = qint64(50) << 20;
+// 5 MB under Callgrind, where the seed is its last year.
+qint64 bundleCopyBytes() { return qint64(RUNNING_ON_VALGRIND ? 5 : 50) << 20; }
 
 // A copy of the seed grown to `bytes` (random pages, as encrypted data are),
 // packed as the copy kept beside the bundle.
@@ -1119,9 +1200,10 @@ QString bundleCopyOfSize(StallEnv& e, qint64 bytes) {
 void BM_StallDataLocationRestore(benchmark::State& state) {
   const CountedStall counted(state, "BM_StallDataLocationRestore");
   StallEnv& e = env();
+  countedOnLastYear(e);
   e.unlock();
   e.waitCheckpointIdle();
-  const QString copy = bundleCopyOfSize(e, kBundleCopyBytes);
+  const QString copy = bundleCopyOfSize(e, bundleCopyBytes());
   const QString bundlePath = e.provider->paths().getLocalDbPath();
   DataLocationServices s;
   s.paths = &e.provider->paths();
@@ -1173,7 +1255,7 @@ void BM_StallDataLocationRestoreOnTheWindowThread(benchmark::State& state) {
   StallEnv& e = env();
   e.unlock();
   e.waitCheckpointIdle();
-  const QString copy = bundleCopyOfSize(e, kBundleCopyBytes);
+  const QString copy = bundleCopyOfSize(e, bundleCopyBytes());
   const KeyBytes key = copyOfKey(*AppSession::current()->key());
   for (auto _ : state) {
     bool sound = false;

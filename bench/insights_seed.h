@@ -9,8 +9,13 @@
 #pragma once
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
@@ -31,7 +36,55 @@ struct Seeded {
   qint64 end = QDateTime::currentMSecsSinceEpoch();
   qint64 start = end - 3650 * kDay;
 
+  // With CW_BENCH_SEED_CACHE naming a folder, the seed is made once there
+  // (the first program makes it while the others wait) and copied by every
+  // later program: bench-check's runs under Callgrind would spend most of
+  // their time making it.
   Seeded() {
+    const QString cache = qEnvironmentVariable("CW_BENCH_SEED_CACHE");
+    std::optional<QLockFile> lock;
+    if (!cache.isEmpty()) {
+      QDir().mkpath(cache);
+      lock.emplace(cache + QStringLiteral("/seed.lock"));
+      lock->setStaleLockTime(0);
+      if (!lock->lock()) qFatal("cannot lock the seed's cache");
+    }
+    if (cache.isEmpty() || !copyFrom(cache)) {
+      make();
+      if (!cache.isEmpty()) copyTo(cache);
+    }
+    lock.reset();
+    // Open both again as the app would, so the checks made at open see the data.
+    db = std::make_unique<AppDatabase>(openEncryptedDatabaseAtPath(QByteArray(32, 0x42), dir.filePath("bench.db")));
+    db->ensureOpen();
+    plain = std::make_unique<AppDatabase>(DatabaseExecutor::unencrypted(dir.filePath("plain.db")));
+    plain->ensureOpen();
+  }
+  bool copyFrom(const QString& cache) {
+    QFile moments(cache + QStringLiteral("/seed.moments"));
+    if (!moments.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> both = moments.readAll().split(' ');
+    if (both.size() != 2) return false;
+    for (const char* name : {"bench.db", "plain.db"})
+      if (!QFile::copy(cache + u'/' + QLatin1String(name), dir.filePath(QLatin1String(name))))
+        qFatal("cannot copy the cached seed");
+    start = both[0].toLongLong();
+    end = both[1].toLongLong();
+    return true;
+  }
+  void copyTo(const QString& cache) {
+    for (const char* name : {"bench.db", "plain.db"}) {
+      QFile::remove(cache + u'/' + QLatin1String(name));
+      if (!QFile::copy(dir.filePath(QLatin1String(name)), cache + u'/' + QLatin1String(name)))
+        qFatal("cannot cache the seed");
+    }
+    // Written last: its presence says the files are whole.
+    QSaveFile moments(cache + QStringLiteral("/seed.moments"));
+    if (!moments.open(QIODevice::WriteOnly) || moments.write(QByteArray::number(start) + ' ' + QByteArray::number(end)) < 0 ||
+        !moments.commit())
+      qFatal("cannot cache the seed");
+  }
+  void make() {
     db = std::make_unique<AppDatabase>(openEncryptedDatabaseAtPath(QByteArray(32, 0x42), dir.filePath("bench.db")));
     db->ensureOpen();
     db->transaction([&] {
@@ -76,12 +129,7 @@ struct Seeded {
     db->customSelect(QStringLiteral("SELECT sqlcipher_export('plaintext')"));
     db->customStatement(QStringLiteral("PRAGMA plaintext.user_version = %1").arg(AppDatabase::kSchemaVersion));
     db->customStatement(QStringLiteral("DETACH DATABASE plaintext"));
-    // Open both again as the app would, so the checks made at open see the data.
     db.reset();
-    db = std::make_unique<AppDatabase>(openEncryptedDatabaseAtPath(QByteArray(32, 0x42), dir.filePath("bench.db")));
-    db->ensureOpen();
-    plain = std::make_unique<AppDatabase>(DatabaseExecutor::unencrypted(plainPath));
-    plain->ensureOpen();
   }
   void seedGoals() {
     const QString busiest = QString::fromLatin1(kBusiestAccount);

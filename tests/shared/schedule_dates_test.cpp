@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <vector>
+
 #include "qt_print.h"
 
 #include "core/schedule/schedule_dates.h"
@@ -90,4 +93,36 @@ TEST(ScheduleDates, DayStart) {
   EXPECT_EQ(dayStart(local(2025, 3, 9, 15, 30)), local(2025, 3, 9));
   EXPECT_EQ(dayStart(local(2025, 11, 2, 23, 59)), local(2025, 11, 2));
   EXPECT_EQ(dayStart(QDateTime(QDate(2025, 1, 5), QTime(3, 0), Qt::UTC)), local(2025, 1, 4));
+}
+
+// The C library's own conversion gives the date Qt's local time gives, in
+// zones with daylight-saving changes at midnight, half-hour and negative
+// ones, a skipped day and odd offsets, before 1970 and far ahead.
+TEST(ScheduleDates, LocalDateIsQtsLocalDate) {
+  const char* zones[] = {"America/New_York", "America/Sao_Paulo", "Australia/Lord_Howe", "Europe/Dublin",
+                         "Asia/Kathmandu",   "Pacific/Apia",      "UTC"};
+  const qint64 hour = 3'600'000;
+  const auto utc = [](int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch(); };
+  std::vector<qint64> moments;
+  // Every six hours and a millisecond either side, 1969 to 2045.
+  for (qint64 t = utc(1969, 6, 1); t < utc(2045, 1, 1); t += 6 * hour) moments.insert(moments.end(), {t - 1, t, t + 1});
+  // Every quarter hour (the odd offsets' midnights) in some years.
+  for (const int year : {1970, 1985, 2011, 2024, 2037, 2038})
+    for (qint64 t = utc(year, 1, 1) - 1; t < utc(year + 1, 1, 1); t += hour / 4)
+      moments.insert(moments.end(), {t, t + 1, t + 2});
+  const QByteArray before = qgetenv("TZ");
+  for (const char* zone : zones) {
+    qputenv("TZ", zone);
+    tzset();
+    int differing = 0;
+    for (const qint64 ms : moments) {
+      const QDate qt = QDateTime::fromMSecsSinceEpoch(ms).date();
+      if (localDate(ms) != qt && ++differing <= 3)
+        ADD_FAILURE() << zone << " at " << ms << ": " << localDate(ms).toString(Qt::ISODate).toStdString()
+                      << " where Qt says " << qt.toString(Qt::ISODate).toStdString();
+    }
+    EXPECT_EQ(differing, 0) << zone;
+  }
+  qputenv("TZ", before);
+  tzset();
 }

@@ -1,6 +1,7 @@
 #include "core/schedule/schedule_dates.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "core/clock.h"
 
@@ -85,6 +86,28 @@ QDateTime localDateTime(const QDate& date, const QTime& time) {
 QDate calendarMonthsAhead(const QDate& from, int months) { return from.addMonths(months); }
 
 QDateTime calendarMonthsAhead(const QDateTime& from, int months) { return from.addMonths(months); }
+
+bool& localDateThroughQt() {
+  static bool throughQt = false;
+  return throughQt;
+}
+
+QDate localDate(qint64 ms) {
+#ifndef Q_OS_WIN
+  // Qt's local time is the C library's localtime_r after a tzset, and where
+  // TZ is unset glibc's tzset reads the zone file's status each time: about
+  // 2 us a date, most of a read that dates thousands of rows. The C
+  // library's conversion alone answers the same date for the zone the last
+  // tzset read (every local time Qt works out makes one). Before 1970 Qt
+  // has rules of its own.
+  if (ms >= 0 && !localDateThroughQt()) {
+    const time_t seconds = time_t(ms / 1000);
+    tm local{};
+    if (localtime_r(&seconds, &local)) return QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  }
+#endif
+  return QDateTime::fromMSecsSinceEpoch(ms).date();
+}
 
 QDate localToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 

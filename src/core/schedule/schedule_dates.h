@@ -64,7 +64,12 @@ QDateTime calendarMonthsAhead(const QDateTime& from, int months);
 // Today's local calendar date by the application clock.
 QDate localToday();
 
-// The local calendar date of an epoch-millisecond time.
-inline QDate localDate(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).date(); }
+// The local calendar date of an epoch-millisecond time: the date Qt's local
+// time gives.
+QDate localDate(qint64 ms);
+
+// Whether localDate asks Qt for each date (as it did before it read the C
+// library's conversion itself): tests compare what both give.
+bool& localDateThroughQt();
 
 }  // namespace cw
