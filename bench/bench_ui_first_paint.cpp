@@ -115,6 +115,10 @@ void pumpUntilQuiet(bool frames = true) {
   int quiet = 0;
   int stepped = 0;
   while (quiet < 2 && t.elapsed() < limitMs) {
+    // Counted, the turns take the workers' results all at once: whether a
+    // result came before or after a frame was painted would otherwise decide
+    // how many frames the count holds.
+    if (RUNNING_ON_VALGRIND) QThreadPool::globalInstance()->waitForDone(30'000);
     bool busy = loop.processEvents(QEventLoop::AllEvents);
     if (!busy && QThreadPool::globalInstance()->activeThreadCount() > 0) {
       // Sleeps until a worker posts its result, or a while passes should it post none.
