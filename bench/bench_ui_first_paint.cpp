@@ -3,7 +3,11 @@
 // it: construction, the reads it starts and their results, to the first
 // painted frame, at 420 and 1280 px (budget 50 ms). The screen counts as
 // painted once the event queue and the worker pool are quiet, so sections
-// that fill from workers are in the frame.
+// that fill from workers are in the frame. The animations the screen starts
+// (a chart's series growing in) are later frames: they stand still at their
+// first frame while it is timed and counted, and run their frames after it
+// (see stepped_animations.h), so the count does not vary with how many of
+// them the wall clock let in.
 // Home is the screen the lock screen leads to: before its timed loop the
 // lock screen (a PIN pad) is built and painted once at the same width, as
 // the program always does first. That pays the process's first-frame costs
@@ -17,6 +21,7 @@
 #include <QFuture>
 #include <QPixmap>
 #include <QThreadPool>
+#include <QTimer>
 
 #include "bench_main.h"
 #include "core/app_session.h"
@@ -44,6 +49,7 @@
 #include "features/security/ui/pin_entry_screen.h"
 #include "features/settings/ui/settings_screen.h"
 #include "seeded_session.h"
+#include "stepped_animations.h"
 #include "shared/navigation/ui/screen_registry.h"
 
 using namespace cw;
@@ -51,8 +57,18 @@ using namespace cw::bench;
 
 namespace {
 
+SteppedAnimationClock& animationClock() {
+  static SteppedAnimationClock* clock = [] {
+    auto* c = new SteppedAnimationClock;
+    c->install();
+    return c;
+  }();
+  return *clock;
+}
+
 void ensureScreens() {
   static const bool done = [] {
+    animationClock();
     ensureSeededSession();
     DashboardScreenServices s;
     s.hasWrappedMasterKey = [] { return true; };
@@ -84,15 +100,38 @@ void ensureScreens() {
   benchmark::DoNotOptimize(done);
 }
 
-// Turns the event loop until two turns in a row find nothing to do and no
-// worker runs (at most ten seconds).
-void pumpUntilQuiet() {
+// Turns the event loop until two turns in a row find nothing to do: no
+// event, no worker running and, with `frames`, no animation left (at most
+// ten seconds, ten minutes under Valgrind). While only workers run it waits
+// for them asleep rather than turning the loop, whose turns would grow
+// with how long they take. With `frames`, once nothing else is left it steps the
+// animations a frame (at most 2 s of them, should one never end).
+void pumpUntilQuiet(bool frames = true) {
+  constexpr int kMaxFrames = 2000 / SteppedAnimationClock::kFrameMs;
+  const qint64 limitMs = RUNNING_ON_VALGRIND ? 600'000 : 10'000;
   QEventLoop loop;
   QElapsedTimer t;
   t.start();
   int quiet = 0;
-  while (quiet < 2 && t.elapsed() < 10'000) {
-    const bool busy = loop.processEvents(QEventLoop::AllEvents) || QThreadPool::globalInstance()->activeThreadCount() > 0;
+  int stepped = 0;
+  while (quiet < 2 && t.elapsed() < limitMs) {
+    // Counted, the turns take the workers' results all at once: whether a
+    // result came before or after a frame was painted would otherwise decide
+    // how many frames the count holds.
+    if (RUNNING_ON_VALGRIND) QThreadPool::globalInstance()->waitForDone(30'000);
+    bool busy = loop.processEvents(QEventLoop::AllEvents);
+    if (!busy && QThreadPool::globalInstance()->activeThreadCount() > 0) {
+      // Sleeps until a worker posts its result, or a while passes should it post none.
+      QTimer wake;
+      wake.setSingleShot(true);
+      wake.start(RUNNING_ON_VALGRIND ? 50 : 1);
+      loop.processEvents(QEventLoop::WaitForMoreEvents);
+      busy = true;
+    }
+    if (!busy && frames && stepped < kMaxFrames && animationClock().step()) {
+      ++stepped;
+      busy = true;
+    }
     quiet = busy ? 0 : quiet + 1;
   }
 }
@@ -104,7 +143,7 @@ void pumpUntilQuiet() {
   if (!screen) return screen;
   screen->resize(width, 900);
   screen->show();
-  pumpUntilQuiet();
+  pumpUntilQuiet(false);
   const QPixmap shot = screen->grab();
   benchmark::DoNotOptimize(shot.cacheKey());
   return screen;
@@ -127,6 +166,7 @@ void paintOnce(benchmark::State& state, const char* family, const std::function<
       return;
     }
     state.PauseTiming();
+    pumpUntilQuiet();  // its animations' frames
     screen.reset();
     pumpUntilQuiet();
     state.ResumeTiming();
