@@ -1292,6 +1292,10 @@ const QString& olderTenYearFile() {
                      .arg(month));
     raw->execute(QStringLiteral("DROP TABLE IF EXISTS cc_payment_placements"));
     raw->execute(QStringLiteral("PRAGMA user_version = 24"));
+    // Keyed as the store's master key is now: the security upgrade, earlier
+    // in a whole run, re-keys the data.
+    const KeyBytes current = e.provider->keys().loadRawMasterKey();
+    if (current && current->toByteArray() != QByteArray(32, 0x42)) raw->rekey(current->toByteArray().toHex());
     raw->close();
     return out;
   }();
