@@ -4,6 +4,7 @@
 // can be tried, opening the transactions search puts the keys there, and a
 // card's Info names its rates in its note as its rate chips do.
 #include <QLabel>
+#include <QTest>
 #include <QTextDocumentFragment>
 
 #include "core/clock.h"
@@ -95,6 +96,9 @@ TEST_F(WindowTexts, OpeningTheTransactionsSearchPutsTheKeysInIt) {
                                              {QStringLiteral("accountName"), QStringLiteral("Main Checking")}}));
   pumpEvents();
   nav->activateWindow();
+  // As a user's click comes: after the opened page has settled its focus (a
+  // loaded machine otherwise runs the page's late focus turn after the click).
+  QTest::qWait(300);
   auto* segment = shown<SegmentedButton>(QStringLiteral("viewModeSegment"));
   ASSERT_NE(segment, nullptr);
   QAbstractButton* search = nullptr;
