@@ -7,7 +7,10 @@
 // saved, a document read).
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QApplication>
+#include <QPointer>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/finance_builder_screen.h"
@@ -23,6 +26,34 @@ namespace file_dialog_lock_wiring_test {
 
 const char kPlan[] = R"({"document_type":"multi_account_dataset","summary":"One balance","actions":[
   {"confidence":1,"action":"add_bank_snapshot","account_hint":"Harbor Checking","balance":1200,"as_of_date":"2026-03-01"}]})";
+
+// The desktop's focus moves around a file dialog: opening, the window loses
+// the focus to nobody and the dialog's window takes it; closing, the dialog
+// hides, the answer is handled, the focus goes to nobody, the dialog goes, and
+// a window manager gives the window the focus back.
+ScriptedFileDialogs::Around desktopFocusMoves(bool windowManager) {
+  auto standIn = std::make_shared<QPointer<QWidget>>();
+  return {[standIn](QWidget*) {
+            *standIn = new QWidget(nullptr, Qt::Dialog);
+            (*standIn)->setObjectName(QStringLiteral("fileDialogStandIn"));
+            (*standIn)->resize(400, 300);
+            (*standIn)->show();
+            QApplication::setActiveWindow(nullptr);
+            QApplication::setActiveWindow(*standIn);
+          },
+          [standIn](QWidget*) {
+            if (*standIn) (*standIn)->hide();
+          },
+          [standIn, windowManager](QWidget* parent) {
+            QApplication::setActiveWindow(nullptr);
+            if (*standIn) (*standIn)->deleteLater();
+            *standIn = nullptr;
+            if (!windowManager) return;
+            QTimer::singleShot(0, qApp, [guard = QPointer<QWidget>(parent)] {
+              if (guard && !guard->window()->isActiveWindow()) QApplication::setActiveWindow(guard->window());
+            });
+          }};
+}
 
 class FileDialogLock : public WindowedAppTest {
  public:
@@ -154,11 +185,10 @@ TEST_F(FileDialogLock, EveryFileDialogKeepsTheAppOpenAndTheUserWhereTheyWere) {
        },
        [](FileDialogLock& t) { EXPECT_NE(qobject_cast<DataLocationScreen*>(t.top()), nullptr); }},
   };
-  for (const auto focus : {ScriptedFileDialogs::Focus::windowManager, ScriptedFileDialogs::Focus::noWindowManager}) {
-    dialogs.setFocusMoves(focus);
+  for (const bool windowManager : {true, false}) {
+    dialogs.setAround(desktopFocusMoves(windowManager));
     for (const Path& path : paths) {
-      SCOPED_TRACE(std::string(path.name) +
-                   (focus == ScriptedFileDialogs::Focus::windowManager ? ", window manager" : ", no window manager"));
+      SCOPED_TRACE(std::string(path.name) + (windowManager ? ", window manager" : ", no window manager"));
       const size_t asked = dialogs.requests().size();
       ASSERT_TRUE(path.open(*this));
       ASSERT_EQ(dialogs.requests().size(), asked + 1) << "through the app's file dialogs";

@@ -1,6 +1,5 @@
 #include "platform/gui/file_dialogs.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -141,34 +140,14 @@ void ScriptedFileDialogs::deliver(QWidget* parent, std::function<void(QStringLis
   }
   QPointer<QWidget> guard(parent);
   const bool hadParent = parent != nullptr;
-  const Focus focus = focus_;
-  QPointer<QWidget> standIn;
-  if (focus != Focus::none) {
-    // The dialog's window: the focus leaves the window for nobody, then the dialog has it.
-    standIn = new QWidget(nullptr, Qt::Dialog);
-    standIn->setObjectName(QStringLiteral("fileDialogStandIn"));
-    standIn->resize(400, 300);
-    standIn->show();
-    standIn_ = standIn;
-    QApplication::setActiveWindow(nullptr);
-    QApplication::setActiveWindow(standIn);
-  }
+  const Around around = around_;
+  if (around.opened) around.opened(parent);
   auto pending = std::make_shared<std::function<void(QStringList)>>(std::move(done));
-  QTimer::singleShot(0, &context_, [this, guard, hadParent, answer, pending, focus, standIn] {
-    if (standIn) standIn->hide();
+  QTimer::singleShot(0, &context_, [guard, hadParent, answer, pending, around] {
+    if (around.answering) around.answering(guard);
     if (!hadParent || guard) (*pending)(answer);
-    if (standIn) {
-      // The desktop hands the focus of the closed dialog to nobody, then the
-      // dialog is gone; a window manager gives the window the focus back.
-      QApplication::setActiveWindow(nullptr);
-      standIn->deleteLater();
-      standIn_ = nullptr;
-    }
     *pending = nullptr;
-    if (focus != Focus::windowManager) return;
-    QTimer::singleShot(0, qApp, [guard] {
-      if (guard && !guard->window()->isActiveWindow()) QApplication::setActiveWindow(guard->window());
-    });
+    if (around.closed) around.closed(guard);
   });
 }
 

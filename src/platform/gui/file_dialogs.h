@@ -115,14 +115,15 @@ class ScriptedFileDialogs : public FileDialogs {
   void answerFiles(const QStringList& paths) { script_.push_back(paths); }
   void cancelNext() { script_.push_back({}); }
 
-  // How the focus moves around a dialog: opening, the window loses it to
-  // nobody and the dialog takes it; closing, the dialog hides, the answer
-  // is handled, the focus goes to nobody, and (with a window manager) back
-  // to the window the dialog was opened over. Off: no window at all.
-  enum class Focus { none, windowManager, noWindowManager };
-  void setFocusMoves(Focus focus) { focus_ = focus; }
-  // The stand-in window of the dialog up now, or null.
-  QWidget* standIn() const { return standIn_; }
+  // What the desktop does around a dialog, for tests that play its focus
+  // moves: `opened` as the dialog comes up over `parent`, `answering` on the
+  // later turn before the answer is handled, `closed` right after it.
+  struct Around {
+    std::function<void(QWidget* parent)> opened;
+    std::function<void(QWidget* parent)> answering;
+    std::function<void(QWidget* parent)> closed;
+  };
+  void setAround(Around around) { around_ = std::move(around); }
 
   const std::vector<Request>& requests() const { return requests_; }
 
@@ -140,8 +141,7 @@ class ScriptedFileDialogs : public FileDialogs {
   std::vector<QStringList> script_;
   std::vector<Request> requests_;
   QObject context_;
-  Focus focus_ = Focus::none;
-  QWidget* standIn_ = nullptr;
+  Around around_;
 };
 
 }  // namespace cw
