@@ -1,7 +1,9 @@
 #include "app/bootstrap_screen.h"
 
+#include <QDir>
 #include <QFutureWatcher>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -11,6 +13,7 @@
 
 #include "core/error_logger.h"
 #include "base/errors.h"
+#include "features/security/ui/pin_recovery_sheet.h"
 #include "shared/widgets/app_lock_badge.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
@@ -20,6 +23,15 @@ namespace cw {
 const QString BootstrapScreen::kTimeoutMessage = QStringLiteral(
     "Startup timed out reading secure storage (>10 s). The OS keychain may be locked or the app file may be "
     "inaccessible.");
+
+QString BootstrapScreen::resetLosesText(const QString& chosenFolder) {
+  return QStringLiteral(
+             "Your data folder (%1) holds none of your data right now. If it is on a drive or network folder that "
+             "is not connected, your data are still there: connect it and choose Retry instead. A reset deletes "
+             "what opens them on this computer (the keys, the choice of that folder and your settings), so they "
+             "could no longer be opened.")
+      .arg(QDir::toNativeSeparators(chosenFolder));
+}
 
 QString bootstrapErrorText(const QString& errorText, const QString& hint) {
   const QString firstLine = errorText.section(QLatin1Char('\n'), 0, 0);
@@ -92,6 +104,13 @@ BootstrapScreen::BootstrapScreen(BootstrapServices services, QWidget* parent)
   setButtonVariant(retryButton, ButtonVariant::Filled);
   connect(retryButton, &QPushButton::clicked, this, &BootstrapScreen::retry);
   fcol->addWidget(retryButton, 0, Qt::AlignHCenter);
+  fcol->addSpacing(8);
+  resetButton_ = new QPushButton(QStringLiteral("Reset Coinwren"));
+  resetButton_->setObjectName(QStringLiteral("bootstrapReset"));
+  resetButton_->setAccessibleName(resetButton_->text());
+  setButtonVariant(resetButton_, ButtonVariant::Text);
+  connect(resetButton_, &QPushButton::clicked, this, &BootstrapScreen::confirmReset);
+  fcol->addWidget(resetButton_, 0, Qt::AlignHCenter);
   fcol->addStretch(1);
   stack_->addWidget(failed);
 
@@ -100,13 +119,33 @@ BootstrapScreen::BootstrapScreen(BootstrapServices services, QWidget* parent)
 
 void BootstrapScreen::showState() {
   errorLabel_->setText(error_);
+  resetButton_->setVisible(!error_.isEmpty() && !resetOfferedFor_.isEmpty());
   stack_->setCurrentIndex(error_.isEmpty() ? 0 : 1);
 }
 
 void BootstrapScreen::retry() {
   error_.clear();
+  resetOfferedFor_.clear();
   showState();
   route();
+}
+
+void BootstrapScreen::confirmReset() {
+  if (resetOfferedFor_.isEmpty()) return;
+  QPointer<BootstrapScreen> self(this);
+  showResetConfirmDialog(
+      this,
+      [this, self](bool confirmed) {
+        if (!self || !confirmed) return;
+        ++generation_;  // an answer still out changes nothing now
+        try {
+          services_.resetApp();
+        } catch (const std::exception& e) {
+          return onError(StartupProbe::failed(e));
+        }
+        services_.replaceWith(QStringLiteral("/onboarding/welcome"));
+      },
+      resetLosesText(resetOfferedFor_));
 }
 
 void BootstrapScreen::route() {
@@ -161,6 +200,7 @@ void BootstrapScreen::afterDataFile(const StartupProbe& dataFile) {
 void BootstrapScreen::onError(const StartupProbe& failure) {
   AppErrorLogger::log(QStringLiteral("Bootstrap _route failed"), StateError(failure.message));
   error_ = bootstrapErrorText(failure.message, failure.storeUnreachable ? services_.storeUnreachableHint : QString());
+  resetOfferedFor_ = failure.chosenFolderHoldsNothing;
   showState();
 }
 

@@ -8,6 +8,7 @@
 #include "features/onboarding/onboarding_provider.h"
 
 class QLabel;
+class QPushButton;
 class QStackedLayout;
 
 namespace cw {
@@ -30,12 +31,17 @@ struct BootstrapServices {
 };
 
 // Decides once per start between the lock screen and onboarding, and shows
-// a failure with Retry. It resets the app only when the account's data file
-// is plainly gone: never on a store error or an unreachable chosen folder.
+// a failure with Retry. It resets the app by itself only when the account's
+// data file is plainly gone from the default folder: never on a store error,
+// nor when a folder the user chose holds no data (away, emptied, made
+// again), where it offers the reset beside Retry, after a warning that
+// names what is lost.
 class BootstrapScreen : public QWidget {
   Q_OBJECT
  public:
   static const QString kTimeoutMessage;
+  // What a reset takes away besides the data, when the folder the user chose holds none.
+  static QString resetLosesText(const QString& chosenFolder);
 
   explicit BootstrapScreen(BootstrapServices services, QWidget* parent = nullptr);
   // The error text, empty while deciding.
@@ -48,9 +54,13 @@ class BootstrapScreen : public QWidget {
   void afterDataFile(const StartupProbe& dataFile);
   void onError(const StartupProbe& failure);
   void showState();
+  void confirmReset();
 
   BootstrapServices services_;
   QString error_;
+  // The folder the user chose, holding no data: the reset is offered.
+  QString resetOfferedFor_;
+  QPushButton* resetButton_ = nullptr;
   int generation_ = 0;
   QStackedLayout* stack_ = nullptr;
   QLabel* errorLabel_ = nullptr;

@@ -6,6 +6,7 @@
 #include "core/database/db_location_boot.h"
 #include "core/database/db_paths.h"
 #include "core/database/location_pointer.h"
+#include "core/storage/chosen_folder.h"
 #include "platform/known_folders.h"
 #include "security_fixtures.h"
 #include "support/temp_dir.h"
@@ -126,6 +127,8 @@ TEST_F(DbPathsTest, BootstrapPicksTheUsablePointerElseFallsBack) {
   const QString custom = dir.path() + "/sync";
   QDir().mkpath(custom);
   pointer.write(custom, "user_selected");
+  // Chosen empty as the program chooses it: a bundle is awaited there.
+  ChosenFolder::noteBundleAwaited(fs, custom, defaultDir());
   bootstrapDbLocation(paths, pointer);
   EXPECT_EQ(DbPaths::primaryDbDirectory, custom);
   EXPECT_FALSE(DbPaths::locationFallbackPending);
@@ -140,7 +143,16 @@ TEST_F(DbPathsTest, BootstrapPicksTheUsablePointerElseFallsBack) {
   EXPECT_TRUE(DbPaths::locationFallbackPending);
   EXPECT_EQ(pointer.load(), custom);
 
+  // Without that record, an empty chosen folder holds no data to open (a
+  // drive's empty mount point, a folder emptied): flagged, and still the data folder.
   fs.faults = {};
+  DbPaths::locationFallbackPending = false;
+  ChosenFolder::forget(fs, defaultDir());
+  bootstrapDbLocation(paths, pointer);
+  EXPECT_EQ(DbPaths::primaryDbDirectory, custom);
+  EXPECT_TRUE(DbPaths::locationFallbackPending);
+  EXPECT_FALSE(QFile::exists(custom + "/.cw_write_test")) << "looked at before any probe is written there";
+
   DbPaths::locationFallbackPending = false;
   pointer.write(dir.path() + "/gone", "user_selected");
   bootstrapDbLocation(paths, pointer);

@@ -61,12 +61,18 @@ class DamagedBundleWiring : public WiredAppTest {
 };
 
 TEST_F(DamagedBundleWiring, TheLockScreenSaysTheSavedCopyIsDamagedKeepsItAndRestoresTheNewestBackup) {
+  enum class Damage { cutShort, byteChanged, zeroFilled, cutToNothing };
   struct Case {
     const char* damage;
+    Damage how;
     QString pin;  // empty: an account without security
   };
-  for (const Case& c : {Case{"cut short (not a whole archive)", QString()},
-                        Case{"bytes changed inside (CRC error)", QStringLiteral("246810")}}) {
+  // The accounts without security first: a fresh account keeps the PIN of the case before.
+  for (const Case& c : {Case{"cut short (not a whole archive)", Damage::cutShort, QString()},
+                        // What a power cut leaves on some file systems.
+                        Case{"all zeros, the same size", Damage::zeroFilled, QString()},
+                        Case{"bytes changed inside (CRC error)", Damage::byteChanged, QStringLiteral("246810")},
+                        Case{"cut to no bytes at all", Damage::cutToNothing, QStringLiteral("246810")}}) {
     SCOPED_TRACE(c.damage);
     provider().markAllStepsComplete();
     if (!c.pin.isEmpty()) ASSERT_FALSE(provider().replaceRawKeyWithPin(c.pin));
@@ -90,8 +96,12 @@ TEST_F(DamagedBundleWiring, TheLockScreenSaysTheSavedCopyIsDamagedKeepsItAndRest
     const QString bundle = provider().paths().getLocalDbPath();
     QByteArray bytes = damagedBytesOf(bundle);
     ASSERT_TRUE(bytes.startsWith("PK"));
-    if (c.pin.isEmpty()) bytes.truncate(bytes.size() * 3 / 5);
-    else bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5a);
+    switch (c.how) {
+      case Damage::cutShort: bytes.truncate(bytes.size() * 3 / 5); break;
+      case Damage::byteChanged: bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5a); break;
+      case Damage::zeroFilled: bytes.fill('\0'); break;
+      case Damage::cutToNothing: bytes.clear(); break;
+    }
     writeDamagedBytes(bundle, bytes);
     ASSERT_FALSE(FidbBundle().isCompleteBundle(bundle));
 

@@ -11,10 +11,13 @@
 #include <QThread>
 #include <mutex>
 
+#include "app/bootstrap_screen.h"
+#include "app/coinwren_app.h"
 #include "core/database/daos/expenses_dao.h"
 #include "core/database/fidb_bundle.h"
 #include "core/database/location_migrator.h"
 #include "core/database/sqlcipher_connection.h"
+#include "core/storage/chosen_folder.h"
 #include "core/storage/storage_problem.h"
 #include "core/sync/sync_service.h"
 #include "core/utils/hex_utils.h"
@@ -60,14 +63,36 @@ class WatchedFileSystem : public ForwardingFileSystem {
     return out;
   }
 
+  // A drive mounted at `mountPoint` while `mounted`: the folder is on a
+  // device of its own, not its parent's.
+  std::optional<FolderIdentity> folderIdentity(const QString& d) const override {
+    std::optional<FolderIdentity> id = base().folderIdentity(d);
+    const std::lock_guard lock(mutex_);
+    if (id && mounted && !mountPoint.isEmpty() && QDir::cleanPath(d) == QDir::cleanPath(mountPoint))
+      id->device = kDriveDevice;
+    return id;
+  }
+  void mount(const QString& at) {
+    const std::lock_guard lock(mutex_);
+    mountPoint = at;
+    mounted = true;
+  }
+  void unmount() {
+    const std::lock_guard lock(mutex_);
+    mounted = false;
+  }
+
   // `swapPath` gets the bytes `swapWith` once `swapAfterChecks` checks have extracted their copy.
   QString swapPath;
   QByteArray swapWith;
   int swapAfterChecks = 0;
 
  private:
-  std::mutex mutex_;
+  static constexpr quint64 kDriveDevice = 0xD21;
+  mutable std::mutex mutex_;
   std::vector<std::pair<QString, QThread*>> readers_;
+  QString mountPoint;
+  bool mounted = false;
 };
 
 QByteArray bytesOf(const QString& path) {
@@ -134,6 +159,18 @@ class DataFolderWiring : public WiredAppTest {
   void expense(double amount, const QString& merchant) {
     expensesDao(db()).insertExpense(amount, std::nullopt, std::nullopt, nowMs(), merchant);
   }
+  // The window main shows, through the first screen's decision.
+  void openWindow() {
+    window = std::make_unique<CoinwrenApp>(CoinwrenApp::Services{provider(), wiring->bootstrap(), {}});
+    window->resize(1280, 800);
+    window->show();
+    pumpEvents();
+  }
+  void TearDown() override {
+    window.reset();
+    WiredAppTest::TearDown();
+  }
+  std::unique_ptr<CoinwrenApp> window;
   PinEntryScreen* lockScreen() {
     showNavigator(QStringLiteral("/pin-entry"));
     PinEntryScreen* lock = nullptr;
@@ -225,6 +262,8 @@ TEST_F(DataFolderWiring, EverySaveOfAStartWithTheChosenFolderAwayOpensOnceItIsBa
 // and the start with the drive back opens every save and packs them there.
 TEST_F(DataFolderWiring, AnEmptyFolderWhereTheDriveWasIsAwayUntilTheDriveIsBack) {
   provider().markAllStepsComplete();
+  ASSERT_TRUE(QDir().mkpath(chosen()));
+  watched.mount(chosen());
   ASSERT_EQ(moveFromThePage(chosen()), QStringLiteral("Done."));
   startAgain();
   showNavigator(QStringLiteral("/pin-entry"));
@@ -237,6 +276,7 @@ TEST_F(DataFolderWiring, AnEmptyFolderWhereTheDriveWasIsAwayUntilTheDriveIsBack)
   // The drive gone, its mount point left as an empty folder at the same path.
   ASSERT_TRUE(QDir().rename(drive(), driveAway()));
   ASSERT_TRUE(QDir().mkpath(chosen()));
+  watched.unmount();
   startAgain();
   EXPECT_TRUE(DbPaths::locationFallbackPending);
   PinEntryScreen* lock = lockScreen();
@@ -254,7 +294,10 @@ TEST_F(DataFolderWiring, AnEmptyFolderWhereTheDriveWasIsAwayUntilTheDriveIsBack)
   EXPECT_EQ(merchants(), (QStringList{"In the bundle", "Saved before the crash"}));
   expense(20.00, QStringLiteral("Saved while the drive was away"));
   EXPECT_FALSE(waitCheckpoint()) << "no checkpoint lands in the empty mount point";
-  EXPECT_TRUE(provider().keeper().checkpointNotice().has_value());
+  // The folder's own words: no free space to make, one sentence end each.
+  const QString notice = QStringLiteral("Your last changes are kept on this computer. ") +
+                         StorageProblem{StorageProblem::Kind::folderGone, chosen()}.message();
+  EXPECT_EQ(provider().keeper().checkpointNotice(), notice);
   QFuture<bool> closed = provider().keeper().closeSession();
   ASSERT_TRUE(waitFor(closed));
   EXPECT_FALSE(closed.result()) << "the close keeps the working file";
@@ -266,6 +309,7 @@ TEST_F(DataFolderWiring, AnEmptyFolderWhereTheDriveWasIsAwayUntilTheDriveIsBack)
   // The drive mounted again over its mount point.
   ASSERT_TRUE(QDir(drive()).removeRecursively());
   ASSERT_TRUE(QDir().rename(driveAway(), drive()));
+  watched.mount(chosen());
   startAgain();
   EXPECT_FALSE(DbPaths::locationFallbackPending);
   showNavigator(QStringLiteral("/pin-entry"));
@@ -302,8 +346,10 @@ TEST_F(DataFolderWiring, AFolderEmptiedOnPurposeIsAskedAboutAndLosesNothing) {
   ASSERT_TRUE(QFile::rename(bundle, keptElsewhere));
 
   auto askedAbout = [&](PinEntryScreen* lock) {
-    auto* use = lock->findChild<QPushButton*>(QStringLiteral("pinEntryKeepWorking"));
+    auto* use = lock->findChild<QPushButton*>(QStringLiteral("pinEntryUseThisFolder"));
     if (!use || !waitFor([&] { return use->isVisible(); })) return static_cast<QPushButton*>(nullptr);
+    // Or work on meanwhile, as with a folder that is away: nothing is written there.
+    EXPECT_TRUE(lock->findChild<QPushButton*>(QStringLiteral("pinEntryKeepWorking"))->isVisible());
     const QString said = StorageProblem{StorageProblem::Kind::folderEmptied, chosen()}.message() + QLatin1Char(' ') +
                          PinEntryScreen::kEmptiedOnPurpose;
     EXPECT_EQ(lock->problemText(), said);
@@ -346,6 +392,287 @@ TEST_F(DataFolderWiring, AFolderEmptiedOnPurposeIsAskedAboutAndLosesNothing) {
   showNavigator(QStringLiteral("/pin-entry"));
   ASSERT_TRUE(unlockedIntoTheShell());
   EXPECT_EQ(merchants(), all);
+}
+
+// Every start of a chosen folder that holds no bundle, as the program starts
+// (the first screen's decision, then the lock screen), with the folder's
+// record present or missing (an earlier build's move, a crash before the
+// move's record) and the folder emptied, made again at its path or a
+// drive's empty mount point, after a clean close or a crash: no start
+// resets anything or writes into the folder; the user is told the folder is
+// away (a mount point on record that is one no more) or holds no data, and
+// offered what a folder that is away offers. Put back, every save opens. A
+// folder with its bundle opens, and a missing record is written.
+TEST_F(DataFolderWiring, EachStartOfAChosenFolderWithoutItsBundleIsToldAndResetsNothing) {
+  enum class Folder { present, emptied, madeAgain, emptyMountPoint };
+  struct Case {
+    bool record;
+    Folder folder;
+    bool kept;  // a crash left the working file
+  };
+  const auto folderName = [](Folder f) {
+    switch (f) {
+      case Folder::present: return "present";
+      case Folder::emptied: return "emptied";
+      case Folder::madeAgain: return "made again";
+      case Folder::emptyMountPoint: return "empty mount point";
+    }
+    return "";
+  };
+  std::vector<Case> cases;
+  for (bool record : {true, false})
+    for (Folder folder : {Folder::present, Folder::emptied, Folder::madeAgain, Folder::emptyMountPoint})
+      for (bool kept : {false, true}) cases.push_back({record, folder, kept});
+  const QString recordPath = joinPath(defaultFolder(), QLatin1String(ChosenFolder::kRecordFileName));
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string trace = std::string("record ") + (c.record ? "present" : "missing") + ", folder " +
+                              folderName(c.folder) + (c.kept ? ", after a crash" : ", after a clean close");
+    SCOPED_TRACE(trace);
+    if (n > 0) {
+      // A fresh account in the default folder.
+      window.reset();
+      nav.reset();
+      provider().resetApp();
+      ASSERT_FALSE(provider().initializeAccount());
+      ASSERT_TRUE(waitCheckpoint());
+    }
+    const QString target = dir.file(QStringLiteral("drive-%1/Coinwren").arg(++n));
+    const QString away = target + QStringLiteral("-away");
+    ASSERT_TRUE(QDir().mkpath(target));
+    if (c.folder == Folder::emptyMountPoint) watched.mount(target);
+    provider().markAllStepsComplete();
+    expense(1.00, QStringLiteral("Before the move"));
+    ASSERT_EQ(moveFromThePage(target), QStringLiteral("Done."));
+    nav.reset();
+    ASSERT_TRUE(QFile::exists(recordPath)) << "the move records the folder before it reports done";
+    startAgain();
+    showNavigator(QStringLiteral("/pin-entry"));
+    ASSERT_TRUE(unlockedIntoTheShell());
+    nav.reset();
+    expense(2.00, QStringLiteral("In the chosen folder"));
+    ASSERT_TRUE(waitCheckpoint());
+    QStringList saves{"Before the move", "In the chosen folder"};
+    if (c.kept) {
+      expense(3.00, QStringLiteral("Saved before the crash"));
+      saves << QStringLiteral("Saved before the crash");
+      startAgain();
+    } else {
+      QFuture<bool> closed = provider().keeper().closeSession();
+      ASSERT_TRUE(waitFor(closed));
+      ASSERT_TRUE(closed.result());
+    }
+    saves.sort();
+    if (!c.record) {
+      ASSERT_TRUE(QFile::remove(recordPath));
+    }
+    const QString kept = dir.file(QStringLiteral("kept-%1").arg(n));
+    switch (c.folder) {
+      case Folder::present:
+        break;
+      case Folder::emptied:  // the same folder, everything in it gone
+        ASSERT_TRUE(QDir().mkpath(kept));
+        for (const QString& name : QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+          ASSERT_TRUE(QDir().rename(joinPath(target, name), joinPath(kept, name)));
+        break;
+      case Folder::madeAgain:  // removed and made again at its path: another inode
+        ASSERT_TRUE(QDir().rename(target, kept));
+        ASSERT_TRUE(QDir().mkpath(target));
+        break;
+      case Folder::emptyMountPoint:  // the drive away, its mount point left empty
+        ASSERT_TRUE(QDir().rename(target, away));
+        ASSERT_TRUE(QDir().mkpath(target));
+        watched.unmount();
+        break;
+    }
+    prefs.setString(QStringLiteral("probe"), QStringLiteral("kept"));
+    const QStringList keysBefore = store.keys();
+    const QStringList inFolderBefore =
+        QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+
+    startAgain();
+    openWindow();
+    const auto top = [&] { return window->navigator()->topPage(); };
+    if (c.folder == Folder::present) {
+      ASSERT_TRUE(waitFor([&] { return AppSession::isUnlocked() && qobject_cast<AppShell*>(top()); }, 20000));
+      EXPECT_EQ(merchants(), saves);
+      EXPECT_TRUE(QFile::exists(recordPath)) << "recorded at the first start that sees the bundle";
+      continue;
+    }
+    const bool awayOnRecord = c.record && c.folder == Folder::emptyMountPoint;
+    const QString words =
+        StorageProblem{awayOnRecord ? StorageProblem::Kind::folderGone : StorageProblem::Kind::folderEmptied, target}
+            .message();
+    if (!c.kept) {
+      BootstrapScreen* first = nullptr;
+      ASSERT_TRUE(waitFor([&] { return (first = qobject_cast<BootstrapScreen*>(top())) && !first->errorText().isEmpty(); }));
+      EXPECT_EQ(first->errorText(), bootstrapErrorText(words));
+      EXPECT_TRUE(first->findChild<QPushButton*>(QStringLiteral("bootstrapRetry"))->isVisible());
+      EXPECT_TRUE(first->findChild<QPushButton*>(QStringLiteral("bootstrapReset"))->isVisible())
+          << "a reset only when the user asks for it";
+      if (n == 2) window->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/start_chosen_folder_holds_nothing.png"));
+    } else {
+      PinEntryScreen* lock = nullptr;
+      ASSERT_TRUE(waitFor([&] { return (lock = qobject_cast<PinEntryScreen*>(top())) && !lock->problemText().isEmpty(); }));
+      auto* keepWorking = lock->findChild<QPushButton*>(QStringLiteral("pinEntryKeepWorking"));
+      auto* useIt = lock->findChild<QPushButton*>(QStringLiteral("pinEntryUseThisFolder"));
+      ASSERT_TRUE(waitFor([&] { return keepWorking->isVisible(); }));
+      EXPECT_EQ(lock->problemText(), words + QLatin1Char(' ') +
+                                         (awayOnRecord ? PinEntryScreen::kKeptOnThisComputer : PinEntryScreen::kEmptiedOnPurpose));
+      EXPECT_EQ(useIt->isVisible(), !awayOnRecord);
+      EXPECT_FALSE(AppSession::isUnlocked());
+      if (n == 4) window->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/lock_screen_chosen_folder_holds_nothing.png"));
+    }
+    EXPECT_EQ(store.keys(), keysBefore) << "no key, folder pointer or preference deleted";
+    EXPECT_EQ(LocationPointer(store).load(), target);
+    EXPECT_EQ(prefs.getString(QStringLiteral("probe")), QStringLiteral("kept"));
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), inFolderBefore)
+        << "nothing written into the folder";
+    EXPECT_FALSE(QFile::exists(joinPath(defaultFolder(), QLatin1String(kBundleFileName))));
+    EXPECT_EQ(QFile::exists(provider().paths().getWorkingDbPath()), c.kept);
+
+    // Put back (the drive mounted again, the bundle returned): every save opens.
+    window.reset();
+    if (c.folder == Folder::emptyMountPoint) {
+      ASSERT_TRUE(QDir(target).removeRecursively());
+      ASSERT_TRUE(QDir().rename(away, target));
+      watched.mount(target);
+    } else {
+      ASSERT_TRUE(QDir(target).removeRecursively());
+      ASSERT_TRUE(QDir().rename(kept, target));
+    }
+    startAgain();
+    openWindow();
+    ASSERT_TRUE(waitFor([&] { return AppSession::isUnlocked() && qobject_cast<AppShell*>(top()); }, 20000));
+    EXPECT_EQ(merchants(), saves);
+  }
+}
+
+// The chosen folder's bundle damaged, the lock screen's restore of the
+// newest automatic backup (kept in that folder): the restored data are
+// written to the chosen folder at once, no notice stays, and the next start
+// opens them without asking anything.
+TEST_F(DataFolderWiring, TheNewestBackupRestoredInTheChosenFolderIsWrittenThereAtOnce) {
+  provider().markAllStepsComplete();
+  ASSERT_EQ(moveFromThePage(chosen()), QStringLiteral("Done."));
+  nav.reset();
+  expense(10.00, QStringLiteral("In the backup"));
+  ASSERT_TRUE(waitCheckpoint());
+  for (const QString& file : provider().autoBackupFiles()) ASSERT_TRUE(QFile::remove(file));
+  startAgain();
+  showNavigator(QStringLiteral("/pin-entry"));
+  ASSERT_TRUE(unlockedIntoTheShell());
+  ASSERT_TRUE(waitFor([&] { return provider().autoBackupFiles().size() == 1; }, 20000));
+  ASSERT_TRUE(provider().autoBackupFiles().front().startsWith(chosen()));
+  nav.reset();
+  expense(20.00, QStringLiteral("Only in the damaged copy"));
+  QFuture<bool> closed = provider().keeper().closeSession();
+  ASSERT_TRUE(waitFor(closed));
+  ASSERT_TRUE(closed.result());
+  const QString bundle = joinPath(chosen(), QLatin1String(kBundleFileName));
+  QByteArray bytes = bytesOf(bundle);
+  bytes.truncate(bytes.size() / 2);
+  {
+    QFile f(bundle);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+
+  startAgain();
+  PinEntryScreen* lock = lockScreen();
+  ASSERT_NE(lock, nullptr);
+  QPushButton* newest = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    newest = lock->findChild<QPushButton*>(QStringLiteral("pinEntryRestoreNewest"));
+    return newest && newest->isVisible();
+  }, 20000));
+  tap(newest);
+  ASSERT_TRUE(unlockedIntoTheShell()) << lock->problemText().toStdString();
+  EXPECT_EQ(merchants(), QStringList{"In the backup"});
+  // Written at once: the checkpoint the restore's open starts lands in the chosen folder.
+  ASSERT_TRUE(waitFor([&] {
+    return !provider().keeper().isCheckpointRunning() && !provider().keeper().isCheckpointDeferred();
+  }, 20000));
+  EXPECT_EQ(provider().keeper().checkpointNotice(), std::nullopt);
+  ASSERT_TRUE(FidbBundle().isCompleteBundle(bundle)) << "nothing was written to the chosen folder";
+  EXPECT_EQ(merchantsInBundle(bundle), QStringList{"In the backup"});
+  EXPECT_EQ(QDir(chosen()).entryList({QStringLiteral("coinwren.fidb.damaged-*")}, QDir::Files).size(), 1)
+      << "the damaged copy kept aside";
+  closed = provider().keeper().closeSession();
+  ASSERT_TRUE(waitFor(closed));
+  EXPECT_TRUE(closed.result());
+
+  // The next start asks nothing.
+  startAgain();
+  EXPECT_FALSE(DbPaths::locationFallbackPending);
+  EXPECT_EQ(provider().dataFolderAway().has_value(), false);
+  showNavigator(QStringLiteral("/pin-entry"));
+  ASSERT_TRUE(unlockedIntoTheShell());
+  EXPECT_EQ(merchants(), QStringList{"In the backup"});
+}
+
+// The reset the first screen offers for a chosen folder that holds no data
+// runs only once the user confirmed the warning, which names the folder and
+// what is lost; cancelled, nothing changes. Done, the next account keeps its
+// data in the default folder, where the next start looks.
+TEST_F(DataFolderWiring, TheResetOfAStartWithoutDataRunsOnlyAfterItsWarning) {
+  provider().markAllStepsComplete();
+  ASSERT_EQ(moveFromThePage(chosen()), QStringLiteral("Done."));
+  nav.reset();
+  expense(1.00, QStringLiteral("In the chosen folder"));
+  QFuture<bool> closed = provider().keeper().closeSession();
+  ASSERT_TRUE(waitFor(closed));
+  ASSERT_TRUE(closed.result());
+  ASSERT_TRUE(QFile::remove(joinPath(defaultFolder(), QLatin1String(ChosenFolder::kRecordFileName))));
+  ASSERT_TRUE(QDir().rename(drive(), driveAway()));
+  ASSERT_TRUE(QDir().mkpath(chosen()));
+  const QStringList keysBefore = store.keys();
+
+  startAgain();
+  openWindow();
+  BootstrapScreen* first = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    return (first = qobject_cast<BootstrapScreen*>(window->navigator()->topPage())) && !first->errorText().isEmpty();
+  }));
+  auto* reset = first->findChild<QPushButton*>(QStringLiteral("bootstrapReset"));
+  ASSERT_TRUE(reset && reset->isVisible());
+  const auto warning = [&]() -> QLabel* {
+    for (QLabel* l : window->findChildren<QLabel*>(QStringLiteral("resetConfirmAlsoLost")))
+      if (l->isVisible()) return l;
+    return nullptr;
+  };
+  for (bool confirm : {false, true}) {
+    tap(reset);
+    ASSERT_TRUE(waitFor([&] { return warning() != nullptr; }));
+    EXPECT_EQ(warning()->text(), BootstrapScreen::resetLosesText(chosen()));
+    EXPECT_TRUE(warning()->text().contains(QDir::toNativeSeparators(chosen())));
+    if (!confirm) {
+      for (QPushButton* b : window->findChildren<QPushButton*>(QStringLiteral("resetConfirmCancel")))
+        if (b->isVisible()) b->click();
+      ASSERT_TRUE(waitFor([&] { return warning() == nullptr; }));
+      EXPECT_EQ(store.keys(), keysBefore) << "cancelled: nothing deleted";
+      continue;
+    }
+    QLineEdit* field = nullptr;
+    for (QLineEdit* f : window->findChildren<QLineEdit*>(QStringLiteral("resetConfirmField")))
+      if (f->isVisible()) field = f;
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("RESET"));
+    for (QPushButton* b : window->findChildren<QPushButton*>(QStringLiteral("resetConfirmDelete")))
+      if (b->isVisible()) b->click();
+  }
+  ASSERT_TRUE(waitFor([&] { return window->navigator()->topPage() &&
+                                   window->navigator()->topPage()->objectName() != QLatin1String("bootstrapScreen"); }));
+  EXPECT_FALSE(LocationPointer(store).load().has_value()) << "the user asked";
+  EXPECT_EQ(DbPaths::primaryDbDirectory, defaultFolder());
+  window.reset();
+  ASSERT_FALSE(provider().initializeAccount());
+  expense(4.00, QStringLiteral("The new account"));
+  closed = provider().keeper().closeSession();
+  ASSERT_TRUE(waitFor(closed));
+  ASSERT_TRUE(closed.result());
+  EXPECT_TRUE(QFile::exists(joinPath(defaultFolder(), QLatin1String(kBundleFileName))));
+  EXPECT_TRUE(QDir(chosen()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 // With no working file kept (the last close packed everything) and the drive

@@ -3,6 +3,7 @@
 // is asked, the program ends, the bundle holds the last save and the form's
 // input as a draft, and the same form gets that input back at the next open.
 #include <QLabel>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 #include <csignal>
@@ -188,6 +189,56 @@ TEST_F(QuitFromOutside, AQuitWhileTheConnectionIsLentKeepsTheDraftOnceItIsBackOr
     window.reset();
     pumpEvents();
   }
+}
+
+// The race of the same quit under load: a save's checkpoint was already
+// waiting for the lent connection (it looks again on a timer), and the
+// window was busy as the connection came back, so that look is due the
+// moment the return is handled, before the drafts waiting for the
+// connection are written. The close packs only after them: the bundle holds
+// the drafts.
+TEST_F(QuitFromOutside, TheCloseOfAQuitWhileLentPacksOnlyAfterTheDraftsWaitingForTheConnection) {
+  openWindow();
+  AddEditExpenseScreen* form = openExpenseForm();
+  ASSERT_NE(form, nullptr);
+  typeInto(form->fields()->merchantEdit(), QStringLiteral("Busy Cafe"));
+  // The bundle holds every save: the checkpoint below finds nothing new of its own.
+  ASSERT_TRUE(waitCheckpoint());
+  QSemaphore giveBack;
+  QSemaphore jobEnded;
+  runOnLentConnection(
+      AppSession::current()->databasePtr(),
+      [&](DatabaseExecutor&) {
+        giveBack.acquire();
+        jobEnded.release();
+      },
+      [](std::exception_ptr) {});
+  // A save's checkpoint asked for meanwhile: it waits for the connection.
+  (void)provider().keeper().checkpoint();
+  ASSERT_TRUE(provider().keeper().isCheckpointRunning());
+
+  // Once the quit noted its drafts as waiting, the worker ends while the
+  // window is busy for longer than the checkpoint's next look takes to come due.
+  bool busied = false;
+  QTimer busy;
+  busy.setInterval(1);
+  QObject::connect(&busy, &QTimer::timeout, [&] {
+    if (busied || !prefs.getString(QStringLiteral("quit_drafts_waiting"))) return;
+    busied = true;
+    giveBack.release();
+    jobEnded.acquire();
+    QThread::msleep(3 * AppDatabase::kLentConnectionPollMs);
+  });
+  busy.start();
+  EXPECT_EQ(quitFromOutside(*window), 0) << "the program ended through its close";
+  busy.stop();
+  waitForLentConnections();
+  EXPECT_TRUE(busied) << "the quit waited for the connection";
+  EXPECT_FALSE(AppSession::isUnlocked());
+  EXPECT_FALSE(QFile::exists(provider().paths().getWorkingDbPath())) << "the bundle holds every save";
+  const std::optional<QString> drafts = inBundle(QStringLiteral("unsaved_form_drafts"));
+  ASSERT_TRUE(drafts) << "the close packed before the drafts were written";
+  EXPECT_TRUE(drafts->contains(QStringLiteral("Busy Cafe")));
 }
 
 }  // namespace

@@ -21,7 +21,71 @@
 namespace cw::test {
 namespace {
 
-class UnlockWiring : public WiredAppTest {};
+class UnlockWiring : public WiredAppTest {
+ protected:
+  // One card, paid by a statement payment a month for two years: 24 payments over 240 charges.
+  void cardPaidForTwoYears() {
+    db().customStatement(QStringLiteral("INSERT INTO credit_cards (id, name, last_modified) VALUES ('old', 'Old Card', 1)"));
+    for (int m = 0; m < 24; ++m) {
+      const qint64 day = 1'600'000'000'000LL + qint64(m) * 30 * 86'400'000LL;
+      db().customStatement(QStringLiteral("INSERT INTO cc_payments (id, card_id, amount, payment_date, all_cleared, "
+                                          "bank_payment_status, last_modified) VALUES (?1, 'old', 55, ?2, 1, "
+                                          "'confirmed', 1)"),
+                           {QStringLiteral("p%1").arg(m), day + 25 * 86'400'000LL});
+      for (int i = 0; i < 10; ++i)
+        db().customStatement(QStringLiteral("INSERT INTO cc_charges (id, card_id, merchant, amount, charge_date, "
+                                            "status, payment_id, paid_amount, currency, last_modified) VALUES (?1, "
+                                            "'old', 'Shop', 5.5, ?2, 'paid', ?3, 5.5, 'USD', 1)"),
+                             {QStringLiteral("c%1-%2").arg(m).arg(i), day + i * 86'400'000LL, QStringLiteral("p%1").arg(m)});
+    }
+  }
+  // The lock screen's unlock as the lock screen calls it; the statements of the session's open.
+  int unlockedStatements() {
+    QFuture<std::optional<QString>> answer = provider().unlockWithKeyInBackground(provider().keys().loadRawMasterKey());
+    int statements = -1;
+    answer.then(qApp, [&](std::optional<QString> failed) {
+      if (!failed) statements = db().statementCount();
+    });
+    EXPECT_TRUE(waitFor([&] { return statements >= 0; }, 20000));
+    return statements;
+  }
+  // The bundle rewritten with the same data as an earlier build stored them (no placements table yet).
+  void bundleAsAnEarlierBuildWroteIt() {
+    const QString bundle = provider().paths().getLocalDbPath();
+    const QString plain = dir.file(QStringLiteral("older.db"));
+    QFile::remove(plain);
+    FidbBundle().extractDb(bundle, plain);
+    {
+      const QString key = bytesToHex(provider().keys().loadRawMasterKey()->toByteArray());
+      std::unique_ptr<SqlCipherConnection> raw = SqlCipherConnection::open(plain, key.toLatin1(), false);
+      raw->execute(QStringLiteral("DROP TABLE cc_payment_placements"));
+      raw->execute(QStringLiteral("PRAGMA user_version = 24"));
+      raw->close();
+    }
+    FidbBundle().checkpoint(plain, bundle, provider().keys());
+  }
+  // The card's two years unlocked from a current file (the statements of
+  // that open, -1 when it failed), then the bundle rewritten as an earlier
+  // build wrote it, locked.
+  int statementsOfACurrentFileThenAnOlderBundle() {
+    provider().markAllStepsComplete();
+    cardPaidForTwoYears();
+    if (!waitFor(provider().keeper().closeSession())) return -1;
+    const int current = unlockedStatements();
+    if (current < 0 || !waitFor(provider().keeper().closeSession())) return -1;
+    bundleAsAnEarlierBuildWroteIt();
+    return current;
+  }
+  // Every charge placed by its own payment, as the rows say.
+  void expectEveryChargePlaced() {
+    const QueryRows placed = db().customSelect(QStringLiteral(
+        "SELECT COUNT(*), COALESCE(SUM(p.amount), 0) FROM cc_payment_placements p JOIN cc_charges c ON c.id = "
+        "p.charge_id WHERE p.is_hidden = 0 AND p.payment_id = c.payment_id"));
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed.front().at(0).toInteger(), 240);
+    EXPECT_NEAR(placed.front().at(1).toReal(), 240 * 5.5, 1e-9);
+  }
+};
 
 TEST_F(UnlockWiring, TheLockScreenUnlocksIntoHomeWithItsDataAndTheAutomaticBackupAppears) {
   NewBankAccount account;
@@ -160,63 +224,38 @@ TEST_F(UnlockWiring, TheRecoveryKeyUnlockAndTheBundleRestoreReadTheBalancesRowsO
 // the open of the same file already current) and the first balance reads no
 // table; every payment's placements are there, as the rows say.
 TEST_F(UnlockWiring, TheUpgradeOfAnOlderFileRunsOnTheUnlocksWorker) {
-  provider().markAllStepsComplete();
-  // One card, paid by a statement payment a month for two years: 24 payments over 240 charges.
-  db().customStatement(QStringLiteral("INSERT INTO credit_cards (id, name, last_modified) VALUES ('old', 'Old Card', 1)"));
-  for (int m = 0; m < 24; ++m) {
-    const qint64 day = 1'600'000'000'000LL + qint64(m) * 30 * 86'400'000LL;
-    db().customStatement(QStringLiteral("INSERT INTO cc_payments (id, card_id, amount, payment_date, all_cleared, "
-                                        "bank_payment_status, last_modified) VALUES (?1, 'old', 55, ?2, 1, "
-                                        "'confirmed', 1)"),
-                         {QStringLiteral("p%1").arg(m), day + 25 * 86'400'000LL});
-    for (int i = 0; i < 10; ++i)
-      db().customStatement(QStringLiteral("INSERT INTO cc_charges (id, card_id, merchant, amount, charge_date, "
-                                          "status, payment_id, paid_amount, currency, last_modified) VALUES (?1, "
-                                          "'old', 'Shop', 5.5, ?2, 'paid', ?3, 5.5, 'USD', 1)"),
-                           {QStringLiteral("c%1-%2").arg(m).arg(i), day + i * 86'400'000LL, QStringLiteral("p%1").arg(m)});
-  }
-  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
-  const QString bundle = provider().paths().getLocalDbPath();
-  const QString key = bytesToHex(provider().keys().loadRawMasterKey()->toByteArray());
-
-  // The lock screen's unlock as the lock screen calls it; the statements of the session's open.
-  const auto unlockedStatements = [&] {
-    QFuture<std::optional<QString>> answer =
-        provider().unlockWithKeyInBackground(provider().keys().loadRawMasterKey());
-    int statements = -1;
-    answer.then(qApp, [&](std::optional<QString> failed) {
-      if (!failed) statements = db().statementCount();
-    });
-    EXPECT_TRUE(waitFor([&] { return statements >= 0; }, 20000));
-    return statements;
-  };
-  const int current = unlockedStatements();
+  const int current = statementsOfACurrentFileThenAnOlderBundle();
   ASSERT_GE(current, 0);
-  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
-
-  // The same data as the earlier build stored them.
-  const QString plain = dir.file(QStringLiteral("older.db"));
-  FidbBundle().extractDb(bundle, plain);
-  {
-    std::unique_ptr<SqlCipherConnection> raw = SqlCipherConnection::open(plain, key.toLatin1(), false);
-    raw->execute(QStringLiteral("DROP TABLE cc_payment_placements"));
-    raw->execute(QStringLiteral("PRAGMA user_version = 24"));
-    raw->close();
-  }
-  FidbBundle().checkpoint(plain, bundle, provider().keys());
-
   const int older = unlockedStatements();
   ASSERT_GE(older, 0);
   EXPECT_LT(older, current + 50) << "the upgrade's " << 240 << " placements were written on the window's thread";
   EXPECT_NEAR(balanceDao(db()).trueAvailableBalance(), balanceDao(db()).trueAvailableBalanceFromRows(), 1e-9);
   EXPECT_EQ(db().dao<BalanceLedger>().tableLoads(), 0) << "the rows were read ahead of the upgraded file";
-  // Every charge placed by its own payment, as the rows say.
-  const QueryRows placed = db().customSelect(QStringLiteral(
-      "SELECT COUNT(*), COALESCE(SUM(p.amount), 0) FROM cc_payment_placements p JOIN cc_charges c ON c.id = "
-      "p.charge_id WHERE p.is_hidden = 0 AND p.payment_id = c.payment_id"));
-  ASSERT_EQ(placed.size(), 1u);
-  EXPECT_EQ(placed.front().at(0).toInteger(), 240);
-  EXPECT_NEAR(placed.front().at(1).toReal(), 240 * 5.5, 1e-9);
+  expectEveryChargePlaced();
+}
+
+// The same older bundle behind a working file a crash tore (it does not
+// open): the unlock's second chance takes the bundle's copy, and its upgrade
+// runs on the unlock's worker too, never in the open on the window's thread.
+// The torn file is kept aside and named to the user.
+TEST_F(UnlockWiring, TheSecondChanceFromAnOlderBundleIsUpgradedOnTheUnlocksWorker) {
+  const int current = statementsOfACurrentFileThenAnOlderBundle();
+  ASSERT_GE(current, 0);
+  // The crash: the working file left half written.
+  const QString working = provider().paths().getWorkingDbPath();
+  {
+    QFile torn(working);
+    ASSERT_TRUE(torn.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    torn.write(QByteArray(64 * 1024, '\x5a'));
+  }
+  const int older = unlockedStatements();
+  ASSERT_GE(older, 0);
+  EXPECT_LT(older, current + 50) << "the second chance's upgrade ran on the window's thread";
+  EXPECT_EQ(db().dao<BalanceLedger>().tableLoads(), 0) << "the rows were read ahead of the bundle's copy";
+  expectEveryChargePlaced();
+  const std::optional<DataKeeper::SetAside> aside = provider().keeper().takeSetAside();
+  ASSERT_TRUE(aside.has_value()) << "the torn file is named to the user";
+  EXPECT_EQ(QFile(aside->asidePath).size(), 64 * 1024) << "kept as it was";
 }
 
 }  // namespace

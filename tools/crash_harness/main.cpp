@@ -28,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
@@ -149,8 +151,18 @@ class FillingFileSystem : public FileSystemPort {
   void rename(const QString& from, const QString& to) override { base_.rename(from, to); }
   void remove(const QString& p) override { base_.remove(p); }
   void syncDir(const QString& d) override { base_.syncDir(d); }
+  // A drive's root holds its volume file: mounted there, the folder is on a
+  // device of its own; with the drive away, its mount point is a plain
+  // empty folder on its parent's device.
+  std::optional<FolderIdentity> folderIdentity(const QString& d) const override {
+    std::optional<FolderIdentity> id = base_.folderIdentity(d);
+    if (id && QFileInfo::exists(d + QLatin1Char('/') + QLatin1String(kVolumeFile))) id->device = kDriveDevice;
+    return id;
+  }
+  static constexpr char kVolumeFile[] = ".volume";
 
  private:
+  static constexpr quint64 kDriveDevice = 0xD21;
   static void refuseWhenFull(const QString& path) {
     if (gWritesUntilFull.load() >= 0 && gWritesUntilFull.fetch_sub(1) == 0) gDiskFull = true;
     if (gDiskFull)
@@ -1358,6 +1370,20 @@ int filesWithDigest(const QString& folder, const QByteArray& digest) {
   return found;
 }
 
+// The child's unlock, then "ready", then the folder move to `target` as the
+// data location page runs it; answers how the move ended.
+MoveProgress unlockThenMoveTo(Env& env, const QString& target) {
+  childUnlock(env);
+  LocationPointer pointer(env.store);
+  LocationMigrator migrator(
+      env.provider.paths(), pointer, [&env] { return answerOf(env.provider.keeper().checkpointUntilHeld()); },
+      env.provider.keeper(), childFileSystem(), {}, 64 * 1024);
+  MoveProgress last;
+  ack(env.root, QStringLiteral("ready"));
+  migrator.migrate(false, *AppSession::current()->key(), target, [&](const MoveProgress& p) { last = p; });
+  return last;
+}
+
 // Settings › Data location › "Change data folder..." as the page runs it,
 // into an empty folder, into one holding this account's older bundle (as
 // its other computer synced it there), or into one holding another
@@ -1386,16 +1412,7 @@ Operation folderMove(const QString& name, InTarget inTarget) {
             if (!waitCheckpoint(env.provider)) throw Error(QStringLiteral("fixture checkpoint did not finish"));
           },
           [inTarget](Env& env) {
-            childUnlock(env);
-            LocationPointer pointer(env.store);
-            LocationMigrator migrator(
-                env.provider.paths(), pointer,
-                [&env] { return answerOf(env.provider.keeper().checkpointUntilHeld()); },
-                env.provider.keeper(), childFileSystem(), {}, 64 * 1024);
-            MoveProgress last;
-            ack(env.root, QStringLiteral("ready"));
-            migrator.migrate(false, *AppSession::current()->key(), targetDir(env.root),
-                             [&](const MoveProgress& p) { last = p; });
+            const MoveProgress last = unlockThenMoveTo(env, targetDir(env.root));
             if (inTarget == InTarget::otherAccountsBundle) {
               if (last.stage != MoveStage::failed || last.error != DataKeeper::kOtherAccountsBundle)
                 throw Error(QStringLiteral("a folder holding another account's bundle was not refused"));
@@ -1442,6 +1459,13 @@ QString awayDrive(const QString& root) { return root + QStringLiteral("/usb-away
 constexpr int kCrashSaves = 3;
 constexpr int kAwaySaves = 3;
 
+// The drive, mounted at `folder`: its root holds the drive's volume file.
+void mountDriveAt(const QString& folder) {
+  QDir().mkpath(folder);
+  QFile volume(folder + QLatin1Char('/') + QLatin1String(FillingFileSystem::kVolumeFile));
+  if (!volume.open(QIODevice::WriteOnly)) throw Error(QStringLiteral("the drive was not mounted"));
+}
+
 // With `emptyMountPoint` the chosen folder is the drive's mount point: an
 // empty folder stands at its path while the drive is away, and nothing may
 // be written into it.
@@ -1449,6 +1473,7 @@ Operation chosenFolderAway(bool emptyMountPoint) {
   return {emptyMountPoint ? QStringLiteral("empty mount point") : QStringLiteral("folder away"),
           [emptyMountPoint](const QString& root) {
             liveAccount(root, 0, false);
+            if (emptyMountPoint) mountDriveAt(chosenDir(root));
             Env env(root);
             childUnlock(env);
             LocationPointer pointer(env.store);
@@ -1526,6 +1551,103 @@ Operation chosenFolderAway(bool emptyMountPoint) {
               return;
             }
             verifyStarts(root, working, {only(kLive, kFixtureBatches, all)}, {}, v);
+          }};
+}
+
+// Settings' folder move onto a drive (mounted at the chosen folder), then
+// the first saves there and their checkpoint, cut anywhere from the move to
+// the close. The start after, with the drive away (its mount point an empty
+// folder), never resets, deletes no key and writes nothing into the mount
+// point; the working file a cut left opens with every returned save. With
+// the drive back, every start finds every returned save.
+constexpr int kSavesAfterMove = 4;
+QString storeKeysOf(const QString& root) {
+  QFile f(root + QStringLiteral("/store.json"));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QStringList keys = QJsonDocument::fromJson(f.readAll()).object().keys();
+  keys.sort();
+  return keys.join(QLatin1Char(','));
+}
+
+Operation moveOntoADrive() {
+  return {QStringLiteral("move onto a drive"),
+          [](const QString& root) {
+            liveAccount(root, kFixtureBatches, true);
+            mountDriveAt(chosenDir(root));
+          },
+          [](Env& env) {
+            const MoveProgress last = unlockThenMoveTo(env, chosenDir(env.root));
+            if (last.stage != MoveStage::succeeded)
+              throw Error(QStringLiteral("move did not succeed: ") + last.error.value_or(QString()));
+            ack(env.root, QStringLiteral("M 1"));
+            // The first saves there, then their checkpoint: the first since the move.
+            for (int b = kFixtureBatches + 1; b <= kFixtureBatches + kSavesAfterMove; ++b) {
+              writeBatch(sessionDb(), kLive, b);
+              ack(env.root, QStringLiteral("B %1").arg(b));
+            }
+            if (!answerOf(env.provider.keeper().checkpointUntilHeld()))
+              throw Error(QStringLiteral("the first checkpoint after the move failed"));
+            if (!answerOf(env.provider.keeper().closeSession()))
+              throw Error(QStringLiteral("the close kept the working file"));
+            ack(env.root, QStringLiteral("D 1"));
+          },
+          false,
+          [](const QString& root, const QStringList& a, Verdict& v) {
+            const int all = kFixtureBatches + kSavesAfterMove;
+            const int saved = std::max(kFixtureBatches, lastAck(a, QStringLiteral("B")));
+            const std::vector<Outcome> returned{only(kLive, saved, all)};
+            const QString keys = storeKeysOf(root);
+            // The drive away: its mount point left as an empty folder.
+            if (!QDir().rename(chosenDir(root), awayDrive(root)) || !QDir().mkpath(chosenDir(root))) {
+              ++v.losses;
+              v.notes << QStringLiteral("the drive could not be taken away");
+              return;
+            }
+            {
+              Env env(root);
+              const bool onTheDrive =
+                  canonicalFolderPath(*DbPaths::primaryDbDirectory) == canonicalFolderPath(chosenDir(root));
+              const StartupProbe probe = env.provider.hasDataFile();
+              if (probe.state == StartupProbe::State::No) {
+                ++v.losses;
+                v.notes << QStringLiteral("the start with the drive away would reset the app");
+              }
+              if (QFile::exists(env.provider.paths().getWorkingDbPath()) || !onTheDrive) {
+                if (const auto failed = unlock(env)) {
+                  ++v.losses;
+                  v.notes << QStringLiteral("start with the drive away: unlock failed: ") + *failed;
+                } else {
+                  judge(readSeen(sessionDb()), returned, {}, QStringLiteral("start with the drive away"), v);
+                  (void)answerOf(env.provider.keeper().checkpointUntilHeld());
+                  const bool removed = answerOf(env.provider.keeper().closeSession());
+                  if (onTheDrive && removed) {
+                    ++v.losses;
+                    v.notes << QStringLiteral("start with the drive away: the close removed the working file");
+                  }
+                }
+              }
+              AppSession::clear();
+            }
+            if (!QDir(chosenDir(root)).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+              ++v.half;
+              v.notes << QStringLiteral("something was written into the empty mount point");
+            }
+            if (storeKeysOf(root) != keys) {
+              ++v.losses;
+              v.notes << QStringLiteral("the start with the drive away deleted a key");
+            }
+            // The drive back.
+            QDir(chosenDir(root)).removeRecursively();
+            if (!QDir().rename(awayDrive(root), chosenDir(root))) {
+              ++v.losses;
+              v.notes << QStringLiteral("the drive could not be put back");
+              return;
+            }
+            verifyStarts(root, returned, {only(kLive, kFixtureBatches, all)}, {}, v);
+            if (storeKeysOf(root) != keys) {
+              ++v.losses;
+              v.notes << QStringLiteral("a start with the drive back deleted a key");
+            }
           }};
 }
 
@@ -1808,6 +1930,7 @@ std::vector<Operation> operations() {
   ops.push_back(folderMove(QStringLiteral("move onto other"), InTarget::otherAccountsBundle));
   ops.push_back(chosenFolderAway(false));
   ops.push_back(chosenFolderAway(true));
+  ops.push_back(moveOntoADrive());
   ops.push_back(damagedBundleRestore());
 
   ops.push_back({QStringLiteral("security re-key"),

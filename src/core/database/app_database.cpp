@@ -206,15 +206,38 @@ void AppDatabase::endLoan() {
   for (auto& waiter : waiters) waiter();
 }
 
+namespace {
+// A callback posted for the connection's return, counted until it runs or
+// is dropped with its context.
+struct ConnectionBackMark {
+  explicit ConnectionBackMark(std::shared_ptr<std::atomic<int>> n) : count(std::move(n)) { ++*count; }
+  ~ConnectionBackMark() { --*count; }
+  ConnectionBackMark(const ConnectionBackMark&) = delete;
+  ConnectionBackMark& operator=(const ConnectionBackMark&) = delete;
+  std::shared_ptr<std::atomic<int>> count;
+};
+}  // namespace
+
 void AppDatabase::whenConnectionBack(QObject* context, std::function<void()> then) {
-  if (!loan_) {
+  if (!connectionBackPending()) {
     then();
     return;
   }
-  // Posted, so no waiter runs inside the give-back or a close.
-  backWaiters_.push_back([guard = QPointer<QObject>(context), then = std::move(then)]() mutable {
-    if (guard) QMetaObject::invokeMethod(guard.data(), std::move(then), Qt::QueuedConnection);
-  });
+  // Posted, so no waiter runs inside the give-back or a close; the posts of
+  // one thread run in order, so those who asked first run first.
+  auto post = [pending = backPending_, guard = QPointer<QObject>(context), then = std::move(then)]() mutable {
+    if (!guard) return;
+    auto mark = std::make_shared<ConnectionBackMark>(pending);
+    QMetaObject::invokeMethod(
+        guard.data(),
+        [mark, then = std::move(then)]() mutable {
+          mark.reset();  // no longer waiting: what it does comes first
+          then();
+        },
+        Qt::QueuedConnection);
+  };
+  if (loan_) backWaiters_.push_back(std::move(post));
+  else post();  // back, with earlier callers still to run: after them
 }
 
 QueryRows AppDatabase::customSelect(const QString& sql, const SqlParams& params) {

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -262,8 +263,13 @@ class AppDatabase {
   // that if need be). Held live queries run on the next turn.
   void giveBackConnection();
   bool connectionLent() const { return static_cast<bool>(loan_); }
-  // Runs `then` on `context`'s thread: at once when the connection is here,
-  // else on the turn after it is back (or the database closed). Nothing runs
+  // Lent, or back with what waited for it (whenConnectionBack) not yet run:
+  // work that must come after those waiters (a close's checkpoint after a
+  // quit's drafts) waits too.
+  bool connectionBackPending() const { return loan_ || backPending_->load() > 0; }
+  // Runs `then` on `context`'s thread: at once when the connection is here
+  // and nothing waits for it, else on a later turn once it is back (or the
+  // database closed), after every caller that asked before. Nothing runs
   // once `context` is gone.
   void whenConnectionBack(QObject* context, std::function<void()> then);
 
@@ -341,6 +347,8 @@ class AppDatabase {
   std::shared_ptr<ConnectionLoan> loan_;
   // Each posts its callback to its context's thread.
   std::vector<std::function<void()>> backWaiters_;
+  // Callbacks posted at the return and not yet run (nor dropped with their context).
+  std::shared_ptr<std::atomic<int>> backPending_ = std::make_shared<std::atomic<int>>(0);
   std::unordered_map<std::type_index, std::shared_ptr<void>> daos_;
   std::unordered_map<const TableInfo*, std::unique_ptr<TableBase>> tables_;
 };

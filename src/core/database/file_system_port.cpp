@@ -16,6 +16,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/database/owner_only_files.h"
@@ -152,6 +153,24 @@ class LocalFileSystem : public FileSystemPort {
 }  // namespace
 
 void FileSystemPort::syncDir(const QString& dir) { syncFolder(dir); }
+
+std::optional<FolderIdentity> FileSystemPort::folderIdentity(const QString& dir) const {
+#if defined(Q_OS_WIN)
+  HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(dir).utf16()), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (!ok) return std::nullopt;
+  return FolderIdentity{info.dwVolumeSerialNumber, (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+#else
+  struct stat st {};
+  if (::stat(QFile::encodeName(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return FolderIdentity{quint64(st.st_dev), quint64(st.st_ino)};
+#endif
+}
 
 void syncFolder(const QString& dir) {
 #if !defined(Q_OS_WIN)

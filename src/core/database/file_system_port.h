@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "base/errors.h"
 
@@ -25,6 +26,13 @@ class FileWriteStream {
   virtual void finish() = 0;
 };
 
+// Where a folder is: its device (volume) and its number on it.
+struct FolderIdentity {
+  quint64 device = 0;
+  quint64 inode = 0;
+  bool operator==(const FolderIdentity&) const = default;
+};
+
 // The file operations of the data-folder code, behind one seam so tests can
 // make any of them fail (a write after N bytes, a rename, a probe).
 // Failures throw FileSystemError.
@@ -40,6 +48,9 @@ class FileSystemPort {
   virtual qint64 lastModifiedMs(const QString& path) const = 0;
   // Names of the plain files directly inside `dir`, in listing order.
   virtual QStringList fileNames(const QString& dir) const = 0;
+  // The folder's device and number, none when it cannot be read. A folder
+  // on another device than its parent is a mount point.
+  virtual std::optional<FolderIdentity> folderIdentity(const QString& dir) const;
   // Creates the folder with its parents; an existing folder is fine.
   virtual void makeDirs(const QString& dir) = 0;
   virtual std::unique_ptr<FileReadStream> openRead(const QString& path) = 0;

@@ -8,6 +8,7 @@
 #include "core/database/db_paths.h"
 #include "core/database/location_pointer.h"
 #include "core/error_logger.h"
+#include "core/storage/chosen_folder.h"
 #include "core/storage/data_keeper.h"
 
 namespace cw {
@@ -41,6 +42,7 @@ class MoveRun {
     verifyHash();
     placeFinal(key);
     verifyOpen(key);
+    recordFolder(returnToDefault);
     commitPointer(returnToDefault);
     report(MoveStage::notifyingClose);
     report(MoveStage::succeeded);
@@ -194,6 +196,14 @@ class MoveRun {
     if (!opened)
       throw MoveFailure{
           QStringLiteral("Verification failed: could not open the copied file. The source is unchanged.")};
+  }
+
+  // Before the next start looks there: a start that finds the folder empty
+  // (a drive's mount point with the drive away) then knows it was the place.
+  void recordFolder(bool returnToDefault) {
+    if (returnToDefault) return;
+    if (!ChosenFolder::noteBundleSeen(fs_, target_, defaultDir_))
+      throw MoveFailure{QStringLiteral("Could not finalize the file at the new location.")};
   }
 
   void commitPointer(bool returnToDefault) {

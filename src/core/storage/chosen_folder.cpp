@@ -4,12 +4,6 @@
 #include <QFile>
 #include <QStringList>
 
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
-
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
 #include "core/database/file_system_port.h"
@@ -17,24 +11,65 @@
 
 namespace cw {
 
-namespace {
+// File-local names of their own (the sources compile in batches).
+namespace chosen_folder_record {
+
+// The record's lines: the folder, its identity, whether it was a mount
+// point, and whether its bundle was seen or is awaited. A record of an
+// earlier build has the first two only.
+const QString kMountPoint = QStringLiteral("mount point");
+const QString kPlainFolder = QStringLiteral("folder");
+const QString kBundleSeen = QStringLiteral("bundle seen");
+const QString kBundleAwaited = QStringLiteral("bundle awaited");
 
 struct FolderRecord {
   QString folder;
   QString identity;
+  std::optional<bool> mountPoint;  // none in an earlier build's record
+  bool awaited = false;
 };
 
 QString recordPathIn(const QString& defaultFolder) {
   return joinPath(defaultFolder, QString::fromLatin1(ChosenFolder::kRecordFileName));
 }
 
-// Two lines: the folder, then its identity.
 std::optional<FolderRecord> readFolderRecord(FileSystemPort& fs, const QString& defaultFolder) {
   const QString path = recordPathIn(defaultFolder);
   if (!fs.isFile(path)) return std::nullopt;
   const QStringList lines = QString::fromUtf8(fs.readAll(path)).split(u'\n');
   if (lines.size() < 2 || lines.at(0).isEmpty() || lines.at(1).isEmpty()) return std::nullopt;
-  return FolderRecord{lines.at(0), lines.at(1)};
+  FolderRecord record{lines.at(0), lines.at(1), std::nullopt, false};
+  if (lines.size() > 2 && (lines.at(2) == kMountPoint || lines.at(2) == kPlainFolder))
+    record.mountPoint = lines.at(2) == kMountPoint;
+  record.awaited = lines.size() > 3 && lines.at(3) == kBundleAwaited;
+  return record;
+}
+
+QString identityText(const FolderIdentity& id) { return QString::number(id.device) + u':' + QString::number(id.inode); }
+
+// The device of a record's identity text.
+std::optional<quint64> deviceOf(const QString& identity) {
+  bool ok = false;
+  const quint64 device = identity.section(u':', 0, 0).toULongLong(&ok);
+  return ok ? std::optional<quint64>(device) : std::nullopt;
+}
+
+QString parentOf(const QString& folder) { return parentFolder(QDir::cleanPath(folder)); }
+
+// On another device than its parent, as the folder stands now.
+bool isMountPointNow(FileSystemPort& fs, const QString& folder) {
+  const auto self = fs.folderIdentity(folder);
+  const auto parent = fs.folderIdentity(parentOf(folder));
+  return self && parent && self->device != parent->device;
+}
+
+// Whether the recorded place was a mount point; a record of an earlier build
+// tells by its device against the parent's now.
+bool wasMountPoint(FileSystemPort& fs, const FolderRecord& record, const QString& folder) {
+  if (record.mountPoint) return *record.mountPoint;
+  const auto parent = fs.folderIdentity(parentOf(folder));
+  const auto device = deviceOf(record.identity);
+  return parent && device && *device != parent->device;
 }
 
 bool holdsABundle(FileSystemPort& fs, const QString& folder) {
@@ -42,39 +77,40 @@ bool holdsABundle(FileSystemPort& fs, const QString& folder) {
   return fs.isFile(bundle) || fs.isFile(FidbBundle::newFilePath(bundle));
 }
 
-}  // namespace
-
-QString ChosenFolder::identityOf(const QString& folder) {
-#if defined(Q_OS_WIN)
-  HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(folder).utf16()), 0,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {};
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool ok = GetFileInformationByHandle(h, &info);
-  CloseHandle(h);
-  if (!ok) return {};
-  const quint64 index = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  return QString::number(info.dwVolumeSerialNumber) + u':' + QString::number(index);
-#else
-  struct stat st {};
-  if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return {};
-  return QString::number(quint64(st.st_dev)) + u':' + QString::number(quint64(st.st_ino));
-#endif
+// The place as it stands now, recorded as seen or awaited, when that differs
+// from the record. Throws what the write throws.
+void recordPlace(FileSystemPort& fs, const QString& folder, const QString& defaultFolder, bool awaited) {
+  if (canonicalFolderPath(folder) == canonicalFolderPath(defaultFolder)) return;
+  const auto identity = fs.folderIdentity(folder);
+  if (!identity) throw FileSystemError(QStringLiteral("The data folder cannot be looked at: ") + folder);
+  const FolderRecord now{folder, identityText(*identity), isMountPointNow(fs, folder), awaited};
+  const auto record = readFolderRecord(fs, defaultFolder);
+  if (record && record->folder == now.folder && record->identity == now.identity &&
+      record->mountPoint == now.mountPoint && record->awaited == now.awaited)
+    return;
+  const QString text = now.folder + u'\n' + now.identity + u'\n' + (*now.mountPoint ? kMountPoint : kPlainFolder) +
+                       u'\n' + (awaited ? kBundleAwaited : kBundleSeen) + u'\n';
+  fs.writeReplacing(recordPathIn(defaultFolder), text.toUtf8());
 }
 
+}  // namespace chosen_folder_record
+
 ChosenFolder::Look ChosenFolder::look(FileSystemPort& fs, const QString& folder, const QString& defaultFolder) {
+  using namespace chosen_folder_record;
   using Kind = StorageProblem::Kind;
   try {
     if (canonicalFolderPath(folder) == canonicalFolderPath(defaultFolder)) return {};
-    // Looked at before any probe file is written there: an empty folder that
-    // is not the place may be a mount point.
+    // Looked at before any probe file is written there: an empty folder may
+    // be a mount point with its drive away.
     if (fs.isDir(folder) && !holdsABundle(fs, folder)) {
       const auto record = readFolderRecord(fs, defaultFolder);
-      if (record && canonicalFolderPath(record->folder) == canonicalFolderPath(folder)) {
-        if (identityOf(folder) == record->identity) return {State::emptied, StorageProblem{Kind::folderEmptied, folder}};
+      const bool recorded = record && canonicalFolderPath(record->folder) == canonicalFolderPath(folder);
+      if (recorded && wasMountPoint(fs, *record, folder) && !isMountPointNow(fs, folder))
         return {State::away, StorageProblem{Kind::folderGone, folder}};
-      }
+      // Emptied, made again at its path, or never recorded (moved by an
+      // earlier build, or a crash before the move's record): no data here
+      // to open, and nothing is written here until the user says so.
+      if (!recorded || !record->awaited) return {State::emptied, StorageProblem{Kind::folderEmptied, folder}};
     }
     if (const auto problem = probeStorage(fs, folder, 0)) return {State::unreachable, problem};
   } catch (const std::exception&) {
@@ -83,22 +119,23 @@ ChosenFolder::Look ChosenFolder::look(FileSystemPort& fs, const QString& folder,
   return {};
 }
 
-void ChosenFolder::noteBundleSeen(FileSystemPort& fs, const QString& folder, const QString& defaultFolder) noexcept {
+bool ChosenFolder::noteBundleSeen(FileSystemPort& fs, const QString& folder, const QString& defaultFolder) noexcept {
   try {
-    if (canonicalFolderPath(folder) == canonicalFolderPath(defaultFolder)) return;
-    const QString identity = identityOf(folder);
-    if (identity.isEmpty()) return;
-    const auto record = readFolderRecord(fs, defaultFolder);
-    if (record && record->folder == folder && record->identity == identity) return;
-    fs.writeReplacing(recordPathIn(defaultFolder), (folder + u'\n' + identity + u'\n').toUtf8());
+    chosen_folder_record::recordPlace(fs, folder, defaultFolder, false);
+    return true;
   } catch (const std::exception& e) {
     // The next landing records it.
     AppErrorLogger::log(QStringLiteral("Recording the data folder failed"), e);
+    return false;
   }
 }
 
+void ChosenFolder::noteBundleAwaited(FileSystemPort& fs, const QString& folder, const QString& defaultFolder) {
+  chosen_folder_record::recordPlace(fs, folder, defaultFolder, true);
+}
+
 void ChosenFolder::forget(FileSystemPort& fs, const QString& defaultFolder) noexcept {
-  fs.removeQuietly(recordPathIn(defaultFolder));
+  fs.removeQuietly(chosen_folder_record::recordPathIn(defaultFolder));
 }
 
 }  // namespace cw

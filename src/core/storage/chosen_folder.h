@@ -12,17 +12,20 @@ class FileSystemPort;
 // A chosen data folder (not the default one) as it stands now. An empty
 // folder at its path proves nothing: the mount point of a drive or share
 // that is away is an empty writable folder too. So the place this account's
-// bundle was last seen in is recorded (the folder and its device and inode,
-// in "coinwren.folder" beside the working file), and a folder that held the
-// bundle and now holds none is written to only once it is shown to be that
-// same place and the user said it was emptied on purpose.
+// bundle is kept is recorded ("coinwren.folder" beside the working file):
+// the folder, its device and inode, and whether it was a mount point (on
+// another device than its parent). A chosen folder that holds no bundle is
+// written to only when the record says a bundle is awaited there (the user
+// chose it, or said it was emptied on purpose); otherwise it is away (it
+// was a mount point and is one no more) or holds no data (emptied, made
+// again, or never recorded), and the user is asked.
 class ChosenFolder {
  public:
   enum class State {
-    usable,       // holds the bundle, or never held it
+    usable,       // holds the bundle, or a bundle is awaited there
     unreachable,  // missing, read-only, full: `problem` says which
-    away,         // held the bundle, holds none, and is not the same place: a drive or share away
-    emptied,      // held the bundle, holds none, and is the same place: emptied (the user is asked)
+    away,         // was a mount point, holds no bundle, and is a mount point no more: a drive or share away
+    emptied,      // holds no bundle and none is awaited: emptied, made again or never recorded (the user is asked)
   };
   struct Look {
     State state = State::usable;
@@ -38,16 +41,18 @@ class ChosenFolder {
   // a worker; never throws.
   static Look look(FileSystemPort& fs, const QString& folder, const QString& defaultFolder);
 
-  // The bundle of this account was seen in `folder` (a checkpoint landed
-  // there, or a session opened on its copy): the place is recorded when it
-  // differs from the record. Never throws (a failure is logged).
-  static void noteBundleSeen(FileSystemPort& fs, const QString& folder, const QString& defaultFolder) noexcept;
-  // The user said the folder was emptied on purpose: the record goes, so the
-  // next checkpoint writes the bundle there again (and records it anew).
+  // The bundle of this account was seen in `folder` (a checkpoint or the
+  // move landed it there, a start or a session found it): the place is
+  // recorded when it differs from the record. Answers false when it could
+  // not be (the failure is logged); never throws.
+  static bool noteBundleSeen(FileSystemPort& fs, const QString& folder, const QString& defaultFolder) noexcept;
+  // A bundle is awaited in `folder`, which holds none (the user chose it, or
+  // said it was emptied on purpose; a restore set a damaged one aside): the
+  // next checkpoint writes it there, unless the place turns out to be a
+  // mount point whose drive went away. Throws when it cannot be recorded.
+  static void noteBundleAwaited(FileSystemPort& fs, const QString& folder, const QString& defaultFolder);
+  // The record goes (a reset). Never throws.
   static void forget(FileSystemPort& fs, const QString& defaultFolder) noexcept;
-
-  // "<device>:<inode>" of the folder, empty when it cannot be read.
-  static QString identityOf(const QString& folder);
 };
 
 }  // namespace cw

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <future>
 
 #include "base/errors.h"
@@ -34,12 +35,27 @@ const QString kAside = QStringLiteral(".aside-");
 const QStringList kWorkingSuffixes{QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
                                    QStringLiteral("-shm")};
 
-QString noticeText(const QString& folder, const QString& cause) {
+QString noticeText(const QString& folder, QString cause) {
+  // The sentence ends once, whatever the cause's own text ends with.
+  while (cause.endsWith(u'.')) cause.chop(1);
   return QStringLiteral(
              "Your last changes are kept on this computer but could not be written to %1: %2. Free space or check "
              "the folder; Coinwren will try again.")
       .arg(QDir::toNativeSeparators(folder), cause);
 }
+
+// A chosen folder no checkpoint may write into (away, or holding no data
+// where none is awaited): its own words say what to do, not free space.
+QString folderNoticeText(const StorageProblem& problem) {
+  return QStringLiteral("Your last changes are kept on this computer. ") + problem.message();
+}
+
+// What refused a checkpoint's write into the chosen folder.
+class FolderRefusal : public StateError {
+ public:
+  explicit FolderRefusal(StorageProblem p) : StateError(p.message()), problem(std::move(p)) {}
+  StorageProblem problem;
+};
 
 // Only the temporary folder, where each copy proves it opens, refused.
 QString temporaryNoticeText(const QString& folder, const QString& cause) {
@@ -52,6 +68,22 @@ QString temporaryNoticeText(const QString& folder, const QString& cause) {
 
 // How long after a failed checkpoint the next one is tried while the session stays open.
 constexpr int kRetryAfterFailureMs = 30'000;
+
+// The file's first page (or all of a shorter one, or none) is zero bytes:
+// an encrypted database starts with its random salt, a plain one with its
+// header text, an archive with its signature.
+bool holdsOnlyZerosAtStart(FileSystemPort& fs, const QString& path) {
+  constexpr qint64 kFirstPage = 4096;
+  auto in = fs.openRead(path);
+  QByteArray head(kFirstPage, '\0');
+  qint64 got = 0;
+  while (got < kFirstPage) {
+    const qint64 n = in->read(head.data() + got, kFirstPage - got);
+    if (n <= 0) break;
+    got += n;
+  }
+  return std::all_of(head.cbegin(), head.cbegin() + got, [](char c) { return c == '\0'; });
+}
 }  // namespace keeper_files
 
 using namespace keeper_files;
@@ -89,10 +121,15 @@ std::optional<QString> DataKeeper::placeWorkingDb(FileSystemPort& fs, const Fidb
     // The bundle stays as it is.
   }
   if (fs.isFile(workingPath) || !fs.isFile(bundlePath)) return std::nullopt;
+  const bool archive = bundle.isZipBundle(bundlePath);
+  // Neither an archive nor a database: never taken for an older plain file
+  // (it would open as an empty database).
+  if (!archive && holdsOnlyZerosAtStart(fs, bundlePath))
+    throw FormatError(QStringLiteral("The saved copy holds only zero bytes: it is no archive and no database"));
   // Side files of an older working file must never be played onto the fresh copy.
   for (const QString& suffix : kWorkingSuffixes.mid(1)) fs.remove(workingPath + suffix);
   std::optional<QString> salt;
-  if (bundle.isZipBundle(bundlePath)) salt = bundle.extractDbAndMeta(bundlePath, workingPath);
+  if (archive) salt = bundle.extractDbAndMeta(bundlePath, workingPath);
   else fs.copyFile(bundlePath, workingPath);
   if (extracted) *extracted = true;
   return salt;
@@ -312,16 +349,32 @@ void DataKeeper::replaceWorkingFile(const QString& fromPath) {
   placeWorkingCopy(services_.fileSystem, fromPath, paths().getWorkingDbPath());
   // Once the restored data are in place (no moment without them): the
   // checkpoint that follows never lands over a damaged bundle.
-  setDamagedBundleAside(services_.fileSystem, bundle_, paths().getLocalDbPath());
+  setDamagedBundleAside(services_.fileSystem, bundle_, paths().getLocalDbPath(), paths().getDefaultDbDirectory());
 }
 
-QString DataKeeper::setDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath) {
-  if (!fs.isFile(bundlePath) || !bundle.isZipBundle(bundlePath) || bundle.isCompleteBundle(bundlePath)) return {};
+bool DataKeeper::isDamagedBundle(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath) {
+  if (!fs.isFile(bundlePath)) return false;
+  if (bundle.isZipBundle(bundlePath)) return !bundle.isCompleteBundle(bundlePath);
+  return holdsOnlyZerosAtStart(fs, bundlePath);
+}
+
+QString DataKeeper::setDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath,
+                                          const QString& defaultFolder) {
+  if (!isDamagedBundle(fs, bundle, bundlePath)) return {};
   QString aside = bundlePath + QStringLiteral(".damaged-") + QString::number(nowMs());
   for (int n = 1; fs.isFile(aside); ++n)
     aside = bundlePath + QStringLiteral(".damaged-") + QString::number(nowMs()) + u'-' + QString::number(n);
   fs.rename(bundlePath, aside);
   AppErrorLogger::log(QStringLiteral("The damaged saved copy was set aside"), QStringLiteral("FormatError"), aside);
+  if (!defaultFolder.isEmpty()) {
+    try {
+      // The restored data go to the same place: the folder is not emptied.
+      ChosenFolder::noteBundleAwaited(fs, parentFolder(bundlePath), defaultFolder);
+    } catch (const std::exception& e) {
+      // The next start asks whether it was emptied; nothing is lost.
+      AppErrorLogger::log(QStringLiteral("Recording the data folder failed"), e);
+    }
+  }
   return aside;
 }
 
@@ -411,7 +464,7 @@ QString DataKeeper::freeBackupPath(FileSystemPort& fs, const QString& path) {
 }
 
 void DataKeeper::placePickedFile(FileSystemPort& fs, const FidbBundle& bundle, const QString& workingPath,
-                                 const QString& bundlePath, const QString& chosenPath) {
+                                 const QString& bundlePath, const QString& chosenPath, const QString& defaultFolder) {
   if (!fs.isFile(chosenPath)) throw FileSystemError(QStringLiteral("The chosen file does not exist"));
   const bool isBundle = bundle.isZipBundle(chosenPath);
 
@@ -426,7 +479,7 @@ void DataKeeper::placePickedFile(FileSystemPort& fs, const FidbBundle& bundle, c
     if (!samePath(chosenPath, bundlePath)) copyFileReplacing(fs, chosenPath, bundlePath);
   } else if (!samePath(chosenPath, workingPath)) {
     copyFileReplacing(fs, chosenPath, workingPath);
-    setDamagedBundleAside(fs, bundle, bundlePath);
+    setDamagedBundleAside(fs, bundle, bundlePath, defaultFolder);
   }
 }
 
@@ -442,10 +495,11 @@ QFuture<void> DataKeeper::restorePickedFile(const QString& chosenPath) {
       // The paths are resolved here; the picked file is read and copied on a worker.
       const QString workingPath = paths().getWorkingDbPath();
       const QString bundlePath = paths().getLocalDbPath();
+      const QString defaultFolder = paths().getDefaultDbDirectory();
       fileWork_ = QtConcurrent::run([fs = &services_.fileSystem, bundle = bundle_, workingPath, bundlePath, chosenPath,
-                                     promise] {
+                                     defaultFolder, promise] {
         try {
-          placePickedFile(*fs, bundle, workingPath, bundlePath, chosenPath);
+          placePickedFile(*fs, bundle, workingPath, bundlePath, chosenPath, defaultFolder);
         } catch (...) {
           promise->setException(std::current_exception());
         }
@@ -645,7 +699,7 @@ bool DataKeeper::bundleHoldsWorkingFile() const {
              now->bundleBytes == bundled_->bundleBytes && now->bundleMs == bundled_->bundleModifiedMs &&
              !fs.isFile(FidbBundle::newFilePath(bundlePath));
     }
-    if (session->database().connectionLent()) return false;
+    if (session->database().connectionBackPending()) return false;
     const std::optional<QByteArray> salt = storeReadsFor(session->databasePtr()).recoverySalt;
     return holdsFor(workingPath, paths().getLocalDbPath(), salt, &session->database());
   } catch (const std::exception&) {
@@ -681,8 +735,9 @@ void DataKeeper::runCheckpointAttempt() {
     scheduleCheckpointRetry(0);
     return;
   }
-  if (session && session->database().connectionLent()) {
-    // A worker holds the connection (a re-key) and may be writing the file.
+  if (session && session->database().connectionBackPending()) {
+    // A worker holds the connection (a re-key) and may be writing the file,
+    // or what waited for its return (a quit's drafts) has yet to write.
     scheduleCheckpointRetry(AppDatabase::kLentConnectionPollMs);
     return;
   }
@@ -734,7 +789,7 @@ void DataKeeper::runCheckpointAttempt() {
     const ChosenFolder::Look folder =
         ChosenFolder::look(services_.fileSystem, parentFolder(bundlePath), paths().getDefaultDbDirectory());
     if (folder.blocksWrites() && folder.state != ChosenFolder::State::unreachable)
-      throw StateError(folder.problem->message());
+      throw FolderRefusal(*folder.problem);
     // A lock right after the saves' checkpoint, or a pause and its lock, rewrite nothing.
     nothingNew = !keyChange && holdsFor(workingPath, bundlePath, salt, writer.get());
     if (!nothingNew) {
@@ -776,7 +831,7 @@ void DataKeeper::runCheckpointAttempt() {
           try {
             const std::shared_ptr<AppDatabase> now = weakWriter.lock();
             // Lent since: copied again once it is back, without counting a try.
-            if (now && !now->isClosed() && now->connectionLent())
+            if (now && !now->isClosed() && now->connectionBackPending())
               return scheduleCheckpointRetry(AppDatabase::kLentConnectionPollMs);
             unchanged = DatabaseSnapshot::unchangedSince(point, services_.fileSystem, workingPath,
                                                          now && !now->isClosed() ? now.get() : nullptr);
@@ -879,8 +934,16 @@ void DataKeeper::settleCheckpointAttempt(std::exception_ptr failure) {
     if (folder.isEmpty()) folder = paths().getPrimaryDbDirectory();
   } catch (const std::exception&) {
   }
+  lastFolderRefusal_.reset();
   try {
     std::rethrow_exception(failure);
+  } catch (const FolderRefusal& e) {
+    lastFailure_ = e.message();
+    lastFolderRefusal_ = e.problem;
+    AppErrorLogger::log(kCheckpointDeferredContext + QStringLiteral(": folder=") + folder +
+                            QStringLiteral(" cause=") + lastFailure_,
+                        e);
+    finishCheckpoint(false);
   } catch (const FileSystemError& e) {
     if (attempt_ >= kCheckpointAttempts - 1) {
       lastFailure_ = storageCauseOf(e);
@@ -943,8 +1006,9 @@ void DataKeeper::finishCheckpoint(bool succeeded) {
       folder = paths().getPrimaryDbDirectory();
     } catch (const std::exception&) {
     }
-    setNotice(lastFailureInTemporary_.isEmpty() ? noticeText(folder, lastFailure_)
-                                                : temporaryNoticeText(lastFailureInTemporary_, lastFailure_));
+    setNotice(!lastFailureInTemporary_.isEmpty() ? temporaryNoticeText(lastFailureInTemporary_, lastFailure_)
+              : lastFolderRefusal_                 ? folderNoticeText(*lastFolderRefusal_)
+                                                   : noticeText(folder, lastFailure_));
     // Tried again later while the session stays open (a save tries sooner).
     if (AppSession::isUnlocked() && !destroying_ && QThread::currentThread() == quietTimer_.thread() && !queued_)
       quietTimer_.start(kRetryAfterFailureMs);
@@ -1053,7 +1117,8 @@ void DataKeeper::checkpointRound(const std::shared_ptr<QPromise<bool>>& promise,
   // One in flight (the pause's, the saves') ends first; then it is judged.
   if (running_) return whenCheckpointIdle([this, promise, round] { checkpointRound(promise, round); });
   AppSession* session = AppSession::current();
-  if (session && !session->database().isClosed() && session->database().connectionLent()) {
+  // Judged only once what waits for the connection (a quit's drafts) has written.
+  if (session && !session->database().isClosed() && session->database().connectionBackPending()) {
     session->database().whenConnectionBack(&context_, [this, promise, round] { checkpointRound(promise, round); });
     return;
   }

@@ -16,6 +16,7 @@
 #include "core/database/db_paths.h"
 #include "core/database/fidb_bundle.h"
 #include "core/security/secure_bytes.h"
+#include "core/storage/storage_problem.h"
 
 namespace cw {
 
@@ -115,13 +116,20 @@ class DataKeeper {
   // checkpoints end first; a worker's caller ends them (abortCheckpoints)
   // before the worker starts.
   void replaceWorkingFile(const QString& fromPath);
-  // A bundle that cannot be read (an archive cut short or failing its CRC)
-  // is never replaced by what a restore put in place: it is renamed to
-  // "<bundle>.damaged-<time>" (a name of its own) once the restored working
-  // file is in place, its bytes untouched. Answers that name, empty when the bundle is whole, absent or
-  // no archive at all (an older plain database). File work only, safe on a
-  // worker; throws when it could not be moved.
-  static QString setDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath);
+  // A bundle that cannot be read (an archive cut short or failing its CRC,
+  // or a file of zeros) is never replaced by what a restore put in place: it
+  // is renamed to "<bundle>.damaged-<time>" (a name of its own) once the
+  // restored working file is in place, its bytes untouched. In a chosen data
+  // folder (`defaultFolder` given) the bundle is then awaited there, so the
+  // checkpoint that follows writes the restored data at once. Answers that
+  // name, empty when the bundle is whole, absent or an older plain database.
+  // File work only, safe on a worker; throws when it could not be moved.
+  static QString setDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath,
+                                       const QString& defaultFolder = {});
+  // Whether the file at `bundlePath` is a bundle that cannot be read: an
+  // archive cut short or failing its CRC, or no archive and no database
+  // either (its first page all zeros, as a power cut leaves some files).
+  static bool isDamagedBundle(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath);
 
   // Imports and restores --------------------------------------------------------
   // The sync import: the open session's working file replaced by
@@ -150,9 +158,10 @@ class DataKeeper {
   // first; the file work runs on a worker, the future fails with its error
   // (when a copy aside fails nothing was replaced).
   QFuture<void> restorePickedFile(const QString& chosenPath);
-  // The file work of restorePickedFile. Safe on a worker.
+  // The file work of restorePickedFile (`defaultFolder` as for
+  // setDamagedBundleAside). Safe on a worker.
   static void placePickedFile(FileSystemPort& fs, const FidbBundle& bundle, const QString& workingPath,
-                              const QString& bundlePath, const QString& chosenPath);
+                              const QString& bundlePath, const QString& chosenPath, const QString& defaultFolder = {});
   // `path` + ".bak", or + ".bak.2", ".bak.3"... when taken.
   static QString freeBackupPath(FileSystemPort& fs, const QString& path);
   // Settings' restore of the copy kept beside the bundle (proven by the
@@ -350,6 +359,8 @@ class DataKeeper {
   // when that was where it failed (else the data folder did).
   QString lastFailure_;
   QString lastFailureInTemporary_;
+  // The chosen folder refused the last attempt's write (away, or holding no data).
+  std::optional<StorageProblem> lastFolderRefusal_;
   bool destroying_ = false;
   std::vector<std::function<void()>> idleWaiters_;
   std::optional<QString> notice_;

@@ -96,12 +96,27 @@ StartupProbe StartupProbe::failed(const std::exception& e) {
 StartupProbe DataStart::hasDataFile() {
   try {
     FileSystemPort& fs = services_.fileSystem;
-    if (fs.isFile(paths_.getLocalDbPath()) || fs.isFile(paths_.getWorkingDbPath())) return StartupProbe::yes();
-    // The chosen folder is unreachable just now: its absence proves nothing.
-    if (DbPaths::locationFallbackPending) {
-      const ChosenFolder::Look folder = ChosenFolder::look(fs, paths_.getPrimaryDbDirectory(), paths_.getDefaultDbDirectory());
-      if (folder.problem) return StartupProbe::error(folder.problem->message());
-      return StartupProbe::error(QStringLiteral("The data folder you chose cannot be reached right now."));
+    const QString primary = paths_.getPrimaryDbDirectory();
+    const QString defaultFolder = paths_.getDefaultDbDirectory();
+    const bool chosen = canonicalFolderPath(primary) != canonicalFolderPath(defaultFolder);
+    if (fs.isFile(paths_.getLocalDbPath())) {
+      // A folder an earlier build moved the data to is recorded at the first start that finds the bundle there.
+      if (chosen) ChosenFolder::noteBundleSeen(fs, primary, defaultFolder);
+      return StartupProbe::yes();
+    }
+    if (fs.isFile(paths_.getWorkingDbPath())) return StartupProbe::yes();
+    // A folder the user chose that holds no data here (away, emptied, made
+    // again, a drive's empty mount point), or one unreachable just now,
+    // proves nothing of the data: never a reset, only the user's, after the
+    // warning the first screen shows.
+    if (chosen || DbPaths::locationFallbackPending) {
+      const ChosenFolder::Look folder = ChosenFolder::look(fs, primary, defaultFolder);
+      StartupProbe probe = StartupProbe::error(
+          folder.problem                     ? folder.problem->message()
+          : DbPaths::locationFallbackPending ? QStringLiteral("The data folder you chose cannot be reached right now.")
+                                             : StorageProblem{StorageProblem::Kind::folderEmptied, primary}.message());
+      if (chosen) probe.chosenFolderHoldsNothing = primary;
+      return probe;
     }
     return StartupProbe::no();
   } catch (const std::exception& e) {
@@ -213,13 +228,15 @@ std::optional<QString> DataStart::unlockWithKey(KeyBytes masterKey) {
     if (const auto problem = storageProblemOf(e, paths_.getDefaultDbDirectory())) return problem->message();
     throw;
   }
-  if (reusedWorkingFile) keepDamagedBundleAside(services_.fileSystem, bundle_, paths_.getLocalDbPath());
+  if (reusedWorkingFile)
+    keepDamagedBundleAside(services_.fileSystem, bundle_, paths_.getLocalDbPath(), paths_.getDefaultDbDirectory());
   return finishUnlockWithKey(raw.bytes, reusedWorkingFile, found);
 }
 
-void DataStart::keepDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath) noexcept {
+void DataStart::keepDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath,
+                                       const QString& defaultFolder) noexcept {
   try {
-    (void)DataKeeper::setDamagedBundleAside(fs, bundle, bundlePath);
+    (void)DataKeeper::setDamagedBundleAside(fs, bundle, bundlePath, defaultFolder);
   } catch (const std::exception& e) {
     // Where it cannot be renamed, no checkpoint can write over it either.
     AppErrorLogger::log(QStringLiteral("Setting the damaged saved copy aside failed"), e);
@@ -273,45 +290,68 @@ KeyBytes DataStart::storedPendingKey() const noexcept {
   }
 }
 
-std::optional<QString> DataStart::finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile,
-                                                               const FoundFileCheck& found) {
-  // A preload holds for the file it was read from: the first attempt only.
-  struct DropPreload {
-    std::shared_ptr<ledger::Rows>& rows;
-    ~DropPreload() { rows.reset(); }
-  } dropPreload{balancePreload_};
+namespace data_start_files {
+// The balance rows read ahead hold for the file they were read from: gone
+// once the attempt that may take them ends.
+struct DropPreload {
+  std::shared_ptr<ledger::Rows>& rows;
+  ~DropPreload() { rows.reset(); }
+};
+}  // namespace data_start_files
+
+DataStart::Attempt DataStart::attemptEither(const QByteArray& rawKey, const QByteArray& pendingRaw,
+                                            bool& openedWithPending) {
+  const Attempt first = attemptUnlock(rawKey);
+  if (first != Attempt::refused || pendingRaw.isEmpty()) return first;
+  const Attempt second = attemptUnlock(pendingRaw);
+  openedWithPending = second == Attempt::opened;
+  return second;
+}
+
+QByteArray DataStart::otherPendingKey(const QByteArray& rawKey) const {
   // A crash during a key change leaves the file (and the bundle) under the
   // old or the new key: both are tried, the given one first.
   const KeyBytes pending = storedPendingKey();
-  WipedBytes pendingRaw;
-  if (pending && !sameKeyBytes(*pending, SecureBytes(rawKey))) pendingRaw.bytes = pending->toByteArray();
+  if (pending && !sameKeyBytes(*pending, SecureBytes(rawKey))) return pending->toByteArray();
+  return {};
+}
+
+std::optional<QString> DataStart::finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile,
+                                                      const FoundFileCheck& found) {
+  SecondChance chance;
+  if (const auto decided = tryWorkingFile(rawKey, reusedWorkingFile, found, chance)) return *decided;
+  keeper_.waitForPacking();
+  const WipedBytes pendingRaw{otherPendingKey(rawKey)};
+  BundlePlaced placed = placeFromBundle(services_.fileSystem, bundle_, paths_.getWorkingDbPath(),
+                                        paths_.getLocalDbPath(), rawKey, pendingRaw.bytes);
+  if (placed.extracted) keeper_.noteExtracted();
+  return secondChanceFromBundle(rawKey, chance, std::move(placed));
+}
+
+std::optional<std::optional<QString>> DataStart::tryWorkingFile(const QByteArray& rawKey, bool reusedWorkingFile,
+                                                                const FoundFileCheck& found, SecondChance& chance) {
+  // A preload holds for the file it was read from: the first attempt only.
+  const data_start_files::DropPreload dropPreload{balancePreload_};
+  const WipedBytes pendingRaw{otherPendingKey(rawKey)};
   bool openedWithPending = false;
-  auto attemptEither = [&] {
-    const Attempt first = attemptUnlock(rawKey);
-    if (first != Attempt::refused || pendingRaw.bytes.isEmpty()) return first;
-    const Attempt second = attemptUnlock(pendingRaw.bytes);
-    openedWithPending = second == Attempt::opened;
-    return second;
-  };
   // A working file left by a crash that opens but reads back damaged never
   // becomes the data: it is set aside like one that does not open, and the
   // bundle stays.
-  const bool damaged = found.checked && found.check.opens && !found.check.sound;
-  Attempt onWorkingFile = Attempt::refused;
-  if (!damaged) {
-    onWorkingFile = attemptEither();
+  chance.damaged = found.checked && found.check.opens && !found.check.sound;
+  chance.problem = chance.damaged ? found.check.problem : QStringLiteral("it did not open");
+  chance.reusedWorkingFile = reusedWorkingFile;
+  if (!chance.damaged) {
+    const Attempt onWorkingFile = attemptEither(rawKey, pendingRaw.bytes, openedWithPending);
     if (onWorkingFile == Attempt::opened) {
       // A reused file may hold writes the bundle lacks; one under the pending
       // key settles the key change once it is in the bundle.
       if (reusedWorkingFile || openedWithPending) (void)keeper_.checkpoint();
-      return std::nullopt;
+      return std::optional<QString>();
     }
-    if (onWorkingFile == Attempt::surroundings) return surroundings_;
+    if (onWorkingFile == Attempt::surroundings) return std::optional<QString>(surroundings_);
     // The file opens under a stored key: the bundle, which may lack its last
     // saves, never takes its place over a later step's failure.
-    if (onWorkingFile == Attempt::failedAfter) return kOpenFailed;
-  } else {
-    balancePreload_.reset();
+    if (onWorkingFile == Attempt::failedAfter) return std::optional<QString>(kOpenFailed);
   }
   // Not the file the restore measured: the bundle's opens next.
   statisticsMeasured_ = false;
@@ -319,47 +359,90 @@ std::optional<QString> DataStart::finishUnlockWithKey(const QByteArray& rawKey, 
   if (const auto away = ChosenFolder::look(services_.fileSystem, parentFolder(paths_.getLocalDbPath()),
                                            paths_.getDefaultDbDirectory())
                             .problem)
-    return away->message();
+    return std::optional<QString>(away->message());
   // Second chance from the bundle; the current file is kept aside, not destroyed.
-  std::optional<QString> aside;
   try {
-    aside = keeper_.moveWorkingAside();
+    chance.aside = keeper_.moveWorkingAside();
   } catch (const std::exception& e) {
     // A file that cannot be moved aside is never replaced.
     AppErrorLogger::log(QStringLiteral("Setting the working database aside failed"), e);
-    return kOpenFailed;
+    return std::optional<QString>(kOpenFailed);
   }
-  if (keeper_.recoverWorkingDbFromBundle([this](const QString& salt) { storeRecoverySalt(salt); })) {
-    const Attempt fromBundle = attemptEither();
+  keeper_.removeWorkingFiles();
+  return std::nullopt;
+}
+
+DataStart::BundlePlaced DataStart::placeFromBundle(FileSystemPort& fs, const FidbBundle& bundle,
+                                                   const QString& workingPath, const QString& bundlePath,
+                                                   const QByteArray& rawKey, const QByteArray& pendingRaw) {
+  BundlePlaced placed;
+  try {
+    placed.salt = DataKeeper::placeWorkingDb(fs, bundle, workingPath, bundlePath, &placed.extracted);
+    placed.placed = fs.isFile(workingPath);
+  } catch (const FormatError& e) {
+    placed.damaged = errorMessage(e);
+    return placed;
+  } catch (const BundleError& e) {
+    placed.damaged = errorMessage(e);
+    return placed;
+  } catch (const std::exception&) {
+    return placed;
+  }
+  if (placed.placed) {
+    // A file of an earlier build is upgraded here, not in the open.
+    if (!upgradeFileInPlace(rawKey, workingPath) && !pendingRaw.isEmpty()) (void)upgradeFileInPlace(pendingRaw, workingPath);
+    placed.balances = BalanceLedger::preload(rawKey, workingPath);
+  }
+  return placed;
+}
+
+std::optional<QString> DataStart::secondChanceFromBundle(const QByteArray& rawKey, const SecondChance& chance,
+                                                         BundlePlaced placed) {
+  const data_start_files::DropPreload dropPreload{balancePreload_};
+  const WipedBytes pendingRaw{otherPendingKey(rawKey)};
+  bool openedWithPending = false;
+  if (placed.salt) storeRecoverySalt(*placed.salt);
+  if (placed.placed) {
+    balancePreload_ = std::move(placed.balances);
+    const Attempt fromBundle = attemptEither(rawKey, pendingRaw.bytes, openedWithPending);
     if (fromBundle == Attempt::opened) {
-      if (aside && reusedWorkingFile) {
+      if (chance.aside && chance.reusedWorkingFile) {
         // The user is told what was opened, from when, and where the other copy is kept.
         qint64 writtenMs = 0;
         try {
           writtenMs = services_.fileSystem.lastModifiedMs(paths_.getLocalDbPath());
         } catch (const std::exception&) {
         }
-        const QString problem = damaged ? found.check.problem : QStringLiteral("it did not open");
-        keeper_.noteSetAside({*aside, problem, writtenMs});
+        keeper_.noteSetAside({*chance.aside, chance.problem, writtenMs});
         AppErrorLogger::log(QStringLiteral("The working database found at start was set aside"),
-                            QStringLiteral("IntegrityError"), *aside + QStringLiteral(": ") + problem);
+                            QStringLiteral("IntegrityError"), *chance.aside + QStringLiteral(": ") + chance.problem);
       }
       if (openedWithPending) (void)keeper_.checkpoint();
       return std::nullopt;
     }
     if (fromBundle == Attempt::surroundings) {
       keeper_.removeWorkingFiles();
-      if (aside) keeper_.restoreAside(*aside);
+      if (chance.aside) keeper_.restoreAside(*chance.aside);
       return surroundings_;
     }
   }
-  if (aside) {
+  // The bundle cannot be read either, and the working file does not open:
+  // the bundle's way out is offered, and the working file stays aside (a
+  // restore puts its file in place of the working one).
+  if (placed.damaged && !chance.damaged) {
+    if (chance.aside)
+      AppErrorLogger::log(QStringLiteral("The working database found at start was set aside"),
+                          QStringLiteral("IntegrityError"), *chance.aside + QStringLiteral(": ") + chance.problem);
+    return noteDamagedBundle(*placed.damaged, rawKey);
+  }
+  if (chance.aside) {
     keeper_.removeWorkingFiles();
-    keeper_.restoreAside(*aside);
+    keeper_.restoreAside(*chance.aside);
   }
   // Without a bundle to fall back on, what the damaged file still holds is
   // the user's data; no checkpoint packs it over anything (its copy fails the same check).
-  if (damaged && attemptEither() == Attempt::opened) return std::nullopt;
+  if (chance.damaged && attemptEither(rawKey, pendingRaw.bytes, openedWithPending) == Attempt::opened)
+    return std::nullopt;
   return kOpenFailed;
 }
 
@@ -464,7 +547,7 @@ void DataStart::continueUnlockWithKey(const UnlockAnswer& answer, std::shared_pt
           if ((*problem = surroundingsProblem(*fs, folder, workingPath, bundlePath))) return;
           if (reusedWorkingFile) {
             *found = checkFoundFile(workingPath, rawKey->bytes, pendingRaw->bytes);
-            keepDamagedBundleAside(*fs, bundle, bundlePath);
+            keepDamagedBundleAside(*fs, bundle, bundlePath, folder);
           }
           try {
             bool extracted = false;
@@ -505,7 +588,10 @@ void DataStart::continueUnlockWithKey(const UnlockAnswer& answer, std::shared_pt
             if (*damaged) return giveUnlockAnswer(answer, noteDamagedBundle(**damaged, rawKey->bytes));
             if (*salt) storeRecoverySalt(**salt);
             balancePreload_ = std::move(*balances);
-            giveUnlockAnswer(answer, finishUnlockWithKey(rawKey->bytes, reusedWorkingFile, *found));
+            SecondChance chance;
+            if (const auto decided = tryWorkingFile(rawKey->bytes, reusedWorkingFile, *found, chance))
+              return giveUnlockAnswer(answer, *decided);
+            secondChanceInBackground(answer, rawKey, std::move(chance));
           } catch (...) {
             failUnlockAnswer(answer, std::current_exception());
           }
@@ -513,6 +599,33 @@ void DataStart::continueUnlockWithKey(const UnlockAnswer& answer, std::shared_pt
   } catch (...) {
     failUnlockAnswer(answer, std::current_exception());
   }
+}
+
+void DataStart::secondChanceInBackground(const UnlockAnswer& answer, std::shared_ptr<WipedBytes> rawKey,
+                                         SecondChance chance) {
+  auto pendingRaw = std::make_shared<WipedBytes>();
+  pendingRaw->bytes = otherPendingKey(rawKey->bytes);
+  auto placed = std::make_shared<BundlePlaced>();
+  auto next = std::make_shared<SecondChance>(std::move(chance));
+  runUnlockStep(
+      answer,
+      // The bundle's copy is extracted, upgraded from an earlier build and
+      // its rows read here, as for the first chance: the window waits on none of it.
+      [fs = &services_.fileSystem, bundle = bundle_, workingPath = paths_.getWorkingDbPath(),
+       bundlePath = paths_.getLocalDbPath(), packing = keeper_.packingInFlight(), rawKey, pendingRaw, placed,
+       keeper = &keeper_]() mutable {
+        packing.waitForFinished();
+        *placed = placeFromBundle(*fs, bundle, workingPath, bundlePath, rawKey->bytes, pendingRaw->bytes);
+        if (placed->extracted) keeper->noteExtractedFromWorker();
+      },
+      [this, answer, rawKey, placed, next](std::exception_ptr failure) {
+        try {
+          if (failure) std::rethrow_exception(failure);
+          giveUnlockAnswer(answer, secondChanceFromBundle(rawKey->bytes, *next, std::move(*placed)));
+        } catch (...) {
+          failUnlockAnswer(answer, std::current_exception());
+        }
+      });
 }
 
 void DataStart::unlockStepDone() {
@@ -949,6 +1062,7 @@ void DataStart::importLegacyLocationPointer() {
   FileSystemPort& fs = services_.fileSystem;
   if (fs.isDir(*folder) && fs.isFile(joinPath(*folder, QString::fromLatin1(kBundleFileName)))) {
     pointer_.write(*folder, QString::fromLatin1(LocationPointer::kSourceLegacyImport));
+    ChosenFolder::noteBundleSeen(fs, *folder, paths_.getDefaultDbDirectory());
     config.setValue(QStringLiteral("custom_db_location_enabled"), QStringLiteral("0"));
     config.setValue(QStringLiteral("custom_db_location_path"), QString());
     config.setValue(QStringLiteral("legacy_location_import_banner"), QStringLiteral("1"));
@@ -969,17 +1083,22 @@ void DataStart::moveDataFolderTo(const QString& folder) {
   if (canonicalFolderPath(folder) != canonicalFolderPath(paths_.getPrimaryDbDirectory())) {
     keeper_.setBundleAside(folder + QStringLiteral("/") + QLatin1String(kBundleFileName));
   }
-  useDataFolder(folder);
+  // Chosen empty: the next checkpoint writes the bundle there.
+  ChosenFolder::noteBundleAwaited(fs, folder, paths_.getDefaultDbDirectory());
+  pointer_.write(folder, QLatin1String(LocationPointer::kSourceUserSelected));
+  DbPaths::primaryDbDirectory = folder;
 }
 
 void DataStart::keepEmptiedDataFolder() {
-  ChosenFolder::forget(services_.fileSystem, paths_.getDefaultDbDirectory());
+  ChosenFolder::noteBundleAwaited(services_.fileSystem, paths_.getPrimaryDbDirectory(), paths_.getDefaultDbDirectory());
   DbPaths::locationFallbackPending = false;
 }
 
 void DataStart::useDataFolder(const QString& folder) {
   pointer_.write(folder, QLatin1String(LocationPointer::kSourceUserSelected));
   DbPaths::primaryDbDirectory = folder;
+  // It holds the bundle to open (the hand-off checked).
+  ChosenFolder::noteBundleSeen(services_.fileSystem, folder, paths_.getDefaultDbDirectory());
 }
 
 std::optional<DataStart::DataFolderAway> DataStart::dataFolderAway() {

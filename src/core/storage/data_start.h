@@ -40,10 +40,14 @@ struct StartupProbe {
   QString message;
   // The error is a credential store out of reach (SecureStorageUnreachable).
   bool storeUnreachable = false;
+  // The error is the data folder the user chose holding no data here (away,
+  // emptied, made again): that folder, for the warning of the reset the
+  // first screen offers. Empty otherwise.
+  QString chosenFolderHoldsNothing;
 
-  static StartupProbe yes() { return {State::Yes, {}}; }
-  static StartupProbe no() { return {State::No, {}}; }
-  static StartupProbe error(QString text) { return {State::Error, std::move(text)}; }
+  static StartupProbe yes() { return {State::Yes, {}, false, {}}; }
+  static StartupProbe no() { return {State::No, {}, false, {}}; }
+  static StartupProbe error(QString text) { return {State::Error, std::move(text), false, {}}; }
   // The probe of a caught failure.
   static StartupProbe failed(const std::exception& e);
   bool isYes() const { return state == State::Yes; }
@@ -177,15 +181,17 @@ class DataStart {
   // The data folder ----------------------------------------------------------------
   // The sync-folder step's choice: creates the folder and, unless it already
   // is the data folder, sets a bundle found there aside (another device's
-  // data is never overwritten); then remembers the folder and uses it at once.
+  // data is never overwritten); then records that a bundle is awaited there,
+  // remembers the folder and uses it at once.
   void moveDataFolderTo(const QString& folder);
   // The hand-off's choice: a folder that already holds the bundle to open.
   void useDataFolder(const QString& folder);
   // The chosen data folder while it cannot be used, looked at now: what it
   // met (naming it), and whether a working file a crash left is kept here to
   // work on meanwhile (the close keeps it until a checkpoint reaches the
-  // folder). A folder that held the bundle, holds none and is the same place
-  // is `emptied`: the user is asked whether it was emptied on purpose. None
+  // folder). A folder that holds no bundle where none is awaited (emptied,
+  // made again, never recorded) is `emptied`: the user is asked whether it
+  // was emptied on purpose. None
   // while it can be used (the start's notice of the folder then ends) or
   // when no folder was chosen.
   struct DataFolderAway {
@@ -194,8 +200,8 @@ class DataStart {
     bool emptied = false;
   };
   std::optional<DataFolderAway> dataFolderAway();
-  // The user's answer to an emptied folder: it was emptied on purpose, and
-  // the working file's checkpoints write the bundle there again.
+  // The user's answer to an emptied folder: it was emptied on purpose, a
+  // bundle is awaited there, and the working file's checkpoints write it.
   void keepEmptiedDataFolder();
   // Why a folder cannot be taken over as the data folder: no bundle in it,
   // or a file of that name that is not one (or cannot be read). None when it can.
@@ -238,6 +244,38 @@ class DataStart {
   // The unlock once the working file is in place.
   std::optional<QString> finishUnlockWithKey(const QByteArray& rawKey, bool reusedWorkingFile,
                                              const FoundFileCheck& found);
+  // One attempt under the key, then under a pending key change's other one.
+  Attempt attemptEither(const QByteArray& rawKey, const QByteArray& pendingRaw, bool& openedWithPending);
+  // The stored pending key when it is not `rawKey`, else empty.
+  QByteArray otherPendingKey(const QByteArray& rawKey) const;
+  // What the working file's attempt left for the bundle's second chance.
+  struct SecondChance {
+    bool damaged = false;  // it opened but read back damaged
+    QString problem;       // what it met, for the user
+    bool reusedWorkingFile = false;
+    std::optional<QString> aside;  // where it was moved
+  };
+  // The attempt on the working file as placed: the unlock's answer when it
+  // decides it; else none, with the working file moved aside for the
+  // bundle's second chance described in `chance`.
+  std::optional<std::optional<QString>> tryWorkingFile(const QByteArray& rawKey, bool reusedWorkingFile,
+                                                       const FoundFileCheck& found, SecondChance& chance);
+  // The second chance's file work: the bundle's copy extracted in place of
+  // the working file, upgraded from an earlier build, its balance rows
+  // read. Safe on a worker.
+  struct BundlePlaced {
+    bool placed = false;
+    bool extracted = false;
+    std::optional<QString> salt;
+    std::optional<QString> damaged;  // what reading the bundle answered
+    std::shared_ptr<ledger::Rows> balances;
+  };
+  static BundlePlaced placeFromBundle(FileSystemPort& fs, const FidbBundle& bundle, const QString& workingPath,
+                                      const QString& bundlePath, const QByteArray& rawKey, const QByteArray& pendingRaw);
+  // The open of what the second chance placed, on this thread.
+  std::optional<QString> secondChanceFromBundle(const QByteArray& rawKey, const SecondChance& chance, BundlePlaced placed);
+  // The second chance of a background unlock: its file work on a worker.
+  void secondChanceInBackground(const UnlockAnswer& answer, std::shared_ptr<WipedBytes> rawKey, SecondChance chance);
   // Ends a background unlock's wait: no later answer opens a session, and the
   // worker in flight has ended when `then` runs.
   void cancelBackgroundUnlock(std::function<void()> then);
@@ -265,7 +303,8 @@ class DataStart {
   // A working file found at the unlock holds more than a damaged bundle: the
   // bundle is set aside before the checkpoint that follows could land over
   // it (a crash right after a restore placed its file). Safe on a worker.
-  static void keepDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath) noexcept;
+  static void keepDamagedBundleAside(FileSystemPort& fs, const FidbBundle& bundle, const QString& bundlePath,
+                                     const QString& defaultFolder) noexcept;
   // The stored pending key, or none (a store error is logged and answers none).
   KeyBytes storedPendingKey() const noexcept;
 

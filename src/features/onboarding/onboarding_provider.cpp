@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/secure_bytes.h"
+#include "core/storage/chosen_folder.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
 
@@ -315,11 +316,16 @@ void OnboardingProvider::resetApp() {
   try {
     start_.keeper().removeWorkingFiles();
     start_.keeper().removeAsideCopies();
+    ChosenFolder::forget(start_.keeper().fileSystem(), start_.paths().getDefaultDbDirectory());
     start_.keeper().removeBundle();
   } catch (const std::exception&) {
     // File errors do not stop the reset.
   }
   services_.secureStorage.deleteAll();
   services_.preferences.clear();
+  // The folder pointer went with the store: the account made next keeps its
+  // data where the next start looks, the default folder.
+  DbPaths::primaryDbDirectory = start_.paths().getDefaultDbDirectory();
+  DbPaths::locationFallbackPending = false;
 }
 }  // namespace cw

@@ -200,13 +200,13 @@ void PinPad::refresh() {
   dots_->update();
 }
 
-void PinPad::keyPressEvent(QKeyEvent* e) {
+bool PinPad::takeKey(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
       removeLast();
       e->accept();
-      return;
+      return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       // Too few digits: nothing is reported (the rule is said when there is
@@ -214,7 +214,7 @@ void PinPad::keyPressEvent(QKeyEvent* e) {
       if (count() < minLength_ && !hint_->text().isEmpty()) setErrorText(hint_->text());
       report();
       e->accept();
-      return;
+      return true;
     default:
       break;
   }
@@ -222,9 +222,13 @@ void PinPad::keyPressEvent(QKeyEvent* e) {
   if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9') {
     add(text[0].unicode() - u'0');
     e->accept();
-    return;
+    return true;
   }
-  QWidget::keyPressEvent(e);
+  return false;
+}
+
+void PinPad::keyPressEvent(QKeyEvent* e) {
+  if (!takeKey(e)) QWidget::keyPressEvent(e);
 }
 
 void PinPad::showEvent(QShowEvent* e) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -39,6 +40,11 @@ class PinPad : public QWidget {
   QPushButton* continueButton() const { return continue_; }
   QPushButton* digitKey(int digit) const { return keys_.at(size_t(digit)); }
   QPushButton* deleteKey() const { return delete_; }
+  // A key the pad means something by (a digit, Backspace, Delete, Return,
+  // Enter) is taken and accepted; any other is left as it came. Called
+  // directly, never through the event system, so a key the pad leaves is
+  // never handed back to whoever offered it.
+  bool takeKey(QKeyEvent* e);
 
  Q_SIGNALS:
   void completed(const QString& pin);

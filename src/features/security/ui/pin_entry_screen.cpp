@@ -166,20 +166,34 @@ PinEntryScreen::PinEntryScreen(PinEntryServices services, QWidget* parent)
   keepWorking_ = makeButton(QStringLiteral("Keep working"), ButtonVariant::Outlined);
   keepWorking_->setObjectName(QStringLiteral("pinEntryKeepWorking"));
   keepWorking_->setAutoDefault(true);
+  keepWorking_->setAccessibleName(keepWorking_->text());
   connect(keepWorking_, &QPushButton::clicked, this, [this] {
     holdingAutoUnlock_ = false;
+    unlockWithStoredKey();
+  });
+  awayButtons->addWidget(keepWorking_);
+  useThisFolder_ = makeButton(kUseThisFolder, ButtonVariant::Outlined);
+  useThisFolder_->setObjectName(QStringLiteral("pinEntryUseThisFolder"));
+  useThisFolder_->setAccessibleName(kUseThisFolder);
+  useThisFolder_->setAutoDefault(true);
+  connect(useThisFolder_, &QPushButton::clicked, this, [this] {
     // Emptied on purpose: the user said so, and the folder takes the bundle again.
-    if (awayEmptied_ && services_.keepEmptiedDataFolder) {
+    if (services_.keepEmptiedDataFolder) {
       try {
         services_.keepEmptiedDataFolder();
       } catch (const std::exception& e) {
         AppErrorLogger::log(QStringLiteral("PinEntryScreen keeping the emptied folder failed"), e);
       }
-      lookAtDataFolder();
     }
-    unlockWithStoredKey();
+    lookAtDataFolder();
+    render();
+    // A PIN account opens by its PIN, as before; one without opens now.
+    if (holdingAutoUnlock_) {
+      holdingAutoUnlock_ = false;
+      unlockWithStoredKey();
+    }
   });
-  awayButtons->addWidget(keepWorking_);
+  awayButtons->addWidget(useThisFolder_);
   restoreNewest_ = makeButton(QString(), ButtonVariant::Filled);
   restoreNewest_->setObjectName(QStringLiteral("pinEntryRestoreNewest"));
   restoreNewest_->setAutoDefault(true);
@@ -257,10 +271,9 @@ void PinEntryScreen::render() {
     restoreNewest_->setAccessibleName(restoreNewest_->text());
   }
   restoreFile_->setVisible(damaged_.has_value());
-  // An emptied folder is offered back to a PIN account too, before its PIN.
-  keepWorking_->setVisible(holdingAutoUnlock_ || (awayEmptied_ && awayKeepsFile_ && !busy_));
-  keepWorking_->setText(awayEmptied_ ? kUseThisFolder : QStringLiteral("Keep working"));
-  keepWorking_->setAccessibleName(keepWorking_->text());
+  keepWorking_->setVisible(holdingAutoUnlock_);
+  // An emptied folder is offered back, to a PIN account too, before its PIN.
+  useThisFolder_->setVisible(awayEmptied_ && awayKeepsFile_ && !busy_);
   // Away with nothing to open, or before the user chose to keep working: no other way in.
   const bool waysIn = !waitingForFolder_ && !holdingAutoUnlock_ && !damaged_;
   const bool locked = lockoutSeconds_ >= 1;
@@ -290,11 +303,10 @@ void PinEntryScreen::setBusy(bool busy) {
 }
 
 void PinEntryScreen::keyPressEvent(QKeyEvent* e) {
-  // Typing reaches the pad wherever the focus went on this screen.
-  if (!busy_ && pad_->isVisibleTo(this)) {
-    QCoreApplication::sendEvent(pad_, e);
-    if (e->isAccepted()) return;
-  }
+  // Typing reaches the pad wherever the focus went on this screen; a key it
+  // leaves goes on up from here, never back to the pad (which would hand it
+  // back to this screen again).
+  if (!busy_ && pad_->isVisibleTo(this) && pad_->takeKey(e)) return;
   QWidget::keyPressEvent(e);
 }
 

@@ -150,13 +150,15 @@ class PinEntryScreen : public QWidget {
   // What the lock screen says of a chosen data folder that cannot be reached.
   QString awayText_;
   bool awayKeepsFile_ = false;
-  // The folder is the same place and holds no bundle: "Keep working" writes it there again.
+  // The folder holds no bundle and none is awaited: "Use this folder" writes it there again.
   bool awayEmptied_ = false;
   // Away with nothing to open: only "Try again" is offered.
   bool waitingForFolder_ = false;
   // Away with the working file kept: the stored key's unlock waits for "Keep working".
   bool holdingAutoUnlock_ = false;
   QPushButton* keepWorking_ = nullptr;
+  // The folder holds no data: the user says it was emptied on purpose.
+  QPushButton* useThisFolder_ = nullptr;
   // The bundle is damaged: only its ways out are offered.
   std::optional<OnboardingProvider::DamagedBundle> damaged_;
   QPushButton* restoreNewest_ = nullptr;

@@ -295,11 +295,17 @@ ModalOverlay* showRecoveryKeyDialog(QWidget* context, std::function<void(std::op
   return overlay;
 }
 
-ModalOverlay* showResetConfirmDialog(QWidget* context, std::function<void(bool)> onResult) {
+ModalOverlay* showResetConfirmDialog(QWidget* context, std::function<void(bool)> onResult, const QString& alsoLost) {
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
+  if (!alsoLost.isEmpty()) {
+    auto* lost = makeLabel(alsoLost, TextRole::BodyMedium);
+    lost->setObjectName(QStringLiteral("resetConfirmAlsoLost"));
+    lost->setWordWrap(true);
+    column->addWidget(lost);
+  }
   auto* text = makeLabel(QStringLiteral("This will permanently delete ALL your financial data - accounts, "
                                         "transactions, budgets, and settings.\n\nThis cannot be undone."),
                          TextRole::BodyMedium);

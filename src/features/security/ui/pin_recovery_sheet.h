@@ -85,7 +85,9 @@ class PinRecoverySheet : public QWidget {
 };
 
 // The confirmation that erases everything: true only after "RESET" was typed.
-ModalOverlay* showResetConfirmDialog(QWidget* context, std::function<void(bool)> onResult);
+// `alsoLost`, when given, says first what else the reset takes away.
+ModalOverlay* showResetConfirmDialog(QWidget* context, std::function<void(bool)> onResult,
+                                     const QString& alsoLost = {});
 // Asks for the recovery key of an automatic backup; none when cancelled.
 ModalOverlay* showRecoveryKeyDialog(QWidget* context, std::function<void(std::optional<QString>)> onResult);
 
