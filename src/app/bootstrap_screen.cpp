@@ -109,6 +109,7 @@ BootstrapScreen::BootstrapScreen(BootstrapServices services, QWidget* parent)
   resetButton_->setObjectName(QStringLiteral("bootstrapReset"));
   resetButton_->setAccessibleName(resetButton_->text());
   setButtonVariant(resetButton_, ButtonVariant::Text);
+  resetButton_->setAutoDefault(true);  // Return presses it once it has the focus
   connect(resetButton_, &QPushButton::clicked, this, &BootstrapScreen::confirmReset);
   fcol->addWidget(resetButton_, 0, Qt::AlignHCenter);
   fcol->addStretch(1);

@@ -510,7 +510,7 @@ TEST_F(DataFolderWiring, EachStartOfAChosenFolderWithoutItsBundleIsToldAndResets
       EXPECT_TRUE(first->findChild<QPushButton*>(QStringLiteral("bootstrapRetry"))->isVisible());
       EXPECT_TRUE(first->findChild<QPushButton*>(QStringLiteral("bootstrapReset"))->isVisible())
           << "a reset only when the user asks for it";
-      if (n == 2) window->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/start_chosen_folder_holds_nothing.png"));
+      if (n == 3) window->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/start_chosen_folder_holds_nothing.png"));
     } else {
       PinEntryScreen* lock = nullptr;
       ASSERT_TRUE(waitFor([&] { return (lock = qobject_cast<PinEntryScreen*>(top())) && !lock->problemText().isEmpty(); }));
@@ -647,6 +647,7 @@ TEST_F(DataFolderWiring, TheResetOfAStartWithoutDataRunsOnlyAfterItsWarning) {
     EXPECT_EQ(warning()->text(), BootstrapScreen::resetLosesText(chosen()));
     EXPECT_TRUE(warning()->text().contains(QDir::toNativeSeparators(chosen())));
     if (!confirm) {
+      window->grab().save(QStringLiteral(COINWREN_TEST_OUTPUT_DIR "/start_reset_warning.png"));
       for (QPushButton* b : window->findChildren<QPushButton*>(QStringLiteral("resetConfirmCancel")))
         if (b->isVisible()) b->click();
       ASSERT_TRUE(waitFor([&] { return warning() == nullptr; }));
