@@ -44,13 +44,16 @@ class CardPageWiring : public WiredAppTest {
     pumpEvents();
   }
 
-  QString charge(const QString& merchant, double amount, qint64 date, const QString& status = QStringLiteral("billed")) {
+  QString charge(const QString& merchant, double amount, qint64 date, const QString& status = QStringLiteral("billed"),
+                 const std::optional<QString>& category = {}, const std::optional<QString>& creditType = {}) {
     NewCcCharge c;
     c.cardId = card;
     c.merchant = merchant;
     c.amount = amount;
     c.chargeDate = date;
     c.status = status;
+    c.categoryId = category;
+    c.cashbackType = creditType;
     return creditCardsDao(db()).insertCharge(c);
   }
 
