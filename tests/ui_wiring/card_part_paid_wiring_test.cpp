@@ -78,18 +78,6 @@ class CardPartPaidWiring : public CardPageWiring {
     ASSERT_NEAR(paid(QStringLiteral("Airline")), 55, 1e-9);
   }
 
-  // By hand, from the rows.
-  double owedBySql() {
-    return real(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_charges WHERE card_id = ?1 AND is_hidden = 0 "
-                               "AND COALESCE(charge_type, '') <> 'payment_credit'"),
-                {card}) -
-           real(QStringLiteral("SELECT COALESCE(SUM(payment_amount), 0) FROM cc_payment_batches WHERE card_id = ?1 "
-                               "AND is_hidden = 0"),
-                {card}) -
-           real(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_payments WHERE card_id = ?1 AND is_hidden = 0 "
-                               "AND bank_payment_status <> 'reverted'"),
-                {card});
-  }
   // What one payment or batch put of its own money on charges.
   double ownPlaced(const QString& payer) {
     return real(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_payment_placements WHERE is_hidden = 0 "
@@ -243,7 +231,7 @@ TEST_F(CardPartPaidWiring, ADeletedOrEditedChargeKeepsThePaymentsMoneyOnTheCard)
   partPaid();
   AccountPage* page = pushCardPage();
   ledgerOf(page);
-  EXPECT_NEAR(owedBySql(), 105, 1e-9);
+  EXPECT_NEAR(owedByHand(), 105, 1e-9);
   EXPECT_TRUE(waitFor([&] { return headline(page) == QStringLiteral("$105.00"); })) << headline(page).toStdString();
 
   // The Hotel, 40 of its 100 paid by the statement payment: deleted.
@@ -257,7 +245,7 @@ TEST_F(CardPartPaidWiring, ADeletedOrEditedChargeKeepsThePaymentsMoneyOnTheCard)
   clickIn(nav.get(), QStringLiteral("confirmDelete"));
   EXPECT_EQ(real(QStringLiteral("SELECT is_hidden FROM cc_charges WHERE id = ?"), {hotel}), 1);
   // By hand: 100 - 15 charged, 80 paid.
-  EXPECT_NEAR(owedBySql(), 5, 1e-9);
+  EXPECT_NEAR(owedByHand(), 5, 1e-9);
   EXPECT_NEAR(creditLeft(statementPayment), 40, 1e-9);
   EXPECT_TRUE(waitFor([&] { return headline(page) == QStringLiteral("$5.00"); })) << headline(page).toStdString();
 
@@ -277,7 +265,7 @@ TEST_F(CardPartPaidWiring, ADeletedOrEditedChargeKeepsThePaymentsMoneyOnTheCard)
   EXPECT_NEAR(paid(QStringLiteral("Airline")), 30, 1e-9);
   EXPECT_NEAR(creditLeft(batch), 25, 1e-9);
   EXPECT_NEAR(ownPlaced(batch) + creditLeft(batch), 40, 1e-9);  // all the batch paid is still placed
-  EXPECT_NEAR(owedBySql(), -65, 1e-9);
+  EXPECT_NEAR(owedByHand(), -65, 1e-9);
   EXPECT_TRUE(waitFor([&] { return headline(page) == QStringLiteral("Credit $65.00"); }))
       << headline(page).toStdString();
   saveGalleryShot(nav.get(), QStringLiteral("card_page_part_paid_deleted_and_edited"));
@@ -357,22 +345,12 @@ TEST_F(CardPartPaidWiring, PayBilledOffersNothingWhenTheLastStatementIsPaid) {
                                   "status = 'billed' AND charge_date >= ?2"),
                    {card, cardPageMs(2025, 12, 6, 0)}),
               73.19, 1e-9);
-  EXPECT_NEAR(owedBySql(), 8.19, 1e-9);
+  EXPECT_NEAR(owedByHand(), 8.19, 1e-9);
 
   AccountPage* page = pushCardPage();
-  CardActivityView* v = ledgerOf(page);
-  QPushButton* payBilled = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    for (int i = 0; i < v->model()->rowCount(); ++i)
-      if (auto* h = qobject_cast<CardLedgerSectionHeader*>(v->view()->indexWidget(v->model()->index(i))))
-        if (h->actionButton() && h->actionButton()->text() == QStringLiteral("Pay billed"))
-          payBilled = h->actionButton();
-    return payBilled != nullptr;
-  }));
-  CcReconcileScreen::previewDelayMs = 0;
-  payBilled->click();
-  CcReconcileScreen* pay = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (pay = qobject_cast<CcReconcileScreen*>(nav->topPage())) != nullptr; }));
+  ledgerOf(page);
+  CcReconcileScreen* pay = payBilled(page, false);
+  ASSERT_TRUE(pay);
   pumpEvents();
   QStringList offered;
   for (const CcChargeRow& c : pay->gate().charges) offered << c.merchant;
