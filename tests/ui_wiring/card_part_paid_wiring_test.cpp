@@ -32,6 +32,7 @@
 #include "features/credit_cards/ui/components/card_components.h"
 #include "features/credit_cards/ui/components/charge_columns.h"
 #include "features/credit_cards/ui/components/per_card_tab.h"
+#include "features/credit_cards/ui/components/reconcile_form_panel.h"
 #include "features/credit_cards/ui/components/section_tiles.h"
 #include "features/expenses/ui/cc_batch_detail_screen.h"
 #include "features/expenses/ui/components/batch_charge_row.h"
