@@ -44,7 +44,7 @@ void BM_PerCardTabReads(benchmark::State& state) {
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(seeded().end);
   for (auto _ : state) {
     const std::vector<CcChargeRow> charges = cards.charges(kCard);
-    const std::vector<CcPaymentBatche> batches = cards.paymentBatchesForCard(kCard);
+    const std::vector<CardPaymentLine> batches = cards.paymentLinesForCard(kCard);
     const double month = cards.rewardsTotalForCard(kCard, monthStartMs(now));
     const double year = cards.rewardsTotalForCard(kCard, yearStartMs(now));
     const std::optional<CreditCardWithStats> card = cards.getCardWithStatsById(kCard);

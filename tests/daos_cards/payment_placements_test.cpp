@@ -5,6 +5,7 @@
 // whichever of them is undone, so the card owes what was charged less
 // the payments that remain, worked out from the rows with plain SQL.
 #include "cards_fixture.h"
+#include "core/database/daos/schedule_source_reads.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -36,6 +37,13 @@ class PaymentPlacementsTest : public CardsTest {
                "AND bank_payment_status <> 'reverted'",
                {c});
   }
+  // What payments left beyond what was owed and later payments did not spend, from the rows.
+  double paymentCreditsLeft() {
+    return real(
+        "SELECT COALESCE(SUM(COALESCE(paid_amount, 0) - amount), 0) FROM cc_charges WHERE card_id = ?1 "
+        "AND is_hidden = 0 AND status = 'billed' AND charge_type = 'payment_credit'",
+        {c});
+  }
   QString pay(Way way, double amount, qint64 date) {
     if (way == Way::batch) return cards.confirmPayment(c, false, date, amount);
     return statementPayment(c, amount, date);
@@ -65,15 +73,25 @@ class PaymentPlacementsTest : public CardsTest {
       for (const QueryRow& r : db.customSelect(QLatin1String(payers))) {
         const QString id = r.text("id");
         const SqlParams p{id};
-        const int charges = int(scalar("SELECT COUNT(DISTINCT charge_id) FROM cc_payment_placements WHERE is_hidden = 0 "
-                                       "AND kind = 'charge' AND amount > 0 AND (payment_id = ?1 OR payment_batch_id = ?1)",
-                                       p));
+        // Its own money: a credit it spent on a charge is the card's.
+        const int charges =
+            int(scalar("SELECT COUNT(DISTINCT charge_id) FROM cc_payment_placements WHERE is_hidden = 0 "
+                       "AND kind = 'charge' AND amount > 0 AND source_charge_id IS NULL "
+                       "AND (payment_id = ?1 OR payment_batch_id = ?1)",
+                       p));
+        const double onCharges = real(
+            "SELECT COALESCE(SUM(amount), 0) FROM cc_payment_placements WHERE is_hidden = 0 "
+            "AND kind = 'charge' AND amount > 0 AND source_charge_id IS NULL "
+            "AND (payment_id = ?1 OR payment_batch_id = ?1)",
+            p);
         const double credit = real("SELECT COALESCE(SUM(amount), 0) FROM cc_payment_placements WHERE is_hidden = 0 "
                                    "AND kind = 'credit' AND (payment_id = ?1 OR payment_batch_id = ?1)",
                                    p);
         const CcPaymentPlaced got = placed.value(id);
         EXPECT_EQ(got.charges, charges) << id.toStdString();
+        EXPECT_NEAR(got.onCharges, onCharges, 1e-9) << id.toStdString();
         EXPECT_NEAR(got.credit, credit, 1e-9) << id.toStdString();
+        EXPECT_EQ(cards.placedByPayer(id), got) << id.toStdString();
       }
   }
   // A payment's rows of its own money and its credit add up to what it paid.
@@ -162,14 +180,15 @@ TEST_F(PaymentPlacementsTest, AChargeKeepsNamingAPaymentThatStillPaysIt) {
 TEST_F(PaymentPlacementsTest, TheCardsCreditIsWhatIsLeftOfItsPaymentCredits) {
   charge(c, 60, localMs(2024, 5, 1));
   const QString over = pay(Way::statement, 100, localMs(2024, 5, 2));
-  EXPECT_DOUBLE_EQ(cards.paymentCreditOf(c), 40.0);
-  EXPECT_DOUBLE_EQ(cards.getCardWithStatsById(c)->paymentCredit, 40.0);
+  EXPECT_DOUBLE_EQ(paymentCreditsLeft(), 40.0);
+  EXPECT_DOUBLE_EQ(cardAmountsOf(*cards.getCardWithStatsById(c)).credit, 40.0);
   // A new charge is paid from the credit first when the next payment comes;
   // what that payment brings beyond it is a credit of its own.
   const QString bought = charge(c, 25, localMs(2024, 5, 3));
   const QString next = pay(Way::batch, 5, localMs(2024, 5, 4));
   EXPECT_EQ(row(bought)->status, "paid");
-  EXPECT_DOUBLE_EQ(cards.paymentCreditOf(c), 20.0);
+  EXPECT_DOUBLE_EQ(paymentCreditsLeft(), 20.0);
+  EXPECT_DOUBLE_EQ(cardAmountsOf(*cards.getCardWithStatsById(c)).credit, 20.0);
   EXPECT_DOUBLE_EQ(owed(), -20.0);
   EXPECT_DOUBLE_EQ(owedByHand(), -20.0);
   expectPlacesWhatItPaid(over, 100);
@@ -177,9 +196,131 @@ TEST_F(PaymentPlacementsTest, TheCardsCreditIsWhatIsLeftOfItsPaymentCredits) {
   // Undoing the first takes its credit, and what was spent of it, away.
   undo(Way::statement, over);
   EXPECT_DOUBLE_EQ(owed(), 60.0 + 25.0 - 5.0);
-  EXPECT_DOUBLE_EQ(cards.paymentCreditOf(c), 5.0);
+  EXPECT_DOUBLE_EQ(paymentCreditsLeft(), 5.0);
   EXPECT_EQ(row(bought)->status, "billed");
   expectPaidAmountsFollowThePlacements();
+}
+
+TEST_F(PaymentPlacementsTest, ADeletedOrEditedChargeKeepsWhatPaymentsPlacedOnIt) {
+  enum class Act { remove, edit };
+  struct Case {
+    const char* name;
+    double refund;  // a refund before the payment, 0 for none
+    double paid;
+    Act act;
+    double newAmount;  // of the 100 charge (edit)
+    double owes;       // by hand, after the act
+    const char* status;
+    double paidOnIt;  // of the 100 charge after the act
+    double credit;    // the payment's credit left on the card
+  };
+  const std::vector<Case> cases = {
+      {"40 of 100 paid, the charge deleted", 0, 40, Act::remove, 0, -40, "billed", 0, 40},
+      {"40 of 100 paid, edited to 30", 0, 40, Act::edit, 30, -10, "paid", 30, 10},
+      {"40 of 100 paid, edited to 40", 0, 40, Act::edit, 40, 0, "paid", 40, 0},
+      {"40 of 100 paid, edited to 150", 0, 40, Act::edit, 150, 110, "billed", 40, 0},
+      {"100 paid in full, edited to 60", 0, 100, Act::edit, 60, -40, "paid", 60, 40},
+      {"100 paid in full, the charge deleted", 0, 100, Act::remove, 0, -100, "billed", 0, 100},
+  };
+  for (Way way : {Way::batch, Way::statement}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.name) + ", " + wayName(way));
+      for (const char* t : {"cc_charges", "cc_payment_batches", "cc_payments", "cc_payment_placements"})
+        db.customStatement(QStringLiteral("DELETE FROM ") + QLatin1String(t), {}, {QLatin1String(t)});
+      const QString ch = charge(c, 100, localMs(2024, 5, 1));
+      const QString payment = pay(way, k.paid, localMs(2024, 5, 2));
+      ASSERT_NEAR(owed(), owedByHand(), 1e-9);
+      double kept = 0;
+      if (k.act == Act::remove) {
+        kept = cards.hideCharge(ch);
+      } else {
+        CcChargeUpdate u{ch, c, QStringLiteral("Shop"), k.newAmount, std::nullopt, localMs(2024, 5, 1), std::nullopt};
+        cards.updateCharge(u);
+      }
+      EXPECT_NEAR(owed(), k.owes, 1e-9);
+      EXPECT_NEAR(owedByHand(), k.owes, 1e-9);
+      EXPECT_NEAR(paymentCreditsLeft(), k.credit, 1e-9);
+      EXPECT_NEAR(cards.placedByPayer(payment).credit, k.credit, 1e-9);
+      if (k.act == Act::remove) EXPECT_NEAR(kept, k.credit, 1e-9);
+      EXPECT_EQ(row(ch)->status, k.status);
+      EXPECT_NEAR(row(ch)->paidAmount.value_or(0), k.paidOnIt, 1e-9);
+      expectPlacesWhatItPaid(payment, k.paid);
+      expectPaidAmountsFollowThePlacements();
+      expectPlacedAsTheRowsSay();
+      // Undoing the payment then takes off exactly what it has placed now.
+      undo(way, payment);
+      const double charged = k.act == Act::remove ? 0 : k.newAmount;
+      EXPECT_NEAR(owed(), charged, 1e-9);
+      EXPECT_NEAR(owedByHand(), charged, 1e-9);
+      EXPECT_NEAR(paymentCreditsLeft(), 0, 1e-9);
+      if (k.act == Act::edit) EXPECT_EQ(row(ch)->status, "billed");
+    }
+  }
+}
+
+TEST_F(PaymentPlacementsTest, WhatACreditPaidIsOwedAgainWhenItGoesOrShrinks) {
+  // 80 charged, a refund of 20, a batch of 60: 20 of the refund and 60 of the
+  // batch on the charge.
+  struct Case {
+    const char* name;
+    std::optional<double> refundBecomes;  // none: deleted
+    double owes;
+    double chargePaid;
+  };
+  for (const Case& k : {Case{"the refund deleted", std::nullopt, 20, 60}, Case{"the refund edited to 5", -5.0, 15, 65},
+                        Case{"the refund edited to 30", -30.0, -10, 80}}) {
+    SCOPED_TRACE(k.name);
+    for (const char* t : {"cc_charges", "cc_payment_batches", "cc_payments", "cc_payment_placements"})
+      db.customStatement(QStringLiteral("DELETE FROM ") + QLatin1String(t), {}, {QLatin1String(t)});
+    const QString bought = charge(c, 80, localMs(2024, 5, 1));
+    const QString refund = charge(c, -20, localMs(2024, 5, 2));
+    const QString batch = pay(Way::batch, 60, localMs(2024, 5, 3));
+    ASSERT_EQ(row(bought)->status, "paid");
+    if (k.refundBecomes)
+      cards.updateCharge(
+          {refund, c, QStringLiteral("Shop"), *k.refundBecomes, std::nullopt, localMs(2024, 5, 2), std::nullopt});
+    else
+      EXPECT_DOUBLE_EQ(cards.hideCharge(refund), 0.0);
+    EXPECT_NEAR(owed(), k.owes, 1e-9);
+    EXPECT_NEAR(owedByHand(), k.owes, 1e-9);
+    EXPECT_NEAR(row(bought)->paidAmount.value_or(0), k.chargePaid, 1e-9);
+    EXPECT_EQ(row(bought)->status, k.chargePaid >= 80 ? "paid" : "billed");
+    expectPlacesWhatItPaid(batch, 60);
+    expectPaidAmountsFollowThePlacements();
+  }
+}
+
+TEST_F(PaymentPlacementsTest, APaymentsCreditOrACreditItCountedKeepsItsAmount) {
+  const QString bought = charge(c, 60, localMs(2024, 5, 1));
+  pay(Way::statement, 100, localMs(2024, 5, 2));
+  const QString credit =
+      *db.customSelect("SELECT id FROM cc_charges WHERE charge_type = 'payment_credit'").front().textOrNull("id");
+  // A credit a recorded payment counted when its charges were marked paid with it.
+  const QString refund = charge(c, -15, localMs(2024, 5, 3));
+  const QString other = charge(c, 50, localMs(2024, 5, 3));
+  NewCcPayment p;
+  p.cardId = c;
+  p.amount = 35;
+  p.paymentDate = localMs(2024, 5, 4);
+  cards.markChargesPaid({other, refund}, cards.insertPayment(p));
+  const double before = owed();
+  const qint64 rows = scalar("SELECT COUNT(*) FROM cc_payment_placements WHERE is_hidden = 0");
+  for (const QString& id : {credit, refund}) {
+    const CcCharge stored = *row(id);
+    EXPECT_THROW(cards.hideCharge(id), DomainException);
+    EXPECT_THROW(
+        cards.updateCharge({id, c, stored.merchant, stored.amount - 5, std::nullopt, stored.chargeDate, std::nullopt}),
+        DomainException);
+    EXPECT_EQ(row(id)->isHidden, 0);
+    EXPECT_DOUBLE_EQ(row(id)->amount, stored.amount);
+    // Its notes still change.
+    cards.updateCharge(
+        {id, c, stored.merchant, stored.amount, std::nullopt, stored.chargeDate, QStringLiteral("kept")});
+    EXPECT_EQ(row(id)->notes, QStringLiteral("kept"));
+  }
+  EXPECT_DOUBLE_EQ(owed(), before);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_payment_placements WHERE is_hidden = 0"), rows);
+  EXPECT_EQ(row(bought)->status, "paid");
 }
 
 TEST_F(PaymentPlacementsTest, AFailedUndoChangesNothing) {

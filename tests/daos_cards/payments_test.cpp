@@ -38,7 +38,9 @@ TEST_F(CardPaymentsTest, WorkedExampleCreditsFirstThenOldestPartialLast) {
   EXPECT_EQ(row(second)->status, "billed");
   EXPECT_EQ(row(second)->paidAmount, 20.0);
   EXPECT_EQ(row(second)->paymentBatchId, batchId);
-  EXPECT_EQ(cards.getChargesForBatch(batchId).size(), 3u);
+  // The credit it spent is the card's credit, no charge the batch paid.
+  EXPECT_EQ(cards.getChargesForBatch(batchId).size(), 2u);
+  EXPECT_EQ(cards.amountsPlacedByBatch(batchId), (QHash<QString, double>{{first, 40.0}, {second, 20.0}}));
 
   // The next payment continues where this one stopped.
   EXPECT_EQ(cards.allocatePayment(c, 100), (std::vector<ChargeAllocation>{{second, 10, true}}));

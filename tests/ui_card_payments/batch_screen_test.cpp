@@ -88,7 +88,11 @@ TEST_F(BatchScreenTest, DeleteReopensHiddenChargesAndHidesEveryExpense) {
   ASSERT_TRUE(screen->confirmDelete());
   pressInTop("confirmDelete");
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE payment_batch_id IS NOT NULL"), 0);
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE status = 'billed' AND paid_amount IS NULL"), 3);
+  // The hidden one's part had become the batch's credit, gone with the batch.
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE status = 'billed' AND paid_amount IS NULL "
+                   "AND COALESCE(charge_type, '') <> 'payment_credit'"),
+            3);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM cc_charges WHERE charge_type = 'payment_credit' AND is_hidden = 0"), 0);
   EXPECT_EQ(text("SELECT status FROM cc_charges WHERE id = ?", {hiddenCharge}), QStringLiteral("billed"));
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM expenses WHERE cc_payment_batch_id = ? AND is_hidden = 0", {batchId}), 0);
   EXPECT_EQ(scalar("SELECT is_hidden FROM cc_payment_batches WHERE id = ?", {batchId}), 1);

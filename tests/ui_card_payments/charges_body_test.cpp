@@ -66,13 +66,18 @@ TEST_F(ChargesBodyTest, LayoutFollowsTheBodyWidthNotTheWindow) {
 
 TEST_F(ChargesBodyTest, ListCountTotalSummaryOrderAndCreditsInGreen) {
   openBatch();
-  EXPECT_EQ(child<QLabel>(body->list(), "chargesCount")->text(), QStringLiteral("(3)"));
+  // The refund it spent on the Airline Tickets is the card's credit: no row
+  // of what the batch paid. The rows and the summary are its own 400.
+  EXPECT_EQ(child<QLabel>(body->list(), "chargesCount")->text(), QStringLiteral("(2)"));
   EXPECT_EQ(child<QLabel>(body->list(), "chargesTotal")->text(), QStringLiteral("$400.00"));
-  QStringList names;
+  EXPECT_FALSE(rowWidget(QStringLiteral("Hotel Refund")));
+  QStringList names, sums;
   for (QLabel* l : body->summary()->findChildren<QLabel*>(QStringLiteral("summaryName"))) names << l->text();
-  EXPECT_EQ(names, (QStringList{"Entertainment", "Grocery & Food", "Statement Credit"}));
+  for (QLabel* l : body->summary()->findChildren<QLabel*>(QStringLiteral("summaryTotal"))) sums << l->text();
+  EXPECT_EQ(names, (QStringList{"Entertainment", "Grocery & Food"}));
+  EXPECT_EQ(sums, (QStringList{"$360.00", "$40.00"}));
   EXPECT_EQ(child<QLabel>(body->summary(), "summaryGrandTotal")->text(), QStringLiteral("$400.00"));
-  auto* refund = rowWidget(QStringLiteral("Hotel Refund"))->findChild<QLabel*>(QStringLiteral("chargeAmount"));
+  std::unique_ptr<QLabel> refund(makeChargeAmountLabel(-60.0, TextRole::BodyMedium));
   EXPECT_EQ(refund->text(), QStringLiteral("+$60.00"));
   EXPECT_TRUE(refund->property("credit").toBool());
   EXPECT_TRUE(refund->styleSheet().contains(QStringLiteral("#4caf50"), Qt::CaseInsensitive));
@@ -118,7 +123,7 @@ TEST_F(ChargesBodyTest, AChargeThatLeavesTheListLosesTheSelection) {
   EXPECT_FALSE(body->selected());
   EXPECT_FALSE(card());
   EXPECT_TRUE(body->summary());
-  EXPECT_EQ(child<QLabel>(body->list(), "chargesCount")->text(), QStringLiteral("(2)"));
+  EXPECT_EQ(child<QLabel>(body->list(), "chargesCount")->text(), QStringLiteral("(1)"));
 }
 
 TEST_F(ChargesBodyTest, NarrowBodyShowsCardAboveTheListInOneColumn) {
@@ -271,10 +276,16 @@ class AutoCategorizeTest : public ChargesBodyTest {
 
 TEST_F(AutoCategorizeTest, NotOfferedOnACreditWhoseCategoryFollowsItsType) {
   openBatch();
-  tap(QStringLiteral("Hotel Refund"));
-  EXPECT_FALSE(card()->autoCategorizeOffered());
-  EXPECT_FALSE(visibleChild<QPushButton>(card(), QStringLiteral("autoCategorize")));
-  card()->autoCategorize();
+  // The refund the batch spent is no row of it: its card as a charge's detail shows it.
+  std::optional<CcChargeRow> refund;
+  for (const CcChargeRow& c : cards().charges(cardId))
+    if (c.merchant == QStringLiteral("Hotel Refund")) refund = c;
+  ASSERT_TRUE(refund);
+  ChargeDetailInlineCard credit(*refund, {}, {});
+  pumpEvents(8);
+  EXPECT_FALSE(credit.autoCategorizeOffered());
+  EXPECT_FALSE(credit.findChild<QPushButton*>(QStringLiteral("autoCategorize")));
+  credit.autoCategorize();
   EXPECT_EQ(requests, 0);
   tap(QStringLiteral("Coffee Corner"));
   EXPECT_TRUE(visibleChild<QPushButton>(card(), QStringLiteral("autoCategorize")));

@@ -137,7 +137,7 @@ TEST_F(CardPartsTest, SectionTileTextsAndWidths) {
   CcPaymentBatche lastYear;
   lastYear.paymentDateMs = localMs(2023, 11, 4, 9);
   lastYear.paymentAmount = 75;
-  in.payments = {lastYear};
+  in.payments = {{lastYear}};
   texts = SectionTiles::tileTexts(in, QDate(2024, 3, 20));
   EXPECT_EQ(texts[1].value, QStringLiteral("$90.00 past due"));
   EXPECT_TRUE(texts[1].hasAction);
@@ -199,10 +199,10 @@ TEST_F(CardPartsTest, PaidThisMonthLeavesOutTheSameMonthLastYear) {
     b.principalPaid = amount;
     return b;
   };
-  PaymentsColumn lastYear({make(localMs(2023, 3, 10, 9), 200)});
+  PaymentsColumn lastYear({{make(localMs(2023, 3, 10, 9), 200)}});
   EXPECT_FALSE(lastYear.paidThisMonthLabel());
   EXPECT_EQ(lastYear.countLabel()->text(), QStringLiteral("1"));
-  PaymentsColumn both({make(localMs(2024, 3, 10, 9), 120), make(localMs(2023, 3, 10, 9), 200)});
+  PaymentsColumn both({{make(localMs(2024, 3, 10, 9), 120)}, {make(localMs(2023, 3, 10, 9), 200), true}});
   ASSERT_TRUE(both.paidThisMonthLabel());
   EXPECT_EQ(both.paidThisMonthLabel()->text(), QStringLiteral("Paid this month: $120.00"));
   PaymentsColumn none({});
@@ -212,7 +212,7 @@ TEST_F(CardPartsTest, PaidThisMonthLeavesOutTheSameMonthLastYear) {
 
 TEST_F(CardPartsTest, TappingAPaymentLineOpensItsBatchPage) {
   const QString id = cards().confirmPayment(cardId, true, localMs(2024, 3, 4, 9), 75);
-  auto* column = show(new PaymentsColumn(cards().paymentBatchesForCard(cardId)), 500);
+  auto* column = show(new PaymentsColumn(cards().paymentLinesForCard(cardId)), 500);
   ASSERT_TRUE(column->list());
   const QRect first = column->list()->visualRect(column->list()->model()->index(0, 0));
   ASSERT_GT(first.height(), 20);
@@ -245,7 +245,7 @@ TEST_F(CardPartsTest, FocusedChargePagesSearchCategoryNamesAndKeepChips) {
   search(page, QString());
   EXPECT_EQ(shown(page->column()), QStringList{"Hardware Store"});
 
-  auto* empty = show(new PendingFocusedScreen({stats(), {}, {}}));
+  auto* empty = show(new PendingFocusedScreen({stats(), {}, 0, {}}));
   EXPECT_EQ(empty->column()->emptyLabel()->text(), QStringLiteral("No pending charges"));
   EXPECT_FALSE(empty->column()->confirmAllButton());
   EXPECT_EQ(empty->debounce()->interval(), 200);
@@ -259,8 +259,10 @@ TEST_F(CardPartsTest, PaymentsPageSearchesDatesAndAmounts) {
     b.principalPaid = amount;
     return b;
   };
-  auto* page = show(new PaymentsFocusedScreen(
-      {stats(), {make(localMs(2024, 3, 2, 9), 1234), make(localMs(2023, 3, 9, 9), 80), make(localMs(2024, 1, 9, 9), 40)}}));
+  auto* page = show(new PaymentsFocusedScreen({stats(),
+                                               {{make(localMs(2024, 3, 2, 9), 1234)},
+                                                {make(localMs(2023, 3, 9, 9), 80)},
+                                                {make(localMs(2024, 1, 9, 9), 40), true}}}));
   EXPECT_DOUBLE_EQ(page->ytdTotal(), 1274);
   search(page, QStringLiteral("MAR"));
   EXPECT_EQ(page->column()->list()->rowCount(), 2);

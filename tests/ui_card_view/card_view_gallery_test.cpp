@@ -63,11 +63,11 @@ TEST_F(CardViewGalleryTest, FocusedPages) {
   for (const auto& c : all) (c.status == QLatin1String("pending") ? pending : billed).push_back(c);
   for (int width : {420, 1000}) {
     host(width, 800);
-    stack->pushPage(new PendingFocusedScreen({stats(), pending, {}}));
+    stack->pushPage(new PendingFocusedScreen({stats(), pending, openSum(pending), {}}));
     saveGalleryShot(window.get(), QStringLiteral("per_card_focused_pending_%1").arg(width));
     stack->pushPage(new BilledFocusedScreen({stats(), billed, 730}));
     saveGalleryShot(window.get(), QStringLiteral("per_card_focused_billed_%1").arg(width));
-    stack->pushPage(new PaymentsFocusedScreen({stats(), cards().paymentBatchesForCard(cardId)}));
+    stack->pushPage(new PaymentsFocusedScreen({stats(), cards().paymentLinesForCard(cardId)}));
     saveGalleryShot(window.get(), QStringLiteral("per_card_focused_payments_%1").arg(width));
   }
 }

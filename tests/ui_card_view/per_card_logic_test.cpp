@@ -231,15 +231,15 @@ TEST(PerCardLogic, ChipsSortByCharacterCodeFallBackToTheIdAndEndWithNotSpecified
 
 TEST(PerCardLogic, PaymentsByYearMonthAndSearch) {
   const QDate today(2024, 3, 20);
-  const std::vector<CcPaymentBatche> list{batch(localMs(2024, 3, 2, 9), 1234.00),
-                                          batch(localMs(2023, 3, 15, 9), 300.00),  // same month, last year
-                                          batch(localMs(2024, 1, 10, 9), 50.00, 1),
-                                          batch(localMs(2022, 3, 1, 0, 30), 20.00)};
+  const std::vector<CardPaymentLine> list{{batch(localMs(2024, 3, 2, 9), 1234.00)},
+                                          {batch(localMs(2023, 3, 15, 9), 300.00)},  // same month, last year
+                                          {batch(localMs(2024, 1, 10, 9), 50.00, 1), true},
+                                          {batch(localMs(2022, 3, 1, 0, 30), 20.00)}};
   EXPECT_DOUBLE_EQ(paymentsInMonth(list, today), 1234.00);
   EXPECT_DOUBLE_EQ(paymentsInYear(list, today), 1284.00);  // the pending batch counts
-  auto dates = [](const std::vector<CcPaymentBatche>& b) {
+  auto dates = [](const std::vector<CardPaymentLine>& b) {
     QStringList out;
-    for (const auto& x : b) out << QDateTime::fromMSecsSinceEpoch(x.paymentDateMs).date().toString(Qt::ISODate);
+    for (const auto& x : b) out << QDateTime::fromMSecsSinceEpoch(x.payment.paymentDateMs).date().toString(Qt::ISODate);
     return out;
   };
   EXPECT_EQ(dates(searchPayments(list, QStringLiteral("mar"))), (QStringList{"2024-03-02", "2023-03-15", "2022-03-01"}));

@@ -4,9 +4,11 @@
 
 #include "features/accounts/ui/account_page/account_page.h"
 #include "features/accounts/ui/account_page/components/card_activity_view.h"
+#include "features/accounts/ui/account_page/components/card_ledger_parts.h"
 #include "features/ai/data/action_plan_models_transactions.h"
 #include "features/ai/data/action_plan_save_handler.h"
 #include "features/credit_cards/reconcile_logic.h"
+#include "features/credit_cards/ui/cc_reconcile_screen.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "wiring_fixture.h"
 
@@ -44,13 +46,16 @@ class CardPageWiring : public WiredAppTest {
     pumpEvents();
   }
 
-  QString charge(const QString& merchant, double amount, qint64 date, const QString& status = QStringLiteral("billed")) {
+  QString charge(const QString& merchant, double amount, qint64 date, const QString& status = QStringLiteral("billed"),
+                 const std::optional<QString>& category = {}, const std::optional<QString>& creditType = {}) {
     NewCcCharge c;
     c.cardId = card;
     c.merchant = merchant;
     c.amount = amount;
     c.chargeDate = date;
     c.status = status;
+    c.categoryId = category;
+    c.cashbackType = creditType;
     return creditCardsDao(db()).insertCharge(c);
   }
 
@@ -106,6 +111,18 @@ class CardPageWiring : public WiredAppTest {
   double real(const QString& sql, const SqlParams& params = {}) {
     return db().customSelect(sql, params).front().at(0).toReal();
   }
+  // What was charged less the payments still standing, from the rows.
+  double owedByHand() {
+    return real(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_charges WHERE card_id = ?1 AND is_hidden = 0 "
+                               "AND COALESCE(charge_type, '') <> 'payment_credit'"),
+                {card}) -
+           real(QStringLiteral("SELECT COALESCE(SUM(payment_amount), 0) FROM cc_payment_batches WHERE card_id = ?1 "
+                               "AND is_hidden = 0"),
+                {card}) -
+           real(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_payments WHERE card_id = ?1 AND is_hidden = 0 "
+                               "AND bank_payment_status <> 'reverted'"),
+                {card});
+  }
   // The charges a payment or batch put money on, and the credit it left.
   int placedCount(const QString& payer) {
     return int(real(QStringLiteral("SELECT COUNT(DISTINCT charge_id) FROM cc_payment_placements WHERE is_hidden = 0 "
@@ -137,6 +154,27 @@ class CardPageWiring : public WiredAppTest {
     nav->push(page);
     pumpEvents();
     return page;
+  }
+  // Reconcile-and-pay from the page's "Pay billed", once it has loaded (and,
+  // when asked, listed charges).
+  CcReconcileScreen* payBilled(AccountPage* page, bool withCharges = true) {
+    QPushButton* button = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+      CardActivityView* v = page->cardActivity();
+      for (int i = 0; v && i < v->model()->rowCount(); ++i)
+        if (auto* h = qobject_cast<CardLedgerSectionHeader*>(v->view()->indexWidget(v->model()->index(i))))
+          if (h->actionButton() && h->actionButton()->text() == QStringLiteral("Pay billed"))
+            button = h->actionButton();
+      return button != nullptr;
+    }));
+    if (!button) return nullptr;
+    CcReconcileScreen::previewDelayMs = 0;
+    button->click();
+    CcReconcileScreen* pay = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+      return (pay = qobject_cast<CcReconcileScreen*>(nav->topPage())) && (!withCharges || !pay->gate().charges.empty());
+    }));
+    return pay;
   }
   // The wide page's ledger, once it lists something.
   CardActivityView* ledgerOf(AccountPage* page) {

@@ -31,15 +31,6 @@ class CardPlacementsWiring : public CardPageWiring {
  protected:
   double owed() { return creditCardsDao(db()).getCardWithStatsById(card)->pendingBilledTotal; }
   double total(const QString& sql) { return db().customSelect(sql, {card}).front().at(0).toReal(); }
-  // What was charged less the payments still standing, from the rows.
-  double owedByHand() {
-    return total(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_charges WHERE card_id = ?1 AND is_hidden = 0 "
-                                "AND COALESCE(charge_type, '') <> 'payment_credit'")) -
-           total(QStringLiteral("SELECT COALESCE(SUM(payment_amount), 0) FROM cc_payment_batches WHERE card_id = ?1 "
-                                "AND is_hidden = 0")) -
-           total(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM cc_payments WHERE card_id = ?1 AND is_hidden = 0 "
-                                "AND bank_payment_status <> 'reverted'"));
-  }
   // As the statement import records a card payment: the payment, then its
   // placing over the card's open charges.
   QString statementPayment(double amount, qint64 date) {
@@ -102,25 +93,6 @@ class CardPlacementsWiring : public CardPageWiring {
     CcBatchDetailScreen* screen = nullptr;
     EXPECT_TRUE(waitFor([&] { return (screen = qobject_cast<CcBatchDetailScreen*>(nav->topPage())) != nullptr; }));
     return screen;
-  }
-  // Reconcile-and-pay from the page's "Pay billed", with the statement amount typed in.
-  CcReconcileScreen* payBilled(AccountPage* page) {
-    QPushButton* button = nullptr;
-    EXPECT_TRUE(waitFor([&] {
-      CardActivityView* v = page->cardActivity();
-      for (int i = 0; i < v->model()->rowCount(); ++i)
-        if (auto* h = qobject_cast<CardLedgerSectionHeader*>(v->view()->indexWidget(v->model()->index(i))))
-          if (h->actionButton() && h->actionButton()->text() == QStringLiteral("Pay billed"))
-            button = h->actionButton();
-      return button != nullptr;
-    }));
-    if (!button) return nullptr;
-    CcReconcileScreen::previewDelayMs = 0;
-    button->click();
-    CcReconcileScreen* pay = nullptr;
-    EXPECT_TRUE(waitFor(
-        [&] { return (pay = qobject_cast<CcReconcileScreen*>(nav->topPage())) && !pay->gate().charges.empty(); }));
-    return pay;
   }
 };
 

@@ -468,8 +468,8 @@ TEST_F(CardStandingWiring, TheClosingTableOfOneCard) {
     }
     row(QString::fromLatin1(label) + ": charges cleared", rows.join(", ") + " = " + cleared->text(),
         // The 10 the first payment left over went onto the Airline with the
-        // second's 100: a credit spent, no money of this payment.
-        payment == overpayment ? "Hotel $50.00 = $50.00" : "Payment credit +$10.00, Airline $110.00 of $300.00 = $100.00");
+        // second's 100: the card's credit spent, no money nor row of this payment.
+        payment == overpayment ? "Hotel $50.00 = $50.00" : "Airline $100.00 of $300.00 = $100.00");
     nav->pop();
     pumpEvents();
   }

@@ -146,6 +146,11 @@ QString spendAmountRowsSql(const PeriodCondition& period) {
 
 QString creditChargeSql() { return QStringLiteral("amount < 0"); }
 
+QString paymentOwnMoneyRowSql(const QString& prefix) {
+  return prefix + QStringLiteral("kind = 'charge' AND ") + prefix + QStringLiteral("amount > 0 AND ") + prefix +
+         QStringLiteral("source_charge_id IS NULL");
+}
+
 // Through the credits' own date index: they are few, so only they are
 // visited, by day then as written, the order the sum always had.
 QString cardCreditRowsSql() {

@@ -54,6 +54,10 @@ QString cardCreditRowsSql();
 // A card charge below zero (a refund, cashback, a payment's credit), as the
 // condition idx_cc_charges_credit_date is made of.
 QString creditChargeSql();
+// A card payment's placement row (of cc_payment_placements, columns
+// prefixed by `prefix`) that puts the payment's own money on a charge: no
+// credit it spent or counted, no credit it left.
+QString paymentOwnMoneyRowSql(const QString& prefix = {});
 
 // An expense amount that could lower a running sum: below zero, or not a
 // plain number (a text's leading digits can read as one below zero).

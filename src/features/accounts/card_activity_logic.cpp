@@ -1,5 +1,6 @@
 #include "features/accounts/card_activity_logic.h"
 
+#include "core/database/daos/credit_cards_dao.h"
 #include "core/schedule/bills_overview_models.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/finance/card_groups_logic.h"
@@ -98,28 +99,17 @@ CardBatchKeep cardBatchKeep(CardActivityMode mode, int year, int month) {
   return [](int, const CcPaymentBatche&) { return false; };
 }
 
-CcPaymentBatche ledgerPaymentOf(const CcPayment& payment) {
-  CcPaymentBatche b;
-  b.id = payment.id;
-  b.cardId = payment.cardId;
-  b.paymentAmount = payment.amount;
-  b.paymentDateMs = payment.paymentDate;
-  b.currency = payment.currency;
-  b.isPending = payment.bankPaymentStatus == QLatin1String("pending") ? 1 : 0;
-  b.lastModified = payment.lastModified;
-  return b;
-}
-
 std::vector<CardLedgerEntry> cardLedgerEntries(const std::vector<CcChargeRow>& charges,
                                                const std::vector<CcPaymentBatche>& batches, CardActivityMode mode,
                                                int year, int month, const QString& query,
                                                const CardLedgerPayments& payments, double credit) {
   CardActivitySections s = cardActivitySections(charges, mode, year, month, query);
-  std::vector<CcPaymentBatche> listed = batches;
+  // The card's one list of payments.
+  std::vector<CcPaymentBatche> listed;
   QSet<QString> recorded;
-  for (const CcPayment& p : payments.recorded) {
-    listed.push_back(ledgerPaymentOf(p));
-    recorded.insert(p.id);
+  for (const CardPaymentLine& line : CreditCardsDao::paymentLines(batches, payments.recorded)) {
+    listed.push_back(line.payment);
+    if (line.recorded) recorded.insert(line.payment.id);
   }
   std::vector<CardPaymentGroup> groups = groupPaidByPayment(s.paid, listed, cardBatchKeep(mode, year, month));
   std::vector<CardPaymentGroup*> processing, paidGroups;

@@ -58,11 +58,6 @@ CardBatchKeep cardBatchKeep(CardActivityMode mode, int year, int month);
 // First local midnight of the month and of the month after (year rolls over).
 std::pair<qint64, qint64> localMonthWindow(int year, int month);
 
-// A recorded payment (by hand, with a statement, by the finance builder) in
-// the shape the ledger lists a batch in: its id, card, amount, date, and
-// pending while its bank side is.
-CcPaymentBatche ledgerPaymentOf(const CcPayment& payment);
-
 // The card's payments besides its batches, and what each payment and batch
 // placed (by id).
 struct CardLedgerPayments {

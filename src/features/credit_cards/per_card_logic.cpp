@@ -88,9 +88,9 @@ std::vector<ChargeCategoryChoice> chargeCategoryChoices(const std::vector<CcChar
   return out;
 }
 
-double sumAmounts(const std::vector<CcChargeRow>& charges) {
+double openSum(const std::vector<CcChargeRow>& charges) {
   double total = 0;
-  for (const CcChargeRow& c : charges) total += c.amount;
+  for (const CcChargeRow& c : charges) total += c.openAmount();
   return total;
 }
 
@@ -102,37 +102,39 @@ std::optional<QString> lastChargeDateText(const std::vector<CcChargeRow>& charge
   return formatDate(newest->chargeDate);
 }
 
-std::optional<QString> lastPaymentDateText(const std::vector<CcPaymentBatche>& payments) {
+std::optional<QString> lastPaymentDateText(const std::vector<CardPaymentLine>& payments) {
   if (payments.empty()) return std::nullopt;
-  const auto newest = std::max_element(payments.begin(), payments.end(),
-                                       [](const CcPaymentBatche& a, const CcPaymentBatche& b) {
-                                         return a.paymentDateMs < b.paymentDateMs;
-                                       });
-  return formatDate(newest->paymentDateMs);
+  const auto newest =
+      std::max_element(payments.begin(), payments.end(), [](const CardPaymentLine& a, const CardPaymentLine& b) {
+        return a.payment.paymentDateMs < b.payment.paymentDateMs;
+      });
+  return formatDate(newest->payment.paymentDateMs);
 }
 
-double paymentsInYear(const std::vector<CcPaymentBatche>& payments, const QDate& today) {
+double paymentsInYear(const std::vector<CardPaymentLine>& payments, const QDate& today) {
   double total = 0;
-  for (const CcPaymentBatche& p : payments)
-    if (QDateTime::fromMSecsSinceEpoch(p.paymentDateMs).date().year() == today.year()) total += p.paymentAmount;
+  for (const CardPaymentLine& p : payments)
+    if (QDateTime::fromMSecsSinceEpoch(p.payment.paymentDateMs).date().year() == today.year())
+      total += p.payment.paymentAmount;
   return total;
 }
 
-double paymentsInMonth(const std::vector<CcPaymentBatche>& payments, const QDate& today) {
+double paymentsInMonth(const std::vector<CardPaymentLine>& payments, const QDate& today) {
   double total = 0;
-  for (const CcPaymentBatche& p : payments) {
-    const QDate d = QDateTime::fromMSecsSinceEpoch(p.paymentDateMs).date();
-    if (d.year() == today.year() && d.month() == today.month()) total += p.paymentAmount;
+  for (const CardPaymentLine& p : payments) {
+    const QDate d = QDateTime::fromMSecsSinceEpoch(p.payment.paymentDateMs).date();
+    if (d.year() == today.year() && d.month() == today.month()) total += p.payment.paymentAmount;
   }
   return total;
 }
 
-std::vector<CcPaymentBatche> searchPayments(const std::vector<CcPaymentBatche>& payments, const QString& query) {
+std::vector<CardPaymentLine> searchPayments(const std::vector<CardPaymentLine>& payments, const QString& query) {
   const QString q = query.trimmed().toLower();
   if (q.isEmpty()) return payments;
-  std::vector<CcPaymentBatche> out;
-  for (const CcPaymentBatche& p : payments)
-    if (formatDate(p.paymentDateMs).toLower().contains(q) || formatCurrency(p.paymentAmount).toLower().contains(q))
+  std::vector<CardPaymentLine> out;
+  for (const CardPaymentLine& p : payments)
+    if (formatDate(p.payment.paymentDateMs).toLower().contains(q) ||
+        formatCurrency(p.payment.paymentAmount).toLower().contains(q))
       out.push_back(p);
   return out;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/database/daos/cc_models.h"
-#include "core/database/tables/cc_payment_batches_table.h"
+#include "core/database/daos/credit_cards_dao.h"
 #include "core/schedule/card_standing.h"
 
 // What the per-card view works out from one card, its charges and its
@@ -59,16 +59,20 @@ std::vector<CcChargeRow> filterByCategory(const std::vector<CcChargeRow>& charge
 // last when some charge has no category.
 std::vector<ChargeCategoryChoice> chargeCategoryChoices(const std::vector<CcChargeRow>& charges);
 
-double sumAmounts(const std::vector<CcChargeRow>& charges);
+// What the charges still count for on the card: each less what payments
+// placed on it (a column's total; unfiltered, the standing's figure).
+double openSum(const std::vector<CcChargeRow>& charges);
 // The newest charge date as formatDate writes it; none for an empty list.
 std::optional<QString> lastChargeDateText(const std::vector<CcChargeRow>& charges);
-std::optional<QString> lastPaymentDateText(const std::vector<CcPaymentBatche>& payments);
+// Of the card's payments (CreditCardsDao::paymentLinesForCard, batches and
+// recorded payments alike):
+std::optional<QString> lastPaymentDateText(const std::vector<CardPaymentLine>& payments);
 // Payments in the current local year (pending ones too).
-double paymentsInYear(const std::vector<CcPaymentBatche>& payments, const QDate& today);
+double paymentsInYear(const std::vector<CardPaymentLine>& payments, const QDate& today);
 // Payments in the current local year and month.
-double paymentsInMonth(const std::vector<CcPaymentBatche>& payments, const QDate& today);
+double paymentsInMonth(const std::vector<CardPaymentLine>& payments, const QDate& today);
 // The date (formatDate) or amount (formatCurrency), lower-cased, holds the query.
-std::vector<CcPaymentBatche> searchPayments(const std::vector<CcPaymentBatche>& payments, const QString& query);
+std::vector<CardPaymentLine> searchPayments(const std::vector<CardPaymentLine>& payments, const QString& query);
 
 // "Amex", "Visa", "Mastercard", "Discover", "JCB", any other value as it is
 // lower-cased; none for an absent or empty network.

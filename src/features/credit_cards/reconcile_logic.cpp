@@ -7,6 +7,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/database/daos/schedule_source_reads.h"
 #include "core/utils/currency_formatter.h"
+#include "features/credit_cards/per_card_logic.h"
 #include "shared/utils/amount_parser.h"
 
 namespace cw {
@@ -16,12 +17,6 @@ namespace {
 const QString kCcPaymentsCategory = QStringLiteral("cc-payments");
 
 }  // namespace
-
-double billedOpenSum(const std::vector<CcChargeRow>& charges) {
-  double sum = 0.0;
-  for (const CcChargeRow& c : charges) sum += c.openAmount();
-  return sum;
-}
 
 QString reconcileDoneText(const QString& cardName, double owedAfter) {
   if (owedAfter > 0.005)
@@ -48,12 +43,14 @@ ReconcileLoad loadReconcile(AppDatabase& db, const QString& cardId, const QDate&
     const bool statementBilled = std::any_of(load.charges.begin(), load.charges.end(),
                                              [](const CcChargeRow& c) { return c.openAmount() > 0; });
     if (!statementBilled) {
-      load.charges = std::move(billed);
-      load.statementAmount = standing.billed;
+      load.charges.clear();
+      load.statementAmount = 0;
+      load.nextStatementBilled =
+          std::any_of(billed.begin(), billed.end(), [](const CcChargeRow& c) { return c.openAmount() > 0; });
     }
   } else {
     load.charges = std::move(billed);
-    load.statementAmount = std::max(billedOpenSum(load.charges), 0.0);
+    load.statementAmount = std::max(openSum(load.charges), 0.0);
   }
   const std::vector<BankAccountWithSnapshot> all = bankAccountsDao(db).accountsWithSnapshots();
   for (const AccountEstimatedBalance& e : balanceDao(db).computeEstimatedBalances(all))
@@ -81,7 +78,7 @@ std::optional<double> reconcileBalance(const BankAccountWithSnapshot& account,
   return it != estimates.end() ? it->second : *account.lastBalance;
 }
 
-double ReconcileGate::chargesSum() const { return billedOpenSum(charges) + adjustment.value_or(0.0); }
+double ReconcileGate::chargesSum() const { return openSum(charges) + adjustment.value_or(0.0); }
 
 const BankAccountWithSnapshot* ReconcileGate::selectedAccount() const {
   if (!selectedAccountId) return nullptr;
@@ -136,7 +133,7 @@ ReconcileResult confirmReconcilePayment(AppDatabase& db, const ReconcilePayment&
       addCharge(*p.interest, QStringLiteral("Interest charge"), QStringLiteral("Logged during reconciliation"));
     ReconcileResult result;
     const double interest = p.interest && *p.interest > 0 ? *p.interest : 0.0;
-    result.paymentAmount = p.amount ? *p.amount + interest : billedOpenSum(cards.getBilledChargesForCard(p.cardId));
+    result.paymentAmount = p.amount ? *p.amount + interest : openSum(cards.getBilledChargesForCard(p.cardId));
     result.batchId = cards.confirmPayment(p.cardId, p.pending, p.paymentDateMs, result.paymentAmount);
     if (p.bankAccountId) {
       NewExpenseOptions o;

@@ -18,11 +18,14 @@ class AppDatabase;
 // latest closed statement (oldest first; the credits with them), what that
 // statement still asks for (the card's standing), the bank accounts counted
 // in the available balance, their estimated balances and the account that
-// paid the card last. With nothing billed by that statement, the billed
-// charges of the next one and what they come to.
+// paid the card last. With nothing left to pay on that statement, no
+// charges: what is billed since it closed is the next statement's.
 struct ReconcileLoad {
   std::vector<CcChargeRow> charges;
   double statementAmount = 0;
+  // Nothing is left to pay on the latest statement, and charges billed
+  // since it closed wait for the next one.
+  bool nextStatementBilled = false;
   std::vector<BankAccountWithSnapshot> accounts;
   std::map<QString, double> estimates;
   std::optional<QString> lastUsedAccountId;
@@ -61,9 +64,6 @@ struct ReconcileGate {
   bool needsAccount() const { return !accounts.empty() && !selectedAccount(); }
   bool canConfirm() const;
 };
-
-// What the billed charges still count for: each less what was paid on it.
-double billedOpenSum(const std::vector<CcChargeRow>& charges);
 
 // Below a cent either way the statement matches the logged charges.
 bool reconcileAmountsMatch(double difference);

@@ -27,21 +27,23 @@ bool chargeHasMore(const CcChargeRow& charge) {
          charge.categoryName.has_value() || charge.rewardEarned().has_value();
 }
 
-double chargesTotal(const std::vector<CcChargeRow>& charges) {
+double chargesTotal(const std::vector<CcChargeRow>& charges, const QHash<QString, double>& placed) {
   double total = 0.0;
-  for (const CcChargeRow& c : charges) total += c.amount;
+  for (const CcChargeRow& c : charges) total += placed.value(c.id, c.amount);
   return total;
 }
 
-std::vector<BatchCategoryTotal> spendingByCategory(const std::vector<CcChargeRow>& charges) {
+std::vector<BatchCategoryTotal> spendingByCategory(const std::vector<CcChargeRow>& charges,
+                                                   const QHash<QString, double>& placed) {
   std::vector<BatchCategoryTotal> groups;
   for (const CcChargeRow& c : charges) {
     const QString name = c.categoryName.value_or(QStringLiteral("Uncategorized"));
+    const double amount = placed.value(c.id, c.amount);
     auto it = std::find_if(groups.begin(), groups.end(), [&](const BatchCategoryTotal& g) { return g.name == name; });
     if (it == groups.end())
-      groups.push_back({name, c.amount});
+      groups.push_back({name, amount});
     else
-      it->total += c.amount;
+      it->total += amount;
   }
   std::stable_sort(groups.begin(), groups.end(),
                    [](const BatchCategoryTotal& a, const BatchCategoryTotal& b) { return a.total > b.total; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -33,16 +34,19 @@ ChargeAmountText chargeAmountText(double amount);
 // category name or a reward.
 bool chargeHasMore(const CcChargeRow& charge);
 
-double chargesTotal(const std::vector<CcChargeRow>& charges);
+// What a payment put on each charge (`placed`, by charge id, as
+// CreditCardsDao::amountsPlacedByBatch gives it; a charge missing from it
+// counts whole), summed.
+double chargesTotal(const std::vector<CcChargeRow>& charges, const QHash<QString, double>& placed = {});
 
-// The charges summed per category name ("Uncategorized" without one),
-// largest sum first.
+// The same per category name ("Uncategorized" without one), largest sum first.
 struct BatchCategoryTotal {
   QString name;
   double total = 0.0;
   bool operator==(const BatchCategoryTotal&) const = default;
 };
-std::vector<BatchCategoryTotal> spendingByCategory(const std::vector<CcChargeRow>& charges);
+std::vector<BatchCategoryTotal> spendingByCategory(const std::vector<CcChargeRow>& charges,
+                                                   const QHash<QString, double>& placed = {});
 
 // "Annual subscription", "Quarterly subscription", else "Monthly subscription".
 QString subscriptionChipText(const QString& flag);

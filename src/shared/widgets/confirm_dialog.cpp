@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/app_session.h"
+#include "core/utils/currency_formatter.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/modal_overlay.h"
@@ -31,12 +32,23 @@ void confirmThenWrite(QWidget* context, const QString& title, const QString& mes
                     });
 }
 
-void confirmDeletePayment(QWidget* context, std::function<void()> write, std::function<void()> onDone) {
-  confirmThenWrite(context, QStringLiteral("Delete payment?"),
-                   QStringLiteral("This will remove the payment record and restore any linked charges to unpaid so "
-                                  "you can re-pay them. This cannot be undone."),
-                   QStringLiteral("Delete"), QStringLiteral("Error deleting payment"), std::move(write),
-                   std::move(onDone));
+QString deletePaymentQuestion(const CcPaymentPlaced& placed) {
+  const bool onCharges = placed.onCharges >= 0.005;
+  const bool credit = placed.credit >= 0.005;
+  QString text = QStringLiteral("This will remove the payment record");
+  if (onCharges)
+    text += QStringLiteral(" and restore the ") + formatCurrency(placed.onCharges) +
+            QStringLiteral(" it paid on charges to unpaid so you can re-pay them");
+  if (credit)
+    text += (onCharges ? QStringLiteral(", and take off the ") : QStringLiteral(" and take off the ")) +
+            formatCurrency(placed.credit) + QStringLiteral(" credit it left on the card");
+  return text + QStringLiteral(". This cannot be undone.");
+}
+
+void confirmDeletePayment(QWidget* context, const CcPaymentPlaced& placed, std::function<void()> write,
+                          std::function<void()> onDone) {
+  confirmThenWrite(context, QStringLiteral("Delete payment?"), deletePaymentQuestion(placed), QStringLiteral("Delete"),
+                   QStringLiteral("Error deleting payment"), std::move(write), std::move(onDone));
 }
 
 }  // namespace cw

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "core/database/daos/cc_models.h"
+
 class QWidget;
 
 namespace cw {
@@ -21,8 +23,14 @@ ModalOverlay* showConfirmDialog(QWidget* context, const QString& title, const QS
 void confirmThenWrite(QWidget* context, const QString& title, const QString& message, const QString& confirmLabel,
                       const QString& what, std::function<void()> write, std::function<void()> onDone);
 
-// "Delete payment?" for a card payment, then runs `write` (the undo of the
-// payment and what it placed) as confirmThenWrite does.
-void confirmDeletePayment(QWidget* context, std::function<void()> write, std::function<void()> onDone);
+// "Delete payment?"'s text: what it will restore (the part the payment put
+// on charges) and the credit it left that goes with it.
+QString deletePaymentQuestion(const CcPaymentPlaced& placed);
+
+// "Delete payment?" for a card payment, saying that of what it placed, then
+// runs `write` (the undo of the payment and exactly what it placed) as
+// confirmThenWrite does.
+void confirmDeletePayment(QWidget* context, const CcPaymentPlaced& placed, std::function<void()> write,
+                          std::function<void()> onDone);
 
 }  // namespace cw

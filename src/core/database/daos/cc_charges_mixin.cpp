@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSet>
+#include <cmath>
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
@@ -284,19 +285,28 @@ void CreditCardsDao::detectAndUpdateSubscription(const QString& chargeId, const 
 
 void CreditCardsDao::updateCharge(const CcChargeUpdate& in) {
   const qint64 now = nowMs();
-  const auto stored = db_.selectOne<CcCharge>("WHERE id = ?", {in.id});
-  const std::optional<QString> creditType = creditTypeFor(in.amount, stored ? stored->cashbackType : std::nullopt);
-  CcChargesCompanion c;
-  c.cardId = in.cardId;
-  c.merchant = in.merchant;
-  c.amount = in.amount;
-  c.categoryId = cardChargeCategory(creditType, in.categoryId, in.amount);
-  c.chargeDate = in.chargeDate;
-  c.notes = in.notes;
-  c.cashbackType = creditType;
-  c.currency = QStringLiteral("USD");
-  c.lastModified = now;
-  db_.update(c, "id = ?", {in.id});
+  db_.transaction([&] {
+    const auto stored = db_.selectOne<CcCharge>("WHERE id = ?", {in.id});
+    const bool newAmount = stored && std::abs(stored->amount - in.amount) >= 0.005;
+    if (newAmount) {
+      checkAmountMayChange(*stored);
+      carryOver({in.id}, now);
+    }
+    const std::optional<QString> creditType = creditTypeFor(in.amount, stored ? stored->cashbackType : std::nullopt);
+    CcChargesCompanion c;
+    c.cardId = in.cardId;
+    c.merchant = in.merchant;
+    c.amount = in.amount;
+    c.categoryId = cardChargeCategory(creditType, in.categoryId, in.amount);
+    c.chargeDate = in.chargeDate;
+    c.notes = in.notes;
+    c.cashbackType = creditType;
+    c.currency = QStringLiteral("USD");
+    c.lastModified = now;
+    db_.update(c, "id = ?", {in.id});
+    // What payments placed beyond the new amount goes back; the status follows.
+    if (newAmount) releasePlaced(in.id, in.amount, now);
+  });
 }
 
 void CreditCardsDao::updateChargeNotes(const QString& chargeId, const QString& notes) {
@@ -371,15 +381,25 @@ void CreditCardsDao::markChargesPaid(const QStringList& chargeIds, const QString
   });
 }
 
-void CreditCardsDao::hideCharge(const QString& chargeId) {
+double CreditCardsDao::hideCharge(const QString& chargeId) {
   const qint64 now = nowMs();
+  double kept = 0.0;
   db_.transaction([&] {
+    if (const auto stored = db_.selectOne<CcCharge>("WHERE id = ? AND is_hidden = 0", {chargeId})) {
+      checkAmountMayChange(*stored);
+      carryOver({chargeId}, now);
+      kept = releasePlaced(chargeId, 0.0, now);
+      // What is left on it (no payment's money) goes with it.
+      dao::hideRows(db_, "cc_payment_placements", now, "(charge_id = ?3 OR source_charge_id = ?3) AND is_hidden = 0",
+                    {chargeId});
+    }
     dao::hideRows(db_, "cc_charges", now, "id = ?3", {chargeId});
     // Bill payments recorded against the charge go with it; declared so the
     // bill payment lists drop them at once.
     dao::hideRows(db_, "recurring_bill_payments", now, "linked_expense_id = ?3 AND is_hidden = 0", {chargeId});
     subscriptionsDao(db_).giveBackStartsRow(chargeId, now);
   });
+  return kept;
 }
 
 QStringList CreditCardsDao::getMerchantsForAutocomplete(const QString& typed) {

@@ -46,9 +46,6 @@ struct CreditCardWithStats {
   // Its open charges: what every figure of what it is billed, is due, is
   // late and holds as credit is worked out from (cardStandingOf).
   QList<schedule::CardOpenCharge> openCharges;
-  // Of that, what payments left beyond what was owed and later payments have
-  // not spent yet (0 or more): shown as the card's credit, never as a charge.
-  double paymentCredit = 0.0;
   std::optional<double> monthlyBudget;
   std::optional<qint64> statementDay;
   std::optional<QString> institutionId;

@@ -174,6 +174,41 @@ Subscription CreditCardsDao::watchPaymentBatchesForCard(const QString& cardId,
       std::move(onError));
 }
 
+std::vector<CardPaymentLine> CreditCardsDao::paymentLines(const std::vector<CcPaymentBatche>& batches,
+                                                          const std::vector<CcPayment>& recorded) {
+  std::vector<CardPaymentLine> out;
+  out.reserve(batches.size() + recorded.size());
+  for (const CcPaymentBatche& b : batches) out.push_back({b, false});
+  for (const CcPayment& p : recorded) {
+    CcPaymentBatche b;
+    b.id = p.id;
+    b.cardId = p.cardId;
+    b.paymentAmount = p.amount;
+    b.paymentDateMs = p.paymentDate;
+    b.principalPaid = p.amount;
+    b.currency = p.currency;
+    b.isPending = p.bankPaymentStatus == QLatin1String("pending") ? 1 : 0;
+    b.lastModified = p.lastModified;
+    out.push_back({b, true});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const CardPaymentLine& a, const CardPaymentLine& b) {
+    return a.payment.paymentDateMs > b.payment.paymentDateMs;
+  });
+  return out;
+}
+
+std::vector<CardPaymentLine> CreditCardsDao::paymentLinesForCard(const QString& cardId) {
+  return paymentLines(paymentBatchesForCard(cardId), paymentsForCard(cardId));
+}
+
+Subscription CreditCardsDao::watchPaymentLinesForCard(const QString& cardId,
+                                                      dao::OnData<std::vector<CardPaymentLine>> onData,
+                                                      ErrorHandler onError) {
+  return db_.watch<std::vector<CardPaymentLine>>(
+      {"cc_payment_batches", "cc_payments"}, [*this, cardId]() mutable { return paymentLinesForCard(cardId); },
+      std::move(onData), std::move(onError));
+}
+
 std::optional<CcPaymentBatche> CreditCardsDao::getPaymentBatchById(const QString& batchId) {
   return db_.selectOne<CcPaymentBatche>("WHERE id = ?", {batchId});
 }
@@ -189,26 +224,20 @@ std::optional<CcPayment> CreditCardsDao::getPaymentById(const QString& paymentId
 
 namespace {
 
-// The charges a payment or batch put money on or spent: its own credit is
-// no charge it paid.
+// The charges a payment or batch put its own money on.
 QString chargesPlacedBy(const char* payerColumn) {
-  const QString column = QLatin1String(payerColumn);
-  return QStringLiteral("AND ch.id IN (SELECT charge_id FROM cc_payment_placements WHERE ") + column +
-         QStringLiteral(
-             " = ?1 AND kind = 'charge' AND is_hidden = 0 UNION SELECT source_charge_id FROM "
-             "cc_payment_placements WHERE ") +
-         column + QStringLiteral(" = ?1 AND source_charge_id IS NOT NULL AND is_hidden = 0)");
+  return QStringLiteral("AND ch.id IN (SELECT charge_id FROM cc_payment_placements WHERE ") +
+         QLatin1String(payerColumn) + QStringLiteral(" = ?1 AND ") + sql::paymentOwnMoneyRowSql() +
+         QStringLiteral(" AND is_hidden = 0)");
 }
 
 QHash<QString, double> amountsPlacedBy(AppDatabase& db, const char* payerColumn, const QString& payerId) {
-  const QString column = QLatin1String(payerColumn);
   QHash<QString, double> out;
-  for (const QueryRow& r : db.customSelect(
-           QStringLiteral("SELECT charge_id AS id, amount FROM cc_payment_placements WHERE ") + column +
-               QStringLiteral(" = ?1 AND kind = 'charge' AND is_hidden = 0 UNION ALL SELECT source_charge_id, -amount "
-                              "FROM cc_payment_placements WHERE ") +
-               column + QStringLiteral(" = ?1 AND source_charge_id IS NOT NULL AND is_hidden = 0"),
-           {payerId}))
+  for (const QueryRow& r :
+       db.customSelect(QStringLiteral("SELECT charge_id AS id, amount FROM cc_payment_placements WHERE ") +
+                           QLatin1String(payerColumn) + QStringLiteral(" = ?1 AND ") + sql::paymentOwnMoneyRowSql() +
+                           QStringLiteral(" AND is_hidden = 0"),
+                       {payerId}))
     out[r.text("id")] += r.real("amount");
   return out;
 }

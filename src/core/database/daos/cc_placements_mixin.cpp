@@ -8,9 +8,11 @@
 #include <cmath>
 #include <map>
 
+#include "base/errors.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/database/sql_fragments.h"
 #include "core/database/tables/all_tables.h"
 
 namespace cw {
@@ -162,21 +164,24 @@ QStringList CreditCardsDao::place(const Payer& payer, const QString& cardId, con
   }
   if (own) {
     const double leftover = placedCents(*own - ownUsed);
-    if (leftover > 0) {
-      const QString creditId = dao::newId();
-      CcChargesCompanion c = CcChargesCompanion::insert(creditId, cardId, QString::fromLatin1(kPaymentCreditMerchant),
-                                                        -leftover, dateMs, now);
-      c.status = QStringLiteral("billed");
-      c.chargeType = std::optional<QString>(QString::fromLatin1(kPaymentCreditType));
-      c.paymentId = std::optional<QString>(payer.id);
-      c.currency = QStringLiteral("USD");
-      db_.insert(c);
-      insertPlacement(db_, payer.id, payer.batch, cardId, creditId, std::nullopt, "credit", leftover, now);
-    }
+    if (leftover > 0) insertPayerCredit(payer, cardId, leftover, dateMs, now);
   }
   touched = distinctIds(touched);
   recomputePaid(touched, now);
   return touched;
+}
+
+void CreditCardsDao::insertPayerCredit(const Payer& payer, const QString& cardId, double amount, qint64 dateMs,
+                                       qint64 now) {
+  const QString creditId = dao::newId();
+  CcChargesCompanion c =
+      CcChargesCompanion::insert(creditId, cardId, QString::fromLatin1(kPaymentCreditMerchant), -amount, dateMs, now);
+  c.status = QStringLiteral("billed");
+  c.chargeType = std::optional<QString>(QString::fromLatin1(kPaymentCreditType));
+  c.paymentId = std::optional<QString>(payer.id);
+  c.currency = QStringLiteral("USD");
+  db_.insert(c);
+  insertPlacement(db_, payer.id, payer.batch, cardId, creditId, std::nullopt, "credit", amount, now);
 }
 
 void CreditCardsDao::recomputePaid(const QStringList& chargeIds, qint64 now) {
@@ -364,8 +369,11 @@ void CreditCardsDao::removePlacementsOf(const Payer& payer, qint64 now) {
     dao::hideRows(db_, QStringLiteral("cc_charges"), now, QStringLiteral("id = ?3"), {id});
   }
   recomputePaid(touched, now);
-  // The links that named the payer name the latest payment still placed on
-  // the charge, or none.
+  relinkFrom(payer.id, touched, now);
+}
+
+void CreditCardsDao::relinkFrom(const QString& payerId, const QStringList& chargeIds, qint64 now) {
+  const QString credit = QLatin1String(kPaymentCreditType);
   const auto latest = [&](const QString& chargeId, const QString& payerColumn) -> std::optional<QString> {
     const QueryRows rows = db_.customSelect(
         QStringLiteral("SELECT ") + payerColumn +
@@ -378,18 +386,102 @@ void CreditCardsDao::removePlacementsOf(const Payer& payer, qint64 now) {
   };
   // Hidden charges too: a charge hidden since keeps no link to an undone payment.
   for (const CcCharge& c :
-       db_.select<CcCharge>(QStringLiteral("WHERE payment_batch_id = ?1 OR payment_id = ?1"), {payer.id})) {
-    if (!touched.contains(c.id)) continue;
+       db_.select<CcCharge>(QStringLiteral("WHERE payment_batch_id = ?1 OR payment_id = ?1"), {payerId})) {
+    if (!chargeIds.contains(c.id)) continue;
     const bool paymentCredit = c.chargeType == std::optional<QString>(credit);
     CcChargesCompanion relinked;
-    if (c.paymentBatchId == std::optional<QString>(payer.id))
+    if (c.paymentBatchId == std::optional<QString>(payerId))
       relinked.paymentBatchId = latest(c.id, paymentCredit ? QStringLiteral("COALESCE(payment_batch_id, payment_id)")
                                                            : QStringLiteral("payment_batch_id"));
-    if (!paymentCredit && c.paymentId == std::optional<QString>(payer.id))
+    if (!paymentCredit && c.paymentId == std::optional<QString>(payerId))
       relinked.paymentId = latest(c.id, QStringLiteral("payment_id"));
     relinked.lastModified = now;
     db_.update(relinked, "id = ?", {c.id});
   }
+}
+
+namespace {
+
+const char kPaymentCreditKept[] =
+    "This credit is money a payment left on the card. It goes when that payment is deleted.";
+const char kCountedCreditKept[] =
+    "A payment counted this credit when it was recorded. Delete that payment first, then this credit.";
+
+std::optional<QString> payerIdOf(const CcPaymentPlacement& row) {
+  return row.paymentBatchId ? row.paymentBatchId : row.paymentId;
+}
+
+}  // namespace
+
+void CreditCardsDao::checkAmountMayChange(const CcCharge& charge) {
+  if (charge.chargeType == std::optional<QString>(QLatin1String(kPaymentCreditType)))
+    throw DomainException(QLatin1String(kPaymentCreditKept));
+  // A credit taken whole by a payment is in what that payment paid.
+  if (!db_.customSelect(QStringLiteral("SELECT 1 FROM cc_payment_placements WHERE charge_id = ?1 AND kind = 'charge' "
+                                       "AND amount < 0 AND is_hidden = 0 AND (payment_id IS NOT NULL OR "
+                                       "payment_batch_id IS NOT NULL) LIMIT 1"),
+                        {charge.id})
+           .empty())
+    throw DomainException(QLatin1String(kCountedCreditKept));
+}
+
+double CreditCardsDao::releasePlaced(const QString& chargeId, double keep, qint64 now) {
+  const std::vector<CcPaymentPlacement> rows = db_.select<CcPaymentPlacement>(
+      "WHERE is_hidden = 0 AND (charge_id = ?1 AND kind = 'charge' OR source_charge_id = ?1) ORDER BY rowid DESC",
+      {chargeId});
+  // What is on it (its paid amount as a charge), and what of it paid others (as a credit).
+  double on = 0.0;
+  double spent = 0.0;
+  for (const CcPaymentPlacement& r : rows) (r.chargeId == chargeId ? on : spent) += r.amount;
+  double excessOn = on - std::max(keep, 0.0);
+  double excessSpent = spent - std::max(-keep, 0.0);
+  QStringList touched{chargeId};
+  QStringList payers;
+  std::vector<std::pair<Payer, double>> credits;
+  for (const CcPaymentPlacement& r : rows) {
+    const bool onIt = r.chargeId == chargeId;
+    double& excess = onIt ? excessOn : excessSpent;
+    if (excess <= kPlacedTolerance || r.amount <= 0) continue;
+    const double take = std::min(excess, r.amount);
+    excess -= take;
+    dao::hideRows(db_, QLatin1String(kPlacements), now, QStringLiteral("id = ?3"), {r.id});
+    const double rest = placedCents(r.amount - take);
+    if (rest > 0) {
+      const std::optional<QString> payer = payerIdOf(r);
+      insertPlacement(db_, payer, r.paymentBatchId.has_value(), r.cardId, r.chargeId, r.sourceChargeId, "charge", rest,
+                      now);
+    }
+    // A credit spent on it has that money again; a charge a credit paid owes it again.
+    touched << (onIt ? r.sourceChargeId.value_or(QString()) : r.chargeId);
+    if (const std::optional<QString> payer = payerIdOf(r)) {
+      payers << *payer;
+      if (onIt && !r.sourceChargeId) {
+        const Payer p{*payer, r.paymentBatchId.has_value()};
+        auto it = std::find_if(credits.begin(), credits.end(), [&](const auto& c) { return c.first.id == p.id; });
+        if (it == credits.end())
+          credits.push_back({p, take});
+        else
+          it->second += take;
+      }
+    }
+  }
+  touched.removeAll(QString());
+  double kept = 0.0;
+  for (const auto& [payer, amount] : credits) {
+    const double credit = placedCents(amount);
+    if (credit <= 0) continue;
+    const QueryRows day = db_.customSelect(
+        payer.batch ? QStringLiteral("SELECT payment_date_ms AS d, card_id FROM cc_payment_batches WHERE id = ?")
+                    : QStringLiteral("SELECT payment_date AS d, card_id FROM cc_payments WHERE id = ?"),
+        {payer.id});
+    if (day.empty()) continue;
+    insertPayerCredit(payer, day.front().text("card_id"), credit, day.front().integer("d"), now);
+    kept += credit;
+  }
+  touched = distinctIds(touched);
+  recomputePaid(touched, now);
+  for (const QString& payer : distinctIds(payers)) relinkFrom(payer, touched, now);
+  return kept;
 }
 
 std::vector<CcPaymentPlacement> CreditCardsDao::placementsOf(const QString& paymentOrBatchId) {
@@ -397,34 +489,41 @@ std::vector<CcPaymentPlacement> CreditCardsDao::placementsOf(const QString& paym
       "WHERE (payment_id = ?1 OR payment_batch_id = ?1) AND is_hidden = 0 ORDER BY rowid", {paymentOrBatchId});
 }
 
-QHash<QString, CcPaymentPlaced> CreditCardsDao::placedByPayerForCard(const QString& cardId) {
-  // From the card's few payments and batches to their rows by the payer
-  // indexes (CROSS JOIN keeps that order). A row on a credit (a taken
-  // credit left unspent) pays no charge.
-  const auto byPayer = [](const char* payers, const char* column) -> QString {
+namespace {
+
+// What the payers among `payers` (aliased x, picked by `which`, ?1) placed,
+// by payer: from the few payers to their rows by the payer indexes (CROSS
+// JOIN keeps that order). Only the payer's own money pays a charge.
+QString placedByPayersSql(const char* which) {
+  const auto byPayer = [which](const char* payers, const char* column) -> QString {
     const QString c = QLatin1String(column);
-    return QStringLiteral("SELECT p.") + c +
-           QStringLiteral(" AS payer, COUNT(DISTINCT CASE WHEN p.kind = 'charge' AND p.amount > 0 THEN p.charge_id END) "
-                          "AS charges, COALESCE(SUM(CASE WHEN p.kind = 'charge' AND p.amount > 0 THEN p.amount END), "
-                          "0.0) AS on_charges, COALESCE(SUM(CASE WHEN p.kind = 'credit' THEN p.amount END), 0.0) AS "
-                          "credit FROM ") +
+    const QString own = sql::paymentOwnMoneyRowSql(QStringLiteral("p."));
+    return QStringLiteral("SELECT p.") + c + QStringLiteral(" AS payer, COUNT(DISTINCT CASE WHEN ") + own +
+           QStringLiteral(" THEN p.charge_id END) AS charges, COALESCE(SUM(CASE WHEN ") + own +
+           QStringLiteral(
+               " THEN p.amount END), 0.0) AS on_charges, COALESCE(SUM(CASE WHEN p.kind = 'credit' THEN "
+               "p.amount END), 0.0) AS credit FROM ") +
            QLatin1String(payers) + QStringLiteral(" x CROSS JOIN cc_payment_placements p ON p.") + c +
-           QStringLiteral(" = x.id AND p.is_hidden = 0 WHERE x.card_id = ?1 GROUP BY p.") + c;
+           QStringLiteral(" = x.id AND p.is_hidden = 0 WHERE x.") + QLatin1String(which) +
+           QStringLiteral(" = ?1 GROUP BY p.") + c;
   };
+  return byPayer("cc_payments", "payment_id") + QStringLiteral(" UNION ALL ") +
+         byPayer("cc_payment_batches", "payment_batch_id");
+}
+
+}  // namespace
+
+QHash<QString, CcPaymentPlaced> CreditCardsDao::placedByPayerForCard(const QString& cardId) {
   QHash<QString, CcPaymentPlaced> out;
-  for (const QueryRow& r : db_.customSelect(byPayer("cc_payments", "payment_id") + QStringLiteral(" UNION ALL ") +
-                                                byPayer("cc_payment_batches", "payment_batch_id"),
-                                            {cardId}))
+  for (const QueryRow& r : db_.customSelect(placedByPayersSql("card_id"), {cardId}))
     out.insert(r.text("payer"), {int(r.integer("charges")), r.real("on_charges"), r.real("credit")});
   return out;
 }
 
-double CreditCardsDao::paymentCreditOf(const QString& cardId) {
-  return dao::selectTotal(
-      db_,
-      QStringLiteral("SELECT COALESCE(SUM(COALESCE(paid_amount, 0.0) - amount), 0.0) AS total FROM cc_charges "
-                     "WHERE card_id = ? AND is_hidden = 0 AND status = 'billed' AND charge_type = ?"),
-      {cardId, QString::fromLatin1(kPaymentCreditType)});
+CcPaymentPlaced CreditCardsDao::placedByPayer(const QString& paymentOrBatchId) {
+  const QueryRows rows = db_.customSelect(placedByPayersSql("id"), {paymentOrBatchId});
+  if (rows.empty()) return {};
+  return {int(rows.front().integer("charges")), rows.front().real("on_charges"), rows.front().real("credit")};
 }
 
 }  // namespace cw

@@ -13,10 +13,7 @@ namespace {
 // A hidden institution counts as not linked. What the card owes and of it
 // is pending come from its open charges (withStanding).
 const char* const kCardsWithStatsSql = R"(
-SELECT cc.*, COALESCE(fi.name, cc.issuer) AS issuer_shown, fi.primary_color AS institution_primary_color,
-  COALESCE((SELECT SUM(COALESCE(ch.paid_amount, 0.0) - ch.amount) FROM cc_charges ch
-            WHERE ch.card_id = cc.id AND ch.is_hidden = 0 AND ch.status = 'billed'
-              AND ch.charge_type = 'payment_credit'), 0.0) AS payment_credit
+SELECT cc.*, COALESCE(fi.name, cc.issuer) AS issuer_shown, fi.primary_color AS institution_primary_color
 FROM credit_cards cc
 LEFT JOIN financial_institutions fi ON fi.id = cc.institution_id AND fi.is_hidden = 0
 WHERE cc.is_hidden = 0 %1
@@ -41,7 +38,6 @@ CreditCardWithStats toCardWithStats(const QueryRow& r) {
   c.autoPayDaysBefore = r.integer("auto_pay_days_before");
   c.rewardsNote = r.textOrNull("rewards_note");
   c.currency = r.text("currency");
-  c.paymentCredit = r.real("payment_credit");
   c.monthlyBudget = r.realOrNull("monthly_budget");
   c.statementDay = r.integerOrNull("statement_day");
   c.institutionId = r.textOrNull("institution_id");

@@ -19,6 +19,15 @@ namespace cw {
 
 class AppDatabase;
 
+// A card's payment as its lists show it: a batch (reconcile and pay), or a
+// recorded payment (by hand, with a statement, by the finance builder) in
+// the batch's shape, all of it principal, pending while its bank side is.
+struct CardPaymentLine {
+  CcPaymentBatche payment;
+  bool recorded = false;
+  bool operator==(const CardPaymentLine&) const = default;
+};
+
 // The card charges' merchant key: lower case, only a-z, 0-9 and blanks
 // kept, then the first word. Not interchangeable with normalizeMerchant.
 QString chargeMerchantKey(const QString& merchant);
@@ -107,6 +116,10 @@ class CreditCardsDao {
   // Nothing for an amount of 0 or less.
   std::optional<QString> insertOpeningBalance(const QString& cardId, double amount,
                                               std::optional<qint64> asOfMs = std::nullopt);
+  // A new amount below what payments placed on the charge gives the rest
+  // back as a deleted charge does (hideCharge), and its status is worked
+  // out again; in one transaction. A payment's credit, or a credit a
+  // payment counted, keeps its amount: DomainException, nothing written.
   void updateCharge(const CcChargeUpdate& charge);
   void updateChargeNotes(const QString& chargeId, const QString& notes);
   // Credits keep their system category: nothing is written for them.
@@ -119,8 +132,13 @@ class CreditCardsDao {
   // The recorded payment pays what is still open on each charge (a credit
   // among them counts as taken); in one transaction.
   void markChargesPaid(const QStringList& chargeIds, const QString& paymentId);
-  // Hides the charge and the bill payments recorded against it.
-  void hideCharge(const QString& chargeId);
+  // Hides the charge and the bill payments recorded against it, in one
+  // transaction. What payments placed on it stays theirs: a payment's own
+  // money becomes its credit on the card, a credit spent on it is that
+  // credit's again; of a credit, what it paid is owed on those charges
+  // again. Returns what became payments' credit. A payment's credit, or a
+  // credit a payment counted, is not deleted: DomainException, nothing written.
+  double hideCharge(const QString& chargeId);
   QStringList getMerchantsForAutocomplete(const QString& typed);
   std::vector<CcDueReminder> getDueReminders();
   std::vector<MissingSubscription> getMissingSubscriptions();
@@ -142,6 +160,15 @@ class CreditCardsDao {
   static double allocationLeftover(const std::vector<ChargeAllocation>& plan, double paymentAmount);
   std::optional<QString> getLastUsedAccountIdForCard(const QString& cardId);
   std::vector<CcPaymentBatche> paymentBatchesForCard(const QString& cardId);
+  // Every payment of the card, newest first: its batches and its recorded
+  // payments (reverted ones left out), the one list its screens show.
+  std::vector<CardPaymentLine> paymentLinesForCard(const QString& cardId);
+  [[nodiscard]] Subscription watchPaymentLinesForCard(const QString& cardId,
+                                                      dao::OnData<std::vector<CardPaymentLine>> onData,
+                                                      ErrorHandler onError = {});
+  // Those lines of the given batches and recorded payments.
+  static std::vector<CardPaymentLine> paymentLines(const std::vector<CcPaymentBatche>& batches,
+                                                   const std::vector<CcPayment>& recorded);
   [[nodiscard]] Subscription watchPaymentBatchesForCard(const QString& cardId,
                                                         dao::OnData<std::vector<CcPaymentBatche>> onData,
                                                         ErrorHandler onError = {});
@@ -150,11 +177,13 @@ class CreditCardsDao {
   // builder), newest first; reverted ones were undone and are left out.
   std::vector<CcPayment> paymentsForCard(const QString& cardId);
   std::optional<CcPayment> getPaymentById(const QString& paymentId);
+  // The charges a batch or payment put its own money on: a credit it spent
+  // or counted is the card's credit, no charge it paid.
   std::vector<CcChargeRow> getChargesForBatch(const QString& batchId);
   std::vector<CcChargeRow> getChargesForPayment(const QString& paymentId);
-  // What the batch or payment placed on each charge of those lists, by charge
-  // id, from its placements: its own money on a charge, less (on a credit)
-  // what it spent of that credit. Together: what it cleared.
+  // What the batch or payment put of its own money on each charge of those
+  // lists, by charge id, from its placements. Together: what it cleared
+  // (CcPaymentPlaced::onCharges).
   QHash<QString, double> amountsPlacedByBatch(const QString& batchId);
   QHash<QString, double> amountsPlacedByPayment(const QString& paymentId);
   QString insertPayment(const NewCcPayment& payment);
@@ -180,11 +209,10 @@ class CreditCardsDao {
   // What a recorded payment or a batch placed: visible rows, as written. Its
   // own money on charges and its credit add up to what it paid.
   std::vector<CcPaymentPlacement> placementsOf(const QString& paymentOrBatchId);
-  // Money paid beyond what was owed that the card still holds (0 or more):
-  // its payment credits less what later payments spent of them.
-  double paymentCreditOf(const QString& cardId);
   // What each payment and batch of the card placed, by its id.
   QHash<QString, CcPaymentPlaced> placedByPayerForCard(const QString& cardId);
+  // What one payment or batch placed.
+  CcPaymentPlaced placedByPayer(const QString& paymentOrBatchId);
   // Gives what a charge shows paid and no placement explains a placement of
   // its own, from the payment or batch the charge names when it has no
   // placement yet (none otherwise), and each payment credit its credit row:
@@ -246,6 +274,18 @@ class CreditCardsDao {
   // Hides the payer's rows, its credits and what was spent of them, and
   // works the touched charges out again.
   void removePlacementsOf(const Payer& payer, qint64 now);
+  // The payer's credit on the card of `amount`, dated `dateMs`, with its row.
+  void insertPayerCredit(const Payer& payer, const QString& cardId, double amount, qint64 dateMs, qint64 now);
+  // What the charge holds beyond `keep` (what payments put on it, and of a
+  // credit what it paid) goes back, the latest placed first, as hideCharge
+  // says; `keep` is its new amount. Returns what became payments' credit.
+  double releasePlaced(const QString& chargeId, double keep, qint64 now);
+  // Throws when the charge's amount may not change: a payment's credit, or a
+  // credit a payment counted.
+  void checkAmountMayChange(const CcCharge& charge);
+  // The links of these charges (hidden ones too) that name the payer name
+  // the latest payment or batch still placed on the charge, or none.
+  void relinkFrom(const QString& payerId, const QStringList& chargeIds, qint64 now);
 
   AppDatabase& db_;
 };

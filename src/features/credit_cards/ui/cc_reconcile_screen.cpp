@@ -39,6 +39,23 @@ constexpr int kChargesWidth = 340;
 constexpr int kFormMaxWidth = 480;
 constexpr double kNarrowChargesShare = 0.42;
 
+// Nothing billed, or nothing left on the latest statement (then what is
+// billed since is the next statement's).
+void setReconcileEmptyTexts(QWidget* page, const QString& cardName, bool nextStatementBilled) {
+  auto* title = page->findChild<QLabel*>(QStringLiteral("emptyTitle"));
+  auto* text = page->findChild<QLabel*>(QStringLiteral("emptyText"));
+  if (!title || !text) return;
+  if (nextStatementBilled) {
+    title->setText(QStringLiteral("Nothing left to pay on the last statement."));
+    text->setText(QStringLiteral("The charges billed on ") + cardName +
+                  QStringLiteral(" since its last statement closed are on the next statement."));
+    return;
+  }
+  title->setText(QStringLiteral("No billed charges."));
+  text->setText(QStringLiteral("No posted charges on ") + cardName +
+                QStringLiteral(" are waiting for payment. Confirm any pending charges first."));
+}
+
 QWidget* reconcileEmptyState(const QString& cardName) {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("reconcileEmpty"));
@@ -47,16 +64,16 @@ QWidget* reconcileEmptyState(const QString& cardName) {
   column->setSpacing(12);
   column->addStretch(1);
   column->addWidget(new IconView(MaterialIcon::CheckCircle, 64, appColors().primary), 0, Qt::AlignHCenter);
-  QLabel* title = makeLabel(QStringLiteral("No billed charges."), TextRole::TitleMedium);
+  QLabel* title = makeLabel(QString(), TextRole::TitleMedium);
+  title->setObjectName(QStringLiteral("emptyTitle"));
   title->setAlignment(Qt::AlignHCenter);
   column->addWidget(title);
-  QLabel* text = makeWrappedLabel(QStringLiteral("No posted charges on ") + cardName +
-                                      QStringLiteral(" are waiting for payment. Confirm any pending charges first."),
-                                  TextRole::BodyMedium, true);
+  QLabel* text = makeWrappedLabel(QString(), TextRole::BodyMedium, true);
   text->setObjectName(QStringLiteral("emptyText"));
   text->setAlignment(Qt::AlignHCenter);
   column->addWidget(text);
   column->addStretch(2);
+  setReconcileEmptyTexts(page, cardName, false);
   return page;
 }
 
@@ -229,6 +246,7 @@ void CcReconcileScreen::loadCharges() {
     for (const CcChargeRow& c : gate_.charges)
       if (c.id == id) selectedCharge_ = c;
   }
+  setReconcileEmptyTexts(emptyPage_, card_.name, load.nextStatementBilled);
   body_->setCurrentWidget(gate_.charges.empty() ? emptyPage_ : ready_);
   refresh();
   scheduleAllocationPreview();

@@ -13,11 +13,12 @@
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
+#include "core/utils/date_formatter.h"
 #include "features/expenses/payment_batch_logic.h"
 #include "features/expenses/ui/components/batch_support_widgets.h"
 #include "features/expenses/ui/components/source_account_tile.h"
-#include "core/utils/date_formatter.h"
 #include "shared/widgets/alert_dialog.h"
+#include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/document_attachment_section.h"
 #include "shared/widgets/error_snackbar.h"
@@ -209,11 +210,16 @@ void CcBatchDetailScreen::togglePending() {
 }
 
 ModalOverlay* CcBatchDetailScreen::confirmDelete() {
+  CcPaymentPlaced placed;
+  if (!runReportingErrors(this, QStringLiteral("Error loading payment"), [&] {
+        if (stillUnlocked()) placed = creditCardsDao(AppSession::current()->database()).placedByPayer(batch_.id);
+      }))
+    return nullptr;
   AlertSpec spec;
   spec.title = QStringLiteral("Delete payment?");
-  spec.content = makeWrappedLabel(QStringLiteral("This will remove the payment record and restore any linked charges "
-                                                 "to unpaid so you can re-pay them. This cannot be undone."),
-                                  TextRole::BodyMedium, true);
+  QLabel* question = makeWrappedLabel(deletePaymentQuestion(placed), TextRole::BodyMedium, true);
+  question->setObjectName(QStringLiteral("deletePaymentQuestion"));
+  spec.content = question;
   spec.actions = {{QStringLiteral("Cancel"), ButtonVariant::Text, false, QStringLiteral("cancelDelete")},
                   {QStringLiteral("Delete"), ButtonVariant::Filled, true, QStringLiteral("confirmDelete")}};
   QPointer<CcBatchDetailScreen> self(this);

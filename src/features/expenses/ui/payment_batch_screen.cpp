@@ -307,8 +307,13 @@ void PaymentBatchScreen::confirmDelete() {
   if (busy_) return;
   QPointer<PaymentBatchScreen> self(this);
   const QString id = payment_.id;
+  CcPaymentPlaced placed;
+  if (!runReportingErrors(this, QStringLiteral("Error loading payment"), [&] {
+        if (AppSession::isUnlocked()) placed = creditCardsDao(AppSession::current()->database()).placedByPayer(id);
+      }))
+    return;
   confirmDeletePayment(
-      this, [id] { creditCardsDao(AppSession::current()->database()).softDeletePayment(id); },
+      this, placed, [id] { creditCardsDao(AppSession::current()->database()).softDeletePayment(id); },
       [self] {
         if (self) closeScreen(self);
       });

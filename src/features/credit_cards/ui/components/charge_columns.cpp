@@ -127,7 +127,7 @@ ChargesColumn::ChargesColumn(ChargesColumnInput input, QWidget* parent) : QWidge
   v->addWidget(list_, 1);
 }
 
-double ChargesColumn::total() const { return sumAmounts(input_.charges); }
+double ChargesColumn::total() const { return openSum(input_.charges); }
 
 ModalOverlay* ChargesColumn::confirmAllWithDialog() {
   AlertSpec spec;
@@ -155,7 +155,7 @@ void ChargesColumn::openCharge(int row) {
   showCcChargeDetail(this, input_.charges[size_t(row)], input_.card);
 }
 
-PaymentsColumn::PaymentsColumn(std::vector<CcPaymentBatche> batches, QWidget* parent)
+PaymentsColumn::PaymentsColumn(std::vector<CardPaymentLine> batches, QWidget* parent)
     : QWidget(parent), batches_(std::move(batches)) {
   setObjectName(QStringLiteral("PaymentsColumn"));
   const ColorScheme& c = appColors();
@@ -191,9 +191,9 @@ PaymentsColumn::PaymentsColumn(std::vector<CcPaymentBatche> batches, QWidget* pa
     return;
   }
   list_ = rowsView(QStringLiteral("paymentRows"));
-  const std::vector<CcPaymentBatche>* rows = &batches_;
+  const std::vector<CardPaymentLine>* rows = &batches_;
   list_->setRows(
-      int(rows->size()), [rows](int row) -> QWidget* { return new PaymentBatchRow((*rows)[size_t(row)], {}); },
+      int(rows->size()), [rows](int row) -> QWidget* { return new PaymentBatchRow((*rows)[size_t(row)].payment, {}); },
       [](int) { return 0; });
   connect(list_, &WidgetRowsView::rowTapped, this, &PaymentsColumn::openBatch);
   v->addWidget(list_, 1);
@@ -205,7 +205,7 @@ double PaymentsColumn::paidThisMonth() const {
 
 void PaymentsColumn::openBatch(int row) {
   if (row < 0 || row >= int(batches_.size())) return;
-  openCardBatch(this, batches_[size_t(row)]);
+  openCardPaymentLine(this, batches_[size_t(row)]);
 }
 
 }  // namespace cw

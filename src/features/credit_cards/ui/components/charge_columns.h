@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/database/daos/cc_models.h"
-#include "core/database/tables/cc_payment_batches_table.h"
+#include "core/database/daos/credit_cards_dao.h"
 
 class QLabel;
 class QPushButton;
@@ -35,6 +35,7 @@ class ChargesColumn : public QWidget {
   explicit ChargesColumn(ChargesColumnInput input, QWidget* parent = nullptr);
 
   const ChargesColumnInput& input() const { return input_; }
+  // What its charges still count for (each less what payments placed on it).
   double total() const;
   QLabel* totalLabel() const { return total_; }
   QPushButton* confirmAllButton() const { return confirmAll_; }
@@ -56,11 +57,11 @@ class ChargesColumn : public QWidget {
   QLabel* empty_ = nullptr;
 };
 
-// The card's payment batches with "Paid this month: ".
+// The card's payments (batches and recorded payments) with "Paid this month: ".
 class PaymentsColumn : public QWidget {
   Q_OBJECT
  public:
-  explicit PaymentsColumn(std::vector<CcPaymentBatche> batches, QWidget* parent = nullptr);
+  explicit PaymentsColumn(std::vector<CardPaymentLine> batches, QWidget* parent = nullptr);
 
   double paidThisMonth() const;
   // "Paid this month: $X", or null when nothing was paid this month.
@@ -71,7 +72,7 @@ class PaymentsColumn : public QWidget {
   void openBatch(int row);
 
  private:
-  std::vector<CcPaymentBatche> batches_;
+  std::vector<CardPaymentLine> batches_;
   QLabel* paid_ = nullptr;
   QLabel* count_ = nullptr;
   WidgetRowsView* list_ = nullptr;

@@ -102,7 +102,7 @@ PendingFocusedScreen::PendingFocusedScreen(Input input, QWidget* parent)
   add->setObjectName(QStringLiteral("focusedAddCharge"));
   connect(add, &QToolButton::clicked, this, &PendingFocusedScreen::addCharge);
   buildFrame(QStringLiteral("Pending -- ") + card_.name, int(charges_.size()),
-             formatCurrency(sumAmounts(charges_)) + QStringLiteral(" open"), QColor::fromRgba(kCardPendingAmber),
+             formatCurrency(input.open) + QStringLiteral(" open"), QColor::fromRgba(kCardPendingAmber),
              QStringLiteral("Search charges..."), {add});
   setUpSearch();
   rebuildColumn();

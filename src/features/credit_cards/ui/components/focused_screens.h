@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/database/daos/cc_models.h"
-#include "core/database/tables/cc_payment_batches_table.h"
+#include "core/database/daos/credit_cards_dao.h"
 
 class QLineEdit;
 class QVBoxLayout;
@@ -79,6 +79,7 @@ class PendingFocusedScreen : public FocusedChargesPage {
   struct Input {
     CreditCardWithStats card;
     std::vector<CcChargeRow> charges;
+    double open = 0;  // the card standing's pending figure
     std::function<void()> onAddCharge;
   };
   explicit PendingFocusedScreen(Input input, QWidget* parent = nullptr);
@@ -110,7 +111,7 @@ class PaymentsFocusedScreen : public FocusedSectionPage {
  public:
   struct Input {
     CreditCardWithStats card;
-    std::vector<CcPaymentBatche> batches;
+    std::vector<CardPaymentLine> batches;  // the card's one list of payments
   };
   explicit PaymentsFocusedScreen(Input input, QWidget* parent = nullptr);
   PaymentsColumn* column() const { return column_; }

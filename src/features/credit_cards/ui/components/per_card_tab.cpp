@@ -183,7 +183,7 @@ void PerCardTab::start() {
   if (!AppSession::isUnlocked()) return;
   CreditCardsDao& dao = creditCardsDao(AppSession::current()->database());
   QPointer<PerCardTab> self(this);
-  paymentsWatch_ = dao.watchPaymentBatchesForCard(card_.id, [self](const std::vector<CcPaymentBatche>& rows) {
+  paymentsWatch_ = dao.watchPaymentLinesForCard(card_.id, [self](const std::vector<CardPaymentLine>& rows) {
     if (!self) return;
     self->payments_ = rows;
     if (self->charges_) self->rebuild();

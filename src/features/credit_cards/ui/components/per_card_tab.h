@@ -30,7 +30,7 @@ class TxSearchBar;
 // One card's tab of the card charges screen. From 720 pixels of its own
 // width: the alert strip, header, action bar, optional search and three
 // columns; below: banners, balance strip, nudge, insights and the section
-// tiles. It follows the card's charges and payment batches live.
+// tiles. It follows the card's charges and payments live.
 class PerCardTab : public QWidget {
   Q_OBJECT
  public:
@@ -50,7 +50,7 @@ class PerCardTab : public QWidget {
   // The open charges after the search and the category.
   std::vector<CcChargeRow> filteredCharges() const;
   std::vector<ChargeCategoryChoice> categoryChoices() const;
-  const std::vector<CcPaymentBatche>& payments() const { return payments_; }
+  const std::vector<CardPaymentLine>& payments() const { return payments_; }
 
   // Made on first use: the screen makes a tab for every card but shows one.
   QLineEdit* searchField() const;
@@ -106,7 +106,7 @@ class PerCardTab : public QWidget {
   // Every visible charge, paid ones too, read while the search is open: its
   // category chips offer the categories of the card's whole history.
   std::optional<std::vector<CcChargeRow>> searchedCharges_;
-  std::vector<CcPaymentBatche> payments_;
+  std::vector<CardPaymentLine> payments_;  // the card's one list of payments
   bool started_ = false;
   // The reward periods of the first insights card: later rebuilds keep them.
   std::optional<std::pair<qint64, qint64>> insightStarts_;

@@ -39,16 +39,21 @@ void openCardReconcile(QWidget* context, const CreditCardWithStats& card) {
                    {{QStringLiteral("card"), QVariant::fromValue(card)}, {QStringLiteral("cardId"), card.id}});
 }
 
-void openCardBatch(QWidget* context, const CcPaymentBatche& batch) {
+void openCardPaymentLine(QWidget* context, const CardPaymentLine& payment) {
+  if (payment.recorded) {
+    openScreenAsPage(context, QStringLiteral("PaymentBatchScreen"),
+                     {{QStringLiteral("paymentId"), payment.payment.id}});
+    return;
+  }
+  const CcPaymentBatche batch = payment.payment;
   openFormAsPage(context, [batch](bool) { return new CcBatchDetailScreen(batch); });
 }
 
 std::vector<SectionTiles::TileTexts> SectionTiles::tileTexts(const SectionTilesInput& in, const QDate& day) {
   std::vector<TileTexts> out;
   out.push_back({QStringLiteral("PENDING"), int(in.pending.size()),
-                 formatCurrency(sumAmounts(in.pending)) + QStringLiteral(" open"),
-                 lastText(lastChargeDateText(in.pending)),
-                 false});
+                 formatCurrency(in.standing.pending) + QStringLiteral(" open"),
+                 lastText(lastChargeDateText(in.pending)), false});
   out.push_back({QStringLiteral("BILLED"), int(in.billed.size()),
                  in.standing.late() ? formatCurrency(in.standing.lateAmount()) + QStringLiteral(" past due")
                                     : formatCurrency(in.standing.billed) + QStringLiteral(" still due"),
@@ -141,7 +146,7 @@ void SectionTiles::resizeEvent(QResizeEvent* e) {
 }
 
 void SectionTiles::openPending() {
-  PendingFocusedScreen::Input in{input_.card, input_.pending, input_.onAddCharge};
+  PendingFocusedScreen::Input in{input_.card, input_.pending, input_.standing.pending, input_.onAddCharge};
   openFormAsPage(this, [in](bool) { return new PendingFocusedScreen(in); });
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/database/daos/cc_models.h"
-#include "core/database/tables/cc_payment_batches_table.h"
+#include "core/database/daos/credit_cards_dao.h"
 
 class QPushButton;
 
@@ -18,10 +18,11 @@ struct SectionTilesInput {
   CreditCardWithStats card;
   std::vector<CcChargeRow> pending;
   std::vector<CcChargeRow> billed;
-  // What the card is billed, due and late (the per-card view's standing):
-  // BILLED shows the late part while something is late, else what is billed.
+  // What the card is billed, due, late and has pending (the per-card
+  // view's standing): BILLED shows the late part while something is late,
+  // else what is billed; PENDING what of the pending charges is open.
   schedule::CardStanding standing;
-  std::vector<CcPaymentBatche> payments;
+  std::vector<CardPaymentLine> payments;  // the card's one list of payments
   std::function<void()> onAddCharge;
   std::function<void()> onBatch;
 };
@@ -65,7 +66,7 @@ class SectionTiles : public QWidget {
 
 // Pushes reconcile-and-pay for the card as a page.
 void openCardReconcile(QWidget* context, const CreditCardWithStats& card);
-// Pushes the payment batch's page.
-void openCardBatch(QWidget* context, const CcPaymentBatche& batch);
+// Pushes the payment's own page: a batch's, or a recorded payment's.
+void openCardPaymentLine(QWidget* context, const CardPaymentLine& payment);
 
 }  // namespace cw

@@ -205,7 +205,8 @@ ChargesList::ChargesList(const std::vector<CcChargeRow>& charges, const QHash<QS
   }
 }
 
-BatchCategorySummary::BatchCategorySummary(const std::vector<CcChargeRow>& charges, QWidget* footer, QWidget* parent)
+BatchCategorySummary::BatchCategorySummary(const std::vector<CcChargeRow>& charges,
+                                           const QHash<QString, double>& cleared, QWidget* footer, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("BatchCategorySummary"));
   auto* body = new QWidget;
@@ -213,7 +214,7 @@ BatchCategorySummary::BatchCategorySummary(const std::vector<CcChargeRow>& charg
   column->setContentsMargins(24, 16, 24, 16);
   column->setSpacing(10);
   column->addWidget(spacedCaps(QStringLiteral("SPENDING BY CATEGORY")));
-  for (const BatchCategoryTotal& group : spendingByCategory(charges)) {
+  for (const BatchCategoryTotal& group : spendingByCategory(charges, cleared)) {
     auto* line = new QHBoxLayout;
     auto* name = makeLabel(group.name, TextRole::BodyMedium);
     name->setObjectName(QStringLiteral("summaryName"));
@@ -226,7 +227,7 @@ BatchCategorySummary::BatchCategorySummary(const std::vector<CcChargeRow>& charg
   column->addWidget(makeDivider());
   auto* totalLine = new QHBoxLayout;
   totalLine->addWidget(makeBoldLabel(QStringLiteral("Total"), TextRole::BodyMedium), 1);
-  auto* total = makeBoldLabel(formatCurrency(chargesTotal(charges)), TextRole::BodyMedium);
+  auto* total = makeBoldLabel(formatCurrency(chargesTotal(charges, cleared)), TextRole::BodyMedium);
   total->setObjectName(QStringLiteral("summaryGrandTotal"));
   totalLine->addWidget(total);
   column->addLayout(totalLine);

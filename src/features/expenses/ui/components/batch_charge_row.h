@@ -70,13 +70,14 @@ class ChargesList : public QWidget {
   std::vector<BatchChargeRow*> rows_;
 };
 
-// Spending per category, largest first, then the bold total and an optional
-// footer control.
+// What the payment put on the charges (`cleared`, as ChargesList takes it)
+// per category, largest first, then the bold total and an optional footer
+// control.
 class BatchCategorySummary : public QWidget {
   Q_OBJECT
  public:
-  explicit BatchCategorySummary(const std::vector<CcChargeRow>& charges, QWidget* footer = nullptr,
-                                QWidget* parent = nullptr);
+  BatchCategorySummary(const std::vector<CcChargeRow>& charges, const QHash<QString, double>& cleared,
+                       QWidget* footer = nullptr, QWidget* parent = nullptr);
 };
 
 }  // namespace cw

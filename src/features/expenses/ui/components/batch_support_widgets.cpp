@@ -156,7 +156,7 @@ void BatchChargesBody::rebuild() {
       auto* scroll = makeScrollArea(card_);
       column->addWidget(scroll, 1);
     } else {
-      summary_ = new BatchCategorySummary(charges_, parts_.summaryFooter ? parts_.summaryFooter() : nullptr);
+      summary_ = new BatchCategorySummary(charges_, placed_, parts_.summaryFooter ? parts_.summaryFooter() : nullptr);
       column->addWidget(summary_, 1);
     }
     auto* rightHost = new QHBoxLayout;

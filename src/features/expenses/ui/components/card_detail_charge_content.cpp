@@ -87,6 +87,18 @@ QPushButton* chargeActionButton(const QString& text, MaterialIcon icon, ButtonVa
 
 }  // namespace
 
+QString deleteChargeQuestion(const CcChargeRow& charge) {
+  QString text = QStringLiteral("This charge will be removed from your transactions.");
+  const double paid = charge.paidAmount.value_or(0.0);
+  if (charge.amount >= 0 && paid >= 0.005)
+    text +=
+        QStringLiteral(" The ") + formatCurrency(paid) + QStringLiteral(" paid on it stays on the card as a credit.");
+  else if (charge.amount < 0 && paid <= -0.005)
+    text += QStringLiteral(" The ") + formatCurrency(-paid) +
+            QStringLiteral(" of it that paid charges is owed on them again.");
+  return text;
+}
+
 std::optional<QString> chargeRewardText(const CcChargeRow& charge) {
   const std::optional<double> pct = charge.manualRewardPercent ? charge.manualRewardPercent : charge.rewardPercent;
   if (!pct || *pct <= 0) return std::nullopt;
@@ -282,8 +294,9 @@ void CardDetailChargeContent::moveBackToPending() {
 ModalOverlay* CardDetailChargeContent::confirmDelete() {
   AlertSpec spec;
   spec.title = QStringLiteral("Delete Charge?");
-  spec.content = makeWrappedLabel(QStringLiteral("This charge will be removed from your transactions."),
-                                  TextRole::BodyMedium);
+  QLabel* question = makeWrappedLabel(deleteChargeQuestion(charge_), TextRole::BodyMedium);
+  question->setObjectName(QStringLiteral("deleteChargeQuestion"));
+  spec.content = question;
   spec.actions = {{QStringLiteral("Cancel"), ButtonVariant::Text, false, QStringLiteral("cancelDelete")},
                   {QStringLiteral("Delete"), ButtonVariant::Filled, true, QStringLiteral("confirmDelete")}};
   QPointer<CardDetailChargeContent> self(this);

@@ -61,6 +61,10 @@ class CardDetailChargeContent : public QWidget {
   QWidget* aiBox_ = nullptr;
 };
 
+// "Delete Charge?"'s text: what payments put on the charge stays on the
+// card as a credit; what a credit paid is owed again.
+QString deleteChargeQuestion(const CcChargeRow& charge);
+
 // The reward line's text: "1.5% = $0.75", or nothing when the effective
 // percent is not above 0.
 std::optional<QString> chargeRewardText(const CcChargeRow& charge);

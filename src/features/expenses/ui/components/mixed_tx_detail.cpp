@@ -579,8 +579,13 @@ void MixedTxDetail::deleteBatch() {
   if (!tx_.ccPaymentBatchId) return;
   const QString batchId = *tx_.ccPaymentBatchId;
   QPointer<MixedTxDetail> self(this);
+  CcPaymentPlaced placed;
+  if (!runReportingErrors(this, QStringLiteral("Error loading payment"), [&] {
+        if (AppSession::isUnlocked()) placed = creditCardsDao(AppSession::current()->database()).placedByPayer(batchId);
+      }))
+    return;
   confirmDeletePayment(
-      this, [batchId] { creditCardsDao(AppSession::current()->database()).softDeletePaymentBatch(batchId); },
+      this, placed, [batchId] { creditCardsDao(AppSession::current()->database()).softDeletePaymentBatch(batchId); },
       [self] {
         if (self) self->dismiss();
       });

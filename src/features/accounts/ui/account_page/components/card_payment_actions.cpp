@@ -21,7 +21,7 @@ void deleteCardPayment(QWidget* context, AccountPageProvider* provider, const Ca
                        std::function<void()> onDeleted) {
   QPointer<AccountPageProvider> kept(provider);
   confirmDeletePayment(
-      context,
+      context, provider ? provider->placedByPayer().value(payment.id) : CcPaymentPlaced{},
       [kept, payment] {
         if (kept) kept->undoPayment(payment.id, !payment.recorded);
       },
