@@ -103,12 +103,12 @@ TEST(CardListLogic, UtilizationAndFilters) {
 
   const std::vector<CreditCardWithStats> cards = {listCard(10, 10), listCard(20, 0.005), listCard(30, 29.999),
                                                   listCard(40, 0)};
-  EXPECT_EQ(filterCards(cards, CardListFilter::all).size(), 4u);
-  const auto pending = filterCards(cards, CardListFilter::pending);
+  EXPECT_EQ(filterCards(cards, CardListFilter::all, at(2025, 2, 20, 10)).size(), 4u);
+  const auto pending = filterCards(cards, CardListFilter::pending, at(2025, 2, 20, 10));
   ASSERT_EQ(pending.size(), 2u);  // 0.005 pending is nothing
   EXPECT_EQ(pending[0].pendingBilledTotal, 10);
   EXPECT_EQ(pending[1].pendingBilledTotal, 30);
-  const auto ready = filterCards(cards, CardListFilter::readyToBill);
+  const auto ready = filterCards(cards, CardListFilter::readyToBill, at(2025, 2, 20, 10));
   ASSERT_EQ(ready.size(), 2u);  // billed parts 0, 19.995, 0.001, 40
   EXPECT_EQ(ready[0].pendingBilledTotal, 20);
   EXPECT_EQ(ready[1].pendingBilledTotal, 40);
@@ -156,11 +156,25 @@ TEST(BankGroupings, ByType) {
 }
 
 TEST(CardListTexts, SummaryCountsEveryCardAndSplitsPendingFromBilled) {
-  EXPECT_EQ(cardPanelSummary({listCard(100, 40)}).joined(), "1 card · $40.00 pending · $60.00 ready to be billed");
-  const CardPanelSummary two = cardPanelSummary({listCard(100, 40), listCard(10)});
+  EXPECT_EQ(cardPanelSummary({listCard(100, 40)}, at(2025, 2, 20, 10)).joined(), "1 card · $40.00 pending · $60.00 ready to be billed");
+  const CardPanelSummary two = cardPanelSummary({listCard(100, 40), listCard(10)}, at(2025, 2, 20, 10));
   EXPECT_EQ(two.count, "2 cards");
   EXPECT_EQ(two.pending, "$40.00 pending");
   EXPECT_EQ(two.readyToBill, "$70.00 ready to be billed");
+  EXPECT_EQ(two.late, "");
+  // Due the 5th: what was billed on 2 January was due 5 February, late on
+  // the 20th; it is named late, not ready to be billed, in the summary, the
+  // filter and a tile's figure.
+  const QDateTime now = at(2025, 2, 20, 10);
+  const CreditCardWithStats late = listCard(100, 40, 5);
+  const CreditCardWithStats later = listCard(30, 0, 5, {}, QDate(2025, 2, 10));
+  EXPECT_EQ(cardPanelSummary({late, later}, now).joined(),
+            "2 cards · $40.00 pending · $30.00 ready to be billed · $60.00 late");
+  EXPECT_EQ(cardBilledParts(late, now).readyToBill, 0);
+  EXPECT_EQ(cardBilledParts(late, now).late, 60);
+  EXPECT_EQ(cardLateNote(cardBilledParts(late, now)), "$60.00 late");
+  EXPECT_EQ(filterCards({late, later}, CardListFilter::readyToBill, now).size(), 1u);
+  EXPECT_EQ(cardTileFigure(late, CardListFilter::readyToBill, now).amount, 0);
 }
 
 TEST(CardListTexts, SubtitleAndDueLabels) {
@@ -193,9 +207,9 @@ TEST(CardListTexts, SubtitleAndDueLabels) {
 
 TEST(CardListTexts, TileFigureByFilterAndUtilization) {
   const CreditCardWithStats c = listCard(100, 30);
-  EXPECT_EQ(cardTileFigure(c, CardListFilter::all).amount, 100);
-  EXPECT_EQ(cardTileFigure(c, CardListFilter::pending).caption, "pending");
-  EXPECT_EQ(cardTileFigure(c, CardListFilter::readyToBill).amount, 70);
+  EXPECT_EQ(cardTileFigure(c, CardListFilter::all, at(2025, 2, 20, 10)).amount, 100);
+  EXPECT_EQ(cardTileFigure(c, CardListFilter::pending, at(2025, 2, 20, 10)).caption, "pending");
+  EXPECT_EQ(cardTileFigure(c, CardListFilter::readyToBill, at(2025, 2, 20, 10)).amount, 70);
   EXPECT_EQ(cardFilterLabel(CardListFilter::readyToBill), "Ready to be billed");
   struct Case {
     double u;

@@ -1,7 +1,9 @@
 // What the header, the balance math, the info panel and the full-history
 // card show, computed from a page's data.
 #include "accounts_fixture.h"
+#include "core/utils/currency_formatter.h"
 #include "features/accounts/account_page_logic.h"
+#include "shared/utils/provider_support.h"
 
 namespace cw {
 namespace {
@@ -136,10 +138,10 @@ TEST(AccountHeader, CardChips) {
 // Balance math ----------------------------------------------------------------------------
 
 TEST(BalanceMath, WithoutSnapshotOnlyTheHint) {
-  EXPECT_EQ(balanceMathView(bankData(10)).message, QString::fromLatin1(kNoSnapshotMathText));
-  EXPECT_EQ(balanceMathView(bankData(10, summaryAt(0, 100))).message, QString::fromLatin1(kNoSnapshotMathText));
-  EXPECT_EQ(balanceMathView(bankData(10, summaryAt(-5, 100))).message, QString::fromLatin1(kNoSnapshotMathText));
-  EXPECT_TRUE(balanceMathView(bankData(10, summaryAt(0, 100))).items.empty());
+  EXPECT_EQ(balanceMathView(bankData(10), clockNow()).message, QString::fromLatin1(kNoSnapshotMathText));
+  EXPECT_EQ(balanceMathView(bankData(10, summaryAt(0, 100)), clockNow()).message, QString::fromLatin1(kNoSnapshotMathText));
+  EXPECT_EQ(balanceMathView(bankData(10, summaryAt(-5, 100)), clockNow()).message, QString::fromLatin1(kNoSnapshotMathText));
+  EXPECT_TRUE(balanceMathView(bankData(10, summaryAt(0, 100)), clockNow()).items.empty());
 }
 
 // Under the sum, while the latest snapshot and the transactions since the
@@ -150,7 +152,7 @@ TEST(BalanceMath, DriftingSnapshotShowsTheDifferenceUnderTheSum) {
   d.estimate->hasMismatch = true;
   d.estimate->recordedBalance = 1000;
   d.estimate->predictedBalance = 950;
-  BalanceMathView v = balanceMathView(d);
+  BalanceMathView v = balanceMathView(d, clockNow());
   EXPECT_EQ(labelsOf(v.difference),
             (QStringList{"bank said 3/4", "vs", "from your transactions", "=", "difference to check"}));
   ASSERT_EQ(v.difference.size(), 5u);
@@ -160,7 +162,7 @@ TEST(BalanceMath, DriftingSnapshotShowsTheDifferenceUnderTheSum) {
   EXPECT_TRUE(v.difference[4].strong);
   d.estimate->hasMismatch = false;  // they agree: nothing under the sum
   d.estimate->predictedBalance.reset();
-  EXPECT_TRUE(balanceMathView(d).difference.empty());
+  EXPECT_TRUE(balanceMathView(d, clockNow()).difference.empty());
 }
 
 TEST(BalanceMath, TheTermsAreTheEstimatesOwnAndAddUpToTheHeadline) {
@@ -174,7 +176,7 @@ TEST(BalanceMath, TheTermsAreTheEstimatesOwnAndAddUpToTheHeadline) {
   t.pendingOut = 20;
   t.estimate = 1005;
   d.balanceTerms = t;
-  const BalanceMathView v = balanceMathView(d);
+  const BalanceMathView v = balanceMathView(d, clockNow());
   const QString minus(kMinusSign);
   EXPECT_EQ(labelsOf(v.items), (QStringList{"snapshot 3/1", "+", "income since", minus, "spent since", minus, "pending",
                                              "=", "available"}));
@@ -188,7 +190,7 @@ TEST(BalanceMath, TheTermsAreTheEstimatesOwnAndAddUpToTheHeadline) {
   EXPECT_FALSE(v.utilization.has_value());
   // Before the terms arrive only the headline figure stands.
   d.balanceTerms.reset();
-  EXPECT_EQ(labelsOf(balanceMathView(d).items), QStringList{"available"});
+  EXPECT_EQ(labelsOf(balanceMathView(d, clockNow()).items), QStringList{"available"});
 }
 
 TEST(BalanceMath, CardTermsAndUtilization) {
@@ -203,7 +205,7 @@ TEST(BalanceMath, CardTermsAndUtilization) {
   paid.status = QStringLiteral("paid");
   paid.amount = 77;
   c.charges = {pending, billed, paid};
-  BalanceMathView v = balanceMathView(c);
+  BalanceMathView v = balanceMathView(c, clockNow());
   EXPECT_EQ(labelsOf(v.items), (QStringList{"pending", "+", "ready to be billed", "=", "owed now"}));
   EXPECT_EQ(v.items[0].value, 250);
   EXPECT_EQ(v.items[2].value, 1000);
@@ -214,8 +216,48 @@ TEST(BalanceMath, CardTermsAndUtilization) {
   EXPECT_EQ(utilizationView(333, 1000).caption, "33% of $1,000.00 limit");
   EXPECT_EQ(utilizationView(125, 1000).caption, "13% of $1,000.00 limit");  // half away from zero
   EXPECT_EQ(utilizationView(-20, 1000).ratio, 0.0);
-  EXPECT_FALSE(balanceMathView(cardData(100)).utilization);
-  EXPECT_FALSE(balanceMathView(cardData(100, 0)).utilization);
+  EXPECT_FALSE(balanceMathView(cardData(100), clockNow()).utilization);
+  EXPECT_FALSE(balanceMathView(cardData(100, 0), clockNow()).utilization);
+}
+
+// What is late is named late, never ready to be billed: the terms still add
+// up to what the card owes. Due the 20th, today 26 February 2026: a charge
+// of 10 January is due 20 February (late), one of 1 February 20 March.
+TEST(BalanceMath, ALateStatementBalanceIsATermOfItsOwn) {
+  const QDateTime now(QDate(2026, 2, 26), QTime(11, 0));
+  const auto charge = [](const char* status, double amount, const QDate& day) {
+    CcChargeRow c;
+    c.status = QString::fromLatin1(status);
+    c.amount = amount;
+    c.chargeDate = QDateTime(day, QTime(9, 0)).toMSecsSinceEpoch();
+    return c;
+  };
+  struct Case {
+    const char* what;
+    std::vector<CcChargeRow> charges;
+    QStringList terms;
+  };
+  const Case cases[] = {
+      {"late only",
+       {charge("pending", 15.99, QDate(2026, 2, 24)), charge("billed", 442.17, QDate(2026, 1, 10))},
+       {"$15.99 pending", "+", "$442.17 late", "=", "$458.16 owed now"}},
+      {"late and later",
+       {charge("billed", 100, QDate(2026, 1, 10)), charge("billed", 50, QDate(2026, 2, 1))},
+       {"$0.00 pending", "+", "$50.00 ready to be billed", "+", "$100.00 late", "=", "$150.00 owed now"}},
+      {"nothing late",
+       {charge("billed", 50, QDate(2026, 2, 1))},
+       {"$0.00 pending", "+", "$50.00 ready to be billed", "=", "$50.00 owed now"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    AccountPageData d = cardData(0);
+    d.cardStats->dueDay = 20;
+    d.charges = k.charges;
+    QStringList terms;
+    for (const MathItem& i : balanceMathView(d, now).items)
+      terms << (i.isOperator ? i.symbol : formatCurrency(i.value) + u' ' + i.label);
+    EXPECT_EQ(terms, k.terms);
+  }
 }
 
 // Info bar geometry -------------------------------------------------------------------------

@@ -211,4 +211,54 @@ TEST(CardStanding, ABalanceOwedHoldsTheBillingDaysBeforeIt) {
   for (const Case& c : cases) EXPECT_EQ(balanceHoldsBillingDay(c.at, c.billing), c.held) << c.name;
 }
 
+// A due date whose charges have nothing left due is settled, with what its
+// charges asked for whole; one with anything still due is not. Due the 20th,
+// no closing day, today 28 December: charges of November are due 20
+// December, those of 1 to 20 December 20 January.
+TEST(CardStanding, ADueDateWithNothingLeftDueIsSettledForWhatItAsked) {
+  struct Case {
+    const char* name;
+    QList<CardOpenCharge> open;
+    QList<CardAskedCharge> asked;
+    std::optional<int> dueDay;
+    QList<CardDuePart> settled;
+  };
+  const CardAskedCharge dinner{day(2025, 11, 15), 130, false};
+  const CardAskedCharge books{day(2025, 11, 20), 20, false};
+  const CardAskedCharge lamp{day(2025, 12, 10), 60, false};
+  const Case cases[] = {
+      {"paid whole", {}, {dinner, books}, 20, {{day(2025, 12, 20), 150, false, 0}}},
+      // 40 of the 130 is still open: nothing settled on 20 December.
+      {"paid in part", {billedCharge(day(2025, 11, 15), 90)}, {dinner}, 20, {}},
+      // A return of 90 holds what the part payment left.
+      {"the rest held by a credit",
+       {billedCharge(day(2025, 11, 15), 90), billedCharge(day(2025, 12, 1), -90)},
+       {dinner},
+       20,
+       {{day(2025, 12, 20), 130, false, 0}}},
+      // 20 January still asks for the lamp; 20 December is paid.
+      {"one due date paid, the next still due",
+       {billedCharge(day(2025, 12, 10), 60)},
+       {dinner, lamp},
+       20,
+       {{day(2025, 12, 20), 130, false, 0}}},
+      {"a balance owed: the first due date after its day",
+       {},
+       {{day(2025, 12, 20), 300, true}},
+       20,
+       {{day(2026, 1, 20), 300, false, 0}}},
+      {"no due day: no due dates", {}, {dinner}, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    CardDueInput in;
+    in.dueDay = c.dueDay;
+    in.charges = c.open;
+    in.asked = c.asked;
+    const CardStanding s = cardStanding(in, day(2025, 12, 28));
+    EXPECT_EQ(s.settled, c.settled) << c.name;
+    // The amounts no day changes ask for none of it.
+    EXPECT_TRUE(cardAmounts(in).settled.isEmpty()) << c.name;
+  }
+}
+
 }  // namespace card_standing_test

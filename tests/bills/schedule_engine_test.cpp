@@ -596,6 +596,30 @@ TEST(ScheduleEngine, ACardsLatePartIsOverdueInTodaysMonthAndTheRestComesUpOnItsD
   EXPECT_DOUBLE_EQ(january[0].amount, 60);
 }
 
+// A card payment once paid is done in the month of its due date, for what
+// that date asked: the due date's charges whole, paid on time or late.
+TEST(ScheduleEngine, APaidCardPaymentIsDoneInTheMonthOfItsDueDate) {
+  CardDueInput c = card("c", 15, {{D(2026, 12, 1), 60, false, false}});  // due 15 January, still open
+  c.asked = {{D(2026, 10, 10), 30, false},                                // due 15 November, paid late
+             {D(2026, 11, 10), 100, false}, {D(2026, 11, 12), 20, false},  // due 15 December, paid
+             {D(2026, 12, 1), 60, false}};
+  const QDateTime now = engineAt(2026, 12, 16);
+  const auto december = buildScheduleItems(2026, 12, now, {}, {}, {}, {}, {}, {}, std::nullopt, {c});
+  ASSERT_EQ(december.size(), 1);
+  EXPECT_EQ(december[0].date.date(), D(2026, 12, 15));
+  EXPECT_EQ(december[0].status, S::paid);
+  EXPECT_EQ(groupOf(december[0]), ScheduleGroup::done);
+  EXPECT_DOUBLE_EQ(december[0].amount, 120);
+  const auto november = buildScheduleItems(2026, 11, now, {}, {}, {}, {}, {}, {}, std::nullopt, {c});
+  ASSERT_EQ(november.size(), 1);
+  EXPECT_EQ(november[0].status, S::paid);
+  EXPECT_DOUBLE_EQ(november[0].amount, 30);
+  const auto january = buildScheduleItems(2027, 1, now, {}, {}, {}, {}, {}, {}, std::nullopt, {c});
+  ASSERT_EQ(january.size(), 1);
+  EXPECT_EQ(january[0].status, S::upcoming);
+  EXPECT_DOUBLE_EQ(january[0].amount, 60);
+}
+
 // A subscription's billing day that its card's balance owed already holds
 // is done, not overdue.
 TEST(ScheduleEngine, ASubscriptionDayHeldByItsCardsBalanceIsDone) {

@@ -132,6 +132,53 @@ TEST_F(BankAccountsTest, ATodaysFigureReplacedIsKeptToCheckTheNewOneAgainst) {
   EXPECT_EQ(prior(), std::pair(40.0, localMs(2024, 5, 6, 23)));
 }
 
+// The kept figure names the snapshot that replaced it: correcting that
+// snapshot afterwards (a new figure or time from the history's edit) keeps
+// it checked against the figure it replaced, never the day before's. By
+// hand: 800 on 5 May; 1,000 on the 6th at 09:00, replaced by 1,200 at 12:00,
+// corrected to 1,250 at 13:00: checked against 1,000 of 09:00.
+TEST_F(BankAccountsTest, ACorrectedReplacementIsStillCheckedAgainstTheFigureItReplaced) {
+  const QString a = account("A");
+  const QString other = account("B");
+  clock.set(localMs(2024, 5, 5, 18));
+  dao.insertSnapshot(a, 800, localMs(2024, 5, 5, 18));
+  dao.insertSnapshot(other, 70, localMs(2024, 5, 5, 18));
+  clock.set(localMs(2024, 5, 6, 9));
+  const QString today = dao.insertOrUpsertTodaySnapshot(a, localMs(2024, 5, 6, 9), 1000);
+  clock.set(localMs(2024, 5, 6, 12));
+  EXPECT_EQ(dao.insertOrUpsertTodaySnapshot(a, localMs(2024, 5, 6, 12), 1200), today);
+  // Another account's save in the same moment names its own snapshot only.
+  dao.insertOrUpsertTodaySnapshot(other, localMs(2024, 5, 6, 12), 90);
+  const auto checkedAgainst = [&] {
+    const BankAccountWithSnapshot s = *dao.getAccountById(a);
+    return std::pair{s.priorBalance.value_or(-1), s.priorSnapshotDate.value_or(-1)};
+  };
+  ASSERT_EQ(checkedAgainst(), std::pair(1000.0, localMs(2024, 5, 6, 9)));
+
+  clock.set(localMs(2024, 5, 6, 13));
+  dao.updateBankSnapshot(today, localMs(2024, 5, 6, 12, 30), 1250);
+  EXPECT_EQ(checkedAgainst(), std::pair(1000.0, localMs(2024, 5, 6, 9)));
+  // The kept figure, by plain SQL: the hidden row naming today's snapshot.
+  EXPECT_EQ(real("SELECT balance FROM bank_snapshots WHERE is_hidden = 1 AND replaced_by = ?", {today}), 1000);
+  const AccountSnapshotSummary summary = dashboardAccountTx(db).snapshotSummary(a);
+  EXPECT_EQ(summary.priorSnapshotBalance.value_or(-1), 1000);
+  EXPECT_EQ(summary.snapshotBalance, 1250);
+  EXPECT_EQ(dao.getAccountById(other)->priorBalance.value_or(-1), 70);
+
+  // A second correction of the day, and a save replacing the corrected one:
+  // checked against what that save replaced.
+  clock.set(localMs(2024, 5, 6, 14));
+  dao.updateBankSnapshot(today, localMs(2024, 5, 6, 12, 30), 1260);
+  EXPECT_EQ(checkedAgainst(), std::pair(1000.0, localMs(2024, 5, 6, 9)));
+  clock.set(localMs(2024, 5, 6, 15));
+  dao.insertOrUpsertTodaySnapshot(a, localMs(2024, 5, 6, 15), 1300);
+  EXPECT_EQ(checkedAgainst().first, 1260);
+  // The next day's figure is checked against the day before's latest again.
+  clock.set(localMs(2024, 5, 7, 9));
+  dao.insertOrUpsertTodaySnapshot(a, localMs(2024, 5, 7, 9), 1400);
+  EXPECT_EQ(checkedAgainst(), std::pair(1300.0, localMs(2024, 5, 6, 15)));
+}
+
 TEST_F(BankAccountsTest, SortOrdersFromZeroAndOnePrimary) {
   const QString a = account("a", 5), b = account("b", 5), c = account("c", 5);
   dao.updateSortOrders({c, a, b});

@@ -219,6 +219,9 @@ TEST(PinnedTiles, CardStripOrderCountsAndUtilisation) {
   EXPECT_EQ(pinned::zeroRowText(1, false), "1 card");
   EXPECT_EQ(pinned::zeroRowText(1, true), "+1 more card");
   EXPECT_EQ(pinned::owedLine(pinned::cardStripSummary({card("a", 50)})), "owed on 1 of 1 card");
+  // A card's credit nets the balance's card charges: the line says by how much.
+  EXPECT_EQ(pinned::owedLine(pinned::cardStripSummary({card("a", 250.99), card("b", -70)})),
+            "owed on 1 of 2 cards \u00B7 less $70.00 credit: $180.99 net");
 
   EXPECT_EQ(pinned::utilisationText(card("x", 2100, 5000)), "42% of $5,000.00");
   EXPECT_EQ(pinned::cardUtilisation(card("x", 9000, 5000)), 1.0);

@@ -3,6 +3,7 @@
 #include "figures/walk_fixture.h"
 
 #include "features/accounts/account_page_logic.h"
+#include "shared/utils/provider_support.h"
 #include "features/accounts/account_page_provider.h"
 #include "features/dashboard/dashboard_widget_inputs.h"
 #include "features/dashboard/home_bento_provider.h"
@@ -105,7 +106,7 @@ TEST_F(PendingRowsTest, TheAccountPagesTheTransactionsRowsAndStripAndHomeCountTh
     EXPECT_NEAR(bankAvailable(provider.data()), page.available, kPendingCents);
     std::vector<double> values;
     QStringList labels;
-    for (const MathItem& i : balanceMathView(provider.data()).items)
+    for (const MathItem& i : balanceMathView(provider.data(), clockNow()).items)
       if (!i.isOperator) {
         values.push_back(i.value);
         labels << i.label;

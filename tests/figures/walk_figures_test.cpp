@@ -4,6 +4,7 @@
 
 #include "core/database/daos/dashboard_dao.h"
 #include "features/accounts/account_page_logic.h"
+#include "shared/utils/provider_support.h"
 #include "features/accounts/account_page_provider.h"
 #include "features/accounts/accounts_hub_provider.h"
 #include "features/analytics/analytics_provider.h"
@@ -74,7 +75,7 @@ TEST_F(WalkTest, PendingRowsFollowOneRuleOnTheAccountPagesTheTransactionsRowsThe
       AccountPageProvider page(db(), id, AccountPageKind::bank);
       ASSERT_TRUE(waitFor([&] { return page.data().estimate && page.data().balanceTerms; }));
       EXPECT_NEAR(bankAvailable(page.data()), expected, kCents);
-      const MathRow math = mathOf(balanceMathView(page.data()));
+      const MathRow math = mathOf(balanceMathView(page.data(), clockNow()));
       if (math.versus) {
         ASSERT_EQ(math.values.size(), 2u);
         EXPECT_NEAR(math.values[1], expected, kCents);
@@ -309,7 +310,8 @@ TEST_F(WalkTest, TheScheduleListsTheCardPaymentHomeHasOnItsDueDayAndSumsItOnce) 
   EXPECT_NEAR(january[0].amount, kCharge, kCents);
 
   // A new charge on the statement due the 15th (bought before the cycle
-  // closed on 15 November) shows on both at once; paid off, the card leaves both.
+  // closed on 15 November) shows on both at once; paid off, the card leaves
+  // Home and the month holds its payment done, for what its statement asked.
   NewCcCharge more;
   more.amount = 20;
   more.cardId = card;
@@ -323,7 +325,14 @@ TEST_F(WalkTest, TheScheduleListsTheCardPaymentHomeHasOnItsDueDayAndSumsItOnce) 
   EXPECT_NEAR(dashboardDao(db()).cardPaymentsDue(now, now + DashboardDao::kUpcomingWindowMs).front().amount,
               home.front().amount + 20, kCents);
   db().customStatement("UPDATE cc_charges SET status = 'paid'", {}, {QStringLiteral("cc_charges")});
-  ASSERT_TRUE(waitFor([&] { return itemsOfKind(*month, schedule::ScheduleKind::cardPayment).isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] {
+    const auto c = itemsOfKind(*month, schedule::ScheduleKind::cardPayment);
+    return c.size() == 1 && c[0].status == schedule::ScheduleStatus::paid;
+  }));
+  const auto paid = itemsOfKind(*month, schedule::ScheduleKind::cardPayment);
+  EXPECT_EQ(schedule::groupOf(paid[0]), schedule::ScheduleGroup::done);
+  EXPECT_EQ(paid[0].date.toMSecsSinceEpoch(), home.front().dueDateMs);
+  EXPECT_NEAR(paid[0].amount, home.front().amount + 20, kCents);
   EXPECT_TRUE(dashboardDao(db()).cardPaymentsDue(now, now + DashboardDao::kUpcomingWindowMs).empty());
 }
 

@@ -20,10 +20,10 @@ class NewDatabase : public ::testing::Test {
 };
 
 TEST_F(NewDatabase, EveryTableHasTheTranscribedColumns) {
-  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 25);
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 26);
   const QStringList tables = expectedTables();
   ASSERT_EQ(tables.size(), 52);
-  ASSERT_EQ(expectedColumns().size(), 677u);
+  ASSERT_EQ(expectedColumns().size(), 678u);
   EXPECT_EQ(userTables(*db), tables) << "tables are created in allSchemaEntities order";
 
   QStringList declared;
@@ -325,7 +325,7 @@ TEST(Creation, AnInterruptedFirstRunLeavesNothingAndCompletesOnTheNextOpen) {
   }
   auto db = openDatabase(path);
   EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM categories")), 17);
-  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 25);
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 26);
 }
 
 TEST(Creation, ASecondPassOverAlreadySeededRowsKeepsEachRowOnce) {

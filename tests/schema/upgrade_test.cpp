@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/clock.h"
+#include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/migrations.h"
 #include "schema_support.h"
 #include "support/temp_dir.h"
@@ -41,6 +42,7 @@ const QStringList kColumnsAddedSince1 = {
     "loan_payments.expense_id",
     "loan_given_payments.money_received_id",
     "finance_goals.goal_account_kind",
+    "bank_snapshots.replaced_by",
 };
 
 // The indexes a version-23 file already had (all but the goal allocation ones).
@@ -170,7 +172,7 @@ class Upgrade : public ::testing::Test {
 TEST_F(Upgrade, FromVersionOneReachesTheCurrentSchemaAndBackfills) {
   writeOldFile(1, oldSchemaSql(kTablesAddedSince1, kColumnsAddedSince1) + QLatin1String(kVersion1Rows));
   auto db = openRecordingFrom();
-  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 25);
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 26);
   EXPECT_EQ(upgradedFrom, 1);
   expectSameColumnsAsANewDatabase(*db);
   EXPECT_FALSE(userTables(*db).contains(QStringLiteral("sync_state")));
@@ -235,14 +237,15 @@ TEST_F(Upgrade, RunningTheStepsAgainChangesNothing) {
   for (const QString& t : userTables(*db)) before[t] = dumpTable(*db, t);
   const QStringList schemaBefore = namedIndexesOf(*db);
 
-  upgradeSchema(*db, 1, 25);
+  upgradeSchema(*db, 1, 26);
 
   for (const QString& t : userTables(*db)) EXPECT_EQ(dumpTable(*db, t), before[t]) << t.toStdString();
   EXPECT_EQ(namedIndexesOf(*db), schemaBefore);
 }
 
-TEST_F(Upgrade, FromVersion23RunsOnlyTheLastTwoSteps) {
-  writeOldFile(23, oldSchemaSql({"goal_allocations", "cc_payment_placements"}, {"finance_goals.goal_account_kind"}) +
+TEST_F(Upgrade, FromVersion23RunsOnlyTheLastThreeSteps) {
+  writeOldFile(23, oldSchemaSql({"goal_allocations", "cc_payment_placements"},
+                                {"finance_goals.goal_account_kind", "bank_snapshots.replaced_by"}) +
                        QLatin1String(kVersion23Indexes) + QStringLiteral(R"sql(
 INSERT INTO finance_goals (id, name, target_amount, last_modified) VALUES ('goal-1', 'Trip', 500, 1);
 INSERT INTO cc_charges (id, card_id, merchant, amount, charge_date, last_modified) VALUES ('ch', 'card', 'x', -3, 1, 1);
@@ -251,7 +254,7 @@ INSERT INTO expenses (id, merchant, amount, date, last_modified, cc_payment_id) 
 INSERT INTO loan_payments (id, loan_id, amount, payment_date, last_modified) VALUES ('lp', 'l', 5, 1, 1);
 )sql"));
   auto db = openRecordingFrom();
-  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 25);
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 26);
   EXPECT_EQ(upgradedFrom, 23);
   expectSameColumnsAsANewDatabase(*db);
   EXPECT_EQ(columnOrder(*db, QStringLiteral("finance_goals")).last(), QStringLiteral("goal_account_kind"));
@@ -262,6 +265,36 @@ INSERT INTO loan_payments (id, loan_id, amount, payment_date, last_modified) VAL
   EXPECT_EQ(text(*db, QStringLiteral("SELECT COALESCE(cashback_type, '-') FROM cc_charges")), QStringLiteral("-"));
   EXPECT_EQ(text(*db, QStringLiteral("SELECT category_id FROM expenses")), QStringLiteral("null"));
   EXPECT_EQ(text(*db, QStringLiteral("SELECT expense_id FROM loan_payments")), QStringLiteral("null"));
+}
+
+// A file of the build that told a kept figure's snapshot by its stamp opens
+// with each kept figure naming that snapshot, so a correction made after the
+// upgrade keeps it checked against the figure it replaced (not the day
+// before's 800). A deleted snapshot, hidden as it was last written, is no
+// kept figure.
+TEST_F(Upgrade, FromVersion25EachKeptFigureNamesTheSnapshotThatReplacedIt) {
+  writeOldFile(25, oldSchemaSql({}, {"bank_snapshots.replaced_by"}) + QStringLiteral(R"sql(
+INSERT INTO bank_accounts (id, name, last_modified) VALUES ('acc', 'Checking', 1), ('other', 'Savings', 1);
+INSERT INTO bank_snapshots (id, account_id, balance, snapshot_date, last_modified, is_hidden, hidden_at) VALUES
+  ('yesterday', 'acc', 800, 1714906800000, 1714906800000, 0, NULL),
+  ('today', 'acc', 1200, 1715011200000, 1715011200000, 0, NULL),
+  ('kept', 'acc', 1000, 1715000400000, 1715000400000, 1, 1715011200000),
+  ('other-today', 'other', 60, 1715011200000, 1715011200000, 0, NULL),
+  ('deleted', 'other', 50, 1714906800000, 1714906800000, 1, 1714906800000);
+)sql"));
+  auto db = openRecordingFrom();
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 26);
+  EXPECT_EQ(upgradedFrom, 25);
+  EXPECT_EQ(columnOrder(*db, QStringLiteral("bank_snapshots")).last(), QStringLiteral("replaced_by"));
+  EXPECT_EQ(text(*db, QStringLiteral("SELECT group_concat(id || '>' || COALESCE(replaced_by, '-'), ' ') FROM (SELECT * "
+                                     "FROM bank_snapshots ORDER BY id)")),
+            QStringLiteral("deleted>- kept>today other-today>- today>- yesterday>-"));
+  BankAccountsDao accounts(*db);
+  EXPECT_EQ(accounts.getAccountById(QStringLiteral("acc"))->priorBalance.value_or(-1), 1000);
+  clock.set(1715014800000);
+  accounts.updateBankSnapshot(QStringLiteral("today"), 1715011200000, 1250);
+  EXPECT_EQ(accounts.getAccountById(QStringLiteral("acc"))->priorBalance.value_or(-1), 1000);
+  EXPECT_EQ(accounts.getAccountById(QStringLiteral("other"))->priorBalance, std::nullopt);
 }
 
 TEST_F(Upgrade, AVersionAboveCurrentSkipsEveryStepAndIsStoredAsCurrent) {
@@ -278,7 +311,7 @@ TEST_F(Upgrade, AVersionAboveCurrentSkipsEveryStepAndIsStoredAsCurrent) {
     ASSERT_EQ(raw->query(QStringLiteral("PRAGMA user_version")).front().at(0).toInteger(), 30);
   }
   auto db = openRecordingFrom();
-  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 25);
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 26);
   EXPECT_EQ(upgradedFrom, 30);
   EXPECT_EQ(text(*db, QStringLiteral("SELECT COALESCE(cashback_type, '-') FROM cc_charges")), QStringLiteral("-"));
   EXPECT_EQ(text(*db, QStringLiteral("SELECT is_hidden FROM categories WHERE id = 'cashback'")), QStringLiteral("1"));

@@ -14,14 +14,14 @@ using test::named;
 using test::settle;
 
 CreditCardWithStats viewCard(const QString& id, double owed, double pending = 0, std::optional<qint64> dueDay = {},
-                             std::optional<double> limit = {}) {
+                             std::optional<double> limit = {}, QDate billedOn = QDate(2025, 1, 2)) {
   CreditCardWithStats c;
   c.id = id;
   c.name = QStringLiteral("Card ") + id;
   c.pendingBilledTotal = owed;
   c.pendingTotal = pending;
   // The open charges the figures come from: one billed, one pending.
-  c.openCharges = {{QDate(2025, 1, 2), owed - pending, false, false}, {QDate(2025, 1, 3), pending, true, false}};
+  c.openCharges = {{billedOn, owed - pending, false, false}, {billedOn.addDays(1), pending, true, false}};
   c.dueDay = dueDay;
   c.creditLimit = limit;
   return c;
@@ -60,7 +60,12 @@ TEST_F(CardListViewsTest, TableWidensAt820AndMarksOnlyTheFilteredColumn) {
   for (int i = 0; i < row()->amountCount(); ++i)
     if (row()->amountBoxed(i)) highlighted << row()->amountTexts()[i];
   EXPECT_EQ(highlighted, QStringList{"$40.00"});
-  EXPECT_EQ(row()->amountTexts(), (QStringList{"$40.00", "$60.00", "$100.00"}));
+  // Due the 5th, billed on 2 January: late on 12 March, named so under the
+  // figure ready to be billed.
+  EXPECT_EQ(row()->amountTexts(), (QStringList{"$40.00", "$0.00", "$100.00"}));
+  EXPECT_EQ(row()->amountNotes(), (QStringList{"", "$60.00 late", ""}));
+  EXPECT_TRUE(row()->accessibleName().contains(QStringLiteral("ready to be billed $0.00, $60.00 late")))
+      << row()->accessibleName().toStdString();
   EXPECT_TRUE(row()->accessibleName().contains(QStringLiteral("$40.00")));
   table->resize(820, 600);
   settle();
@@ -104,7 +109,9 @@ TEST_F(CardListViewsTest, NarrowTableRowsShowTheCardNameWhole) {
 TEST_F(CardListViewsTest, TableAmountsAndBarsKeepTheirColours) {
   const QColor orange = QColor::fromRgba(0xFFEF8A00);
   const QColor box = QColor::fromRgba(0xFFFFF1DE);
-  auto* table = host(new CardTableList(input({viewCard("owes", 80, 30, 5, 100), viewCard("calm", 12, 0, 5, 100)},
+  // Billed in March: nothing late, no notes.
+  auto* table = host(new CardTableList(input({viewCard("owes", 80, 30, 5, 100, QDate(2025, 3, 1)),
+                                              viewCard("calm", 12, 0, 5, 100, QDate(2025, 3, 1))},
                                              CardListFilter::pending)),
                      1000);
   ASSERT_TRUE(table->wide());

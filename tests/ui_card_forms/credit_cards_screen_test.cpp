@@ -96,7 +96,7 @@ TEST(CardGroupingTest, TextsOfTotalsCountsAndDetailLines) {
     double sum;
     QString text;
     bool owed;
-  } totals[] = {{1234.5, QStringLiteral("\u2212 $1,234.50"), true}, {0, "$0.00", false}, {-20, "$0.00", false}};
+  } totals[] = {{1234.5, QStringLiteral("\u2212 $1,234.50"), true}, {0, "$0.00", false}, {-20, "Credit $20.00", false}};
   for (const Total& t : totals) {
     const OwedTotalText got = cardOwedTotalText(t.sum);
     EXPECT_EQ(got.text, t.text) << t.sum;

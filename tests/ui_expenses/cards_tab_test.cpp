@@ -167,7 +167,8 @@ TEST_F(CardsTabTest, GroupTotalsShowWhatIsOwed) {
     QString text;
     bool inError;
   } cases[] = {{"Alpha Bank", QStringLiteral("\u2212 $1,234.50"), true},
-               {"Beta Bank", "$0.00", false},
+               // The card's credit is the group's figure, not nothing.
+               {"Beta Bank", "Credit $20.00", false},
                {"Other cards", "$0.00", false}};
   for (const Case& c : cases) {
     OverviewGroup* g = group(c.group);

@@ -130,6 +130,11 @@ TEST(SnapshotCheck, NothingToCheckYetWithOneSnapshotOrAnEmptyPeriod) {
   EXPECT_EQ(snapshotCheckLine(empty, std::nullopt).kind, CheckLineKind::nothingYet);
   EXPECT_EQ(snapshotCheckLine(empty, std::nullopt).plainText(),
             "Snapshot check: nothing to check yet. No transactions were recorded between the 6/1 and 6/15 snapshots.");
+  // A figure of the day and the one replacing it: one date, two snapshots.
+  AccountSnapshotSummary sameDay = twoSnapshots(500, 0, 0, 500, ms(2024, 6, 15, 18));
+  sameDay.priorSnapshotDateMs = ms(2024, 6, 15, 9);
+  EXPECT_EQ(snapshotCheckLine(sameDay, std::nullopt).plainText(),
+            "Snapshot check: nothing to check yet. No transactions were recorded between the two 6/15 snapshots.");
   // Nothing recorded, and the bank moved: that is a difference.
   EXPECT_EQ(snapshotCheckLine(twoSnapshots(500, 0, 0, 450, ms(2024, 6, 15)), std::nullopt).kind,
             CheckLineKind::mismatch);

@@ -123,8 +123,9 @@ TEST_F(CardDueWiring, EveryScreenShowsWhatTheCardsStandingAnswers) {
       // 20 December, 8 days late; 40 of the 18th is due 20 January; 25 of
       // the 23rd (after the due date) 20 February.
       {"Shop Card", 20, {}, "Shop Card $60.00 8d late", "", {"Shop Card $60.00"}, "Late since Dec 20 · $60.00"},
-      // 50 paid with 80: a credit of 30, nothing due.
-      {"Credit Card", 20, {}, "", "", {}, ""},
+      // 50 paid with 80: a credit of 30, nothing due; December holds the
+      // 20 December payment done.
+      {"Credit Card", 20, {}, "", "", {"Credit Card $50.00"}, ""},
       // $620 owed as of today holds StreamBox's billing of the 12th.
       {"Stream Card", 20, {}, "", "", {}, "Due Jan 20 · $620.00"},
   };

@@ -157,64 +157,6 @@ class CardStandingWiring : public CardTableWiredTest {
     ADD_FAILURE() << "no tab " << name.toStdString();
     return false;
   }
-
-  DashboardScreen* home() {
-    if (nav)
-      for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
-    nav.reset();
-    pumpEvents();
-    if (AppSession::isUnlocked()) EXPECT_TRUE(waitFor(provider().keeper().closeSession()));
-    showNavigator(QStringLiteral("/pin-entry"), 1280, 900);
-    return homeAfterUnlock(*nav);
-  }
-  QStringList dueReminders() {
-    QStringList out;
-    EXPECT_TRUE(waitFor([&] { return nav->findChild<QWidget*>(QStringLiteral("ccAlertsCard")) != nullptr; }));
-    for (QLabel* l : nav->findChildren<QLabel*>(QStringLiteral("dueReminderText"))) out << l->text();
-    out.sort();
-    return out;
-  }
-
-  AccountPage* openCardPage(const QString& name) {
-    auto* page = qobject_cast<AccountPage*>(ScreenRegistry::buildScreen(
-        QStringLiteral("AccountPage"), {{QStringLiteral("kind"), QStringLiteral("card")}, {QStringLiteral("accountId"), ids.value(name)}}));
-    EXPECT_TRUE(page);
-    if (!page) return nullptr;
-    nav->push(page);
-    EXPECT_TRUE(waitFor([&] { return page->provider()->loaded() && !balanceMath(page).isEmpty(); }));
-    return page;
-  }
-  // The page's sum under its headline, as its terms are painted.
-  static QString balanceMath(AccountPage* page) {
-    QStringList out;
-    QWidget* math = nullptr;
-    for (QWidget* w : page->findChildren<QWidget*>())
-      if (w->metaObject()->className() == QByteArray("cw::AccountBalanceMath")) math = w;
-    if (!math) return {};
-    for (QLabel* l : math->findChildren<QLabel*>())
-      if (!l->text().isEmpty()) out << l->text();
-    return out.join(u' ');
-  }
-  // The Upcoming tab of the card's page: "<date> <amount> <status>" per row.
-  QStringList upcomingRows(AccountPage* page) {
-    Q_EMIT page->sectionSwitch()->chosen(QStringLiteral("upcoming"));
-    AccountUpcomingSection* section = nullptr;
-    EXPECT_TRUE(waitFor([&] {
-      section = page->findChild<AccountUpcomingSection*>();
-      return section && !section->isLoading() && section->thisMonth().bills() && section->nextMonth().bills();
-    }));
-    pumpEvents(3);
-    QStringList out;
-    if (!section) return out;
-    if (page->findChild<QLabel*>(QStringLiteral("upcomingEmpty"))) out << QStringLiteral("Nothing scheduled for this account");
-    for (AccountUpcomingRowWidget* row : section->rows()) {
-      QStringList texts;
-      for (const char* name : {"upcomingWhen", "upcomingAmount", "upcomingStatusLabel"})
-        if (auto* l = row->findChild<QLabel*>(QLatin1String(name))) texts << l->text();
-      out << texts.join(u' ');
-    }
-    return out;
-  }
 };
 
 // Every screen of a card, through its route, shows the standing's figures on
@@ -311,9 +253,14 @@ TEST_F(CardStandingWiring, EveryCardScreenShowsTheStandingsFigures) {
   showNavigator(QStringLiteral("/settings/credit-cards"), 1280, 900);
   CreditCardsPanel* panel = nullptr;
   ASSERT_TRUE(waitFor([&] { return (panel = nav->findChild<CreditCardsPanel*>()) && panel->cards().size() == cards.size(); }));
-  double ready = 0;
-  for (const CardCase& k : cards) ready += k.readyToBill;
-  EXPECT_TRUE(panel->summaryText().endsWith(formatCurrency(ready) + QStringLiteral(" ready to be billed")))
+  // What of the billed part is late is named late, not ready to be billed.
+  double ready = 0, late = 0;
+  for (const CardCase& k : cards) {
+    ready += k.readyToBill - standingOf(k.name).lateAmount();
+    late += standingOf(k.name).lateAmount();
+  }
+  EXPECT_TRUE(panel->summaryText().endsWith(formatCurrency(ready) + QStringLiteral(" ready to be billed · ") +
+                                            formatCurrency(late) + QStringLiteral(" late")))
       << panel->summaryText().toStdString();
   QHash<QString, QStringList> rows;
   ASSERT_TRUE(waitFor([&] {
@@ -324,7 +271,7 @@ TEST_F(CardStandingWiring, EveryCardScreenShowsTheStandingsFigures) {
   for (const CardCase& k : cards) {
     const QStringList amounts = rows.value(k.name);
     ASSERT_EQ(amounts.size(), 3) << k.name.toStdString();
-    EXPECT_EQ(amounts[1], formatCurrency(k.readyToBill)) << k.name.toStdString();
+    EXPECT_EQ(amounts[1], formatCurrency(k.readyToBill - standingOf(k.name).lateAmount())) << k.name.toStdString();
   }
 
   // The card page of the card holding a credit: nothing billed, the credit a
@@ -350,13 +297,9 @@ TEST_F(CardStandingWiring, EveryCardScreenShowsTheStandingsFigures) {
 // the figures worked out by hand (the file's head). Printed for the record,
 // and checked.
 TEST_F(CardStandingWiring, TheClosingTableOfOneCard) {
-  struct Line {
-    QString screen, says, byHand;
-  };
-  std::vector<Line> table;
+  ClosingTable table;
   const auto row = [&](const QString& screen, const QString& says, const QString& byHand) {
-    EXPECT_EQ(says, byHand) << screen.toStdString();
-    table.push_back({screen, says, byHand});
+    table.row(screen, says, byHand);
   };
   const QString card = QStringLiteral("Travel Card");
   const schedule::CardStanding s = standingOf(card);
@@ -415,16 +358,16 @@ TEST_F(CardStandingWiring, TheClosingTableOfOneCard) {
       if (r->name() == card) amounts = r->amountTexts();
     return amounts.size() == 3;
   }));
-  row("Card list row: pending, ready to be billed, owed", amounts.join(", "), "-$10.00, $315.00, $305.00");
+  row("Card list row: pending, ready to be billed, owed", amounts.join(", "), "-$10.00, $165.00, $305.00");
   showNavigator(QStringLiteral("/dashboard"), 1280, 900);
 
   // The card page: its balance sum, its Upcoming tab, and "Pay billed".
   AccountPage* page = openCardPage(card);
   ASSERT_TRUE(page);
   row("Card page: balance", balanceMath(page),
-      "-$10.00 pending + $315.00 ready to be billed = $305.00 owed now");
+      "-$10.00 pending + $165.00 ready to be billed + $150.00 late = $305.00 owed now");
   row("Card page: Upcoming", upcomingRows(page).join(" / "),
-      "Feb 20 · Card payment -$150.00 Overdue / Mar 20 · Card payment -$120.00");
+      "Feb 20 · Card payment -$150.00 Overdue / Mar 20 · Card payment -$120.00 / Apr 20 · Card payment -$45.00");
   nav->pop();
   pumpEvents();
 
@@ -489,9 +432,7 @@ TEST_F(CardStandingWiring, TheClosingTableOfOneCard) {
   ASSERT_TRUE(waitFor([&] { return (nudge = nav->findChild<QLabel*>(QStringLiteral("nudgeMessage"))) != nullptr; }));
   row("Home: nudge", nudge->text(), "Your Month-End Card has charges due in 2 days.");
 
-  std::printf("\n| screen | says | by hand |\n|---|---|---|\n");
-  for (const Line& l : table)
-    std::printf("| %s | %s | %s |\n", qPrintable(l.screen), qPrintable(l.says), qPrintable(l.byHand));
+  table.print();
 }
 
 }  // namespace card_standing

@@ -5,10 +5,18 @@
 // them, each card's standing and what it owes by plain SQL.
 #include <QDateTime>
 #include <QHash>
+#include <QLabel>
+#include <cstdio>
+#include <vector>
 
 #include "balance_screens_fixture.h"
 #include "core/database/daos/schedule_source_reads.h"
 #include "core/schedule/schedule_dates.h"
+#include "features/accounts/ui/account_page/account_page.h"
+#include "features/bills/bills_overview_provider.h"
+#include "features/bills/ui/account_upcoming/account_upcoming.h"
+#include "home_after_unlock.h"
+#include "shared/widgets/segmented_button.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -16,6 +24,24 @@ namespace cw::test {
 inline qint64 nyAt(int y, int m, int d, int h = 9) {
   return QDateTime(QDate(y, m, d), QTime(h, 0)).toMSecsSinceEpoch();
 }
+
+// A closing table: what each screen says beside the figure worked out by
+// hand, each row checked as it is added, printed for the record.
+struct ClosingTable {
+  struct Line {
+    QString screen, says, byHand;
+  };
+  std::vector<Line> lines;
+  void row(const QString& screen, const QString& says, const QString& byHand) {
+    EXPECT_EQ(says, byHand) << screen.toStdString();
+    lines.push_back({screen, says, byHand});
+  }
+  void print() const {
+    std::printf("\n| screen | says | by hand |\n|---|---|---|\n");
+    for (const Line& l : lines)
+      std::printf("| %s | %s | %s |\n", qPrintable(l.screen), qPrintable(l.says), qPrintable(l.byHand));
+  }
+};
 
 class CardTableWiredTest : public WiredAppTest {
  protected:
@@ -47,6 +73,71 @@ class CardTableWiredTest : public WiredAppTest {
     const QString id = creditCardsDao(db()).insertPayment(p);
     creditCardsDao(db()).linkPaymentToCharges(id, ids.value(card), amount, at);
     return id;
+  }
+
+  // Home after a new unlock, as the lock screen leaves it.
+  DashboardScreen* home() {
+    if (nav)
+      for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+    nav.reset();
+    pumpEvents();
+    if (AppSession::isUnlocked()) EXPECT_TRUE(waitFor(provider().keeper().closeSession()));
+    showNavigator(QStringLiteral("/pin-entry"), 1280, 900);
+    return homeAfterUnlock(*nav);
+  }
+  // Home's CC alerts once their card is shown, sorted.
+  QStringList dueReminders() {
+    EXPECT_TRUE(waitFor([&] { return nav->findChild<QWidget*>(QStringLiteral("ccAlertsCard")) != nullptr; }));
+    return shownDueReminders();
+  }
+  // The due reminders Home shows now, sorted.
+  QStringList shownDueReminders() {
+    QStringList out;
+    for (QLabel* l : nav->findChildren<QLabel*>(QStringLiteral("dueReminderText")))
+      if (l->isVisible()) out << l->text();
+    out.sort();
+    return out;
+  }
+
+  AccountPage* openCardPage(const QString& name) {
+    auto* page = qobject_cast<AccountPage*>(ScreenRegistry::buildScreen(
+        QStringLiteral("AccountPage"), {{QStringLiteral("kind"), QStringLiteral("card")}, {QStringLiteral("accountId"), ids.value(name)}}));
+    EXPECT_TRUE(page);
+    if (!page) return nullptr;
+    nav->push(page);
+    EXPECT_TRUE(waitFor([&] { return page->provider()->loaded() && !balanceMath(page).isEmpty(); }));
+    return page;
+  }
+  // The page's sum under its headline, as its terms are painted.
+  static QString balanceMath(AccountPage* page) {
+    QStringList out;
+    QWidget* math = nullptr;
+    for (QWidget* w : page->findChildren<QWidget*>())
+      if (w->metaObject()->className() == QByteArray("cw::AccountBalanceMath")) math = w;
+    if (!math) return {};
+    for (QLabel* l : math->findChildren<QLabel*>())
+      if (!l->text().isEmpty()) out << l->text();
+    return out.join(u' ');
+  }
+  // The Upcoming tab of the card's page: "<date> <amount> <status>" per row.
+  QStringList upcomingRows(AccountPage* page) {
+    Q_EMIT page->sectionSwitch()->chosen(QStringLiteral("upcoming"));
+    AccountUpcomingSection* section = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+      section = page->findChild<AccountUpcomingSection*>();
+      return section && !section->isLoading() && section->thisMonth().bills() && section->nextMonth().bills();
+    }));
+    pumpEvents(3);
+    QStringList out;
+    if (!section) return out;
+    if (page->findChild<QLabel*>(QStringLiteral("upcomingEmpty"))) out << QStringLiteral("Nothing scheduled for this account");
+    for (AccountUpcomingRowWidget* row : section->rows()) {
+      QStringList texts;
+      for (const char* name : {"upcomingWhen", "upcomingAmount", "upcomingStatusLabel"})
+        if (auto* l = row->findChild<QLabel*>(QLatin1String(name))) texts << l->text();
+      out << texts.join(u' ');
+    }
+    return out;
   }
 
   // The standing of the card today, as every screen should show it.

@@ -2097,7 +2097,8 @@ std::vector<Operation> operations() {
                                            "loan_payments.created_ts", "credit_cards.fee_month", "credit_cards.fee_day",
                                            "credit_cards.sort_order", "cc_charges.cashback_type", "expenses.status",
                                            "credit_cards.monthly_budget", "credit_cards.statement_day",
-                                           "finance_goals.goal_account_kind", "document_files.byte_size"}) {
+                                           "finance_goals.goal_account_kind", "document_files.byte_size",
+                                           "bank_snapshots.replaced_by"}) {
                        const QStringList tc = QString::fromLatin1(c).split(QLatin1Char('.'));
                        try {
                          conn.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(tc[0], tc[1]));

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/row_keys.h"
 #include "core/database/schema_seeds.h"
@@ -378,6 +379,16 @@ void step24(AppDatabase& db) {
   });
 }
 
+// A kept replaced figure names the snapshot that replaced it, so correcting
+// that snapshot keeps it checked against the figure; the figures kept so far
+// are linked as they were found. One commit, and run again it changes nothing.
+void step25(AppDatabase& db) {
+  db.transaction([&] {
+    addMissingColumns<BankSnapshot>(db, {"replaced_by"});
+    BankAccountsDao(db).linkReplacedFigures();
+  });
+}
+
 struct UpgradeStep {
   int version;  // applies when the stored version is below this
   void (*apply)(AppDatabase&);
@@ -387,6 +398,7 @@ constexpr UpgradeStep kUpgradeSteps[] = {
     {2, step1},   {3, step2},   {4, step3},   {5, step4},   {13, step5},  {12, step6},  {11, step7},  {10, step8},
     {9, step9},   {8, step10},  {7, step11},  {14, step12}, {6, step13},  {17, step14}, {16, step15}, {15, step16},
     {18, step17}, {19, step18}, {20, step19}, {21, step20}, {22, step21}, {23, step22}, {24, step23}, {25, step24},
+    {26, step25},
 };
 
 // Loan backfill ---------------------------------------------------------------

@@ -115,16 +115,11 @@ void appendTransfers(QList<ScheduleItem>& out, const QList<TransferInput>& trans
 void appendCardPayments(QList<ScheduleItem>& out, const QList<CardDueInput>& cards, const QDate& first,
                         const QDate& today) {
   const bool todaysMonth = inMonth(today, first);
-  for (const CardDueInput& c : cards) {
-    for (const CardDuePart& due : cardStanding(c, today).dues) {
+  for (const CardDueInput& c : cards)
+    for (ScheduleItem& item : cardPaymentItems(c, today))
       // What is late stays in today's month until it is paid.
-      if (due.late ? !todaysMonth : !inMonth(due.date, first)) continue;
-      ScheduleItem item = makeScheduleItem(c.id, ScheduleKind::cardPayment, c.name, localMidnight(due.date), due.amount);
-      item.status = due.late ? ScheduleStatus::overdue : ScheduleStatus::upcoming;
-      item.note = QStringLiteral("Card payment");
-      out.append(std::move(item));
-    }
-  }
+      if (item.status == ScheduleStatus::overdue ? todaysMonth : inMonth(item.date.date(), first))
+        out.append(std::move(item));
 }
 
 void appendPredictedPaychecks(QList<ScheduleItem>& out, const QList<PredictedPaycheckInput>& predicted,
@@ -228,6 +223,21 @@ QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now
 }
 
 QDate nextCardDueDate(int dueDay, const QDate& today) { return cardDueDateOnOrAfter(dueDay, today); }
+
+QList<ScheduleItem> cardPaymentItems(const CardDueInput& card, const QDate& today) {
+  const CardStanding s = cardStanding(card, today);
+  QList<ScheduleItem> out;
+  const auto add = [&](const CardDuePart& part, ScheduleStatus status) {
+    ScheduleItem item = makeScheduleItem(card.id, ScheduleKind::cardPayment, card.name, localMidnight(part.date),
+                                         part.amount);
+    item.status = status;
+    item.note = QStringLiteral("Card payment");
+    out.append(std::move(item));
+  };
+  for (const CardDuePart& due : s.dues) add(due, due.late ? ScheduleStatus::overdue : ScheduleStatus::upcoming);
+  for (const CardDuePart& done : s.settled) add(done, ScheduleStatus::paid);
+  return out;
+}
 
 std::optional<ExpectedPaycheck> nextExpectedPaycheck(const QList<PaycheckPresetInput>& presets,
                                                      const QList<PredictedPaycheckInput>& predicted,

@@ -23,7 +23,8 @@ QString skipKey(const QString& sourceId, const QDate& date);
 // `trackedSince` is the moment from which missed scheduled transfers count
 // as awaiting rather than passed. Cards come up with what is due on each due
 // date of the month (cardStanding), a late part in today's month whatever
-// its date; predicted paychecks from today on.
+// its date, and each due date of the month paid (cardPaymentItems);
+// predicted paychecks from today on.
 QList<ScheduleItem> buildScheduleItems(int year, int month, const QDateTime& now, const QList<BillInput>& bills,
                                        const QList<SubscriptionInput>& subscriptions,
                                        const QList<TransferInput>& transfers,
@@ -53,6 +54,11 @@ QList<ScheduleItem> subscriptionItems(const SubscriptionInput& subscription, int
 // A card's next payment date: its due date in today's month, or in the next
 // month once that day has passed (cardDueDateOnOrAfter).
 QDate nextCardDueDate(int dueDay, const QDate& today);
+
+// A card's payments as the schedule lists them, from its standing on the
+// day: each due part on its due date (overdue once late, else upcoming) and
+// each settled due date, paid, with what it asked for.
+QList<ScheduleItem> cardPaymentItems(const CardDueInput& card, const QDate& today);
 
 struct ExpectedPaycheck {
   QString name;

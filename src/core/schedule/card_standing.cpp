@@ -68,6 +68,8 @@ double CardStanding::lateAmount() const {
   return sum;
 }
 
+double CardStanding::billedNotLate() const { return std::max(billed - lateAmount(), 0.0); }
+
 int CardStanding::daysLate() const { return late() ? dues.front().daysLate : 0; }
 
 std::optional<CardDuePart> CardStanding::comingDue() const {
@@ -131,6 +133,14 @@ CardStanding cardStanding(const CardDueInput& card, const QDate& today) {
     if (amount <= kCardOwedCents) continue;
     const bool late = date < today;
     s.dues.append({date, amount, late, late ? int(date.daysTo(today)) : 0});
+  }
+  std::map<QDate, double> asked;
+  for (const CardAskedCharge& c : card.asked)
+    if (c.amount > 0) asked[cardDueDateOfCharge(*dueDay, statementDay, c.date, c.balance)] += c.amount;
+  for (const auto& entry : asked) {
+    const QDate date = entry.first;
+    const bool stillDue = std::any_of(s.dues.cbegin(), s.dues.cend(), [&](const CardDuePart& p) { return p.date == date; });
+    if (!stillDue && entry.second > kCardOwedCents) s.settled.append({date, entry.second, false, 0});
   }
   return s;
 }

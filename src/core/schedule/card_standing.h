@@ -21,6 +21,14 @@ struct CardOpenCharge {
   bool operator==(const CardOpenCharge&) const = default;
 };
 
+// A charge a statement asked for, whole: billed or paid, above zero.
+struct CardAskedCharge {
+  QDate date;  // the local day of its charge date
+  double amount = 0;
+  bool balance = false;  // as CardOpenCharge::balance
+  bool operator==(const CardAskedCharge&) const = default;
+};
+
 struct CardDueInput {
   QString id;
   QString name;
@@ -30,6 +38,9 @@ struct CardDueInput {
   // The moment of the card's latest balance owed (opening balance or a
   // statement's), hidden rows aside and whatever it has been paid since.
   std::optional<qint64> balanceAtMs;
+  // The whole charges of the months a schedule shows (only the schedule
+  // reads them; empty elsewhere): what its settled due dates asked for.
+  QList<CardAskedCharge> asked;
   bool operator==(const CardDueInput&) const = default;
 };
 
@@ -60,6 +71,10 @@ struct CardStanding {
   // Due dates with something due, earliest first: the late ones, then those
   // to come. Only billed charges are due; a posted credit lowers the earliest.
   QList<CardDuePart> dues;
+  // The due dates of the input's asked charges with nothing left due on
+  // them (paid, or held by a credit), each with what its charges asked
+  // for, earliest first; never late.
+  QList<CardDuePart> settled;
   // The card's due date on or after today (none without a due day).
   std::optional<QDate> nextDueDate;
   // The due date of the latest statement closed by today (none without a
@@ -69,6 +84,9 @@ struct CardStanding {
 
   bool late() const;
   double lateAmount() const;
+  // What is billed and not late (statements not yet due, charges after the
+  // closing): billed less the late parts, never below zero.
+  double billedNotLate() const;
   int daysLate() const;  // of the earliest late part
   // The first part not yet late, if any.
   std::optional<CardDuePart> comingDue() const;

@@ -50,7 +50,14 @@ qint64 wholeDaysFromTodayTo(const QDateTime& day, const QDateTime& now) {
   return diff / 86'400'000;  // truncates toward zero
 }
 
-double cardReadyToBill(const CreditCardWithStats& card) { return cardAmountsOf(card).billed; }
+CardBilledParts cardBilledParts(const CreditCardWithStats& card, const QDateTime& now) {
+  const schedule::CardStanding s = cardStandingOf(card, now.date());
+  return {s.billedNotLate(), s.lateAmount()};
+}
+
+double cardReadyToBill(const CreditCardWithStats& card, const QDateTime& now) {
+  return cardBilledParts(card, now).readyToBill;
+}
 
 CardDueGroup cardDueGroup(const CreditCardWithStats& card, const QDateTime& now) {
   const schedule::CardStanding s = cardStandingOf(card, now.date());
@@ -68,11 +75,12 @@ std::optional<double> cardUtilization(const CreditCardWithStats& card) {
   return std::clamp(card.pendingBilledTotal / *card.creditLimit, 0.0, 1.0);
 }
 
-std::vector<CreditCardWithStats> filterCards(const std::vector<CreditCardWithStats>& cards, CardListFilter filter) {
+std::vector<CreditCardWithStats> filterCards(const std::vector<CreditCardWithStats>& cards, CardListFilter filter,
+                                             const QDateTime& now) {
   if (filter == CardListFilter::all) return cards;
   std::vector<CreditCardWithStats> out;
   for (const CreditCardWithStats& c : cards) {
-    const double part = filter == CardListFilter::pending ? c.pendingTotal : cardReadyToBill(c);
+    const double part = filter == CardListFilter::pending ? c.pendingTotal : cardReadyToBill(c, now);
     if (part > kCardAmountTolerance) out.push_back(c);
   }
   return out;
@@ -233,25 +241,34 @@ QString cardTableSubtitle(const CreditCardWithStats& card, const QDateTime& now)
 }
 
 QString CardPanelSummary::joined() const {
-  return count + QStringLiteral(" · ") + pending + QStringLiteral(" · ") + readyToBill;
+  return count + QStringLiteral(" · ") + pending + QStringLiteral(" · ") + readyToBill +
+         (late.isEmpty() ? QString() : QStringLiteral(" · ") + late);
 }
 
-CardPanelSummary cardPanelSummary(const std::vector<CreditCardWithStats>& cards) {
-  double pending = 0, billed = 0;
+CardPanelSummary cardPanelSummary(const std::vector<CreditCardWithStats>& cards, const QDateTime& now) {
+  double pending = 0;
+  CardBilledParts billed;
   for (const CreditCardWithStats& c : cards) {
     pending += c.pendingTotal;
-    billed += cardReadyToBill(c);
+    const CardBilledParts parts = cardBilledParts(c, now);
+    billed.readyToBill += parts.readyToBill;
+    billed.late += parts.late;
   }
   const qsizetype n = qsizetype(cards.size());
   return {QString::number(n) + QStringLiteral(" card") + (n == 1 ? QString() : QStringLiteral("s")),
           formatCurrency(pending) + QStringLiteral(" pending"),
-          formatCurrency(billed) + QStringLiteral(" ready to be billed")};
+          formatCurrency(billed.readyToBill) + QStringLiteral(" ready to be billed"), cardLateNote(billed)};
 }
 
-CardFigure cardTileFigure(const CreditCardWithStats& card, CardListFilter filter) {
+QString cardLateNote(const CardBilledParts& parts) {
+  if (parts.late <= kCardAmountTolerance) return {};
+  return formatCurrency(parts.late) + QStringLiteral(" late");
+}
+
+CardFigure cardTileFigure(const CreditCardWithStats& card, CardListFilter filter, const QDateTime& now) {
   switch (filter) {
     case CardListFilter::pending: return {card.pendingTotal, QStringLiteral("pending")};
-    case CardListFilter::readyToBill: return {cardReadyToBill(card), QStringLiteral("ready to be billed")};
+    case CardListFilter::readyToBill: return {cardReadyToBill(card, now), QStringLiteral("ready to be billed")};
     case CardListFilter::all: break;
   }
   return {card.pendingBilledTotal, QStringLiteral("owed")};

@@ -44,10 +44,17 @@ qint64 wholeDaysFromTodayTo(const QDateTime& day, const QDateTime& now);
 CardDueGroup cardDueGroup(const CreditCardWithStats& card, const QDateTime& now);
 // Owed over the limit, clamped to 0..1; none without a limit above 0.
 std::optional<double> cardUtilization(const CreditCardWithStats& card);
-// The billed part as the card's standing gives it: never below zero, a
-// credit being the card's own figure.
-double cardReadyToBill(const CreditCardWithStats& card);
-std::vector<CreditCardWithStats> filterCards(const std::vector<CreditCardWithStats>& cards, CardListFilter filter);
+// The billed part as the card's standing names it on now's day: what of it
+// is late (its late parts), and the rest, ready to be billed; never below
+// zero, a credit being the card's own figure.
+struct CardBilledParts {
+  double readyToBill = 0;
+  double late = 0;
+};
+CardBilledParts cardBilledParts(const CreditCardWithStats& card, const QDateTime& now);
+double cardReadyToBill(const CreditCardWithStats& card, const QDateTime& now);
+std::vector<CreditCardWithStats> filterCards(const std::vector<CreditCardWithStats>& cards, CardListFilter filter,
+                                             const QDateTime& now);
 
 struct BankInstitutionGroup {
   std::vector<BankAccountWithSnapshot> accounts;
@@ -90,20 +97,25 @@ QString cardDueLabel(const CreditCardWithStats& card, const QDateTime& now);
 // "****1234 · Issuer · due mar 5"; the due part only with a due day, lower-cased.
 QString cardTableSubtitle(const CreditCardWithStats& card, const QDateTime& now);
 // The panel summary over all cards, in three pieces: "2 cards", "$X pending",
-// "$Y ready to be billed" (joined with " · "; the middle one is orange).
+// "$Y ready to be billed" (joined with " · "; the middle one is orange), and
+// "$Z late" after them while something is late.
 struct CardPanelSummary {
   QString count;
   QString pending;
   QString readyToBill;
+  QString late;  // empty with nothing late
   QString joined() const;
 };
-CardPanelSummary cardPanelSummary(const std::vector<CreditCardWithStats>& cards);
+CardPanelSummary cardPanelSummary(const std::vector<CreditCardWithStats>& cards, const QDateTime& now);
 // A tile's main figure by filter: owed, pending or ready to be billed.
 struct CardFigure {
   double amount = 0;
   QString caption;
 };
-CardFigure cardTileFigure(const CreditCardWithStats& card, CardListFilter filter);
+CardFigure cardTileFigure(const CreditCardWithStats& card, CardListFilter filter, const QDateTime& now);
+// A list's note beside the ready-to-be-billed figure: "$150.00 late"; empty
+// with nothing late.
+QString cardLateNote(const CardBilledParts& parts);
 // The filter's segment label: "All cards", "Pending", "Ready to be billed".
 QString cardFilterLabel(CardListFilter filter);
 // The grouped card list: "DUE IN THE NEXT 2 WEEKS", "DUE LATER", "NOTHING OWED".

@@ -380,15 +380,19 @@ UtilizationView utilizationView(double owed, double limit) {
   return v;
 }
 
-BalanceMathView balanceMathView(const AccountPageData& p) {
+BalanceMathView balanceMathView(const AccountPageData& p, const QDateTime& now) {
   BalanceMathView v;
   if (p.kind == AccountPageKind::card) {
     const auto& c = p.cardStats;
     if (!c) return v;
-    // The standing's figures: billed is never below zero, a credit is its own term.
-    const schedule::CardStanding s = *p.cardAmounts();
-    v.items = {term(s.pending, QStringLiteral("pending")), op(QStringLiteral("+")),
-               term(s.billed, QStringLiteral("ready to be billed"))};
+    // The standing's figures: billed is never below zero, what of it is late
+    // and a credit are terms of their own.
+    const schedule::CardStanding s = *p.cardStanding(now.date());
+    const bool late = s.lateAmount() > schedule::kCardOwedCents;
+    v.items = {term(s.pending, QStringLiteral("pending"))};
+    if (!late || s.billedNotLate() > schedule::kCardOwedCents)
+      v.items.insert(v.items.end(), {op(QStringLiteral("+")), term(s.billedNotLate(), QStringLiteral("ready to be billed"))});
+    if (late) v.items.insert(v.items.end(), {op(QStringLiteral("+")), term(s.lateAmount(), QStringLiteral("late"))});
     if (s.credit > schedule::kCardOwedCents)
       v.items.insert(v.items.end(), {op(minus()), term(s.credit, QStringLiteral("credit"))});
     v.items.push_back(op(QStringLiteral("=")));

@@ -82,7 +82,9 @@ struct BalanceMathView {
   std::optional<UtilizationView> utilization;
 };
 inline constexpr char kNoSnapshotMathText[] = "Add a bank snapshot to see how this balance is calculated.";
-BalanceMathView balanceMathView(const AccountPageData& p);
+// A card's terms are its standing's on now's day: what is late is a term
+// of its own, never "ready to be billed".
+BalanceMathView balanceMathView(const AccountPageData& p, const QDateTime& now);
 UtilizationView utilizationView(double owed, double limit);
 
 // Info bar geometry ------------------------------------------------------------------

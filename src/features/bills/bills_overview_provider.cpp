@@ -121,6 +121,12 @@ void BillsOverviewProvider::watchMonth() {
       start, end,
       [this](const std::vector<ScheduleSkip>& rows) { set([&] { skipKeys_ = scheduleSkipKeys(rows); }); },
       onError("skips")));
+  // A due date of the month asks for charges of the months before it (a
+  // closing, then the due date after it).
+  monthSubscriptions_.push_back(watchCardAskedCharges(
+      db_, overviewMonthStartMs(year_, month_ - 3), end,
+      [this](const QHash<QString, QList<schedule::CardAskedCharge>>& rows) { set([&] { askedCharges_ = rows; }); },
+      onError("card charges asked for")));
   monthSubscriptions_.push_back(transfersDao(db_).watchScheduleLinks(
       start - kScheduleLinkReachMs, end + kScheduleLinkReachMs,
       [this](const std::vector<BankTransfer>& rows) { set([&] { scheduleLinks_ = rows; }); },
@@ -137,6 +143,7 @@ void BillsOverviewProvider::shiftMonth(int months) {
   monthIncome_.clear();
   skipKeys_.clear();
   scheduleLinks_.clear();
+  askedCharges_.clear();
   watchMonth();
   itemsCache_.reset();
   listeners_.notify();
@@ -240,13 +247,19 @@ QList<schedule::ReceivedPaycheckInput> BillsOverviewProvider::receivedInputs() c
   return out;
 }
 
+QList<schedule::CardDueInput> BillsOverviewProvider::cardInputs() const {
+  QList<schedule::CardDueInput> out = cards_;
+  for (schedule::CardDueInput& card : out) card.asked = askedCharges_.value(card.id);
+  return out;
+}
+
 const QList<schedule::ScheduleItem>& BillsOverviewProvider::items() {
   if (itemsCache_) return *itemsCache_;
   const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMs());
   const std::optional<QDateTime> tracked =
       trackingMoment_ ? std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(*trackingMoment_)) : std::nullopt;
   itemsCache_ = schedule::buildScheduleItems(year_, month_, now, billInputs(), subInputs(), transferInputs(),
-                                             receivedInputs(), presetInputs(), skipKeys_, tracked, cards_,
+                                             receivedInputs(), presetInputs(), skipKeys_, tracked, cardInputs(),
                                              predicted_);
   ++computations_;
   return *itemsCache_;

@@ -80,6 +80,9 @@ class BillsOverviewProvider {
   QList<schedule::ScheduleSource> notThisMonth(schedule::ScheduleKind kind);
   QList<schedule::ScheduleSource> paused(schedule::ScheduleKind kind) const;
   std::optional<qint64> trackingMoment() const { return trackingMoment_; }
+  // The visible cards as the schedule answers from them: each with its open
+  // charges and the whole charges of the viewed month's due dates.
+  QList<schedule::CardDueInput> cardInputs() const;
 
   bool isExplainerDismissed(const QString& key) const { return dismissed_.contains(key); }
   // Notifies, then stores the set; a failed store throws (the set in memory
@@ -126,6 +129,7 @@ class BillsOverviewProvider {
   QHash<QString, SemiMonthlyDays> semiMonthlyDays_;
   QList<schedule::PredictedPaycheckInput> predicted_;
   QList<schedule::CardDueInput> cards_;
+  QHash<QString, QList<schedule::CardAskedCharge>> askedCharges_;
   std::vector<RecurringBillPayment> monthPayments_;
   QSet<QString> paidSubscriptionIds_;
   std::vector<IncomePeriod> monthIncome_;

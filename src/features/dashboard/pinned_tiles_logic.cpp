@@ -101,12 +101,17 @@ CardStripSummary cardStripSummary(const std::vector<CreditCardWithStats>& cards)
     return a.pendingBilledTotal < b.pendingBilledTotal;
   });
   for (const CreditCardWithStats& c : s.owed) s.owedTotal += c.pendingBilledTotal;
+  for (const CreditCardWithStats& c : s.credits) s.creditTotal -= c.pendingBilledTotal;
   s.zeroCount = s.cardCount - int(s.owed.size()) - int(s.credits.size());
   return s;
 }
 
 QString owedLine(const CardStripSummary& summary) {
-  return QStringLiteral("owed on %1 of ").arg(summary.owed.size()) + pluralCount(summary.cardCount, QStringLiteral("card"));
+  const QString line =
+      QStringLiteral("owed on %1 of ").arg(summary.owed.size()) + pluralCount(summary.cardCount, QStringLiteral("card"));
+  if (summary.credits.empty()) return line;
+  return line + QStringLiteral(" \u00B7 less ") + formatCurrency(summary.creditTotal) + QStringLiteral(" credit: ") +
+         formatCurrency(summary.owedTotal - summary.creditTotal) + QStringLiteral(" net");
 }
 
 QString zeroRowText(int count, bool afterCardRows) {

@@ -66,11 +66,14 @@ struct CardStripSummary {
   // The cards holding a credit, largest first: their rows say so, so the
   // owed total beside a balance that nets the credits is explained.
   std::vector<CreditCardWithStats> credits;
+  double creditTotal = 0;  // what those hold, above 0
   int cardCount = 0;
   int zeroCount = 0;
 };
 CardStripSummary cardStripSummary(const std::vector<CreditCardWithStats>& cards);
-// "owed on 1 of 3 cards".
+// "owed on 1 of 3 cards"; with cards holding a credit, what it leaves once
+// netted, as the balance's card charges net it: "owed on 1 of 2 cards · less
+// $70.00 credit: $180.99 net".
 QString owedLine(const CardStripSummary& summary);
 // "+2 more cards" after card rows, else "3 cards".
 QString zeroRowText(int count, bool afterCardRows);

@@ -144,10 +144,15 @@ CheckLine snapshotCheckLine(const AccountSnapshotSummary& s, const std::optional
   }
   if (snapshotGapMatches(s) && s.txCountSincePrior == 0) {
     line.kind = CheckLineKind::nothingYet;
+    // Two snapshots of one day (a figure and the one replacing it) are one
+    // date, not a span.
+    const QString prior = formatShortDate(s.priorSnapshotDateMs);
+    const QString latest = formatShortDate(s.snapshotDateMs);
+    const QString span =
+        prior == latest ? QString(QStringLiteral("two ") + latest) : QString(prior + QStringLiteral(" and ") + latest);
     out.push_back(plain(QStringLiteral("Snapshot check: nothing to check yet. No transactions were recorded between "
                                        "the ") +
-                        formatShortDate(s.priorSnapshotDateMs) + QStringLiteral(" and ") +
-                        formatShortDate(s.snapshotDateMs) + QStringLiteral(" snapshots.")));
+                        span + QStringLiteral(" snapshots.")));
     appendEarlierNote(out, result);
     return line;
   }

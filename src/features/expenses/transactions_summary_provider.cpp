@@ -22,6 +22,7 @@ TransactionsSummaryProvider::TransactionsSummaryProvider(QObject* parent) : QObj
   pendingSub_ = creditCardsDao(db).watchPendingTotalAll(store(pendingTotal_), logOnly);
   billedSub_ = creditCardsDao(db).watchStatementTotalAll(store(billedTotal_), logOnly);
   activeSub_ = creditCardsDao(db).watchActiveTotalAll(store(activeTotal_), logOnly);
+  creditSub_ = creditCardsDao(db).watchCreditTotalAll(store(creditTotal_), logOnly);
 }
 
 TransactionsSummaryProvider::~TransactionsSummaryProvider() {
@@ -30,6 +31,7 @@ TransactionsSummaryProvider::~TransactionsSummaryProvider() {
   pendingSub_.cancel();
   billedSub_.cancel();
   activeSub_.cancel();
+  creditSub_.cancel();
 }
 
 }  // namespace cw

@@ -20,6 +20,9 @@ class TransactionsSummaryProvider : public QObject {
   double pendingTotal() const { return pendingTotal_; }
   double billedTotal() const { return billedTotal_; }
   double activeTotal() const { return activeTotal_; }
+  // What the cards hold as credit beyond their charges (their standings):
+  // the active total is already lower by it.
+  double creditTotal() const { return creditTotal_; }
   // The bank TAB less every active card charge.
   double effectiveAvailable() const { return bankTab_ - activeTotal_; }
 
@@ -27,8 +30,8 @@ class TransactionsSummaryProvider : public QObject {
   void changed();
 
  private:
-  double bankTab_ = 0, pendingTotal_ = 0, billedTotal_ = 0, activeTotal_ = 0;
-  Subscription bankSub_, pendingSub_, billedSub_, activeSub_;
+  double bankTab_ = 0, pendingTotal_ = 0, billedTotal_ = 0, activeTotal_ = 0, creditTotal_ = 0;
+  Subscription bankSub_, pendingSub_, billedSub_, activeSub_, creditSub_;
 };
 
 }  // namespace cw

@@ -15,6 +15,7 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/institutions_dao.h"
 #include "core/database/owner_only_files.h"
@@ -402,6 +403,8 @@ BackupService::ImportedRows BackupService::importRows(AppDatabase& db, const std
     QStringList log = importArchive(db, entries, progress);
     // A backup of an earlier build holds paid amounts only.
     CreditCardsDao(db).carryOverPaidAmounts();
+    // and kept snapshot figures that name no snapshot replacing them.
+    BankAccountsDao(db).linkReplacedFigures();
     // A crafted backup must not pre-trust a look-alike portal.
     db.dao<InstitutionsDao>().distrustAllPortals();
     return log;

@@ -58,7 +58,8 @@ CardGroupFigures cardGroupFigures(const std::vector<CreditCardWithStats>& cards)
 
 OwedTotalText cardOwedTotalText(double sum) {
   if (sum > 0) return {QStringLiteral("\u2212 ") + formatCurrency(sum), true};
-  return {formatCurrency(0), false};
+  // What the cards hold beyond their charges is their credit, not nothing.
+  return {cardOwedText(sum), false};
 }
 
 QString cardDueAprLine(const CreditCardWithStats& card) {

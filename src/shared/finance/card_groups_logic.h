@@ -44,7 +44,7 @@ struct CardGroupFigures {
 CardGroupFigures cardGroupFigures(const std::vector<CreditCardWithStats>& cards);
 
 // A group's owed as the cards tab writes it: "− $12.00" when above 0 (owed
-// set), else "$0.00", a credit balance included.
+// set), "Credit $20.00" when its cards hold more than they owe, else "$0.00".
 struct OwedTotalText {
   QString text;
   bool owed = false;

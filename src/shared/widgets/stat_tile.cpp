@@ -96,6 +96,10 @@ void StatTile::setValue(const QString& value, std::optional<QColor> color) {
 
 QString StatTile::captionText() const { return caption_ ? caption_->text() : QString(); }
 
+void StatTile::setCaption(const QString& caption) {
+  if (caption_ && caption_->text() != caption) caption_->setText(caption);
+}
+
 StatTileRow::StatTileRow(std::vector<QWidget*> tiles, int breakpoint, QWidget* parent, int gap)
     : QWidget(parent), tiles_(std::move(tiles)), breakpoint_(breakpoint), gap_(gap) {
   for (QWidget* t : tiles_) t->setParent(this);

@@ -49,6 +49,8 @@ class StatTile : public CardFrame {
   FitLabel* valueLabel() const { return value_; }
   // A new value (and its colour, the default when none) in place.
   void setValue(const QString& value, std::optional<QColor> color);
+  // A new caption in place (a tile made with one).
+  void setCaption(const QString& caption);
 
  private:
   QString valueSheet(std::optional<QColor> color) const;

@@ -82,17 +82,28 @@ BankAccountWithSnapshot toAccountWithSnapshot(const QueryRow& r) {
 }  // namespace
 
 QString BankAccountsDao::checkedAgainstSql(const QString& account, const QString& column) {
-  const QString latest = QStringLiteral("(SELECT s.last_modified FROM bank_snapshots s WHERE s.account_id = ") +
-                         account +
+  const QString latest = QStringLiteral("(SELECT s.id FROM bank_snapshots s WHERE s.account_id = ") + account +
                          QStringLiteral(" AND s.is_hidden = 0 ORDER BY s.snapshot_date DESC, s.last_modified DESC "
                                         "LIMIT 1)");
-  // The replaced figure was hidden in the same write that stamped the latest.
+  // The figure the latest replaced names it, however often it was corrected
+  // since; of several saves that day, the one it replaced last.
   return QStringLiteral("COALESCE((SELECT r.") + column +
          QStringLiteral(" FROM bank_snapshots r WHERE r.account_id = ") + account + QStringLiteral(" AND ") +
-         sql::replacedFigureSql(QStringLiteral("r.")) + QStringLiteral(" AND r.hidden_at = ") + latest +
+         sql::replacedFigureSql(QStringLiteral("r.")) + QStringLiteral(" AND r.replaced_by = ") + latest +
          QStringLiteral(" ORDER BY r.last_modified DESC LIMIT 1), (SELECT s.") + column +
          QStringLiteral(" FROM bank_snapshots s WHERE s.account_id = ") + account +
          QStringLiteral(" AND s.is_hidden = 0 ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1 OFFSET 1))");
+}
+
+void BankAccountsDao::linkReplacedFigures() {
+  // An earlier build told the snapshot that replaced a kept figure by its
+  // stamp: the same moment as the figure was hidden.
+  db_.customStatement(
+      QStringLiteral("UPDATE bank_snapshots SET replaced_by = (SELECT s.id FROM bank_snapshots s WHERE "
+                     "s.account_id = bank_snapshots.account_id AND s.is_hidden = 0 AND s.last_modified = "
+                     "bank_snapshots.hidden_at ORDER BY s.snapshot_date DESC LIMIT 1) WHERE replaced_by IS NULL AND ") +
+          sql::replacedFigureSql({}),
+      {}, {QStringLiteral("bank_snapshots")});
 }
 
 const QStringList& BankAccountsDao::accountsWithSnapshotsTables() {
@@ -304,6 +315,7 @@ QString BankAccountsDao::insertOrUpsertTodaySnapshot(const QString& accountId, q
     kept.currency = found->currency;
     kept.isHidden = qint64(1);
     kept.hiddenAt = std::optional<qint64>(now);
+    kept.replacedBy = std::optional<QString>(found->id);
     db_.insert(kept);
     BankSnapshotsCompanion c;
     c.balance = balance;

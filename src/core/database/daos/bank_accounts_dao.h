@@ -121,7 +121,8 @@ class BankAccountsDao {
   // or inserts a new one. Returns the id written. The figure an update
   // replaces is kept as a hidden snapshot (hidden when it was replaced,
   // dated from when its balance's window opened, stamped when it was
-  // recorded), so the new figure can be checked against it.
+  // recorded, naming the snapshot that replaced it), so the new figure can
+  // be checked against it.
   QString insertOrUpsertTodaySnapshot(const QString& accountId, qint64 snapshotDate, double balance);
   void updateBankSnapshot(const QString& snapshotId, qint64 snapshotDate, double balance);
   void hideBankSnapshot(const QString& snapshotId);
@@ -144,6 +145,9 @@ class BankAccountsDao {
   // expression) is checked against, as priorBalance reads it: its
   // "balance" or "snapshot_date" column.
   static QString checkedAgainstSql(const QString& account, const QString& column);
+  // Names the snapshot that replaced each kept figure of an earlier build
+  // (a file or a backup) that names none, as that build found it.
+  void linkReplacedFigures();
   static const QStringList& accountsWithSnapshotsTables();
   static const QStringList& lastActivityTables();
 

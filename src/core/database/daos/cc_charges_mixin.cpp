@@ -221,6 +221,18 @@ double CreditCardsDao::statementTotalAll() {
   return total;
 }
 
+double CreditCardsDao::creditTotalAll() {
+  double total = 0;
+  for (const schedule::CardDueInput& in : readCardDueInputs(db_)) total += schedule::cardAmounts(in).credit;
+  return total;
+}
+
+Subscription CreditCardsDao::watchCreditTotalAll(dao::OnData<double> onData, ErrorHandler onError) {
+  return db_.watch<double>(
+      {"credit_cards", "cc_charges"}, [*this]() mutable { return creditTotalAll(); }, std::move(onData),
+      std::move(onError));
+}
+
 Subscription CreditCardsDao::watchActiveTotalAll(dao::OnData<double> onData, ErrorHandler onError) {
   return db_.watch<double>(
       {"cc_charges"}, [*this]() mutable { return activeTotalAll(); }, std::move(onData), std::move(onError));
@@ -431,6 +443,11 @@ std::vector<CcDueReminder> CreditCardsDao::getDueReminders() {
       out.push_back({r.text("id"), r.text("name"), daysUntilDue, r.textOrNull("auto_pay_type")});
   }
   return out;
+}
+
+const QStringList& CreditCardsDao::alertTables() {
+  static const QStringList t{QStringLiteral("credit_cards"), QStringLiteral("cc_charges")};
+  return t;
 }
 
 std::vector<MissingSubscription> CreditCardsDao::getMissingSubscriptions() {

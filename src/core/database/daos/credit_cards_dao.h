@@ -103,6 +103,10 @@ class CreditCardsDao {
   // What the visible cards' latest closed statements still ask for, late
   // parts included, on today's date (schedule::CardStanding::statementAmount).
   double statementTotalAll();
+  // What the visible cards hold as credit beyond their charges
+  // (schedule::CardStanding::credit).
+  double creditTotalAll();
+  [[nodiscard]] Subscription watchCreditTotalAll(dao::OnData<double> onData, ErrorHandler onError = {});
   [[nodiscard]] Subscription watchActiveTotalAll(dao::OnData<double> onData, ErrorHandler onError = {});
   [[nodiscard]] Subscription watchStatementTotalAll(dao::OnData<double> onData, ErrorHandler onError = {});
   [[nodiscard]] Subscription watchPendingTotalAll(dao::OnData<double> onData, ErrorHandler onError = {});
@@ -142,6 +146,8 @@ class CreditCardsDao {
   QStringList getMerchantsForAutocomplete(const QString& typed);
   std::vector<CcDueReminder> getDueReminders();
   std::vector<MissingSubscription> getMissingSubscriptions();
+  // What those two read.
+  static const QStringList& alertTables();
 
   // Payments, batches and allocation --------------------------------------------
   // The plan only; nothing is written.

@@ -149,6 +149,26 @@ QHash<QString, QList<schedule::CardOpenCharge>> readOpenCardCharges(AppDatabase&
   return out;
 }
 
+QHash<QString, QList<schedule::CardAskedCharge>> readCardAskedCharges(AppDatabase& db, qint64 fromMs, qint64 toMs) {
+  QHash<QString, QList<schedule::CardAskedCharge>> out;
+  const QString sql = QStringLiteral("SELECT card_id, charge_date, amount, ") + sql::openingBalanceChargeSql() +
+                      QStringLiteral(" AS balance FROM cc_charges WHERE is_hidden = 0 AND charge_date >= ?1 AND "
+                                     "charge_date < ?2 AND status IN ('billed', 'paid') AND amount > 0");
+  for (const QueryRow& r : db.customSelect(sql, {fromMs, toMs}))
+    out[r.text(QStringLiteral("card_id"))].append({localDate(r.integer(QStringLiteral("charge_date"))),
+                                                  r.real(QStringLiteral("amount")),
+                                                  r.integer(QStringLiteral("balance")) == 1});
+  return out;
+}
+
+Subscription watchCardAskedCharges(AppDatabase& db, qint64 fromMs, qint64 toMs,
+                                   dao::OnData<QHash<QString, QList<schedule::CardAskedCharge>>> onData,
+                                   std::function<void(const std::exception&)> onError) {
+  return db.watch<QHash<QString, QList<schedule::CardAskedCharge>>>(
+      {"cc_charges"}, [&db, fromMs, toMs] { return readCardAskedCharges(db, fromMs, toMs); }, std::move(onData),
+      std::move(onError));
+}
+
 Subscription watchCardDueInputs(AppDatabase& db, dao::OnData<QList<schedule::CardDueInput>> onData,
                                 std::function<void(const std::exception&)> onError) {
   return db.watch<QList<schedule::CardDueInput>>(

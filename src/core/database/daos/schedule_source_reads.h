@@ -49,6 +49,12 @@ bool cardChargeOnStatement(const CreditCardWithStats& card, const CcChargeRow& c
 // The open charges of every visible card (or of one), by card id.
 QHash<QString, QList<schedule::CardOpenCharge>> readOpenCardCharges(AppDatabase& db,
                                                                    const std::optional<QString>& cardId = {});
+// The whole charges statements asked for (billed or paid, above zero) dated
+// in [fromMs, toMs), by card id: what a schedule's months hold of them.
+QHash<QString, QList<schedule::CardAskedCharge>> readCardAskedCharges(AppDatabase& db, qint64 fromMs, qint64 toMs);
+[[nodiscard]] Subscription watchCardAskedCharges(AppDatabase& db, qint64 fromMs, qint64 toMs,
+                                                 dao::OnData<QHash<QString, QList<schedule::CardAskedCharge>>> onData,
+                                                 std::function<void(const std::exception&)> onError = {});
 // The latest balance owed of each visible card that has one, by card id.
 QHash<QString, qint64> readCardBalanceMoments(AppDatabase& db);
 

@@ -229,8 +229,16 @@ DashboardScreen::DashboardScreen(QWidget* parent) : QWidget(parent), bodyBuild_(
   run([self] {
     if (self) self->loadConfiguration();
   });
+  ccAlertsLoadHeld_ = true;
   run([self] {
-    if (self) self->loadCcAlerts();
+    if (!self) return;
+    self->ccAlertsLoadHeld_ = false;
+    self->loadCcAlerts();
+  });
+  // A payment or a charge moves what is due: the alerts follow each write,
+  // as Pay now does.
+  ccAlertTables_ = db.watchChanges(CreditCardsDao::alertTables(), [self] {
+    if (self && !self->ccAlertsLoadHeld_) self->loadCcAlerts();
   });
 }
 
@@ -242,6 +250,7 @@ DashboardScreen::~DashboardScreen() {
   ccChargesTotal_ = Subscription();
   hasData_ = Subscription();
   nudgeTables_ = Subscription();
+  ccAlertTables_ = Subscription();
   if (provider_) provider_->dispose();
   if (db_) HomeWidgetService::clearTAB();
 }
@@ -323,12 +332,14 @@ void DashboardScreen::loadCcAlerts() {
     CreditCardsDao& cards = creditCardsDao(*db_);
     std::vector<MissingSubscription> missing = cards.getMissingSubscriptions();
     std::vector<CcDueReminder> reminders = cards.getDueReminders();
+    if (ccAlertsLoaded_ && missing == ccMissingSubs_ && reminders == ccDueReminders_) return;
     ccMissingSubs_ = std::move(missing);
     ccDueReminders_ = std::move(reminders);
   } catch (const std::exception& e) {
     AppErrorLogger::log(QStringLiteral("Dashboard (card alerts)"), e);
     return;
   }
+  ccAlertsLoaded_ = true;
   refreshLayout();
 }
 

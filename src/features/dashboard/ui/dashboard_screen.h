@@ -134,6 +134,7 @@ class DashboardScreen : public QWidget {
   ListenerList::Id providerListener_ = 0;
   Subscription hasData_;
   Subscription nudgeTables_;
+  Subscription ccAlertTables_;
   EstimatedBalancesListener snapshotHealth_;
   Subscription ccChargesTotal_;
   std::optional<bool> hasDataValue_;
@@ -147,6 +148,8 @@ class DashboardScreen : public QWidget {
   std::optional<NudgeInfo> nudge_;
   bool nudgeLoading_ = true;
   bool nudgeLoadHeld_ = false;  // the creation's nudge load is still to run
+  bool ccAlertsLoadHeld_ = false;  // the same of the card alerts
+  bool ccAlertsLoaded_ = false;
   bool showSecurityNudge_ = false;
   bool showLocationFallback_ = false;
   std::vector<KeptDraft> keptDrafts_;

@@ -143,17 +143,22 @@ void CardTableRow::addTexts(QHBoxLayout* h, const QString& name, const QString& 
   h->addLayout(texts, 1);
 }
 
-void CardTableRow::addAmount(QHBoxLayout* h, double amount, bool highlighted, bool pendingInk, bool bold, int width) {
+void CardTableRow::addAmount(QHBoxLayout* h, double amount, bool highlighted, bool pendingInk, bool bold, int width,
+                             const QString& note) {
   Amount a;
   a.text = formatCurrency(amount);
   a.font = textFont(TextRole::BodyMedium).resolve(font());
   a.font.setWeight(bold ? QFont::Bold : QFont::Medium);
   a.ink = pendingInk ? QColor::fromRgba(kCardListPendingOrange) : appColors().onSurface;
+  a.note = note;
+  a.noteFont = textFont(TextRole::LabelSmall).resolve(font());
   a.boxed = highlighted;
   // As tall as its label asked (the box's padding too); the row gives it its
   // whole height, as it gave the label.
   const int padding = highlighted ? 4 : 0;
-  a.space = new QSpacerItem(width, QFontMetrics(a.font).height() + padding, QSizePolicy::Fixed, QSizePolicy::Preferred);
+  const int noteHeight = note.isEmpty() ? 0 : QFontMetrics(a.noteFont).height();
+  a.space = new QSpacerItem(width, QFontMetrics(a.font).height() + padding + noteHeight, QSizePolicy::Fixed,
+                            QSizePolicy::Preferred);
   h->addSpacerItem(a.space);
   amounts_.push_back(std::move(a));
 }
@@ -173,6 +178,12 @@ void CardTableRow::addUtilization(QHBoxLayout* h, const CreditCardWithStats& car
 QStringList CardTableRow::amountTexts() const {
   QStringList out;
   for (const Amount& a : amounts_) out << a.text;
+  return out;
+}
+
+QStringList CardTableRow::amountNotes() const {
+  QStringList out;
+  for (const Amount& a : amounts_) out << a.note;
   return out;
 }
 
@@ -214,6 +225,14 @@ void CardTableRow::paintEvent(QPaintEvent* e) {
   if (toolTip() != cut) setToolTip(cut);
   for (const Amount& a : amounts_) {
     QRect r = a.space->geometry();
+    if (!a.note.isEmpty()) {
+      const int noteHeight = QFontMetrics(a.noteFont).height();
+      const QRect noteRect(r.x(), r.bottom() + 1 - noteHeight, r.width(), noteHeight);
+      r.setBottom(noteRect.top() - 1);
+      p.setFont(a.noteFont);
+      p.setPen(appColors().error);
+      p.drawText(noteRect, Qt::AlignRight | Qt::AlignVCenter, a.note);
+    }
     if (a.boxed) {
       p.save();
       p.setRenderHint(QPainter::Antialiasing);
@@ -354,7 +373,9 @@ void CardTableList::build(QVBoxLayout* column, int width) {
     row->addTexts(h, card.name, cardTableSubtitle(card, now));
     row->addAmount(h, card.pendingTotal, input_.filter == CardListFilter::pending, above(card.pendingTotal), false,
                    pendingWidth);
-    row->addAmount(h, cardReadyToBill(card), input_.filter == CardListFilter::readyToBill, false, false, readyWidth);
+    const CardBilledParts billed = cardBilledParts(card, now);
+    row->addAmount(h, billed.readyToBill, input_.filter == CardListFilter::readyToBill, false, false, readyWidth,
+                   cardLateNote(billed));
     row->addAmount(h, card.pendingBilledTotal, false, false, true, owedWidth);
     if (wide_) {
       h->addSpacing(24);
@@ -365,8 +386,11 @@ void CardTableList::build(QVBoxLayout* column, int width) {
                                       QStringLiteral("owed")};
     QString spoken = row->name() + QStringLiteral(", ") + row->subtitle();
     const QStringList amounts = row->amountTexts();
-    for (qsizetype i = 0; i < amounts.size(); ++i)
+    const QStringList notes = row->amountNotes();
+    for (qsizetype i = 0; i < amounts.size(); ++i) {
       spoken += QStringLiteral(", ") + (i < kColumns.size() ? kColumns[i] + QLatin1Char(' ') : QString()) + amounts[i];
+      if (!notes.value(i).isEmpty()) spoken += QStringLiteral(", ") + notes[i];
+    }
     if (row->hasUtilization()) spoken += QStringLiteral(", utilization ") + row->utilizationShown();
     row->setAccessibleName(spoken);
     h->addSpacing(4);
@@ -409,7 +433,7 @@ void CardTileGrid::build(QVBoxLayout* column, int width) {
     names->addWidget(issuer);
     topLine->addLayout(names, 1);
     v->addLayout(topLine);
-    const CardFigure fig = cardTileFigure(card, input_.filter);
+    const CardFigure fig = cardTileFigure(card, input_.filter, now);
     QLabel* main = makeLabel(formatCurrency(fig.amount), TextRole::HeadlineSmall);
     main->setObjectName(QStringLiteral("tileFigure"));
     main->setStyleSheet(QStringLiteral("font-weight: 800;"));
@@ -430,7 +454,9 @@ void CardTileGrid::build(QVBoxLayout* column, int width) {
     };
     small(card.pendingTotal, QStringLiteral("pending"),
           above(card.pendingTotal) ? std::optional(QColor::fromRgba(kCardListPendingOrange)) : std::nullopt);
-    small(cardReadyToBill(card), QStringLiteral("ready to be billed"), std::nullopt);
+    const CardBilledParts billed = cardBilledParts(card, now);
+    small(billed.readyToBill, QStringLiteral("ready to be billed"), std::nullopt);
+    if (!cardLateNote(billed).isEmpty()) small(billed.late, QStringLiteral("late"), c.error);
     smalls->addStretch(1);
     v->addLayout(smalls);
     auto* bottom = new QHBoxLayout;

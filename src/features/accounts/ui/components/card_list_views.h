@@ -49,8 +49,10 @@ class CardTableRow : public TapArea {
   void addChevron(QHBoxLayout* h);
   // The card's name over its subtitle, taking the room the figures leave.
   void addTexts(QHBoxLayout* h, const QString& name, const QString& subtitle);
-  // A figure `width` wide, right-aligned; pending ink is orange.
-  void addAmount(QHBoxLayout* h, double amount, bool highlighted, bool pendingInk, bool bold, int width);
+  // A figure `width` wide, right-aligned; pending ink is orange. A note
+  // ("$150.00 late") stands under it, small, in the error colour.
+  void addAmount(QHBoxLayout* h, double amount, bool highlighted, bool pendingInk, bool bold, int width,
+                 const QString& note = {});
   // The bar `barWidth` wide and the percent (or "no limit") in a `cellWidth` cell.
   void addUtilization(QHBoxLayout* h, const CreditCardWithStats& card, int barWidth, int cellWidth);
 
@@ -60,6 +62,8 @@ class CardTableRow : public TapArea {
   QFont nameFont() const { return name_.font; }
   QRect nameRect() const { return name_.space ? name_.space->geometry() : QRect(); }
   QStringList amountTexts() const;
+  // Each figure's note, empty where it has none.
+  QStringList amountNotes() const;
   int amountCount() const { return int(amounts_.size()); }
   QRect amountRect(int i) const { return amounts_[size_t(i)].space->geometry(); }
   QColor amountInk(int i) const { return amounts_[size_t(i)].ink; }
@@ -85,6 +89,8 @@ class CardTableRow : public TapArea {
     QString text;
     QFont font;
     QColor ink;
+    QString note;
+    QFont noteFont;
     bool boxed = false;
     QSpacerItem* space = nullptr;
   };

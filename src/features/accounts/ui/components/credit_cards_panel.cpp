@@ -38,7 +38,10 @@ QLabel* summaryLabel(const CardPanelSummary& s) {
   l->setText(
       s.count.toHtmlEscaped() +
       QStringLiteral(" · <span style=\"color: %1;\">").arg(cssColor(QColor::fromRgba(kCardsPanelPendingOrange))) +
-      s.pending.toHtmlEscaped() + QStringLiteral("</span> · ") + s.readyToBill.toHtmlEscaped());
+      s.pending.toHtmlEscaped() + QStringLiteral("</span> · ") + s.readyToBill.toHtmlEscaped() +
+      (s.late.isEmpty() ? QString()
+                        : QStringLiteral(" · <span style=\"color: %1;\">").arg(cssColor(appColors().error)) +
+                              s.late.toHtmlEscaped() + QStringLiteral("</span>")));
   l->setProperty("plainText", s.joined());
   return l;
 }
@@ -76,7 +79,7 @@ CreditCardsPanel::~CreditCardsPanel() { cardsSub_.cancel(); }
 
 CardGroupedList* CreditCardsPanel::groupedList() const { return qobject_cast<CardGroupedList*>(body_); }
 
-QString CreditCardsPanel::summaryText() const { return cardPanelSummary(cards_).joined(); }
+QString CreditCardsPanel::summaryText() const { return cardPanelSummary(cards_, clockNow()).joined(); }
 
 void CreditCardsPanel::applyCards(const std::vector<CreditCardWithStats>& cards) {
   cards_ = cards;
@@ -120,7 +123,7 @@ void CreditCardsPanel::rebuildHeader() {
                                                if (self) self->openAdd();
                                              });
   headerColumn_->addWidget(new AccountListHeader(
-      QStringLiteral("Credit cards"), summaryLabel(cardPanelSummary(cards_)), style,
+      QStringLiteral("Credit cards"), summaryLabel(cardPanelSummary(cards_, clockNow())), style,
       [](AccountListStyle s) { AccountListStylePref::instance().setCardStyle(s); }, {gap, add}));
   if (cards_.empty()) return;
   const CardListFilter filter = pref.cardFilter();
@@ -166,7 +169,7 @@ void CreditCardsPanel::rebuildBody() {
   }
   const AccountListStyle style = AccountListStylePref::instance().cardStyle();
   CardListInput in;
-  in.cards = filterCards(cards_, AccountListStylePref::instance().cardFilter());
+  in.cards = filterCards(cards_, AccountListStylePref::instance().cardFilter(), clockNow());
   in.filter = AccountListStylePref::instance().cardFilter();
   in.onAdd = [self] {
     if (self) self->openAdd();

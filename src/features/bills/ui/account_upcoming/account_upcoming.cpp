@@ -16,6 +16,7 @@
 #include "features/bills/ui/overview/provider_listener.h"
 #include "features/shell/ui/app_shell.h"
 #include "core/utils/currency_formatter.h"
+#include "core/schedule/schedule_dates.h"
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/material_icons.h"
@@ -219,25 +220,29 @@ void AccountUpcomingSection::rebuild() {
 
   const QDateTime now = clockNow();
   QPointer<AccountUpcomingSection> self(this);
-  int added = 0;
+  const auto addRow = [&](BillsOverviewProvider* provider, const AccountUpcomingRow& row) {
+    std::function<void()> onLog;
+    const bool closed =
+        row.logged() || row.item.status == ScheduleStatus::skipped || row.item.status == ScheduleStatus::passed;
+    if (!closed)
+      onLog = [self, provider, item = row.item] {
+        if (self) self->logRunner_(self, *provider, item, [] {});
+      };
+    if (!rows_.isEmpty()) v->addWidget(makeDivider());
+    auto* w = new AccountUpcomingRowWidget(row, upcomingStatusLabel(row, now), std::move(onLog));
+    rows_.append(w);
+    v->addWidget(w);
+  };
   for (BillsOverviewProvider* provider : {thisMonth_.get(), nextMonth_.get()}) {
     const auto flowOf = [provider, id = accountId_](const ScheduleItem& item) {
       return accountFlowOf(item, *provider, id);
     };
-    for (const AccountUpcomingRow& row : accountUpcomingRows(provider->items(), flowOf, now)) {
-      std::function<void()> onLog;
-      const bool closed = row.logged() || row.item.status == ScheduleStatus::skipped ||
-                          row.item.status == ScheduleStatus::passed;
-      if (!closed)
-        onLog = [self, provider, item = row.item] {
-          if (self) self->logRunner_(self, *provider, item, [] {});
-        };
-      if (added++ > 0) v->addWidget(makeDivider());
-      auto* w = new AccountUpcomingRowWidget(row, upcomingStatusLabel(row, now), std::move(onLog));
-      rows_.append(w);
-      v->addWidget(w);
-    }
+    for (const AccountUpcomingRow& row : accountUpcomingRows(provider->items(), flowOf, now)) addRow(provider, row);
   }
+  // A card's later due dates, which its header and strip count too.
+  const QDate afterShown = firstOfMonth(nextMonth_->year(), nextMonth_->month() + 1);
+  for (const AccountUpcomingRow& row : cardRowsFrom(nextMonth_->cardInputs(), accountId_, afterShown, now))
+    addRow(nextMonth_.get(), row);
   if (rows_.isEmpty()) {
     auto* empty = makeLabel(QStringLiteral("Nothing scheduled for this account"), TextRole::BodyMedium, true);
     empty->setObjectName(QStringLiteral("upcomingEmpty"));

@@ -47,7 +47,8 @@ class AccountUpcomingRowWidget : public QWidget {
 };
 
 // The Upcoming section of an account page: this month's and next month's
-// schedule items that move money into or out of the account.
+// schedule items that move money into or out of the account, then what a
+// card has due after them.
 class AccountUpcomingSection : public QWidget {
   Q_OBJECT
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/schedule/bills_overview_logic.h"
 #include "features/bills/bills_overview_provider.h"
 
 namespace cw {
@@ -45,6 +46,19 @@ QList<AccountUpcomingRow> accountUpcomingRows(const QList<ScheduleItem>& items, 
     return static_cast<int>(a.item.kind) < static_cast<int>(b.item.kind);
   });
   return rows;
+}
+
+QList<AccountUpcomingRow> cardRowsFrom(const QList<schedule::CardDueInput>& cards, const QString& cardId,
+                                       const QDate& from, const QDateTime& now) {
+  QList<ScheduleItem> later;
+  for (const schedule::CardDueInput& card : cards) {
+    if (card.id != cardId) continue;
+    // Only what is due: a paid due date that far ahead is no month the
+    // section reads the charges of.
+    for (const ScheduleItem& item : schedule::cardPaymentItems(card, now.date()))
+      if (item.date.date() >= from && !item.isDone()) later.append(item);
+  }
+  return accountUpcomingRows(later, [](const ScheduleItem&) { return AccountFlow::out; }, now);
 }
 
 std::optional<QString> upcomingStatusLabel(const AccountUpcomingRow& row, const QDateTime& now) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/schedule/bills_overview_models.h"
+#include "core/schedule/card_standing.h"
 
 namespace cw {
 
@@ -28,6 +29,12 @@ using AccountFlowOf = std::function<AccountFlow(const schedule::ScheduleItem&)>;
 // ones only while unresolved), by date and then kind.
 QList<AccountUpcomingRow> accountUpcomingRows(const QList<schedule::ScheduleItem>& items, const AccountFlowOf& flowOf,
                                               const QDateTime& now);
+
+// What the card `cardId` among `cards` has due from the month starting
+// `from` on (its standing's later due parts, beyond the months the section
+// reads), as money out, by date.
+QList<AccountUpcomingRow> cardRowsFrom(const QList<schedule::CardDueInput>& cards, const QString& cardId,
+                                       const QDate& from, const QDateTime& now);
 
 std::optional<QString> upcomingStatusLabel(const AccountUpcomingRow& row, const QDateTime& now);
 

@@ -11,6 +11,7 @@
 #include "core/database/daos/schedule_source_reads.h"
 #include "core/schedule/schedule_dates.h"
 #include "features/expenses/transactions_rows_logic.h"
+#include "shared/finance/card_groups_logic.h"
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/overview_rows.h"
@@ -130,8 +131,10 @@ CardTxRow::Parts CardTxRow::parts(const CreditCardWithStats& card, bool showInst
     out.bar = new CcUtilizationBar(balance, *card.creditLimit);
     spec.utilizationBar = out.bar;
   }
-  spec.amount = formatCurrency(balance);
-  spec.amountCaption = balance > 0 ? QStringLiteral("owed") : QStringLiteral("paid off");
+  // A credit is the card's own figure, never "paid off" below zero.
+  const bool credit = cardHoldsCredit(balance);
+  spec.amount = formatCurrency(credit ? -balance : balance);
+  spec.amountCaption = balance > 0 ? QStringLiteral("owed") : credit ? QStringLiteral("credit") : QStringLiteral("paid off");
   if (balance > 0) spec.amountColor = appColors().error;
   spec.bottomGap = 6;
   return out;

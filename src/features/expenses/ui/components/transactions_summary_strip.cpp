@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/schedule/bills_overview_models.h"
 #include "features/expenses/transactions_summary_provider.h"
 #include "core/utils/currency_formatter.h"
 #include "shared/widgets/stat_tile.h"
@@ -30,6 +31,12 @@ void TransactionsSummaryStrip::rebuild() {
   const double pending = provider_ ? provider_->pendingTotal() : 0;
   const double billed = provider_ ? provider_->billedTotal() : 0;
   const double effective = provider_ ? provider_->effectiveAvailable() : 0;
+  const double credit = provider_ ? provider_->creditTotal() : 0;
+  // Beside pending and billed charges, a credit says why the effective
+  // figure is more than they leave.
+  QString effectiveCaption = QStringLiteral("TAB \u2212 active card charges");
+  if (credit > schedule::kCardOwedCents)
+    effectiveCaption += QStringLiteral(", after ") + formatCurrency(credit) + QStringLiteral(" card credit");
   const std::vector<StatTileData> data = {
       {QStringLiteral("Bank TAB"), formatCurrency(tab), QStringLiteral("before card charges"), nullptr,
        tab >= 0 ? QColor(kBankTabGreen) : c.error, false},
@@ -37,11 +44,14 @@ void TransactionsSummaryStrip::rebuild() {
        nullptr, c.error, false},
       {QStringLiteral("Billed, awaiting payment"), kStripMinus + formatCurrency(billed),
        QStringLiteral("on a statement"), nullptr, c.error, false},
-      {QStringLiteral("Effective available"), formatCurrency(effective), QStringLiteral("TAB \u2212 active card charges"),
+      {QStringLiteral("Effective available"), formatCurrency(effective), effectiveCaption,
        nullptr, effective < 0 ? std::optional<QColor>(c.error) : std::nullopt, true}};
   // The figures arrive one by one: the tiles stay and take each new value.
   if (row_) {
-    for (size_t i = 0; i < tiles_.size(); ++i) tiles_[i]->setValue(data[i].value, data[i].valueColor);
+    for (size_t i = 0; i < tiles_.size(); ++i) {
+      tiles_[i]->setValue(data[i].value, data[i].valueColor);
+      tiles_[i]->setCaption(data[i].caption);
+    }
     return;
   }
   std::vector<QWidget*> tiles;

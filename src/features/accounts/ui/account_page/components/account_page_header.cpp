@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "features/accounts/account_page_logic.h"
 #include "core/utils/currency_formatter.h"
+#include "shared/utils/provider_support.h"
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/layout_show.h"
@@ -194,7 +195,7 @@ AccountBalanceMath::AccountBalanceMath(AccountPageProvider* provider, QWidget* p
 void AccountBalanceMath::rebuild() {
   clearLayoutLater(column_);
   if (!provider_) return;
-  const BalanceMathView v = balanceMathView(provider_->data());
+  const BalanceMathView v = balanceMathView(provider_->data(), clockNow());
   if (v.message) {
     QLabel* l = makeWrappedLabel(*v.message, TextRole::BodySmall, true);
     l->setObjectName(QStringLiteral("mathMessage"));
