@@ -182,6 +182,10 @@ constexpr char kSubscriptionChargesIndex[] =
     "CREATE UNIQUE INDEX IF NOT EXISTS idx_subscription_charges_sub_month ON subscription_charges "
     "(subscription_id, billing_month) WHERE is_hidden = 0";
 
+// The records a document row was imported as, found by the row's key.
+constexpr char kImportedRowsIndex[] =
+    "CREATE INDEX IF NOT EXISTS idx_imported_rows_key ON imported_rows(row_key, is_hidden)";
+
 // What each card payment placed, found by the charge, the credit spent, the
 // payment and the batch.
 constexpr const char* kPlacementIndexes[] = {
@@ -378,6 +382,12 @@ void step24(AppDatabase& db) {
   });
 }
 
+// The document row each imported record came from.
+void step25(AppDatabase& db) {
+  createTable<ImportedRow>(db);
+  db.customStatement(QString::fromLatin1(kImportedRowsIndex));
+}
+
 struct UpgradeStep {
   int version;  // applies when the stored version is below this
   void (*apply)(AppDatabase&);
@@ -387,6 +397,7 @@ constexpr UpgradeStep kUpgradeSteps[] = {
     {2, step1},   {3, step2},   {4, step3},   {5, step4},   {13, step5},  {12, step6},  {11, step7},  {10, step8},
     {9, step9},   {8, step10},  {7, step11},  {14, step12}, {6, step13},  {17, step14}, {16, step15}, {15, step16},
     {18, step17}, {19, step18}, {20, step19}, {21, step20}, {22, step21}, {23, step22}, {24, step23}, {25, step24},
+    {27, step25},
 };
 
 // Loan backfill ---------------------------------------------------------------
@@ -459,6 +470,7 @@ void createSchema(AppDatabase& db) {
   db.customStatement(QString::fromLatin1(kScheduleSkipsIndex));
   db.customStatement(QString::fromLatin1(kSubscriptionChargesIndex));
   placementIndexes(db);
+  db.customStatement(QString::fromLatin1(kImportedRowsIndex));
   seedSystemCategories(db);
   seedPresetInstitutions(db);
   seedPresetBrokers(db);
