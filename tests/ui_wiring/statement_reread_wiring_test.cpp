@@ -304,5 +304,37 @@ TEST_F(StatementRereadWiring, ACardPaymentTheCardsBalanceOwedHoldsLowersNothingT
             << "\n";
 }
 
+
+// The builder read again after the user changed one of the loan payments it
+// wrote: that row is known as changed, the other as it was, and applying
+// writes neither again.
+TEST_F(StatementRereadWiring, TheBuilderReadAgainKnowsTheLoanPaymentTheUserChanged) {
+  const auto run = [&]() -> QStringList {
+    openEmptyBuilder();
+    readPicture(QStringLiteral("summit.png"), kCoffees);
+    continueToReview();
+    ReviewStep* step = review();
+    if (!step) return {};
+    const QStringList listed = texts(step, QStringLiteral("alreadyInAppItem"));
+    EXPECT_NE(apply(step), nullptr);
+    nav.reset();
+    pumpEvents();
+    return listed;
+  };
+  EXPECT_TRUE(run().isEmpty());
+  ASSERT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM loan_payments WHERE is_hidden = 0")), QStringLiteral("2"));
+  // The user puts $10 of the first into its principal on the loan page.
+  const QString first = sql(QStringLiteral("SELECT id FROM loan_payments ORDER BY rowid LIMIT 1"));
+  LoanPaymentUpdate edited;
+  edited.amount = 420;
+  edited.paymentDate = dayMs(2026, 3, 5);
+  LoansDao(db()).updatePayment(first, edited);
+  const QStringList before = tableRows();
+
+  EXPECT_EQ(run(), (QStringList{"Loan payment Car Loan  $410.00 · 2026-03-05 (changed by you)",
+                                "Loan payment Car Loan  $410.00 · 2026-03-05"}));
+  EXPECT_EQ(tableRows(), before) << "neither payment written again";
+}
+
 }  // namespace statement_reread_wiring_test
 }  // namespace cw::test
