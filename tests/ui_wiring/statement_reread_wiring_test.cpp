@@ -234,7 +234,7 @@ TEST_F(StatementRereadWiring, ARowTheUserChangedSinceItWasImportedIsKnownAndNotO
                                 "Already in app: Pharmacy  $14.20  2026-03-08"}));
   EXPECT_EQ(second->checked(), std::vector<bool>(6, false));
   EXPECT_EQ(second->applyButton()->text(), QStringLiteral("Nothing new to apply"));
-  EXPECT_FALSE(second->applyButton()->isEnabled());
+  ASSERT_FALSE(second->applyButton()->isEnabled()) << "applying would close the review";
   EXPECT_EQ(second->uncheckedLine()->text(), QStringLiteral("6 already in app"));
   second->applyPlan();
   pumpEvents();
