@@ -437,6 +437,7 @@ TEST_F(BuilderCountsWiring, EachDocumentIsNamedAsTheQueueNamesItAndCountsWhatThi
     QStringList documents;  // badge: pill
     QStringList cards;      // what the account cards count
   };
+  int runs = 0;
   const auto runOnce = [&]() -> Seen {
     Seen seen;
     openEmptyBuilder();
@@ -451,6 +452,7 @@ TEST_F(BuilderCountsWiring, EachDocumentIsNamedAsTheQueueNamesItAndCountsWhatThi
     if (!step) return seen;
     for (CardFrame* card : step->findChildren<CardFrame*>(QStringLiteral("documentOverviewCard")))
       seen.documents << text(card, QStringLiteral("documentTypeBadge")) + ": " + text(card, QStringLiteral("statPill"));
+    saveGalleryShot(nav.get(), QStringLiteral("finance_builder_review_kinds_run%1").arg(++runs));
     for (const auto& section : step->sections())
       if (section)
         for (const QString& t : section->summaryTexts())

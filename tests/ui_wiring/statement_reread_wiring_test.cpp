@@ -233,6 +233,7 @@ TEST_F(StatementRereadWiring, ARowTheUserChangedSinceItWasImportedIsKnownAndNotO
                                 "Already in app (removed by you)",
                                 "Already in app: Pharmacy  $14.20  2026-03-08"}));
   EXPECT_EQ(second->checked(), std::vector<bool>(6, false));
+  saveGalleryShot(nav.get(), QStringLiteral("statement_reread_after_corrections"));
   EXPECT_EQ(second->applyButton()->text(), QStringLiteral("Nothing new to apply"));
   ASSERT_FALSE(second->applyButton()->isEnabled()) << "applying would close the review";
   EXPECT_EQ(second->uncheckedLine()->text(), QStringLiteral("6 already in app"));
@@ -280,6 +281,7 @@ TEST_F(StatementRereadWiring, ACardPaymentTheCardsBalanceOwedHoldsLowersNothingT
       << notes[0].toStdString();
   EXPECT_EQ(notes[1], QStringLiteral("2026-12-02  |  Paid from Maple Bank Checking"));
   EXPECT_EQ(statement->checked(), (std::vector<bool>{true, true})) << "the bank side is new";
+  saveGalleryShot(nav.get(), QStringLiteral("statement_payment_in_card_balance"));
   EXPECT_EQ(statement->applyButton()->text(), QStringLiteral("Apply 2 records"));
   click(statement->applyButton());
   EXPECT_EQ(nextSnack(), QStringLiteral("2 records applied."));
