@@ -390,7 +390,7 @@ TEST_F(DbDuplicateCheckTest, AStoredRowStandsForOneIncomingRecordTheNearestInTim
       storeCharge(QStringLiteral("c%1").arg(i), "sap", "Cafe", 12.5, localMs(2024, 3, c.stored[i], 9));
     std::vector<ParsedActionPtr> actions;
     for (int day : c.incoming)
-      actions.push_back(charge(QStringLiteral("Cafe"), 12.5, QStringLiteral("2024-03-%1").arg(day, 2, 10, QLatin1Char('0'))));
+      actions.push_back(charge(QStringLiteral("Cafe"), 12.5, QDate(2024, 3, day).toString(Qt::ISODate)));
     std::vector<std::pair<int, int>> got;
     for (const auto& found : check(actions))
       got.emplace_back(found.actionIndex, found.existingDescription.right(2).toInt());

@@ -301,7 +301,8 @@ TEST_F(Upgrade, FromVersion25AddsTheImportedRowsAndKeepsEverythingElse) {
   EXPECT_EQ(upgradedFrom, 25);
   auto fresh = openDatabase(dir.file(QStringLiteral("reference.db")));
   EXPECT_EQ(userTables(*db), userTables(*fresh));
-  EXPECT_EQ(columnsByName(*db, QStringLiteral("imported_rows")), columnsByName(*fresh, QStringLiteral("imported_rows")));
+  const QString added = QStringLiteral("imported_rows");
+  EXPECT_EQ(columnsByName(*db, added), columnsByName(*fresh, added));
   EXPECT_EQ(namedIndexesOf(*db), namedIndexesOf(*fresh));
   EXPECT_EQ(text(*db, QStringLiteral("SELECT merchant || ' ' || amount FROM expenses")), QStringLiteral("Grocer 80.0"));
   EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM imported_rows")), 0);

@@ -370,8 +370,8 @@ TEST_F(BuilderCountsWiring, CountsAreRecordsAndAPastDueStatementBalanceIsLate) {
     ReviewStep* step = review();
     ASSERT_NE(step, nullptr);
     // What this run brings of it: all of it the first time, nothing again.
-    EXPECT_EQ(text(step, QStringLiteral("statPill")), run == 1 ? QStringLiteral("5 records") : QStringLiteral("0 records"))
-        << "the document's card agrees";
+    const QString brings = run == 1 ? QStringLiteral("5 records") : QStringLiteral("0 records");
+    EXPECT_EQ(text(step, QStringLiteral("statPill")), brings) << "the document's card agrees";
     QString standing;
     for (QWidget* chip : step->findChildren<QWidget*>(QStringLiteral("metadataChip")))
       if (chip->property("chipLabel").toString() == QStringLiteral("Statement balance"))

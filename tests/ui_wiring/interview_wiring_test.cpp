@@ -308,7 +308,8 @@ TEST_F(InterviewWiring, ASubscriptionWithItsAmountAndDayAsksForNothingAndItsForm
   ASSERT_NE(step, nullptr);
 
   answer(step, QStringLiteral("Summit Visa ending 4821, $500 owed, due on the 15th"));
-  EXPECT_EQ(shownText(step, "draftCardSubtitle"), QStringLiteral("Summit Bank - ending 4821 - $500.00 owed - due 15th - no rewards"));
+  EXPECT_EQ(shownText(step, "draftCardSubtitle"),
+            QStringLiteral("Summit Bank - ending 4821 - $500.00 owed - due 15th - no rewards"));
 
   step->tapChip(4);
   pumpEvents();
@@ -324,8 +325,9 @@ TEST_F(InterviewWiring, ASubscriptionWithItsAmountAndDayAsksForNothingAndItsForm
   ASSERT_NE(payer, nullptr);
   QStringList offered;
   for (int i = 0; i < payer->count(); ++i) offered << payer->itemText(i);
-  EXPECT_TRUE(offered.contains(QStringLiteral("Summit Visa (card, pending)"))) << offered.join(QStringLiteral(", ")).toStdString();
-  EXPECT_TRUE(offered.contains(QStringLiteral("Harbor checking (pending)"))) << offered.join(QStringLiteral(", ")).toStdString();
+  const std::string list = offered.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(offered.contains(QStringLiteral("Summit Visa (card, pending)"))) << list;
+  EXPECT_TRUE(offered.contains(QStringLiteral("Harbor checking (pending)"))) << list;
   closeForm(form);
 }
 

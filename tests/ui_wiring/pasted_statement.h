@@ -31,9 +31,7 @@ class WithPastedStatements : public Base {
     click(this->nav->template findChild<QPushButton*>(QStringLiteral("pasteParse")));
     ActionPlanReviewScreen* review = nullptr;
     EXPECT_TRUE(waitFor(
-        [&] {
-          return (review = qobject_cast<ActionPlanReviewScreen*>(this->nav->topPage())) && !review->isLoading();
-        },
+        [&] { return (review = qobject_cast<ActionPlanReviewScreen*>(this->nav->topPage())) && !review->isLoading(); },
         20'000));
     pumpEvents();
     return review;

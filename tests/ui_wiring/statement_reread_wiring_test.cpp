@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <iostream>
 
+#include "builder_route_fixture.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/expenses_dao.h"
 #include "core/database/daos/loans_dao.h"
@@ -16,7 +17,6 @@
 #include "features/ai/ui/action_plan_review/action_plan_review_screen.h"
 #include "features/ai/ui/action_plan_review/components/action_row.h"
 #include "features/ai/ui/process_statement_screen.h"
-#include "builder_route_fixture.h"
 #include "pasted_statement.h"
 
 namespace cw::test {
@@ -185,7 +185,6 @@ TEST_F(StatementRereadWiring, OneStoredRecordStandsForOneRowOfTheBuilder) {
             QStringLiteral("2 820.0"));
 }
 
-
 TEST_F(StatementRereadWiring, ARowTheUserChangedSinceItWasImportedIsKnownAndNotOfferedBack) {
   ActionPlanReviewScreen* first = readStatement(kChecking);
   ASSERT_NE(first, nullptr);
@@ -226,12 +225,11 @@ TEST_F(StatementRereadWiring, ARowTheUserChangedSinceItWasImportedIsKnownAndNotO
   const QStringList notes = rowNotes(second);
   std::cout << "second read:\n";
   for (int i = 0; i < notes.size(); ++i)
-    std::cout << "  " << actionRowTitle(*second->actions()[size_t(i)]).toStdString() << " | "
-              << notes[i].toStdString() << "\n";
+    std::cout << "  " << actionRowTitle(*second->actions()[size_t(i)]).toStdString() << " | " << notes[i].toStdString()
+              << "\n";
   EXPECT_EQ(notes, (QStringList{"Already in app (removed by you)", "Already in app (changed by you)",
                                 "Already in app (changed by you)", "Already in app (changed by you)",
-                                "Already in app (removed by you)",
-                                "Already in app: Pharmacy  $14.20  2026-03-08"}));
+                                "Already in app (removed by you)", "Already in app: Pharmacy  $14.20  2026-03-08"}));
   EXPECT_EQ(second->checked(), std::vector<bool>(6, false));
   saveGalleryShot(nav.get(), QStringLiteral("statement_reread_after_corrections"));
   EXPECT_EQ(second->applyButton()->text(), QStringLiteral("Nothing new to apply"));
@@ -251,7 +249,6 @@ TEST_F(StatementRereadWiring, ARowTheUserChangedSinceItWasImportedIsKnownAndNotO
   std::cout << "stored after the second apply:\n";
   for (const QString& line : tableRows()) std::cout << "  " << line.toStdString() << "\n";
 }
-
 
 TEST_F(StatementRereadWiring, ACardPaymentTheCardsBalanceOwedHoldsLowersNothingTheCardOwes) {
   const QString maple = addBankAccount(QStringLiteral("Maple Bank Checking"));
@@ -276,8 +273,9 @@ TEST_F(StatementRereadWiring, ACardPaymentTheCardsBalanceOwedHoldsLowersNothingT
   const QStringList notes = rowNotes(statement);
   ASSERT_EQ(notes.size(), 2);
   std::cout << "the overlapping payment's row: " << notes[0].toStdString() << "\n";
-  EXPECT_TRUE(notes[0].startsWith(QStringLiteral("2026-11-24  |  Already in Maple Rewards Visa")) &&
-              notes[0].endsWith(QStringLiteral("'s balance of 2026-11-28: saved as paid from Maple Bank Checking only")))
+  EXPECT_TRUE(
+      notes[0].startsWith(QStringLiteral("2026-11-24  |  Already in Maple Rewards Visa")) &&
+      notes[0].endsWith(QStringLiteral("'s balance of 2026-11-28: saved as paid from Maple Bank Checking only")))
       << notes[0].toStdString();
   EXPECT_EQ(notes[1], QStringLiteral("2026-12-02  |  Paid from Maple Bank Checking"));
   EXPECT_EQ(statement->checked(), (std::vector<bool>{true, true})) << "the bank side is new";
@@ -291,7 +289,8 @@ TEST_F(StatementRereadWiring, ACardPaymentTheCardsBalanceOwedHoldsLowersNothingT
   EXPECT_NEAR(owed(), 742.17, 1e-9);
   EXPECT_EQ(sql(QStringLiteral("SELECT ROUND(c.amount - COALESCE((SELECT SUM(p.amount) FROM cc_payment_placements p "
                                "WHERE p.charge_id = c.id AND p.is_hidden = 0), 0), 2) FROM cc_charges c "
-                               "WHERE c.card_id = '%1' AND c.is_hidden = 0").arg(card)),
+                               "WHERE c.card_id = '%1' AND c.is_hidden = 0")
+                    .arg(card)),
             QStringLiteral("742.17"));
   EXPECT_EQ(sql(QStringLiteral("SELECT group_concat(x, ',') FROM (SELECT p.amount || ':' || (SELECT COUNT(*) FROM "
                                "cc_payment_placements l WHERE l.payment_id = p.id) || ':' || (p.source_bank_account_id "
@@ -300,12 +299,12 @@ TEST_F(StatementRereadWiring, ACardPaymentTheCardsBalanceOwedHoldsLowersNothingT
             QStringLiteral("400.0:0:1,100.0:1:1"))
       << "each payment with its bank side; only the later one placed";
   EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) || ' ' || SUM(amount) FROM expenses WHERE is_hidden = 0 AND "
-                               "bank_account_id = '%1' AND cc_payment_id IS NOT NULL").arg(maple)),
+                               "bank_account_id = '%1' AND cc_payment_id IS NOT NULL")
+                    .arg(maple)),
             QStringLiteral("2 500.0"));
-  std::cout << "stored after applying: card owes " << owed() << "; " << tableRows().join(QStringLiteral("; ")).toStdString()
-            << "\n";
+  std::cout << "stored after applying: card owes " << owed() << "; "
+            << tableRows().join(QStringLiteral("; ")).toStdString() << "\n";
 }
-
 
 // The builder read again after the user changed one of the loan payments it
 // wrote: that row is known as changed, the other as it was, and applying

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/errors.h"
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/daos/dao_helpers.h"
 #include "core/database/tables/imported_rows_table.h"
-#include "base/errors.h"
 
 namespace cw {
 
@@ -28,14 +28,19 @@ QString visibleSql() {
 }  // namespace
 
 const QStringList& ImportedRowsDao::recordTables() {
-  static const QStringList tables{
-      QStringLiteral("expenses"),        QStringLiteral("cc_charges"),
-      QStringLiteral("cc_payments"),     QStringLiteral("money_received"),
-      QStringLiteral("loan_payments"),   QStringLiteral("four_oh_one_k_contributions"),
-      QStringLiteral("bank_snapshots"),  QStringLiteral("investment_snapshots"),
-      QStringLiteral("subscriptions"),   QStringLiteral("recurring_bills"),
-      QStringLiteral("cc_reward_rates"), QStringLiteral("bank_accounts"),
-      QStringLiteral("loans")};
+  static const QStringList tables{QStringLiteral("expenses"),
+                                  QStringLiteral("cc_charges"),
+                                  QStringLiteral("cc_payments"),
+                                  QStringLiteral("money_received"),
+                                  QStringLiteral("loan_payments"),
+                                  QStringLiteral("four_oh_one_k_contributions"),
+                                  QStringLiteral("bank_snapshots"),
+                                  QStringLiteral("investment_snapshots"),
+                                  QStringLiteral("subscriptions"),
+                                  QStringLiteral("recurring_bills"),
+                                  QStringLiteral("cc_reward_rates"),
+                                  QStringLiteral("bank_accounts"),
+                                  QStringLiteral("loans")};
   return tables;
 }
 
@@ -48,16 +53,17 @@ void ImportedRowsDao::record(const QString& rowKey, const QString& recordTable, 
 
 QHash<QString, std::vector<ImportedRowsDao::Record>> ImportedRowsDao::recordsOf(const QStringList& rowKeys) {
   QHash<QString, std::vector<Record>> out;
-  static const QString head = QStringLiteral("SELECT l.row_key, l.record_table, l.record_id, ") + visibleSql() +
-                              QStringLiteral(" AS visible FROM imported_rows l WHERE l.is_hidden = 0 AND l.row_key IN (");
+  static const QString head =
+      QStringLiteral("SELECT l.row_key, l.record_table, l.record_id, ") + visibleSql() +
+      QStringLiteral(" AS visible FROM imported_rows l WHERE l.is_hidden = 0 AND l.row_key IN (");
   for (qsizetype from = 0; from < rowKeys.size(); from += kKeysPerRead) {
     const QStringList keys = rowKeys.mid(from, kKeysPerRead);
     SqlParams params(keys.begin(), keys.end());
     for (const QueryRow& r : db_.customSelect(
              head + dao::placeholders(keys.size()) + QStringLiteral(") ORDER BY l.created_at, l.rowid"), params))
-      out[r.text(QStringLiteral("row_key"))].push_back(
-          {r.text(QStringLiteral("record_table")), r.text(QStringLiteral("record_id")),
-           r.integer(QStringLiteral("visible")) == 1});
+      out[r.text(QStringLiteral("row_key"))].push_back({r.text(QStringLiteral("record_table")),
+                                                        r.text(QStringLiteral("record_id")),
+                                                        r.integer(QStringLiteral("visible")) == 1});
   }
   return out;
 }

@@ -242,8 +242,9 @@ class PlanWriter {
   }
 
   void investmentSnapshot(const AddInvestmentSnapshotAction& x) {
-    placed(QStringLiteral("investment_snapshots"),
-           InvestmentsDao(db_).insertSnapshot(*x.resolvedAccountId, x.balance, dateMs(x.asOfDate), x.notes, x.currency));
+    const QString id =
+        InvestmentsDao(db_).insertSnapshot(*x.resolvedAccountId, x.balance, dateMs(x.asOfDate), x.notes, x.currency);
+    placed(QStringLiteral("investment_snapshots"), id);
   }
 
   void savingsSnapshot(const AddSavingsSnapshotAction& x) {

@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "core/database/app_database.h"
-#include "core/database/query_row.h"
 #include "core/database/daos/schedule_source_reads.h"
+#include "core/database/query_row.h"
 #include "core/schedule/card_standing.h"
 #include "core/utils/currency_formatter.h"
 #include "features/ai/data/action_plan_dates.h"
-#include "shared/utils/format_ms.h"
 #include "features/ai/data/action_plan_models_snapshots.h"
 #include "features/ai/data/action_plan_save_handler.h"
 #include "features/ai/finance_builder/models/duplicate_detection.h"
+#include "shared/utils/format_ms.h"
 #include "shared/utils/day_ordinal.h"
 
 namespace cw::apply_plan {
@@ -150,8 +150,10 @@ QString heldLine(const ParsedAction& a) {
   if (const auto* c = actionAs<Add401kContributionAction>(&a))
     return QStringLiteral("401(k) contribution ") + c->accountHint + QStringLiteral("  ") +
            formatCurrency(c->employeeContribution + c->employerMatch) + QStringLiteral(" · ") + c->periodDate;
-  if (const auto* x = actionAs<UpdateAccountApyAction>(&a)) return x->accountHint + QStringLiteral("  APY ") + rateText(x->apy);
-  if (const auto* x = actionAs<UpdateLoanAprAction>(&a)) return x->loanHint + QStringLiteral("  APR ") + rateText(x->apr);
+  if (const auto* x = actionAs<UpdateAccountApyAction>(&a))
+    return x->accountHint + QStringLiteral("  APY ") + rateText(x->apy);
+  if (const auto* x = actionAs<UpdateLoanAprAction>(&a))
+    return x->loanHint + QStringLiteral("  APR ") + rateText(x->apr);
   if (const auto* p = actionAs<AddCreditCardProfileAction>(&a)) return QStringLiteral("Reward rates of ") + p->cardHint;
   return balanceLine(a);
 }
@@ -194,10 +196,6 @@ bool heldInApp(const ParsedAction& a, const StoredRecords& stored, bool datedHel
     return present(p->resolvedCardId) && !p->rewards.empty() && stored.cardsWithRates.contains(*p->resolvedCardId);
   return false;
 }
-
-}  // namespace
-
-namespace {
 
 QString nameIn(const std::vector<MatchCandidate>& list, const std::optional<QString>& id) {
   if (!present(id)) return {};

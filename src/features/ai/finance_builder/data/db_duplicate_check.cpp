@@ -317,7 +317,8 @@ std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& ac
       compared[size_t(index)] = {kCharges, card->name};
       allMatching(bucket(chargesByCard, card->id), index, *ms, [&](int p) {
         const StoredMoneyRow& c = s.charges[size_t(p)];
-        return mayStandFor(index, c.id) && amountsMatch(charge->amount, c.amount) && _merchantsMatch(charge->merchant, c.name);
+        return mayStandFor(index, c.id) && amountsMatch(charge->amount, c.amount) &&
+               _merchantsMatch(charge->merchant, c.name);
       }, pairs[kCharges]);
     } else if (const auto* expense = actionAs<AddExpenseAction>(action.get())) {
       const BankAccountWithSnapshot* account = accountOf(*expense, expense->accountHint);

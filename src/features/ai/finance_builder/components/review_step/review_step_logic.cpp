@@ -276,9 +276,9 @@ GroupSummary buildGroupSummary(const ReviewAccountGroup& group, const std::vecto
     if (!counted(i)) continue;
     const ParsedAction* a = actions[size_t(i)].get();
     const auto* sub = actionAs<AddSubscriptionAction>(a);
-    const SubscriptionWrittenAs as = sub                                                ? subscriptionWrittenAs(*sub)
-                                     : actionAs<AddScheduledTransferAction>(a) != nullptr ? SubscriptionWrittenAs::plannedTransfer
-                                                                                        : SubscriptionWrittenAs::subscription;
+    SubscriptionWrittenAs as = SubscriptionWrittenAs::subscription;
+    if (sub) as = subscriptionWrittenAs(*sub);
+    else if (actionAs<AddScheduledTransferAction>(a)) as = SubscriptionWrittenAs::plannedTransfer;
     switch (as) {
       case SubscriptionWrittenAs::subscription: ++s.subscriptions; break;
       case SubscriptionWrittenAs::bill: ++s.bills; break;
