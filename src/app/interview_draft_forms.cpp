@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "features/ai/finance_builder/components/ai_setup_step/draft_form_request.h"
+#include "features/ai/finance_builder/data/apply_plan.h"
 #include "features/subscriptions/ui/add_edit_subscription_screen.h"
 #include "shared/navigation/ui/screen_registry.h"
 
@@ -42,8 +43,17 @@ QWidget* accountForm(const DraftFormRequest& r, const DiscoveredAccount& a,
 QWidget* subscriptionForm(const DraftFormRequest& r, const AddSubscriptionAction& s) {
   // The form edits its own copy, which lives as long as the form.
   auto copy = std::make_shared<AddSubscriptionAction>(s);
+  // A card or account the interview drafted is chosen as the one its hint names.
+  if (!copy->resolvedCardId)
+    if (const auto card = apply_plan::namedByHint(copy->cardHint, r.pendingCardNames))
+      copy->cardHint = r.pendingCardNames[*card];
+  if (!copy->resolvedAccountId)
+    if (const auto account = apply_plan::namedByHint(copy->accountHint, r.pendingBankAccountNames))
+      copy->accountHint = r.pendingBankAccountNames[*account];
   SubscriptionEditorInput in;
   in.action = copy.get();
+  in.pendingBankAccountNames = r.pendingBankAccountNames;
+  in.pendingCardNames = r.pendingCardNames;
   in.onActionSaved = [copy, onEdited = r.onEdited] {
     if (!onEdited) return;
     onEdited([&copy](AiDraft& draft) {

@@ -29,6 +29,7 @@ std::shared_ptr<T> fullRecord() {
   r->resolvedAccountId = "acc-1";
   r->resolvedCardId = "card-1";
   r->resolvedLoanId = "loan-1";
+  r->sourceRow = "row-1";
   if constexpr (std::is_same_v<T, AddExpenseAction> || std::is_same_v<T, AddCcChargeAction>) {
     r->resolvedCategoryId = "cat-1";
   } else if constexpr (std::is_same_v<T, AddSubscriptionAction>) {
@@ -60,7 +61,7 @@ QStringList keysOf(const JsonNode& map) {
 
 ParsedActionPtr throughText(const ParsedAction& a) { return actionFromJson(JsonNode::parse(actionToJson(a).text())); }
 
-const QStringList kIds{"_ra", "_rc", "_rl"};
+const QStringList kIds{"_ra", "_rc", "_rl", "_sr"};
 
 struct KindCase {
   ParsedActionPtr full;

@@ -109,7 +109,7 @@ TEST(EncryptedOpen, SchemaVersionStoredAfterCreationAndUpgradeRunsFromStoredVers
   const QString path = dir.file("v.db");
   {
     AppDatabase db(openEncryptedDatabaseAtPath(test::testKey(), path));
-    EXPECT_EQ(db.customSelect("PRAGMA user_version").front().at(0).toInteger(), 26);
+    EXPECT_EQ(db.customSelect("PRAGMA user_version").front().at(0).toInteger(), 27);
     db.customStatement("PRAGMA user_version = 30");
   }
   int seenFrom = -1;
@@ -117,14 +117,14 @@ TEST(EncryptedOpen, SchemaVersionStoredAfterCreationAndUpgradeRunsFromStoredVers
   MigrationStrategy spy{[&](AppDatabase&) { created = true; }, [&](AppDatabase&, int from, int) { seenFrom = from; }};
   {
     AppDatabase db(openEncryptedDatabaseAtPath(test::testKey(), path), spy);
-    EXPECT_EQ(db.customSelect("PRAGMA user_version").front().at(0).toInteger(), 26);
+    EXPECT_EQ(db.customSelect("PRAGMA user_version").front().at(0).toInteger(), 27);
   }
   EXPECT_FALSE(created);
   EXPECT_EQ(seenFrom, 30);
   seenFrom = -1;
   AppDatabase again(openEncryptedDatabaseAtPath(test::testKey(), path), spy);
   again.customSelect("SELECT 1");
-  EXPECT_EQ(seenFrom, -1);  // at 25 nothing runs
+  EXPECT_EQ(seenFrom, -1);  // at 27 nothing runs
 }
 
 TEST(EncryptedOpen, FailedCreationLeavesNoVersionAndRunsAgain) {
@@ -139,6 +139,6 @@ TEST(EncryptedOpen, FailedCreationLeavesNoVersionAndRunsAgain) {
                             {}};
   AppDatabase db(openEncryptedDatabaseAtPath(test::testKey(), path), failing);
   EXPECT_THROW(db.customSelect("SELECT 1"), StateError);
-  EXPECT_EQ(db.customSelect("PRAGMA user_version").front().at(0).toInteger(), 26);
+  EXPECT_EQ(db.customSelect("PRAGMA user_version").front().at(0).toInteger(), 27);
   EXPECT_EQ(runs, 2);
 }

@@ -170,13 +170,14 @@ TEST_F(DbDuplicateCheckTest, IncomeIsComparedAcrossAccounts) {
   EXPECT_EQ(bare[0].groupLabel, QStringLiteral("Income"));
 }
 
-TEST_F(DbDuplicateCheckTest, ACardPaymentNeedsNoNameAndTheFirstStoredRowWins) {
+TEST_F(DbDuplicateCheckTest, ACardPaymentNeedsNoNameAndTheNearestStoredRowWins) {
   storePayment("p1", "sap", 300, localMs(2024, 1, 20));
   storePayment("p2", "sap", 300, localMs(2024, 1, 19));
   const auto found = check({expense("x", 1, "2024-01-01"), payment("Sapphire", 300, "2024-01-19")});
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].actionIndex, 1);
-  EXPECT_EQ(found[0].existingDescription, QStringLiteral("Payment  $300.00  2024-01-20")) << "first in read order";
+  EXPECT_EQ(found[0].existingDescription, QStringLiteral("Payment  $300.00  2024-01-19"))
+      << "the nearest in time, though read second";
   EXPECT_EQ(found[0].groupLabel, QStringLiteral("Sapphire payment"));
 }
 
@@ -362,8 +363,64 @@ TEST_F(DbDuplicateCheckTest, EachCandidateKeepsItsOwnCardAccountAndDay) {
       {3, "Sapphire", "Book Store  $12.00  2024-01-07"},
       {5, "Savings", "Grocer  $42.10  2024-01-06"},
       {6, "Blue Card payment", "Payment  $80.00  2024-01-08"},
-      {7, "Sapphire", "Coffee Shop  $4.50  2024-01-06"},
-      {8, "Main Checking", "Grocer  $42.10  2024-01-05"},
+  };
+  EXPECT_EQ(got, expected) << "the repeats at 7 and 8 find their stored rows taken by 0 and 2";
+}
+
+
+// One stored row stands for one incoming record: the pairs nearest in time
+// take their rows first, and what is left of the incoming stays new.
+TEST_F(DbDuplicateCheckTest, AStoredRowStandsForOneIncomingRecordTheNearestInTimeFirst) {
+  const struct {
+    std::vector<int> stored;    // days of March 2024 a $12.50 coffee is stored
+    std::vector<int> incoming;  // days the statement lists one
+    std::vector<std::pair<int, int>> found;  // (incoming position, stored day it stands with)
+    const char* why;
+  } cases[] = {
+      {{4}, {3, 4, 5}, {{1, 4}}, "one stored coffee: the one of its own day"},
+      {{3}, {3, 4, 5}, {{0, 3}}, "the first is nearest"},
+      {{3, 5}, {4, 5}, {{0, 3}, {1, 5}}, "the 5th takes the 5th, the 4th what is left within two days"},
+      {{4}, {4, 4}, {{0, 4}}, "two of one day, one stored"},
+      {{3, 5}, {4}, {{0, 3}}, "the nearer of two"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    db.customStatement(QStringLiteral("DELETE FROM cc_charges"));
+    for (size_t i = 0; i < c.stored.size(); ++i)
+      storeCharge(QStringLiteral("c%1").arg(i), "sap", "Cafe", 12.5, localMs(2024, 3, c.stored[i], 9));
+    std::vector<ParsedActionPtr> actions;
+    for (int day : c.incoming)
+      actions.push_back(charge(QStringLiteral("Cafe"), 12.5, QDate(2024, 3, day).toString(Qt::ISODate)));
+    std::vector<std::pair<int, int>> got;
+    for (const auto& found : check(actions))
+      got.emplace_back(found.actionIndex, found.existingDescription.right(2).toInt());
+    EXPECT_EQ(got, c.found);
+  }
+}
+
+// A row imported before is compared with the records it was imported as,
+// which stand for no other row; changed or removed since, it is still a
+// candidate, saying so.
+TEST_F(DbDuplicateCheckTest, ARowImportedBeforeIsComparedWithItsOwnRecordsOnly) {
+  storeCharge("mine", "sap", "Cafe", 12.5, localMs(2024, 3, 4, 9));
+  storeCharge("typed", "sap", "Cafe", 12.5, localMs(2024, 3, 4, 10));
+  storeCharge("moved", "blue", "Books", 20, localMs(2024, 3, 5, 9));
+  const std::vector<ParsedActionPtr> actions{charge("Cafe", 12.5, "2024-03-04"), charge("Cafe", 12.5, "2024-03-04"),
+                                             charge("Books", 20, "2024-03-05"), charge("Lunch", 9, "2024-03-05")};
+  dc::RowImports imports(actions.size());
+  imports[1] = dc::RowImport{{QStringLiteral("mine")}, true};
+  imports[2] = dc::RowImport{{QStringLiteral("moved")}, true};
+  imports[3] = dc::RowImport{{QStringLiteral("gone")}, false};
+  const auto w = dc::window(actions);
+  ASSERT_TRUE(w);
+  std::vector<std::pair<int, QString>> got;
+  for (const auto& c : dc::findCandidates(actions, dc::StoredRows::load(db, *w), imports))
+    got.emplace_back(c.actionIndex, c.existingDescription);
+  const std::vector<std::pair<int, QString>> expected{
+      {0, "Cafe  $12.50  2024-03-04"},  // the one typed by hand: the imported one is its own row's
+      {1, "Cafe  $12.50  2024-03-04"},
+      {2, QLatin1String(dc::kChangedByYou)},  // moved to the other card
+      {3, QLatin1String(dc::kRemovedByYou)},
   };
   EXPECT_EQ(got, expected);
 }

@@ -20,10 +20,10 @@ class NewDatabase : public ::testing::Test {
 };
 
 TEST_F(NewDatabase, EveryTableHasTheTranscribedColumns) {
-  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 26);
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 27);
   const QStringList tables = expectedTables();
-  ASSERT_EQ(tables.size(), 52);
-  ASSERT_EQ(expectedColumns().size(), 678u);
+  ASSERT_EQ(tables.size(), 53);
+  ASSERT_EQ(expectedColumns().size(), 686u);
   EXPECT_EQ(userTables(*db), tables) << "tables are created in allSchemaEntities order";
 
   QStringList declared;
@@ -54,7 +54,7 @@ TEST_F(NewDatabase, OnlyAppConfigAndOnboardingCarryUniqueKeys) {
   EXPECT_EQ(uniqueColumns, expected);
 }
 
-TEST_F(NewDatabase, HasTheTwentyFourNamedIndexes) {
+TEST_F(NewDatabase, HasTheTwentyFiveNamedIndexes) {
   EXPECT_EQ(namedIndexesOf(*db), expectedIndexesOfAnOpenedDatabase());
 }
 
@@ -325,7 +325,7 @@ TEST(Creation, AnInterruptedFirstRunLeavesNothingAndCompletesOnTheNextOpen) {
   }
   auto db = openDatabase(path);
   EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM categories")), 17);
-  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 26);
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 27);
 }
 
 TEST(Creation, ASecondPassOverAlreadySeededRowsKeepsEachRowOnce) {

@@ -108,7 +108,7 @@ TEST_F(PlacementsUpgrade, EveryCardOwesWhatItOwedAndEachPaymentGetsItsOwnRows) {
   EXPECT_EQ(before, (std::map<QString, double>{{"everyday", 40}, {"spare", 80}, {"travel", 0}}));
 
   auto db = openDatabase(old);
-  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 26);
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 27);
   for (const auto& [card, owed] : before) {
     SCOPED_TRACE(card.toStdString());
     EXPECT_NEAR(creditCardsDao(*db).getCardWithStatsById(card)->pendingBilledTotal, owed, 1e-9);

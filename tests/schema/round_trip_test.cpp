@@ -99,7 +99,7 @@ TEST(RoundTrip, RequiredColumnsAloneReadBackWithTheirDefaultsInEveryTable) {
   ++tables;
   CW_ALL_TABLES(CW_ROUND_TRIP)
 #undef CW_ROUND_TRIP
-  EXPECT_EQ(tables, 52);
+  EXPECT_EQ(tables, 53);
 }
 
 TEST(RoundTrip, IrregularRowNamesPrintAsFixed) {

@@ -163,6 +163,7 @@ constexpr IndexSpec kNamedIndexes[] = {
     {"idx_cc_payment_placements_source", "cc_payment_placements", "source_charge_id,is_hidden", false, true},
     {"idx_cc_payment_placements_payment", "cc_payment_placements", "payment_id,is_hidden", false, true},
     {"idx_cc_payment_placements_batch", "cc_payment_placements", "payment_batch_id,is_hidden", false, true},
+    {"idx_imported_rows_key", "imported_rows", "row_key,is_hidden", false, false},
 };
 
 QString describeIndex(AppDatabase& db, const QString& table, const QString& name) {

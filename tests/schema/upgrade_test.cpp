@@ -17,7 +17,7 @@ namespace {
 // What version 1 lacked: the tables and columns that later steps add.
 const QStringList kTablesAddedSince1 = {"smart_notifications",        "subscription_charges", "document_blobs",
                                         "transaction_document_links", "schedule_skips",       "goal_allocations",
-                                        "cc_payment_placements"};
+                                        "cc_payment_placements", "imported_rows"};
 const QStringList kColumnsAddedSince1 = {
     "income_periods.created_ts",
     "money_received.created_ts",
@@ -172,7 +172,7 @@ class Upgrade : public ::testing::Test {
 TEST_F(Upgrade, FromVersionOneReachesTheCurrentSchemaAndBackfills) {
   writeOldFile(1, oldSchemaSql(kTablesAddedSince1, kColumnsAddedSince1) + QLatin1String(kVersion1Rows));
   auto db = openRecordingFrom();
-  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 26);
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 27);
   EXPECT_EQ(upgradedFrom, 1);
   expectSameColumnsAsANewDatabase(*db);
   EXPECT_FALSE(userTables(*db).contains(QStringLiteral("sync_state")));
@@ -237,15 +237,16 @@ TEST_F(Upgrade, RunningTheStepsAgainChangesNothing) {
   for (const QString& t : userTables(*db)) before[t] = dumpTable(*db, t);
   const QStringList schemaBefore = namedIndexesOf(*db);
 
-  upgradeSchema(*db, 1, 26);
+  upgradeSchema(*db, 1, 27);
 
   for (const QString& t : userTables(*db)) EXPECT_EQ(dumpTable(*db, t), before[t]) << t.toStdString();
   EXPECT_EQ(namedIndexesOf(*db), schemaBefore);
 }
 
-TEST_F(Upgrade, FromVersion23RunsOnlyTheLastThreeSteps) {
-  writeOldFile(23, oldSchemaSql({"goal_allocations", "cc_payment_placements"},
-                                {"finance_goals.goal_account_kind", "bank_snapshots.replaced_by"}) +
+TEST_F(Upgrade, FromVersion23RunsOnlyTheLaterSteps) {
+  writeOldFile(23,
+               oldSchemaSql({"goal_allocations", "cc_payment_placements", "imported_rows"},
+                            {"finance_goals.goal_account_kind", "bank_snapshots.replaced_by"}) +
                        QLatin1String(kVersion23Indexes) + QStringLiteral(R"sql(
 INSERT INTO finance_goals (id, name, target_amount, last_modified) VALUES ('goal-1', 'Trip', 500, 1);
 INSERT INTO cc_charges (id, card_id, merchant, amount, charge_date, last_modified) VALUES ('ch', 'card', 'x', -3, 1, 1);
@@ -254,7 +255,7 @@ INSERT INTO expenses (id, merchant, amount, date, last_modified, cc_payment_id) 
 INSERT INTO loan_payments (id, loan_id, amount, payment_date, last_modified) VALUES ('lp', 'l', 5, 1, 1);
 )sql"));
   auto db = openRecordingFrom();
-  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 26);
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 27);
   EXPECT_EQ(upgradedFrom, 23);
   expectSameColumnsAsANewDatabase(*db);
   EXPECT_EQ(columnOrder(*db, QStringLiteral("finance_goals")).last(), QStringLiteral("goal_account_kind"));
@@ -273,7 +274,7 @@ INSERT INTO loan_payments (id, loan_id, amount, payment_date, last_modified) VAL
 // before's 800). A deleted snapshot, hidden as it was last written, is no
 // kept figure.
 TEST_F(Upgrade, FromVersion25EachKeptFigureNamesTheSnapshotThatReplacedIt) {
-  writeOldFile(25, oldSchemaSql({}, {"bank_snapshots.replaced_by"}) + QStringLiteral(R"sql(
+  writeOldFile(25, oldSchemaSql({"imported_rows"}, {"bank_snapshots.replaced_by"}) + QStringLiteral(R"sql(
 INSERT INTO bank_accounts (id, name, last_modified) VALUES ('acc', 'Checking', 1), ('other', 'Savings', 1);
 INSERT INTO bank_snapshots (id, account_id, balance, snapshot_date, last_modified, is_hidden, hidden_at) VALUES
   ('yesterday', 'acc', 800, 1714906800000, 1714906800000, 0, NULL),
@@ -283,7 +284,7 @@ INSERT INTO bank_snapshots (id, account_id, balance, snapshot_date, last_modifie
   ('deleted', 'other', 50, 1714906800000, 1714906800000, 1, 1714906800000);
 )sql"));
   auto db = openRecordingFrom();
-  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 26);
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 27);
   EXPECT_EQ(upgradedFrom, 25);
   EXPECT_EQ(columnOrder(*db, QStringLiteral("bank_snapshots")).last(), QStringLiteral("replaced_by"));
   EXPECT_EQ(text(*db, QStringLiteral("SELECT group_concat(id || '>' || COALESCE(replaced_by, '-'), ' ') FROM (SELECT * "
@@ -311,8 +312,30 @@ TEST_F(Upgrade, AVersionAboveCurrentSkipsEveryStepAndIsStoredAsCurrent) {
     ASSERT_EQ(raw->query(QStringLiteral("PRAGMA user_version")).front().at(0).toInteger(), 30);
   }
   auto db = openRecordingFrom();
-  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 26);
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 27);
   EXPECT_EQ(upgradedFrom, 30);
   EXPECT_EQ(text(*db, QStringLiteral("SELECT COALESCE(cashback_type, '-') FROM cc_charges")), QStringLiteral("-"));
   EXPECT_EQ(text(*db, QStringLiteral("SELECT is_hidden FROM categories WHERE id = 'cashback'")), QStringLiteral("1"));
+}
+
+TEST_F(Upgrade, FromVersion25AddsTheImportedRowsAndKeepsEverythingElse) {
+  // A file of the build before: everything of today's but the imported rows.
+  openDatabase(path)->customSelect(QStringLiteral("SELECT 1"));
+  {
+    auto raw = rawConnection(path);
+    raw->execute(QStringLiteral("DROP TABLE imported_rows"));
+    raw->execute(QStringLiteral("INSERT INTO expenses (id, merchant, amount, date, last_modified) "
+                                "VALUES ('e', 'Grocer', 80, 1, 1)"));
+    raw->execute(QStringLiteral("PRAGMA user_version = 25"));
+  }
+  auto db = openRecordingFrom();
+  EXPECT_EQ(scalar(*db, QStringLiteral("PRAGMA user_version")), 27);
+  EXPECT_EQ(upgradedFrom, 25);
+  auto fresh = openDatabase(dir.file(QStringLiteral("reference.db")));
+  EXPECT_EQ(userTables(*db), userTables(*fresh));
+  const QString added = QStringLiteral("imported_rows");
+  EXPECT_EQ(columnsByName(*db, added), columnsByName(*fresh, added));
+  EXPECT_EQ(namedIndexesOf(*db), namedIndexesOf(*fresh));
+  EXPECT_EQ(text(*db, QStringLiteral("SELECT merchant || ' ' || amount FROM expenses")), QStringLiteral("Grocer 80.0"));
+  EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM imported_rows")), 0);
 }

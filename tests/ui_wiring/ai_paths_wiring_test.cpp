@@ -22,11 +22,13 @@
 #include "features/ai/ui/ai_assistant_screen.h"
 #include "features/ai/ui/components/message_bubble.h"
 #include "features/ai/ui/excel_import/excel_import_screen.h"
+#include "features/ai/ui/process_statement_screen.h"
 #include "features/dashboard/ui/dashboard_screen.h"
 #include "features/settings/ui/ai_settings_screen.h"
 #include "features/settings/ui/components/ai_settings_controls.h"
 #include "features/settings/ui/components/cloud_model_section.h"
 #include "shared/widgets/api_key_guide.h"
+#include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/modal_overlay.h"
 #include "support/local_model_server.h"
 #include "support/text_fit_check.h"
@@ -328,6 +330,11 @@ TEST_F(AiPathsWiring, AnUnreachableServerIsToldTheSameWayOnEveryPath) {
   excel->processWithAi();
   ASSERT_TRUE(waitFor([&] { return excel->error().has_value(); }, 20000));
   EXPECT_EQ(*excel->error(), told);
+  // Each message offers the way to the AI settings.
+  auto* excelSettings = excel->findChild<QPushButton*>(QStringLiteral("importErrorSettings"));
+  ASSERT_NE(excelSettings, nullptr);
+  EXPECT_TRUE(excelSettings->isVisibleTo(excel));
+  EXPECT_EQ(excelSettings->text(), QStringLiteral("Configure AI"));
 
   // The finance builder's queue.
   nav->pushNamed(QStringLiteral("/ai/finance-builder"),
@@ -349,6 +356,39 @@ TEST_F(AiPathsWiring, AnUnreachableServerIsToldTheSameWayOnEveryPath) {
   ASSERT_TRUE(waitFor([&] { return doc->status != DocParseStatus::processing; }, 20000));
   EXPECT_EQ(doc->error, told);
   EXPECT_TRUE(host->provider().canRetryDocument(doc->id)) << "retried once the server runs";
+  pumpEvents();
+  QPushButton* queueSettings = nullptr;
+  for (QPushButton* b : queue->findChildren<QPushButton*>(QStringLiteral("documentAiSettings")))
+    if (b->isVisibleTo(queue)) queueSettings = b;
+  ASSERT_NE(queueSettings, nullptr);
+  EXPECT_EQ(queueSettings->text(), QStringLiteral("Configure AI"));
+
+  // Process Statement: the message stays past a snack bar's time until it
+  // is dismissed, and its button opens the AI settings.
+  nav->pushNamed(QStringLiteral("/ai/process-statement"));
+  pumpEvents();
+  auto* statement = qobject_cast<ProcessStatementScreen*>(nav->topPage());
+  ASSERT_NE(statement, nullptr);
+  ASSERT_TRUE(waitFor([&] { return statement->isLoaded(); }));
+  click(statement->findChild<QWidget*>(QStringLiteral("sourcePaste")));
+  pumpEvents();
+  auto* pasted = nav->findChild<QPlainTextEdit*>(QStringLiteral("pasteField"));
+  ASSERT_NE(pasted, nullptr);
+  pasted->setPlainText(QStringLiteral("HARBOR BANK -- March 2026 statement ..."));
+  click(nav->findChild<QPushButton*>(QStringLiteral("pasteParse")));
+  ASSERT_TRUE(waitFor([&] { return Snackbar::current(nav.get()) != nullptr; }, 20000));
+  EXPECT_EQ(Snackbar::current(nav.get())->text(), told);
+  waitFor([] { return false; }, Snackbar::kDefaultDurationMs + 500);  // a plain snack bar would be gone
+  Snackbar* stays = Snackbar::current(nav.get());
+  ASSERT_NE(stays, nullptr);
+  auto* toSettings = stays->findChild<QPushButton*>(QStringLiteral("snackbarAction"));
+  ASSERT_NE(toSettings, nullptr);
+  EXPECT_EQ(toSettings->text(), QStringLiteral("Configure AI"));
+  click(toSettings);
+  EXPECT_TRUE(waitFor([&] {
+    auto* settings = nav->findChild<AiSettingsScreen*>();
+    return settings && settings->isVisible();
+  }));
 }
 
 // AI Setup on a short window, scrolled to its connection tests: fetching

@@ -6,11 +6,6 @@
 // similar one that will be added is shown beside what it resembles. Each
 // document and finding names its own source and state.
 #include <QCheckBox>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLabel>
-#include <QPushButton>
 
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/income_dao.h"
@@ -18,15 +13,10 @@
 #include "core/database/daos/schedule_source_reads.h"
 #include "core/database/daos/subscriptions_dao.h"
 #include "features/ai/finance_builder/components/account_discovery_card/ui/account_discovery_card.h"
-#include "features/ai/finance_builder/components/applied_step/ui/applied_step.h"
 #include "features/ai/finance_builder/components/paycheck_review_step/ui/paycheck_review_step.h"
-#include "features/ai/finance_builder/components/review_step/ui/review_step.h"
-#include "features/ai/finance_builder/finance_builder_provider.h"
-#include "features/ai/finance_builder/ui/finance_builder_screen.h"
-#include "features/ai/finance_builder/ui/queue_step.h"
+#include "features/ai/finance_builder/components/review_step/ui/account_review_section.h"
+#include "builder_route_fixture.h"
 #include "shared/widgets/card_frame.h"
-#include "ui_controls/ui_test_helpers.h"
-#include "wiring_fixture.h"
 
 namespace cw::test {
 namespace builder_counts_wiring_test {
@@ -72,19 +62,10 @@ const char kRetirement[] = R"({"document_type":"investment_statement","account_h
   {"action":"add_401k_contribution","account_hint":"Northwind 401k","employee_contribution":250,"employer_match":125,
    "period_date":"2023-11-15","confidence":0.95}]})";
 
-class BuilderCountsWiring : public WiredAppTest {
+class BuilderCountsWiring : public BuilderRouteWiring {
  protected:
-  LoopbackHttpServer model;
-  std::vector<QString> answers;  // one per model request, in order
-
   void SetUp() override {
-    WiredAppTest::SetUp();
-    answerVisionWith(model, QString());
-    model.setHandler([this](const HttpTestRequest&) {
-      const QString answer = answers.empty() ? QStringLiteral("{}") : answers.front();
-      if (!answers.empty()) answers.erase(answers.begin());
-      return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
-    });
+    BuilderRouteWiring::SetUp();
     // What the app holds already: a card with its StreamBox on the 12th,
     // the payroll's preset, and the last paycheck as money received.
     const QString summit = CreditCardsDao(db()).insertCard({{.name = QStringLiteral("Summit Cash Back")}});
@@ -109,29 +90,6 @@ class BuilderCountsWiring : public WiredAppTest {
     IncomeDao(db()).insertMoneyReceived(paid);
   }
 
-  FinanceBuilderScreen* host() { return nav ? qobject_cast<FinanceBuilderScreen*>(nav->topPage()) : nullptr; }
-  template <class Step>
-  Step* shownStep() {
-    return host() ? qobject_cast<Step*>(host()->content()) : nullptr;
-  }
-  QString write(const QString& name, const QByteArray& bytes) {
-    QFile f(dir.file(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return f.fileName();
-  }
-  // One picture through the queue's file dialog, read by the model as `reply`.
-  void readPicture(const QString& name, const char* reply) {
-    auto* queue = shownStep<QueueStep>();
-    ASSERT_NE(queue, nullptr);
-    answers.push_back(QString::fromUtf8(reply));
-    dialogs.answerFiles({write(name, pngOfSize(40, 30))});
-    queue->addButton()->chooseImages();
-    pumpEvents();
-    const QueuedDocumentPtr doc = host()->provider().session()->documents.back();
-    ASSERT_TRUE(waitFor([&] { return doc->status != DocParseStatus::processing; }, 20000));
-    ASSERT_EQ(doc->status, DocParseStatus::done) << doc->error.value_or(QString()).toStdString();
-  }
   // The three statements, and on the first run two files the queue refuses.
   void queueDocuments(bool withRefused) {
     openEmptyBuilder();
@@ -174,64 +132,6 @@ class BuilderCountsWiring : public WiredAppTest {
     builder.confirmPaycheckReviewAndProceed();
     if (builder.step() == SessionStep::clarification) builder.advanceFromClarification();
     pumpEvents();
-  }
-  // The builder's route with its queue empty (the route's empty plan taken
-  // off, as its card's remove does).
-  void openEmptyBuilder() {
-    showNavigator(QStringLiteral("/dashboard"), 1280, 860);
-    nav->pushNamed(QStringLiteral("/ai/finance-builder"),
-                   QVariantMap{{QStringLiteral("result"), QVariant::fromValue(ActionPlanResult{})},
-                               {QStringLiteral("fileName"), QStringLiteral("notes.xlsx")}});
-    pumpEvents();
-    ASSERT_NE(host(), nullptr);
-    FinanceBuilderProvider& builder = host()->provider();
-    ASSERT_EQ(builder.session()->documents.size(), 1u);
-    builder.removeDocument(builder.session()->documents.front()->id);
-    pumpEvents();
-  }
-  // "Review All" and on through the steps as they come, each taken as it stands.
-  void continueToReview() {
-    FinanceBuilderProvider& builder = host()->provider();
-    click(shownStep<QueueStep>()->findChild<QPushButton*>(QStringLiteral("queueContinue")));
-    pumpEvents();
-    if (builder.step() == SessionStep::dbDuplicateReview) builder.proceedFromDbDuplicateReview();
-    pumpEvents();
-    ASSERT_EQ(builder.step(), SessionStep::accountDiscovery);
-    builder.confirmDiscoveryAndProceed();
-    if (builder.step() == SessionStep::paycheckReview) builder.confirmPaycheckReviewAndProceed();
-    if (builder.step() == SessionStep::clarification) builder.advanceFromClarification();
-    pumpEvents();
-  }
-  ReviewStep* review() {
-    ReviewStep* step = nullptr;
-    EXPECT_TRUE(waitFor([&] { return (step = shownStep<ReviewStep>()) && !step->isLoading(); }, 5000));
-    pumpEvents();
-    return step;
-  }
-  // Apply pressed; the Done screen once it is shown.
-  AppliedStep* apply(ReviewStep* step) {
-    click(step->actionButton());
-    AppliedStep* done = nullptr;
-    EXPECT_TRUE(waitFor([&] { return (done = shownStep<AppliedStep>()) != nullptr; }, 5000));
-    pumpEvents();
-    return done;
-  }
-  static QString text(QWidget* root, const QString& name) {
-    for (QLabel* l : root->findChildren<QLabel*>(name))
-      if (!l->isHidden()) return l->text();
-    return {};
-  }
-  static QStringList texts(QWidget* root, const QString& name) {
-    QStringList out;
-    for (QLabel* l : root->findChildren<QLabel*>(name))
-      if (!l->isHidden()) out << l->text();
-    return out;
-  }
-  int rows(const QString& table, const QString& where = QStringLiteral("1")) {
-    return int(db().customSelect(QStringLiteral("SELECT COUNT(*) AS n FROM ") + table +
-                                 QStringLiteral(" WHERE is_hidden = 0 AND ") + where)
-                   .front()
-                   .integer("n"));
   }
   // Every row a run can add, worked out from the tables.
   int userRows() {
@@ -429,10 +329,7 @@ TEST_F(BuilderCountsWiring, EachAccountIsFoundInTheDocumentThatStatesItOnEveryRu
         if (l->text().startsWith(QStringLiteral("Found in: ")) && !l->isHidden()) shownLines << l->text();
       EXPECT_TRUE(shownLines.contains(QStringLiteral("Found in: Maple Savings"))) << shownLines.join(u'|').toStdString();
     }
-    builder.confirmDiscoveryAndProceed();
-    if (builder.step() == SessionStep::paycheckReview) builder.confirmPaycheckReviewAndProceed();
-    if (builder.step() == SessionStep::clarification) builder.advanceFromClarification();
-    pumpEvents();
+    fromDiscoveryToReview();
     ReviewStep* step = review();
     ASSERT_NE(step, nullptr);
     ASSERT_NE(apply(step), nullptr);
@@ -472,7 +369,9 @@ TEST_F(BuilderCountsWiring, CountsAreRecordsAndAPastDueStatementBalanceIsLate) {
     continueToReview();
     ReviewStep* step = review();
     ASSERT_NE(step, nullptr);
-    EXPECT_EQ(text(step, QStringLiteral("statPill")), QStringLiteral("5 records")) << "the document's card agrees";
+    // What this run brings of it: all of it the first time, nothing again.
+    const QString brings = run == 1 ? QStringLiteral("5 records") : QStringLiteral("0 records");
+    EXPECT_EQ(text(step, QStringLiteral("statPill")), brings) << "the document's card agrees";
     QString standing;
     for (QWidget* chip : step->findChildren<QWidget*>(QStringLiteral("metadataChip")))
       if (chip->property("chipLabel").toString() == QStringLiteral("Statement balance"))
@@ -511,6 +410,76 @@ TEST_F(BuilderCountsWiring, CountsAreRecordsAndAPastDueStatementBalanceIsLate) {
   EXPECT_EQ(afterFirst[3].toInt(), before[3].toInt() + 1);
   EXPECT_EQ(rows(QStringLiteral("cc_charges"), QStringLiteral("amount = 300")), 1);
   EXPECT_EQ(tables(), afterFirst) << "the second run writes nothing";
+}
+
+
+// A checking statement with a power bill and a monthly transfer to savings,
+// a savings screenshot and a paystub: each document is named as the queue
+// names it, the account cards name a bill and a planned transfer as such,
+// and every count is of what this run brings, nothing on a second run.
+const char kBillsChecking[] = R"({"document_type":"bank_statement","account_hint":"Maple Bank Checking ....4821",
+  "statement_period":{"from":"2023-11-01","to":"2023-11-30"},"actions":[
+  {"action":"add_bank_snapshot","account_hint":"Maple Bank Checking ....4821","balance":3120.4,"as_of_date":"2023-11-30",
+   "confidence":0.95},
+  {"action":"add_subscription","name":"City Power","amount":90,"billing_cycle":"monthly","billing_day":20,
+   "category":"utility","account_hint":"Maple Bank Checking ....4821","confidence":0.95},
+  {"action":"add_scheduled_transfer","name":"To savings","amount":200,"billing_day":3,
+   "from_account_hint":"Maple Bank Checking ....4821","to_account_hint":"Maple Savings","confidence":0.95}]})";
+const char kSavingsShot[] = R"({"document_type":"savings_statement","account_hint":"Maple Savings","actions":[
+  {"action":"add_savings_snapshot","account_hint":"Maple Savings","balance":8200,"as_of_date":"2023-11-30",
+   "confidence":0.95}]})";
+const char kPaystub[] = R"({"document_type":"paycheck","account_hint":"Northwind Payroll","actions":[
+  {"action":"add_income","source":"Northwind Payroll","amount_net":2450.10,"date":"2023-12-15","source_type":"paycheck",
+   "account_hint":"Maple Bank Checking ....4821","confidence":0.95}]})";
+
+TEST_F(BuilderCountsWiring, EachDocumentIsNamedAsTheQueueNamesItAndCountsWhatThisRunBrings) {
+  struct Seen {
+    QStringList documents;  // badge: pill
+    QStringList cards;      // what the account cards count
+  };
+  int runs = 0;
+  const auto runOnce = [&]() -> Seen {
+    Seen seen;
+    openEmptyBuilder();
+    readPicture(QStringLiteral("checking.png"), kBillsChecking);
+    readPicture(QStringLiteral("savings.png"), kSavingsShot);
+    readPicture(QStringLiteral("paystub.png"), kPaystub);
+    QStringList queued;
+    for (const QueuedDocumentPtr& d : host()->provider().session()->documents) queued << d->docTypeLabel();
+    EXPECT_EQ(queued, (QStringList{"Bank Statement", "Savings Statement", "Paycheck"}));
+    continueToReview();
+    ReviewStep* step = review();
+    if (!step) return seen;
+    for (CardFrame* card : step->findChildren<CardFrame*>(QStringLiteral("documentOverviewCard")))
+      seen.documents << text(card, QStringLiteral("documentTypeBadge")) + ": " + text(card, QStringLiteral("statPill"));
+    saveGalleryShot(nav.get(), QStringLiteral("finance_builder_review_kinds_run%1").arg(++runs));
+    for (const auto& section : step->sections())
+      if (section)
+        for (const QString& t : section->summaryTexts())
+          if (t.contains(QStringLiteral("subscription")) || t.contains(QStringLiteral("bill")) ||
+              t.contains(QStringLiteral("transfer")))
+            seen.cards << t;
+    EXPECT_NE(apply(step), nullptr);
+    nav.reset();
+    pumpEvents();
+    return seen;
+  };
+  const Seen first = runOnce();
+  // By hand: the checking account, its balance, the bill and the transfer;
+  // the savings account and its balance; the paystub's preset is stored.
+  EXPECT_EQ(first.documents,
+            (QStringList{"Bank Statement: 4 records", "Savings Statement: 2 records", "Paycheck: 0 records"}));
+  QStringList cards = first.cards;
+  cards.sort();
+  EXPECT_EQ(cards, (QStringList{"1 bill", "1 planned transfer"}));
+  EXPECT_EQ(rows(QStringLiteral("recurring_bills"), QStringLiteral("type = 'bill'")), 1);
+  EXPECT_EQ(rows(QStringLiteral("recurring_bills"), QStringLiteral("type = 'transfer'")), 1);
+
+  const Seen second = runOnce();
+  EXPECT_EQ(second.documents,
+            (QStringList{"Bank Statement: 0 records", "Savings Statement: 0 records", "Paycheck: 0 records"}));
+  EXPECT_TRUE(second.cards.isEmpty()) << second.cards.join(QStringLiteral(", ")).toStdString();
+  EXPECT_EQ(rows(QStringLiteral("recurring_bills")), 2);
 }
 
 }  // namespace builder_counts_wiring_test

@@ -2,12 +2,14 @@
 // stored interview, its draft cards and the owning features' forms; an
 // answer pasted from an outside chatbot goes through the documents, and the
 // builder's sidebar lists them.
+#include <QComboBox>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 
@@ -81,6 +83,25 @@ class InterviewWiring : public WiredAppTest {
     pumpEvents(3);
   }
   std::optional<QString> stored() { return AppConfigDao(db()).getValue(QLatin1String(kInterviewConfigKey)); }
+  // The user's words typed on the shown tab and sent; back once its drafts are in.
+  void answer(AiSetupStep* step, const QString& words) {
+    auto* field = shownIn<QPlainTextEdit>(step, QStringLiteral("interviewMainField"));
+    ASSERT_NE(field, nullptr);
+    field->setPlainText(words);
+    pumpEvents();
+    auto* generate = shownIn<QPushButton>(step, QStringLiteral("interviewGenerate"));
+    ASSERT_NE(generate, nullptr);
+    generate->click();
+    ASSERT_TRUE(waitFor(
+        [&] { return step->model().active().status == InterviewTabStatus::done && step->model().active().hasDrafts(); },
+        20'000));
+    pumpEvents();
+  }
+  // The text of the shown label of that name on the step.
+  QString shownText(AiSetupStep* step, const char* name) {
+    QLabel* label = shownIn<QLabel>(step, QLatin1String(name));
+    return label ? label->text() : QString();
+  }
 };
 
 TEST_F(InterviewWiring, TheRouteRestoresTheInterviewAndItsCardsOpenTheOwningForms) {
@@ -249,35 +270,91 @@ TEST_F(InterviewWiring, EachDraftShowsTheFiguresGivenAndAsksOnlyForWhatIsMissing
                  "accountType": "bank", "currentBalance": 2300, "bankAccountSubtype": "checking"}]},
     {"status": "skipped"}]})");
   ASSERT_NE(step, nullptr);
-  const auto answer = [&](const QString& words) {
-    auto* field = shownIn<QPlainTextEdit>(step, QStringLiteral("interviewMainField"));
-    ASSERT_NE(field, nullptr);
-    field->setPlainText(words);
-    pumpEvents();
-    auto* generate = shownIn<QPushButton>(step, QStringLiteral("interviewGenerate"));
-    ASSERT_NE(generate, nullptr);
-    generate->click();
-    ASSERT_TRUE(waitFor(
-        [&] { return step->model().active().status == InterviewTabStatus::done && step->model().active().hasDrafts(); },
-        20'000));
-    pumpEvents();
-  };
-  const auto shown = [&](const char* name) {
-    QLabel* label = shownIn<QLabel>(step, QLatin1String(name));
-    return label ? label->text() : QString();
-  };
 
-  answer(QStringLiteral("Toyota car loan, originally $22,000, $14,300 left, 5.9% APR, $410 a month"));
-  EXPECT_EQ(shown("draftCardSubtitle"),
+  answer(step, QStringLiteral("Toyota car loan, originally $22,000, $14,300 left, 5.9% APR, $410 a month"));
+  EXPECT_EQ(shownText(step, "draftCardSubtitle"),
             QStringLiteral("Auto / Car Loan - $22,000.00 original - $14,300.00 owed - 5.9% APR - $410.00/month"));
-  EXPECT_EQ(shown("interviewDetailsHeading"), QStringLiteral("Add any other details (optional)"))
+  EXPECT_EQ(shownText(step, "interviewDetailsHeading"), QStringLiteral("Add any other details (optional)"))
       << "nothing the user gave is asked for again";
 
   step->tapChip(3);
   pumpEvents();
-  answer(QStringLiteral("Fidelity 401k worth $48,200"));
-  EXPECT_EQ(shown("draftCardSubtitle"), QStringLiteral("401(k) - $48,200.00"));
-  EXPECT_EQ(shown("interviewDetailsHeading"), QStringLiteral("Add any other details (optional)"));
+  answer(step, QStringLiteral("Fidelity 401k worth $48,200"));
+  EXPECT_EQ(shownText(step, "draftCardSubtitle"), QStringLiteral("401(k) - $48,200.00"));
+  EXPECT_EQ(shownText(step, "interviewDetailsHeading"), QStringLiteral("Add any other details (optional)"));
+}
+
+
+// A card and a subscription in the user's own words: the card's draft shows
+// the due day typed, the subscription's with its amount and day asks for
+// nothing missing, and its form offers the drafted card to charge it to.
+TEST_F(InterviewWiring, ASubscriptionWithItsAmountAndDayAsksForNothingAndItsFormOffersTheDraftedCard) {
+  LoopbackHttpServer model;
+  useLocalModel(model.port());
+  model.setHandler([](const HttpTestRequest& r) {
+    const bool card = r.body.contains("Parse this credit card description");
+    const QString answer =
+        card ? QStringLiteral(R"([{"card_hint":"Summit Visa","institution_hint":"Summit Bank","card_last_four":"4821",)"
+                              R"("card_network":"visa","current_balance":500,"payment_due_day":15,"rewards":[],)"
+                              R"("confidence":0.9}])")
+             : QStringLiteral(R"([{"name":"StreamBox","amount":15.99,"billing_cycle":"monthly","billing_day":12,)"
+                              R"("category":null,"confidence":0.9}])");
+    return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", answer}}).toJson());
+  });
+  AiSetupStep* step = openInterview(R"({"screen": "interview", "activeTab": 1, "highestUnlockedTab": 4, "tabs": [
+    {"text1": "Harbor checking 2300", "status": "done", "promptHistory": ["Harbor checking 2300"],
+     "drafts": [{"type": "discovered", "discoveryId": "bank-1", "suggestedName": "Harbor checking",
+                 "accountType": "bank", "currentBalance": 2300, "bankAccountSubtype": "checking"}]}]})");
+  ASSERT_NE(step, nullptr);
+
+  answer(step, QStringLiteral("Summit Visa ending 4821, $500 owed, due on the 15th"));
+  EXPECT_EQ(shownText(step, "draftCardSubtitle"),
+            QStringLiteral("Summit Bank - ending 4821 - $500.00 owed - due 15th - no rewards"));
+
+  step->tapChip(4);
+  pumpEvents();
+  answer(step, QStringLiteral("StreamBox $15.99 a month on the 12th, on my Summit card"));
+  EXPECT_EQ(shownText(step, "draftCardSubtitle"), QStringLiteral("$15.99/monthly · due 12th"));
+  EXPECT_EQ(shownText(step, "interviewDetailsHeading"), QStringLiteral("Add any other details (optional)"))
+      << "the amount and the day were given";
+
+  shownIn<QPushButton>(step, QStringLiteral("draftCardEdit"))->click();
+  auto* form = openForm<AddEditSubscriptionScreen>();
+  ASSERT_NE(form, nullptr);
+  auto* payer = form->findChild<QComboBox*>(QStringLiteral("subscriptionPayer"));
+  ASSERT_NE(payer, nullptr);
+  QStringList offered;
+  for (int i = 0; i < payer->count(); ++i) offered << payer->itemText(i);
+  const std::string list = offered.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(offered.contains(QStringLiteral("Summit Visa (card, pending)"))) << list;
+  EXPECT_TRUE(offered.contains(QStringLiteral("Harbor checking (pending)"))) << list;
+  closeForm(form);
+}
+
+
+// The model server stopped while the interview builds the profile: the
+// message stays below the tabs with the way to the AI settings.
+TEST_F(InterviewWiring, AStoppedServerStopsTheBuildWithTheWayToTheAiSettings) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = closed.serverPort();
+  closed.close();
+  useLocalModel(port);
+  AiSetupStep* step = openInterview(R"({"screen": "interview", "activeTab": 4, "highestUnlockedTab": 4, "tabs": [
+    {"text1": "Harbor checking 2300"}, {"status": "skipped"}, {}, {}, {}]})");
+  ASSERT_NE(step, nullptr);
+  auto* review = shownIn<QPushButton>(step, QStringLiteral("interviewReview"));
+  ASSERT_NE(review, nullptr);
+  ASSERT_TRUE(review->isEnabled());
+  review->click();
+  ASSERT_TRUE(waitFor([&] { return !step->model().building && step->model().buildError.has_value(); }, 20'000));
+  pumpEvents();
+  EXPECT_EQ(*step->model().buildError, QStringLiteral("Could not reach Ollama at http://127.0.0.1:%1. Check the URL "
+                                                      "and that Ollama is running.")
+                                           .arg(port));
+  auto* settings = shownIn<QPushButton>(step, QStringLiteral("interviewBuildSettings"));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->text(), QStringLiteral("Configure AI"));
 }
 
 }  // namespace

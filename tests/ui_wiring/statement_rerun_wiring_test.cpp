@@ -6,16 +6,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/loans_dao.h"
 #include "features/ai/ui/action_plan_review/action_plan_review_screen.h"
 #include "features/ai/ui/action_plan_review/components/action_row.h"
-#include "features/ai/ui/process_statement_screen.h"
 #include "ui_controls/ui_test_helpers.h"
+#include "pasted_statement.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -42,12 +40,12 @@ const char kStatement[] = R"({"document_type":"bank_statement","account_hint":"H
 ]})";
 constexpr int kActions = 15;
 
-class StatementRerunWiring : public WiredAppTest {
+class StatementRerunWiring : public WithPastedStatements<WiredAppTest> {
  protected:
   LoopbackHttpServer model;
 
   void SetUp() override {
-    WiredAppTest::SetUp();
+    WithPastedStatements::SetUp();
     useLocalModel(model.port());
     model.setHandler([](const HttpTestRequest&) {
       return HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", QString::fromUtf8(kStatement)}}).toJson());
@@ -87,28 +85,6 @@ class StatementRerunWiring : public WiredAppTest {
               .integer("v");
     return out;
   }
-
-  // The statement pasted on Process Statement: its review once loaded.
-  ActionPlanReviewScreen* readStatement() {
-    showNavigator(QStringLiteral("/ai/process-statement"));
-    auto* screen = qobject_cast<ProcessStatementScreen*>(nav->topPage());
-    EXPECT_NE(screen, nullptr);
-    if (!screen || !waitFor([&] { return screen->isLoaded(); })) return nullptr;
-    pumpEvents();
-    click(screen->findChild<QWidget*>(QStringLiteral("sourcePaste")));
-    pumpEvents();
-    auto* field = nav->findChild<QPlainTextEdit*>(QStringLiteral("pasteField"));
-    EXPECT_NE(field, nullptr);
-    if (!field) return nullptr;
-    field->setPlainText(QStringLiteral("HARBOR BANK -- March 2026 statement ..."));
-    click(nav->findChild<QPushButton*>(QStringLiteral("pasteParse")));
-    ActionPlanReviewScreen* review = nullptr;
-    EXPECT_TRUE(waitFor(
-        [&] { return (review = qobject_cast<ActionPlanReviewScreen*>(nav->topPage())) && !review->isLoading(); },
-        20'000));
-    pumpEvents();
-    return review;
-  }
 };
 
 TEST_F(StatementRerunWiring, ReadingTheSameStatementAgainWritesNothingAndItsCountsSaySo) {
@@ -119,7 +95,7 @@ TEST_F(StatementRerunWiring, ReadingTheSameStatementAgainWritesNothingAndItsCoun
   // expense, the income, the charge, the payment, the loan payment, the
   // contribution, three balances and the savings interest, two rate updates,
   // the subscription, the bill, the planned transfer and two reward rates.
-  ActionPlanReviewScreen* first = readStatement();
+  ActionPlanReviewScreen* first = readPastedStatement();
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(first->actions().size(), size_t(kActions));
   EXPECT_EQ(first->checkedCount(), kActions);
@@ -144,7 +120,7 @@ TEST_F(StatementRerunWiring, ReadingTheSameStatementAgainWritesNothingAndItsCoun
 
   // Second run: every action is in the app, unticked, listed as such.
   waitFor([] { return false; }, 20);  // a rate written again would carry a later time
-  ActionPlanReviewScreen* second = readStatement();
+  ActionPlanReviewScreen* second = readPastedStatement();
   ASSERT_NE(second, nullptr);
   ASSERT_EQ(second->actions().size(), size_t(kActions));
   for (int i = 0; i < kActions; ++i) EXPECT_TRUE(second->inAppLine(i)) << actionRowTitle(*second->actions()[i]).toStdString();

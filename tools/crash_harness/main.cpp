@@ -2091,7 +2091,8 @@ std::vector<Operation> operations() {
                        conn.execute(QStringLiteral("DROP INDEX \"%1\"").arg(r.at(0).toText()));
                      for (const char* t :
                           {"smart_notifications", "subscription_charges", "document_blobs",
-                           "transaction_document_links", "schedule_skips", "goal_allocations", "cc_payment_placements"})
+                           "transaction_document_links", "schedule_skips", "goal_allocations", "cc_payment_placements",
+                           "imported_rows"})
                        conn.execute(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(t));
                      for (const char* c : {"income_periods.created_ts", "money_received.created_ts",
                                            "loan_payments.created_ts", "credit_cards.fee_month", "credit_cards.fee_day",

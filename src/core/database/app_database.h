@@ -92,7 +92,7 @@ enum class InsertMode { Insert, InsertOrIgnore, InsertOrReplace };
 // outermost transaction commits.
 class AppDatabase {
  public:
-  static constexpr int kSchemaVersion = 26;
+  static constexpr int kSchemaVersion = 27;
 
   explicit AppDatabase(std::unique_ptr<DatabaseExecutor> executor, MigrationStrategy migration = defaultMigration());
   ~AppDatabase();

@@ -183,6 +183,10 @@ constexpr char kSubscriptionChargesIndex[] =
     "CREATE UNIQUE INDEX IF NOT EXISTS idx_subscription_charges_sub_month ON subscription_charges "
     "(subscription_id, billing_month) WHERE is_hidden = 0";
 
+// The records a document row was imported as, found by the row's key.
+constexpr char kImportedRowsIndex[] =
+    "CREATE INDEX IF NOT EXISTS idx_imported_rows_key ON imported_rows(row_key, is_hidden)";
+
 // What each card payment placed, found by the charge, the credit spent, the
 // payment and the batch.
 constexpr const char* kPlacementIndexes[] = {
@@ -389,6 +393,12 @@ void step25(AppDatabase& db) {
   });
 }
 
+// The document row each imported record came from.
+void step26(AppDatabase& db) {
+  createTable<ImportedRow>(db);
+  db.customStatement(QString::fromLatin1(kImportedRowsIndex));
+}
+
 struct UpgradeStep {
   int version;  // applies when the stored version is below this
   void (*apply)(AppDatabase&);
@@ -398,7 +408,7 @@ constexpr UpgradeStep kUpgradeSteps[] = {
     {2, step1},   {3, step2},   {4, step3},   {5, step4},   {13, step5},  {12, step6},  {11, step7},  {10, step8},
     {9, step9},   {8, step10},  {7, step11},  {14, step12}, {6, step13},  {17, step14}, {16, step15}, {15, step16},
     {18, step17}, {19, step18}, {20, step19}, {21, step20}, {22, step21}, {23, step22}, {24, step23}, {25, step24},
-    {26, step25},
+    {26, step25}, {27, step26},
 };
 
 // Loan backfill ---------------------------------------------------------------
@@ -471,6 +481,7 @@ void createSchema(AppDatabase& db) {
   db.customStatement(QString::fromLatin1(kScheduleSkipsIndex));
   db.customStatement(QString::fromLatin1(kSubscriptionChargesIndex));
   placementIndexes(db);
+  db.customStatement(QString::fromLatin1(kImportedRowsIndex));
   seedSystemCategories(db);
   seedPresetInstitutions(db);
   seedPresetBrokers(db);

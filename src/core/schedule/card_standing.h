@@ -129,10 +129,10 @@ QDate cardStatementDueDate(int dueDay, const std::optional<int>& statementDay, c
 // that statement's due date. Every billed charge is, without a due day.
 bool cardChargeOnStatement(const CardDueInput& card, const CardOpenCharge& charge, const QDate& day);
 
-// A subscription's billing on the day is already in the card's balance
-// owed: a balance read during a day holds the days before it (the day's own
-// billing is still charged), one of a whole day (a statement's closing date,
-// at local midnight) holds that day too.
+// A subscription's billing, or a payment, on the day is already in the
+// card's balance owed: a balance read during a day holds the days before it
+// (the day's own billing is still charged), one of a whole day (a
+// statement's closing date, at local midnight) holds that day too.
 bool balanceHoldsBillingDay(const std::optional<qint64>& balanceAtMs, const QDate& billingDay);
 
 }  // namespace cw::schedule

@@ -204,6 +204,10 @@ const std::vector<DumpFile>& financialDumpFiles() {
       {CcPaymentPlacement::tableInfo(),
        "id,card_id,payment_id,payment_batch_id,charge_id,source_charge_id,kind,amount,last_modified,is_hidden,"
        "hidden_at"},
+      // Which document row each imported record came from, so reading a
+      // document again after a restore knows the rows it imported. Last, so
+      // an older reader skips it by name.
+      {ImportedRow::tableInfo(), "id,row_key,record_table,record_id,created_at,last_modified,is_hidden,hidden_at"},
   });
   return files;
 }
@@ -226,6 +230,7 @@ const DumpFile* dumpFileNamed(const QString& fileName) {
 
 const std::vector<const TableInfo*>& restorePurgeOrder() {
   static const std::vector<const TableInfo*> order = {
+      &ImportedRow::tableInfo(),
       &CcPaymentPlacement::tableInfo(),
       &SubscriptionCharge::tableInfo(),
       &TransactionTag::tableInfo(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <cmath>
 #include <functional>
@@ -13,6 +14,13 @@ namespace cw::dao {
 
 // A fresh random (version-4) id for a new row.
 inline QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// "?, ?, ?" for n values bound in a list.
+inline QString placeholders(qsizetype n) {
+  QStringList marks;
+  for (qsizetype i = 0; i < n; ++i) marks << QStringLiteral("?");
+  return marks.join(QStringLiteral(", "));
+}
 
 template <class T>
 using OnData = std::function<void(const T&)>;

@@ -87,20 +87,11 @@ QStringList TagsDao::getTagIdsForTransaction(const QString& transactionId, const
   return ids;
 }
 
-namespace {
-// "?, ?, ?" for n values.
-QString placeholders(qsizetype n) {
-  QStringList marks;
-  for (qsizetype i = 0; i < n; ++i) marks << QStringLiteral("?");
-  return marks.join(QStringLiteral(", "));
-}
-}  // namespace
-
 std::vector<Tag> TagsDao::getTagsForTransaction(const QString& expenseId) {
   const QStringList ids = getTagIdsForTransaction(expenseId, QStringLiteral("expense"));
   if (ids.isEmpty()) return {};
   SqlParams params(ids.begin(), ids.end());
-  return db_.select<Tag>("WHERE is_hidden = 0 AND id IN (" + placeholders(ids.size()) + ")", params);
+  return db_.select<Tag>("WHERE is_hidden = 0 AND id IN (" + dao::placeholders(ids.size()) + ")", params);
 }
 
 QSet<QString> TagsDao::getTransactionIdsWithAnyTag(const QStringList& tagIds, const QString& transactionType) {
@@ -111,7 +102,7 @@ QSet<QString> TagsDao::getTransactionIdsWithAnyTag(const QStringList& tagIds, co
   for (const QueryRow& r :
        db_.customSelect("SELECT transaction_id FROM transaction_tags WHERE is_hidden = 0 AND transaction_type = ? "
                         "AND tag_id IN (" +
-                            placeholders(tagIds.size()) + ")",
+                            dao::placeholders(tagIds.size()) + ")",
                         params))
     out.insert(r.text("transaction_id"));
   return out;

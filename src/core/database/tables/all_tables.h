@@ -29,6 +29,7 @@
 #include "core/database/tables/folder_sync_states_table.h"
 #include "core/database/tables/four_oh_one_k_contributions_table.h"
 #include "core/database/tables/goal_allocations_table.h"
+#include "core/database/tables/imported_rows_table.h"
 #include "core/database/tables/income_periods_table.h"
 #include "core/database/tables/investment_accounts_table.h"
 #include "core/database/tables/investment_snapshots_table.h"
@@ -108,4 +109,5 @@
   T(FolderSyncStates, folderSyncStates)                                 \
   T(SmartNotifications, smartNotifications)                             \
   T(Tasks, tasks)                                                       \
-  T(CcPaymentPlacements, ccPaymentPlacements)
+  T(CcPaymentPlacements, ccPaymentPlacements)                           \
+  T(ImportedRows, importedRows)

@@ -49,6 +49,9 @@ class ParsedAction {
   std::optional<QString> resolvedCardId;
   std::optional<QString> resolvedLoanId;
   double confidence = 1.0;  // 0 to 1 by convention; not range-checked
+  // The key of the document row it was read from (document_rows.h); none
+  // when it was not read from a document or the document is not known.
+  std::optional<QString> sourceRow;
 
   bool operator==(const ParsedAction&) const = default;
 

@@ -132,6 +132,7 @@ std::shared_ptr<T> readKind(const JsonNode& json, bool stored = false) {
     record->resolvedAccountId = json_read::optText(json, QStringLiteral("_ra"));
     record->resolvedCardId = json_read::optText(json, QStringLiteral("_rc"));
     record->resolvedLoanId = json_read::optText(json, QStringLiteral("_rl"));
+    record->sourceRow = json_read::optText(json, QStringLiteral("_sr"));
   }
   return record;
 }
@@ -154,6 +155,7 @@ JsonNode writeKind(const ParsedAction& action) {
   putId(out, "_ra", s.resolvedAccountId);
   putId(out, "_rc", s.resolvedCardId);
   putId(out, "_rl", s.resolvedLoanId);
+  putId(out, "_sr", s.sourceRow);
   return out;
 }
 

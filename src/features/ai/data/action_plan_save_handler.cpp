@@ -8,10 +8,13 @@
 #include "core/database/daos/categories_dao.h"
 #include "core/database/daos/credit_cards_dao.h"
 #include "core/database/daos/dao_helpers.h"
+#include "core/database/daos/imported_rows_dao.h"
 #include "core/database/daos/investments_dao.h"
 #include "core/database/daos/loans_dao.h"
 #include "core/database/daos/merchant_category_dao.h"
 #include "core/database/daos/recurring_bills_dao.h"
+#include "core/database/daos/schedule_source_reads.h"
+#include "core/schedule/schedule_dates.h"
 #include "core/database/daos/subscriptions_dao.h"
 #include "core/database/received_kinds.h"
 #include "core/database/system_categories.h"
@@ -45,6 +48,7 @@ class PlanWriter {
     const RecordTally written = recordsWrittenFor(
         a, [this](const QString& cardId) { return !CreditCardsDao(db_).rewardRatesForCard(cardId).empty(); });
     if (written.total() == 0) return written;
+    placed_.clear();
     switch (a.kind()) {
       case ActionKind::add401kContribution:
         contribution(*actionAs<Add401kContributionAction>(&a));
@@ -89,6 +93,9 @@ class PlanWriter {
         cardProfile(*actionAs<AddCreditCardProfileAction>(&a));
         break;
     }
+    // Which document row the records came from, so reading it again knows them.
+    if (a.sourceRow && !a.sourceRow->isEmpty())
+      for (const auto& [table, id] : placed_) ImportedRowsDao(db_).record(*a.sourceRow, table, id);
     return written;
   }
 
@@ -111,7 +118,7 @@ class PlanWriter {
     c.employeeContribution = x.employeeContribution;
     c.employerMatch = x.employerMatch;
     c.currency = x.currency;
-    InvestmentsDao(db_).insertContribution(c);
+    placed(QStringLiteral("four_oh_one_k_contributions"), InvestmentsDao(db_).insertContribution(c));
   }
 
   void loanPayment(const AddLoanPaymentAction& x) {
@@ -124,12 +131,14 @@ class PlanWriter {
     p.notes = x.notes;
     p.pending = false;
     p.currency = x.currency;
-    LoansDao(db_).logPayment(*x.resolvedLoanId, p);
+    placed(QStringLiteral("loan_payments"), LoansDao(db_).logPayment(*x.resolvedLoanId, p));
   }
 
   // Paid from a known bank account (the statement's own), the payment has
   // left it already: it is recorded posted, with its bank side on that
-  // account as a card payment made from it is.
+  // account as a card payment made from it is. One the card's balance owed
+  // already holds (made before that balance was read) pays nothing more on
+  // the card: it is recorded with its bank side and placed on no charge.
   void cardPayment(const AddCcPaymentAction& x) {
     NewCcPayment p;
     p.amount = x.amount;
@@ -139,6 +148,7 @@ class PlanWriter {
     p.sourceAccountId = idOrNull(x.resolvedAccountId);
     if (p.sourceAccountId) p.bankPaymentStatus = QStringLiteral("confirmed");
     const QString id = CreditCardsDao(db_).insertPayment(p);
+    placed(QStringLiteral("cc_payments"), id);
     if (p.sourceAccountId) {
       const std::optional<CreditCard> card = db_.selectOne<CreditCard>(QStringLiteral("WHERE id = ?"), {p.cardId});
       auto e =
@@ -151,7 +161,14 @@ class PlanWriter {
       e.currency = x.currency;
       db_.insert(e);
     }
-    payments_.push_back({p.amount, p.cardId, p.paymentDate, id});
+    if (!heldByCardBalance(p.cardId, p.paymentDate)) payments_.push_back({p.amount, p.cardId, p.paymentDate, id});
+  }
+
+  bool heldByCardBalance(const QString& cardId, qint64 paymentDate) {
+    // Read at the first payment: the builder writes a new card's balance first.
+    if (!balanceMoments_) balanceMoments_ = readCardBalanceMoments(db_);
+    const auto it = balanceMoments_->constFind(cardId);
+    return it != balanceMoments_->constEnd() && schedule::balanceHoldsBillingDay(*it, localDate(paymentDate));
   }
 
   void income(const AddIncomeAction& x) {
@@ -167,6 +184,7 @@ class PlanWriter {
     r.currency = x.currency;
     r.status = x.receiptStatus.value_or(QStringLiteral("posted"));
     db_.insert(r);
+    placed(QStringLiteral("money_received"), r.id.value());
   }
 
   void charge(const AddCcChargeAction& x) {
@@ -179,6 +197,7 @@ class PlanWriter {
     c.currency = x.currency;
     c.status = x.chargeStatus.value_or(QStringLiteral("pending"));
     db_.insert(c);
+    placed(QStringLiteral("cc_charges"), c.id.value());
     learn(x.merchant, x.resolvedCategoryId);
   }
 
@@ -194,6 +213,7 @@ class PlanWriter {
     e.currency = x.currency;
     e.bankStatus = x.bankStatus;
     db_.insert(e);
+    placed(QStringLiteral("expenses"), e.id.value());
     learn(x.merchant, x.resolvedCategoryId);
   }
 
@@ -208,6 +228,7 @@ class PlanWriter {
     l.apyLastConfirmedAt = std::optional<qint64>(now_);
     l.lastModified = now_;
     db_.update(l, QStringLiteral("id = ?"), {*x.resolvedLoanId});
+    placed(QStringLiteral("loans"), *x.resolvedLoanId);
   }
 
   void accountApy(const UpdateAccountApyAction& x) {
@@ -217,15 +238,19 @@ class PlanWriter {
     b.apyLastConfirmedAt = std::optional<qint64>(now_);
     b.lastModified = now_;
     db_.update(b, QStringLiteral("id = ?"), {*x.resolvedAccountId});
+    placed(QStringLiteral("bank_accounts"), *x.resolvedAccountId);
   }
 
   void investmentSnapshot(const AddInvestmentSnapshotAction& x) {
-    InvestmentsDao(db_).insertSnapshot(*x.resolvedAccountId, x.balance, dateMs(x.asOfDate), x.notes, x.currency);
+    const QString id =
+        InvestmentsDao(db_).insertSnapshot(*x.resolvedAccountId, x.balance, dateMs(x.asOfDate), x.notes, x.currency);
+    placed(QStringLiteral("investment_snapshots"), id);
   }
 
   void savingsSnapshot(const AddSavingsSnapshotAction& x) {
     const qint64 date = dateMs(x.asOfDate);
-    BankAccountsDao(db_).insertSnapshot(*x.resolvedAccountId, x.balance, date, x.currency);
+    placed(QStringLiteral("bank_snapshots"),
+           BankAccountsDao(db_).insertSnapshot(*x.resolvedAccountId, x.balance, date, x.currency));
     if (!x.interestEarned || *x.interestEarned <= 0) return;
     auto r = MoneyReceivedCompanion::insert(dao::newId(), x.accountHint, *x.interestEarned, date, now_);
     r.bankAccountId = x.resolvedAccountId;
@@ -237,7 +262,8 @@ class PlanWriter {
   }
 
   void bankSnapshot(const AddBankSnapshotAction& x) {
-    BankAccountsDao(db_).insertSnapshot(*x.resolvedAccountId, x.balance, dateMs(x.asOfDate), x.currency);
+    placed(QStringLiteral("bank_snapshots"),
+           BankAccountsDao(db_).insertSnapshot(*x.resolvedAccountId, x.balance, dateMs(x.asOfDate), x.currency));
   }
 
   void insertTransfer(const QString& name, double amount, int day, const std::optional<QString>& from,
@@ -250,7 +276,7 @@ class PlanWriter {
     t.toAccountId = to.value_or(QString());
     t.frequency = frequency;
     t.notes = notes;
-    RecurringBillsDao(db_).insertTransfer(t);
+    placed(QStringLiteral("recurring_bills"), RecurringBillsDao(db_).insertTransfer(t));
   }
 
   void plannedTransfer(const AddScheduledTransferAction& x) {
@@ -276,7 +302,7 @@ class PlanWriter {
       b.paymentMethod = QStringLiteral("auto_debit");
       b.notes = _buildSubNotes(x.notes, std::nullopt, estimated);
       b.fromAccountId = idOrNull(x.resolvedAccountId);
-      RecurringBillsDao(db_).insertBill(b);
+      placed(QStringLiteral("recurring_bills"), RecurringBillsDao(db_).insertBill(b));
     } else {
       SubscriptionInput s;
       s.name = x.name;
@@ -292,17 +318,23 @@ class PlanWriter {
       s.fromAccountId = idOrNull(x.resolvedAccountId);
       s.notes = _buildSubNotes(x.notes, x.category, estimated);
       s.currency = x.currency;
-      SubscriptionsDao(db_).insertSubscription(s);
+      placed(QStringLiteral("subscriptions"), SubscriptionsDao(db_).insertSubscription(s));
     }
   }
 
   void cardProfile(const AddCreditCardProfileAction& x) {
-    for (const CcRewardRateInput& reward : x.rewards) insertProposedRewardRate(db_, *x.resolvedCardId, reward);
+    for (const CcRewardRateInput& reward : x.rewards)
+      placed(QStringLiteral("cc_reward_rates"), insertProposedRewardRate(db_, *x.resolvedCardId, reward));
   }
+
+  void placed(const QString& table, const QString& id) { placed_.emplace_back(table, id); }
 
   AppDatabase& db_;
   const qint64 now_;
   std::vector<WrittenPayment> payments_;
+  std::optional<QHash<QString, qint64>> balanceMoments_;  // each card's latest balance owed
+  // The records the action being saved wrote, by table.
+  std::vector<std::pair<QString, QString>> placed_;
 };
 
 QString joinParts(const QStringList& parts) { return parts.join(QStringLiteral(" | ")); }

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "features/ai/data/action_plan_prompt.h"
 #include "features/ai/data/action_plan_validator.h"
+#include "features/ai/data/document_rows.h"
 #include "features/ai/finance_builder/models/duplicate_detection.h"
 
 namespace cw {
@@ -82,8 +83,11 @@ std::optional<QString> FinanceBuilderProvider::injectPastedJson(const QString& p
   if (parseError) return parseError;
   if (!parsed) return QStringLiteral("Could not parse JSON.");
   ActionPlanResult filtered = filterExternalAiResult(*parsed);
+  const QString key = documentKey(pasted.trimmed().toUtf8());
+  stampDocumentRows(filtered.actions, key);
   auto doc = std::make_shared<QueuedDocument>(QStringLiteral("Pasted JSON"), newSessionRecordId(),
                                               DocParseStatus::done, filtered);
+  doc->sourceKey = key;
   doc->validationIssues = ActionPlanValidator::validate(filtered.actions, filtered.statementFrom, filtered.statementTo);
   session_->documents.push_back(std::move(doc));
   _rebuildMergedActions();

@@ -17,6 +17,7 @@
 #include "features/ai/data/action_plan_validator.h"
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/ai_provider_base.h"
+#include "features/ai/data/document_rows.h"
 #include "features/ai/finance_builder/data/finance_builder_ai_gate.h"
 #include "features/ai/finance_builder/data/finance_builder_model_caller.h"
 #include "features/ai/finance_builder/data/finance_builder_prompts.h"
@@ -364,12 +365,16 @@ void FinanceBuilderProvider::onParseFailure(const std::shared_ptr<ParseRun>& run
     QueuedDocument& doc = *run->document;
     doc.status = DocParseStatus::error;
     doc.error = aiErrorMessage(error);
+    doc.errorToSettings = true;
     notifyListeners();
     return run->done();
   }
   run->lastError = parseCallError(error);
   // Another attempt would find the server as it is: the user starts it and retries.
-  if (isAiFailureOf<AiServerUnreachableError>(error)) return giveUpParse(run, run->lastError);
+  if (isAiFailureOf<AiServerUnreachableError>(error)) {
+    run->document->errorToSettings = true;
+    return giveUpParse(run, run->lastError);
+  }
   runParseAttempt(run);
 }
 
@@ -398,6 +403,8 @@ void FinanceBuilderProvider::acceptParse(const std::shared_ptr<ParseRun>& run, A
     }
     if (other && other->result) position += static_cast<qsizetype>(other->result->actions.size());
   }
+  doc.sourceKey = documentKey(run->bytes);
+  stampDocumentRows(result.actions, doc.sourceKey);
   doc.result = std::move(result);
   doc.validationIssues = std::move(issues);
   doc.rawResponse = answer;
@@ -459,6 +466,7 @@ void FinanceBuilderProvider::_fixDocument(const QString& documentId,
     auto [parseError, parsed] = parseAndValidateActionPlan(answer);
     if (!parsed) return finish(parseError.value_or(QStringLiteral("AI returned invalid JSON")));
     doc->validationIssues = ActionPlanValidator::validate(parsed->actions, parsed->statementFrom, parsed->statementTo);
+    if (!doc->sourceKey.isEmpty()) stampDocumentRows(parsed->actions, doc->sourceKey);
     doc->result = std::move(*parsed);
     doc->rawResponse = answer;
     doc->status = DocParseStatus::done;
@@ -534,6 +542,7 @@ QFuture<void> FinanceBuilderProvider::retryDocument(const QString& documentId) {
   if (doc->status == DocParseStatus::processing) return completion.finishNow();
   doc->status = DocParseStatus::processing;
   doc->error.reset();
+  doc->errorToSettings = false;
   doc->autoFixAttempts = 0;
   doc->autoFixError.reset();
   doc->repairAskedIssues.clear();

@@ -19,8 +19,10 @@
 #include "features/ai/data/action_plan_prompt.h"
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/ai_provider_service.h"
+#include "features/ai/data/document_rows.h"
 #include "features/ai/data/statement_parser_prompt.h"
 #include "features/ai/ui/action_plan_review/action_plan_review_screen.h"
+#include "features/ai/ui/components/ai_settings_link.h"
 #include "features/ai/ui/picked_document.h"
 #include "platform/gui/file_dialogs.h"
 #include "platform/gui/image_picker.h"
@@ -187,6 +189,7 @@ struct ProcessStatementScreen::Attempts {
   std::function<QFuture<QString>(const QString&)> call;
   QString prompt;
   bool textSource = false;
+  QString documentKey;  // of the document sent, for its rows' keys
   int attempt = 1;
   QString lastError = kSchemaError;
   std::optional<QString> lastReply;  // none while no call has answered
@@ -491,7 +494,7 @@ void ProcessStatementScreen::handleMultiPageScan() {
     self->readPicked(paths.front(), PickedDocumentKind::image, QStringLiteral("Could not read image files."),
                      [self, note](const QByteArray& image) {
                        self->callAiAndNavigate([image](const QString& prompt) { return callVision(image, prompt); },
-                                               self->buildPrompt(note), false);
+                                               self->buildPrompt(note), false, documentKey(image));
                      });
   });
 }
@@ -514,11 +517,12 @@ void ProcessStatementScreen::processText(const QString& text) {
   setBusy(true);
   const QString prompt = buildPrompt() + QStringLiteral("\n\n---STATEMENT START---\n") + text +
                          QStringLiteral("\n---STATEMENT END---");
-  callAiAndNavigate([](const QString& p) { return callText(p); }, prompt, true);
+  callAiAndNavigate([](const QString& p) { return callText(p); }, prompt, true, documentKey(text.toUtf8()));
 }
 
 void ProcessStatementScreen::processImage(const QByteArray& image) {
-  callAiAndNavigate([image](const QString& prompt) { return callVision(image, prompt); }, buildPrompt(), false);
+  callAiAndNavigate([image](const QString& prompt) { return callVision(image, prompt); }, buildPrompt(), false,
+                    documentKey(image));
 }
 
 void ProcessStatementScreen::processPdf(const QByteArray& pdf) {
@@ -540,7 +544,8 @@ void ProcessStatementScreen::processPdf(const QByteArray& pdf) {
     failed(std::current_exception());
     return;
   }
-  thenWhileAlive(pages, this, [self, failed](QFuture<QList<QByteArray>> done) {
+  const QString key = documentKey(pdf);
+  thenWhileAlive(pages, this, [self, failed, key](QFuture<QList<QByteArray>> done) {
     QList<QByteArray> images;
     try {
       images = done.result();
@@ -555,17 +560,18 @@ void ProcessStatementScreen::processPdf(const QByteArray& pdf) {
     const QString label = images.size() == 1 ? QStringLiteral("1 page") : QString::number(images.size()) + QStringLiteral(" pages");
     self->callAiAndNavigate([images](const QString& prompt) { return callVisionMultiPage(images, prompt); },
                             self->buildPrompt(QStringLiteral("This is a PDF document (") + label + QStringLiteral(").")),
-                            false);
+                            false, key);
   });
 }
 
 void ProcessStatementScreen::callAiAndNavigate(std::function<QFuture<QString>(const QString&)> call,
-                                               const QString& prompt, bool textSource) {
+                                               const QString& prompt, bool textSource, const QString& key) {
   setBusy(true);
   auto attempts = std::make_shared<Attempts>();
   attempts->call = std::move(call);
   attempts->prompt = prompt;
   attempts->textSource = textSource;
+  attempts->documentKey = key;
   runAttempt(attempts);
 }
 
@@ -607,6 +613,7 @@ void ProcessStatementScreen::onReply(const std::shared_ptr<Attempts>& a, const Q
   }
   if (parsed.second) {
     setBusy(false);
+    stampDocumentRows(parsed.second->actions, a->documentKey);
     auto* review = new ActionPlanReviewScreen(*parsed.second);
     if (PageHost* host = PageHost::of(this)) host->pushPage(review);
     else if (AppNavigator* nav = AppNavigator::root()) nav->push(review);
@@ -629,8 +636,10 @@ void ProcessStatementScreen::onFailure(const std::shared_ptr<Attempts>& a, std::
   } catch (const AiNotConfiguredException& e) {
     fail(e.message());
   } catch (const AiServerUnreachableError& e) {
-    // A second attempt would find the server as unreachable.
-    fail(e.message());
+    // A second attempt would find the server as unreachable: the message
+    // stays until dismissed, with the way to the settings.
+    setBusy(false);
+    showAiServerFailure(this, e.message());
   } catch (const AiCallException& e) {
     a->lastError = e.message();
     if (a->attempt == 1) {

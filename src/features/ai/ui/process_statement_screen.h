@@ -88,7 +88,9 @@ class ProcessStatementScreen : public QWidget {
   // `send`; a refusal is said instead (`unreadable` for a file that cannot be read).
   void readPicked(const QString& path, PickedDocumentKind kind, const QString& unreadable,
                   std::function<void(const QByteArray&)> send);
-  void callAiAndNavigate(std::function<QFuture<QString>(const QString&)> call, const QString& prompt, bool textSource);
+  // `documentKey`: of the document sent (documentKey()), which the plan's rows are keyed by.
+  void callAiAndNavigate(std::function<QFuture<QString>(const QString&)> call, const QString& prompt, bool textSource,
+                         const QString& documentKey);
   void runAttempt(const std::shared_ptr<Attempts>& attempts);
   void onReply(const std::shared_ptr<Attempts>& attempts, const QString& reply);
   void onFailure(const std::shared_ptr<Attempts>& attempts, std::exception_ptr error);

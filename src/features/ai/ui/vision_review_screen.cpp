@@ -23,6 +23,7 @@
 #include "features/ai/ui/components/edit_panel.h"
 #include "features/ai/ui/components/record_row.h"
 #include "features/ai/ui/components/vision_states.h"
+#include "features/ai/ui/components/ai_settings_link.h"
 #include "platform/gui/image_picker.h"
 #include "shared/widgets/choice_sheet.h"
 #include "shared/widgets/discard_widget.h"
@@ -247,6 +248,8 @@ void VisionReviewScreen::onFailure(const QByteArray& image, const QString& promp
     return;
   } catch (const AiServerUnreachableError& e) {
     failWith(e.message());
+    errorToSettings_ = true;
+    rebuild();
     return;
   } catch (const AiCallException& e) {
     if (attempts_ < 2) {
@@ -273,6 +276,7 @@ void VisionReviewScreen::onFailure(const QByteArray& image, const QString& promp
 void VisionReviewScreen::failWith(const QString& message) {
   loading_ = false;
   error_ = message;
+  errorToSettings_ = false;
   rebuild();
 }
 
@@ -400,7 +404,10 @@ void VisionReviewScreen::rebuild() {
 
 QWidget* VisionReviewScreen::buildBody() {
   if (loading_) return new VisionLoadingBody;
-  if (error_ && !result_) return new VisionErrorBody(*error_, [this] { showPickerSheet(); });
+  if (error_ && !result_)
+    return new VisionErrorBody(*error_, [this] { showPickerSheet(); },
+                               errorToSettings_ ? std::function<void()>([this] { openAiSettingsFrom(this); })
+                                                : std::function<void()>());
   if (!result_) {
     auto* waiting = new QWidget;
     waiting->setObjectName(QStringLiteral("visionWaiting"));

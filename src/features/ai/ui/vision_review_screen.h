@@ -77,6 +77,7 @@ class VisionReviewScreen : public QWidget {
   std::optional<VisionParseResult> result_;
   bool loading_ = false;
   std::optional<QString> error_;
+  bool errorToSettings_ = false;  // the model server did not answer
   int attempts_ = 0;
   std::optional<QString> lastRaw_;
   std::vector<bool> checked_;

@@ -1,6 +1,7 @@
 #include "features/ai/finance_builder/data/already_in_app.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -61,18 +62,18 @@ StoredDatedRecords StoredDatedRecords::load(AppDatabase& db, const std::vector<P
   };
   const Table tables[] = {
       {{ActionKind::addLoanPayment}, &StoredDatedRecords::loanPayments,
-       "SELECT loan_id AS owner, payment_date AS at, amount, 0 AS second FROM loan_payments WHERE is_hidden = 0",
+       "SELECT id, loan_id AS owner, payment_date AS at, amount, 0 AS second FROM loan_payments WHERE is_hidden = 0",
        "payment_date"},
       {{ActionKind::add401kContribution}, &StoredDatedRecords::contributions,
-       "SELECT account_id AS owner, period_start AS at, employee_contribution AS amount, employer_match AS second "
+       "SELECT id, account_id AS owner, period_start AS at, employee_contribution AS amount, employer_match AS second "
        "FROM four_oh_one_k_contributions WHERE is_hidden = 0",
        "period_start"},
       {{ActionKind::addBankSnapshot, ActionKind::addSavingsSnapshot}, &StoredDatedRecords::bankSnapshots,
-       "SELECT account_id AS owner, snapshot_date AS at, balance AS amount, 0 AS second FROM bank_snapshots "
+       "SELECT id, account_id AS owner, snapshot_date AS at, balance AS amount, 0 AS second FROM bank_snapshots "
        "WHERE is_hidden = 0",
        "snapshot_date"},
       {{ActionKind::addInvestmentSnapshot}, &StoredDatedRecords::investmentSnapshots,
-       "SELECT account_id AS owner, snapshot_date AS at, balance AS amount, 0 AS second FROM investment_snapshots "
+       "SELECT id, account_id AS owner, snapshot_date AS at, balance AS amount, 0 AS second FROM investment_snapshots "
        "WHERE is_hidden = 0",
        "snapshot_date"},
   };
@@ -84,47 +85,72 @@ StoredDatedRecords StoredDatedRecords::load(AppDatabase& db, const std::vector<P
     const QString sql =
         QString::fromLatin1(t.select) + QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(QLatin1String(t.dated));
     for (const QueryRow& r : db.customSelect(sql, {within->fromMs, within->toMs}))
-      (s.*t.rows).push_back({r.text("owner"), r.integer("at"), r.real("amount"), r.real("second")});
+      (s.*t.rows).push_back({r.text("id"), r.text("owner"), r.integer("at"), r.real("amount"), r.real("second")});
   }
   return s;
 }
 
-bool datedAmountStored(const ParsedAction& action, const StoredDatedRecords& stored) {
-  const auto recorded = [](const std::vector<StoredDatedAmount>& rows, const std::optional<QString>& owner,
-                           const QString& date, double amount, double second) {
-    if (!present(owner)) return false;
-    const QDate day = _parseDate(date).date();
-    return std::any_of(rows.begin(), rows.end(), [&](const StoredDatedAmount& s) {
-      return s.ownerId == *owner && std::abs(s.amount - amount) < kCent && std::abs(s.second - second) < kCent &&
-             QDateTime::fromMSecsSinceEpoch(s.atMs).date() == day;
-    });
-  };
-  switch (action.kind()) {
-    case ActionKind::addLoanPayment: {
-      const auto* p = actionAs<AddLoanPaymentAction>(&action);
-      return recorded(stored.loanPayments, p->resolvedLoanId, p->paymentDate, p->paymentAmount, 0);
-    }
-    case ActionKind::add401kContribution: {
-      const auto* c = actionAs<Add401kContributionAction>(&action);
-      return recorded(stored.contributions, c->resolvedAccountId, c->periodDate, c->employeeContribution,
-                      c->employerMatch);
-    }
-    case ActionKind::addBankSnapshot: {
-      const auto* b = actionAs<AddBankSnapshotAction>(&action);
-      return recorded(stored.bankSnapshots, b->resolvedAccountId, b->asOfDate, b->balance, 0);
-    }
-    case ActionKind::addSavingsSnapshot: {
-      // The interest is written with the balance: a stored balance holds it too.
-      const auto* b = actionAs<AddSavingsSnapshotAction>(&action);
-      return recorded(stored.bankSnapshots, b->resolvedAccountId, b->asOfDate, b->balance, 0);
-    }
-    case ActionKind::addInvestmentSnapshot: {
-      const auto* b = actionAs<AddInvestmentSnapshotAction>(&action);
-      return recorded(stored.investmentSnapshots, b->resolvedAccountId, b->asOfDate, b->balance, 0);
-    }
-    default:
+std::vector<bool> datedAmountsStored(const std::vector<ParsedActionPtr>& actions, const StoredDatedRecords& stored,
+                                     const db_duplicate_check::RowImports& imports) {
+  QSet<QString> claimed;
+  for (const auto& imported : imports)
+    if (imported) claimed.unite(imported->recordIds);
+  QSet<QString> taken;
+  std::vector<bool> out(actions.size(), false);
+  for (size_t i = 0; i < actions.size(); ++i) {
+    const ParsedAction* action = actions[i].get();
+    if (!action) continue;
+    const auto* imported = i < imports.size() && imports[i] ? &*imports[i] : nullptr;
+    // The first free row of the owner's day with the same amounts: a row
+    // imported before takes only its own records, which no other row takes.
+    const auto take = [&](const std::vector<StoredDatedAmount>& rows, const std::optional<QString>& owner,
+                          const QString& date, double amount, double second) {
+      if (!present(owner)) return false;
+      const QDate day = _parseDate(date).date();
+      for (const StoredDatedAmount& s : rows) {
+        if (taken.contains(s.id) || (imported ? !imported->recordIds.contains(s.id) : claimed.contains(s.id)))
+          continue;
+        if (s.ownerId == *owner && std::abs(s.amount - amount) < kCent && std::abs(s.second - second) < kCent &&
+            QDateTime::fromMSecsSinceEpoch(s.atMs).date() == day) {
+          taken.insert(s.id);
+          return true;
+        }
+      }
       return false;
+    };
+    switch (action->kind()) {
+      case ActionKind::addLoanPayment: {
+        const auto* p = actionAs<AddLoanPaymentAction>(action);
+        out[i] = take(stored.loanPayments, p->resolvedLoanId, p->paymentDate, p->paymentAmount, 0);
+        break;
+      }
+      case ActionKind::add401kContribution: {
+        const auto* c = actionAs<Add401kContributionAction>(action);
+        out[i] = take(stored.contributions, c->resolvedAccountId, c->periodDate, c->employeeContribution,
+                      c->employerMatch);
+        break;
+      }
+      case ActionKind::addBankSnapshot: {
+        const auto* b = actionAs<AddBankSnapshotAction>(action);
+        out[i] = take(stored.bankSnapshots, b->resolvedAccountId, b->asOfDate, b->balance, 0);
+        break;
+      }
+      case ActionKind::addSavingsSnapshot: {
+        // The interest is written with the balance: a stored balance holds it too.
+        const auto* b = actionAs<AddSavingsSnapshotAction>(action);
+        out[i] = take(stored.bankSnapshots, b->resolvedAccountId, b->asOfDate, b->balance, 0);
+        break;
+      }
+      case ActionKind::addInvestmentSnapshot: {
+        const auto* b = actionAs<AddInvestmentSnapshotAction>(action);
+        out[i] = take(stored.investmentSnapshots, b->resolvedAccountId, b->asOfDate, b->balance, 0);
+        break;
+      }
+      default:
+        break;
+    }
   }
+  return out;
 }
 
 std::optional<StoredRecurring> recurringWritten(const ParsedAction& action) {

@@ -39,6 +39,7 @@ struct StoredPreset {
 // compared: the loan or account, the day (local midnight of the date
 // written), and the amounts.
 struct StoredDatedAmount {
+  QString id;
   QString ownerId;
   qint64 atMs = 0;
   double amount = 0;  // a snapshot's balance
@@ -67,11 +68,14 @@ bool sameRecurring(const StoredRecurring& incoming, const StoredRecurring& store
 // The same payer or preset name, typical net within a cent, the same frequency.
 bool samePreset(const PaycheckCandidate& candidate, const StoredPreset& stored);
 
-// A loan payment, 401(k) contribution or bank, savings or investment
-// snapshot action (its loan or account resolved) that a stored row already
-// records: the same owner, the same day, and amounts within a cent. Other
-// kinds are never such.
-bool datedAmountStored(const ParsedAction& action, const StoredDatedRecords& stored);
+// Of each loan payment, 401(k) contribution or bank, savings or investment
+// snapshot action (its loan or account resolved), by position, whether a
+// stored row records it: the same owner, the same day, and amounts within a
+// cent. A stored row records one action at most, the earlier taking it; a
+// row imported before (`imports`, by position) is recorded by its own
+// records only, which record no other action. Other kinds are never such.
+std::vector<bool> datedAmountsStored(const std::vector<ParsedActionPtr>& actions, const StoredDatedRecords& stored,
+                                     const db_duplicate_check::RowImports& imports);
 
 // The visible active bills and planned transfers, and paycheck presets.
 // Throw on a failed read.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "core/database/app_database.h"
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/database/daos/imported_rows_dao.h"
 #include "core/database/query_row.h"
 #include "features/ai/data/action_plan_dates.h"
 #include "features/ai/data/action_plan_models_snapshots.h"
@@ -92,8 +94,7 @@ const T* resolvedOnce(QHash<QString, const T*>& cache, const std::optional<QStri
 }
 
 // Rows of one card or account as (stored time, read position), by time: the
-// two-day range is found by bisection, and the earliest read row in it that
-// passes the other tests wins.
+// two-day range is found by bisection.
 using DatedRows = std::vector<std::pair<qint64, int>>;
 
 DatedRows datedRows(const std::vector<StoredMoneyRow>& rows, const std::vector<int>& positions) {
@@ -113,14 +114,35 @@ QHash<QString, DatedRows> bucketRows(const std::vector<StoredMoneyRow>& rows) {
   return out;
 }
 
-// The first row in read order within 2 days of the time that passes `test`, or -1.
+// An incoming record and a stored row it resembles, that far apart in time.
+struct Resembling {
+  qint64 distance = 0;
+  int action = -1;
+  int row = -1;
+  bool operator<(const Resembling& o) const {
+    return std::tie(distance, action, row) < std::tie(o.distance, o.action, o.row);
+  }
+};
+
+// Every row within 2 days of the time that passes `test`.
 template <class Test>
-int firstMatching(const DatedRows& rows, qint64 actionMs, Test test) {
+void allMatching(const DatedRows& rows, int action, qint64 actionMs, Test test, std::vector<Resembling>& out) {
   auto lo = std::lower_bound(rows.begin(), rows.end(), std::pair<qint64, int>(actionMs - kDateToleranceMs, -1));
-  int best = -1;
   for (auto it = lo; it != rows.end() && it->first <= actionMs + kDateToleranceMs; ++it)
-    if ((best < 0 || it->second < best) && test(it->second)) best = it->second;
-  return best;
+    if (test(it->second)) out.push_back({std::abs(it->first - actionMs), action, it->second});
+}
+
+// One stored row stands for at most one incoming record: the pairs nearest
+// in time first (then the earlier record, then the row read first), each
+// taken while both sides are free. Sets matched[action] to its row.
+void pairOneToOne(std::vector<Resembling>& pairs, size_t rowCount, std::vector<int>& matched) {
+  std::sort(pairs.begin(), pairs.end());
+  std::vector<bool> taken(rowCount, false);
+  for (const Resembling& p : pairs) {
+    if (matched[size_t(p.action)] >= 0 || taken[size_t(p.row)]) continue;
+    matched[size_t(p.action)] = p.row;
+    taken[size_t(p.row)] = true;
+  }
 }
 
 // Below 0.02; the small margin keeps a difference of exactly two cents out
@@ -162,7 +184,8 @@ std::optional<Window> windowOf(const std::vector<std::optional<qint64>>& times) 
 }
 
 std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& actions,
-                                          const std::vector<std::optional<qint64>>& times, const StoredRows& s);
+                                          const std::vector<std::optional<qint64>>& times, const StoredRows& s,
+                                          const RowImports& imports);
 
 }  // namespace
 
@@ -196,14 +219,45 @@ StoredRows StoredRows::load(AppDatabase& db, const Window& w) {
   return s;
 }
 
-std::vector<DbDuplicateCandidate> findCandidates(const std::vector<ParsedActionPtr>& actions, const StoredRows& stored) {
-  return compare(actions, actionTimes(actions), stored);
+std::vector<DbDuplicateCandidate> findCandidates(const std::vector<ParsedActionPtr>& actions, const StoredRows& stored,
+                                                 const RowImports& imports) {
+  return compare(actions, actionTimes(actions), stored, imports);
+}
+
+RowImportsByKey loadRowImports(AppDatabase& db, const std::vector<ParsedActionPtr>& actions) {
+  QStringList keys;
+  for (const ParsedActionPtr& a : actions)
+    if (a && a->sourceRow && !a->sourceRow->isEmpty()) keys << *a->sourceRow;
+  RowImportsByKey out;
+  if (keys.isEmpty()) return out;
+  const auto records = ImportedRowsDao(db).recordsOf(keys);
+  for (auto it = records.constBegin(); it != records.constEnd(); ++it) {
+    RowImport& imported = out[it.key()];
+    for (const ImportedRowsDao::Record& r : it.value()) {
+      imported.recordIds.insert(r.id);
+      imported.anyVisible = imported.anyVisible || r.visible;
+    }
+  }
+  return out;
+}
+
+RowImports rowImportsOf(const std::vector<ParsedActionPtr>& actions, const RowImportsByKey& imports) {
+  RowImports out(actions.size());
+  if (imports.isEmpty()) return out;
+  for (size_t i = 0; i < actions.size(); ++i) {
+    const ParsedAction* a = actions[i].get();
+    if (!a || !a->sourceRow) continue;
+    const auto it = imports.constFind(*a->sourceRow);
+    if (it != imports.constEnd()) out[i] = *it;
+  }
+  return out;
 }
 
 namespace {
 
 std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& actions,
-                                          const std::vector<std::optional<qint64>>& times, const StoredRows& s) {
+                                          const std::vector<std::optional<qint64>>& times, const StoredRows& s,
+                                          const RowImports& imports) {
   const auto expensesByAccount = bucketRows(s.expenses);
   const auto chargesByCard = bucketRows(s.charges);
   const auto paymentsByCard = bucketRows(s.payments);
@@ -235,74 +289,97 @@ std::vector<DbDuplicateCandidate> compare(const std::vector<ParsedActionPtr>& ac
     return resolvedOnce(accountByHint, hint, [&] { return _resolveAccount(hint, s.bankAccounts); });
   };
 
-  std::vector<DbDuplicateCandidate> out;
+  // A row imported before stands for its own records only, and they for no
+  // other incoming record.
+  QSet<QString> claimed;
+  for (const std::optional<RowImport>& imported : imports)
+    if (imported) claimed.unite(imported->recordIds);
+  const auto importOf = [&imports](int index) -> const RowImport* {
+    return size_t(index) < imports.size() && imports[size_t(index)] ? &*imports[size_t(index)] : nullptr;
+  };
+  const auto mayStandFor = [&](int index, const QString& id) {
+    const RowImport* imported = importOf(index);
+    return imported ? imported->recordIds.contains(id) : !claimed.contains(id);
+  };
+
+  enum Table { kCharges, kExpenses, kReceived, kPayments, kTables };
+  const std::vector<StoredMoneyRow>* rowsOf[kTables] = {&s.charges, &s.expenses, &s.moneyReceived, &s.payments};
+  std::vector<Resembling> pairs[kTables];
+  // The compared actions: their table and the heading their candidate goes under.
+  std::vector<std::optional<std::pair<Table, QString>>> compared(actions.size());
   for (int index = 0; index < int(actions.size()); ++index) {
     const ParsedActionPtr& action = actions[size_t(index)];
-    if (!action) continue;
-    const auto add = [&](QString description, QString label) {
-      out.push_back({index, action, std::move(description), std::move(label), DbDuplicateDecision::unresolved});
-    };
+    const auto& ms = times[size_t(index)];
+    if (!action || !ms) continue;
     if (const auto* charge = actionAs<AddCcChargeAction>(action.get())) {
       const CreditCard* card = cardOf(*charge, charge->cardHint);
-      const auto& ms = times[size_t(index)];
-      if (!card || !ms) continue;
-      const int row = firstMatching(bucket(chargesByCard, card->id), *ms, [&](int p) {
+      if (!card) continue;
+      compared[size_t(index)] = {kCharges, card->name};
+      allMatching(bucket(chargesByCard, card->id), index, *ms, [&](int p) {
         const StoredMoneyRow& c = s.charges[size_t(p)];
-        return amountsMatch(charge->amount, c.amount) && _merchantsMatch(charge->merchant, c.name);
-      });
-      if (row >= 0) {
-        const StoredMoneyRow& c = s.charges[size_t(row)];
-        add(storedDescription(c.name, c.amount, dates.of(c.atMs)), card->name);
-      }
+        return mayStandFor(index, c.id) && amountsMatch(charge->amount, c.amount) &&
+               _merchantsMatch(charge->merchant, c.name);
+      }, pairs[kCharges]);
     } else if (const auto* expense = actionAs<AddExpenseAction>(action.get())) {
       const BankAccountWithSnapshot* account = accountOf(*expense, expense->accountHint);
-      const auto& ms = times[size_t(index)];
-      if (!account || !ms) continue;
-      const int row = firstMatching(bucket(expensesByAccount, account->id), *ms, [&](int p) {
+      if (!account) continue;
+      compared[size_t(index)] = {kExpenses, account->name};
+      allMatching(bucket(expensesByAccount, account->id), index, *ms, [&](int p) {
         const StoredMoneyRow& e = s.expenses[size_t(p)];
-        return amountsMatch(expense->amount, e.amount) && _merchantsMatch(expense->merchant, e.name);
-      });
-      if (row >= 0) {
-        const StoredMoneyRow& e = s.expenses[size_t(row)];
-        add(storedDescription(e.name, e.amount, dates.of(e.atMs)), account->name);
-      }
+        return mayStandFor(index, e.id) && amountsMatch(expense->amount, e.amount) &&
+               _merchantsMatch(expense->merchant, e.name);
+      }, pairs[kExpenses]);
     } else if (const auto* income = actionAs<AddIncomeAction>(action.get())) {
-      const auto& ms = times[size_t(index)];
-      if (!ms) continue;
-      const int row = firstMatching(received, *ms, [&](int p) {
+      const bool hasHint = income->accountHint && !income->accountHint->isEmpty();
+      compared[size_t(index)] = {kReceived, hasHint ? *income->accountHint : QStringLiteral("Income")};
+      allMatching(received, index, *ms, [&](int p) {
         const StoredMoneyRow& m = s.moneyReceived[size_t(p)];
-        return amountsMatch(income->amountNet, m.amount) && _merchantsMatch(income->source, m.name);
-      });
-      if (row >= 0) {
-        const StoredMoneyRow& m = s.moneyReceived[size_t(row)];
-        const bool hasHint = income->accountHint && !income->accountHint->isEmpty();
-        add(storedDescription(m.name, m.amount, dates.of(m.atMs)),
-            hasHint ? *income->accountHint : QStringLiteral("Income"));
-      }
+        return mayStandFor(index, m.id) && amountsMatch(income->amountNet, m.amount) &&
+               _merchantsMatch(income->source, m.name);
+      }, pairs[kReceived]);
     } else if (const auto* payment = actionAs<AddCcPaymentAction>(action.get())) {
       const CreditCard* card = cardOf(*payment, payment->cardHint);
-      const auto& ms = times[size_t(index)];
-      if (!card || !ms) continue;
-      const int row = firstMatching(bucket(paymentsByCard, card->id), *ms, [&](int p) {
-        return amountsMatch(payment->amount, s.payments[size_t(p)].amount);
-      });
-      if (row >= 0) {
-        const StoredMoneyRow& p = s.payments[size_t(row)];
-        add(QStringLiteral("Payment  $") + QString::number(p.amount, 'f', 2) + QStringLiteral("  ") + dates.of(p.atMs),
-            card->name + QStringLiteral(" payment"));
-      }
+      if (!card) continue;
+      compared[size_t(index)] = {kPayments, card->name + QStringLiteral(" payment")};
+      allMatching(bucket(paymentsByCard, card->id), index, *ms, [&](int p) {
+        const StoredMoneyRow& r = s.payments[size_t(p)];
+        return mayStandFor(index, r.id) && amountsMatch(payment->amount, r.amount);
+      }, pairs[kPayments]);
     }
+  }
+  std::vector<int> matched(actions.size(), -1);
+  for (int t = 0; t < kTables; ++t) pairOneToOne(pairs[t], rowsOf[t]->size(), matched);
+
+  std::vector<DbDuplicateCandidate> out;
+  for (int index = 0; index < int(actions.size()); ++index) {
+    const auto& c = compared[size_t(index)];
+    if (!c) continue;
+    const int row = matched[size_t(index)];
+    QString description;
+    if (row >= 0) {
+      const StoredMoneyRow& r = (*rowsOf[c->first])[size_t(row)];
+      description = c->first == kPayments ? QStringLiteral("Payment  $") + QString::number(r.amount, 'f', 2) +
+                                                QStringLiteral("  ") + dates.of(r.atMs)
+                                          : storedDescription(r.name, r.amount, dates.of(r.atMs));
+    } else if (const RowImport* imported = importOf(index)) {
+      description = QLatin1String(imported->anyVisible ? kChangedByYou : kRemovedByYou);
+    } else {
+      continue;
+    }
+    out.push_back({index, actions[size_t(index)], std::move(description), c->second, DbDuplicateDecision::unresolved});
   }
   return out;
 }
 
 }  // namespace
 
-std::vector<DbDuplicateCandidate> runCheck(AppDatabase& db, const std::vector<ParsedActionPtr>& actions) {
+std::vector<DbDuplicateCandidate> runCheck(AppDatabase& db, const std::vector<ParsedActionPtr>& actions,
+                                           const RowImportsByKey* imports) {
   const auto times = actionTimes(actions);
   const auto w = windowOf(times);
   if (!w) return {};
-  return compare(actions, times, StoredRows::load(db, *w));
+  return compare(actions, times, StoredRows::load(db, *w),
+                 rowImportsOf(actions, imports ? *imports : loadRowImports(db, actions)));
 }
 
 std::vector<StoredSubscription> loadActiveSubscriptions(AppDatabase& db) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -59,12 +60,36 @@ struct StoredRows {
   static StoredRows load(AppDatabase& db, const Window& window);
 };
 
+// What became of the records an action's document row was imported as
+// before (ImportedRowsDao); none for a row never imported.
+struct RowImport {
+  QSet<QString> recordIds;
+  bool anyVisible = false;  // one of them is still shown
+};
+using RowImportsByKey = QHash<QString, RowImport>;          // by the row's key
+using RowImports = std::vector<std::optional<RowImport>>;  // by action position
+// The imports of the actions' rows. Throws on a failed read.
+RowImportsByKey loadRowImports(AppDatabase& db, const std::vector<ParsedActionPtr>& actions);
+// Of each action, by its row's key.
+RowImports rowImportsOf(const std::vector<ParsedActionPtr>& actions, const RowImportsByKey& imports);
+
+// What the candidate of a row imported before says when its records no
+// longer look as the row reads: changed, or all of them removed.
+inline constexpr char kChangedByYou[] = "Changed by you since it was imported";
+inline constexpr char kRemovedByYou[] = "Removed by you since it was imported";
+
 // One candidate per action of the four compared kinds that resembles a
-// stored row (the first in read order) of its card or account (the one it
-// is matched to, else the one its hint names), in action order, unresolved.
-std::vector<DbDuplicateCandidate> findCandidates(const std::vector<ParsedActionPtr>& actions, const StoredRows& stored);
-// The window, the reads and the comparison. Throws on a database failure.
-std::vector<DbDuplicateCandidate> runCheck(AppDatabase& db, const std::vector<ParsedActionPtr>& actions);
+// stored row of its card or account (the one it is matched to, else the one
+// its hint names), in action order, unresolved. A stored row stands for one
+// action at most: the nearest in time first. A row imported before is
+// compared with its own records only, which stand for no other action, and
+// is a candidate whatever became of them.
+std::vector<DbDuplicateCandidate> findCandidates(const std::vector<ParsedActionPtr>& actions, const StoredRows& stored,
+                                                 const RowImports& imports = {});
+// The window, the reads and the comparison; the actions' imports are read
+// unless given. Throws on a database failure.
+std::vector<DbDuplicateCandidate> runCheck(AppDatabase& db, const std::vector<ParsedActionPtr>& actions,
+                                           const RowImportsByKey* imports = nullptr);
 
 // What the comparison needs of a stored subscription.
 struct StoredSubscription {

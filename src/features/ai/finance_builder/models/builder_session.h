@@ -46,6 +46,9 @@ struct QueuedDocument {
   DocParseStatus status = DocParseStatus::processing;
   std::optional<ActionPlanResult> result;
   std::optional<QString> error;
+  // The error is the AI settings' or a model server's that did not answer:
+  // the queue offers the way to the settings.
+  bool errorToSettings = false;
   std::vector<ValidationIssue> validationIssues;
   std::optional<QString> rawResponse;
   int autoFixAttempts = 0;
@@ -53,6 +56,9 @@ struct QueuedDocument {
   // The issues an automatic repair already named to the model: one that is
   // still there afterwards is not sent again (only a user's retry does).
   QStringList repairAskedIssues;
+  // The key of the document read (documentKey()), its rows keyed by it
+  // again when a repair replaces them; empty when no bytes were read.
+  QString sourceKey;
 
   QueuedDocument(QString fileName, QString id, DocParseStatus status, std::optional<ActionPlanResult> result = {});
 

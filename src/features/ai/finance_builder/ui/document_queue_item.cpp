@@ -14,6 +14,7 @@
 #include "features/ai/finance_builder/data/finance_builder_analysis.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "features/ai/finance_builder/ui/document_step_parts.h"
+#include "features/ai/ui/components/ai_settings_link.h"
 #include "shared/widgets/color_mix.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/modal_overlay.h"
@@ -138,6 +139,14 @@ DocumentQueueItem::DocumentQueueItem(QueuedDocumentPtr doc, FinanceBuilderProvid
   QPointer<FinanceBuilderProvider> owner(&provider_);
   // Only a document whose bytes are kept can be parsed again: a refused
   // file or a PDF that did not render offers no dead "Retry".
+  // A server that did not answer or settings that allow no request: the
+  // way to the settings, beside the retry.
+  if (d.status == DocParseStatus::error && d.errorToSettings) {
+    QPushButton* configure = makeButton(QLatin1String(kConfigureAiLabel), ButtonVariant::Text);
+    configure->setObjectName(QStringLiteral("documentAiSettings"));
+    connect(configure, &QPushButton::clicked, this, [this] { openAiSettingsFrom(this); });
+    buttons->addWidget(configure);
+  }
   if (d.status == DocParseStatus::error && provider_.canRetryDocument(d.id)) {
     QPushButton* retry = makeButton(QStringLiteral("Retry"), ButtonVariant::Text);
     retry->setObjectName(QStringLiteral("retryDocument"));

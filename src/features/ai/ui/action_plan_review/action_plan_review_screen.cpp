@@ -384,8 +384,13 @@ void ActionPlanReviewScreen::findInApp() {
     // A statement read again: what the app holds already starts unticked.
     const apply_plan::StoredRecords stored = apply_plan::StoredRecords::load(db, actions_);
     cardsWithRates_ = stored.cardsWithRates;
-    for (const auto& [index, line] : apply_plan::alreadyInApp(actions_, db, stored)) {
-      inApp_.insert(actions_[size_t(index)].get(), line);
+    for (auto& [index, finding] : apply_plan::alreadyInApp(actions_, db, stored)) {
+      const ParsedAction* action = actions_[size_t(index)].get();
+      if (finding.line.isEmpty()) {
+        notes_.insert(action, finding.note);
+        continue;
+      }
+      inApp_.insert(action, std::move(finding));
       checked_[size_t(index)] = false;
     }
   } catch (const std::exception& e) {
@@ -411,7 +416,29 @@ std::optional<QString> ActionPlanReviewScreen::inAppLine(int index) const {
   if (index < 0 || index >= int(actions_.size())) return std::nullopt;
   const auto it = inApp_.constFind(actions_[size_t(index)].get());
   if (it == inApp_.constEnd()) return std::nullopt;
+  return it->line;
+}
+
+std::optional<QString> ActionPlanReviewScreen::savingNote(int index) const {
+  if (index < 0 || index >= int(actions_.size())) return std::nullopt;
+  const auto it = notes_.constFind(actions_[size_t(index)].get());
+  if (it == notes_.constEnd()) return std::nullopt;
   return *it;
+}
+
+std::optional<QString> ActionPlanReviewScreen::inAppNote(int index) const {
+  if (index < 0 || index >= int(actions_.size())) return std::nullopt;
+  const auto it = inApp_.constFind(actions_[size_t(index)].get());
+  if (it == inApp_.constEnd()) return std::nullopt;
+  switch (it->byYou) {
+    case apply_plan::ByYou::changed:
+      return QStringLiteral("Already in app (changed by you)");
+    case apply_plan::ByYou::removed:
+      return QStringLiteral("Already in app (removed by you)");
+    case apply_plan::ByYou::no:
+      break;
+  }
+  return QStringLiteral("Already in app: ") + it->line;
 }
 
 std::vector<ActionGroup> ActionPlanReviewScreen::groups() const {
@@ -483,11 +510,13 @@ void ActionPlanReviewScreen::rebuild() {
       const ParsedAction& a = *actions_[i];
       std::optional<QString> subtitle = actionRowSubtitle(a, categoryNames_);
       // Each row says where it lands, a card payment where it is paid from.
-      const std::optional<QString> lands =
+      std::optional<QString> lands =
           a.kind() == ActionKind::addCcPayment ? std::optional<QString>(paidFromName(a)) : landsOnText(a);
+      // What saving it does otherwise than the row says.
+      if (const auto note = notes_.constFind(&a); note != notes_.constEnd()) lands = *note;
       if (lands) subtitle = subtitle && !subtitle->isEmpty() ? *subtitle + QStringLiteral("  |  ") + *lands : *lands;
       // What the app holds in its place, so the user can tell a real repeat.
-      if (const std::optional<QString> stored = inAppLine(i)) subtitle = QStringLiteral("Already in app: ") + *stored;
+      if (const std::optional<QString> stored = inAppNote(i)) subtitle = *stored;
       items.push_back({.type = ReviewItemType::Action,
                        .title = actionRowTitle(a),
                        .subtitle = subtitle,

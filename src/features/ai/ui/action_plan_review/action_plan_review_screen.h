@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "features/ai/data/action_plan_models_result.h"
+#include "features/ai/finance_builder/data/apply_plan.h"
 #include "features/ai/ui/action_plan_review/components/edit_action_sheet.h"
 #include "shared/services/work_under_way.h"
 
@@ -75,6 +76,13 @@ class ActionPlanReviewScreen : public QWidget {
   // $410.00 · 2026-03-05"); none for one that is new. Such an action starts
   // unchecked; ticked, it is written all the same.
   std::optional<QString> inAppLine(int index) const;
+  // What its row says of it: "Already in app: " and that line, or "Already
+  // in app (changed by you)" / "(removed by you)" for a row imported before
+  // whose records the user changed or removed since.
+  std::optional<QString> inAppNote(int index) const;
+  // What saving a new action does otherwise than its row says: a card
+  // payment the card's balance owed holds is saved with its bank side only.
+  std::optional<QString> savingNote(int index) const;
   bool hasUnmatchedChecked() const { return unmatchedCheckedCount() > 0; }
   int unmatchedCheckedCount() const;
   // "Paid from" and the paying account of a card payment, or that it is unknown.
@@ -133,7 +141,9 @@ class ActionPlanReviewScreen : public QWidget {
   QHash<QString, QString> categoryNames_;  // id -> name
   // The actions the app holds already (by the action object, which an edit
   // keeps and a removal takes away) and the cards that keep reward rates.
-  QHash<const ParsedAction*, QString> inApp_;
+  QHash<const ParsedAction*, apply_plan::InAppFinding> inApp_;
+  // New actions saved otherwise than their rows say (apply_plan::InAppFinding::note).
+  QHash<const ParsedAction*, QString> notes_;
   QSet<QString> cardsWithRates_;
   // The plan Process Statement read, until applied or discarded: a lock
   // drops it, and the next unlock says so.

@@ -9,6 +9,7 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "features/ai/ui/components/ai_settings_link.h"
 
 namespace cw {
 
@@ -22,7 +23,8 @@ VisionLoadingBody::VisionLoadingBody(QWidget* parent) : QWidget(parent) {
   column->addStretch(1);
 }
 
-VisionErrorBody::VisionErrorBody(const QString& message, std::function<void()> onRetry, QWidget* parent)
+VisionErrorBody::VisionErrorBody(const QString& message, std::function<void()> onRetry,
+                                 std::function<void()> onSettings, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("visionError"));
   auto* column = new QVBoxLayout(this);
@@ -40,6 +42,12 @@ VisionErrorBody::VisionErrorBody(const QString& message, std::function<void()> o
     if (onRetry) onRetry();
   });
   column->addWidget(retry, 0, Qt::AlignHCenter);
+  if (onSettings) {
+    QPushButton* configure = makeButton(QLatin1String(kConfigureAiLabel), ButtonVariant::Text);
+    configure->setObjectName(QStringLiteral("visionErrorSettings"));
+    connect(configure, &QPushButton::clicked, this, [onSettings = std::move(onSettings)] { onSettings(); });
+    column->addWidget(configure, 0, Qt::AlignHCenter);
+  }
   column->addStretch(1);
 }
 

@@ -21,7 +21,9 @@ class VisionLoadingBody : public QWidget {
 class VisionErrorBody : public QWidget {
   Q_OBJECT
  public:
-  VisionErrorBody(const QString& message, std::function<void()> onRetry, QWidget* parent = nullptr);
+  // `onSettings`, when given: "Configure AI" beside "Try Again" (a model server that did not answer).
+  VisionErrorBody(const QString& message, std::function<void()> onRetry, std::function<void()> onSettings = {},
+                  QWidget* parent = nullptr);
 };
 
 // "Save N confirmed record(s)" across the bottom; disabled at 0.

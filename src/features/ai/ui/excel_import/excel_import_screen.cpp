@@ -22,6 +22,7 @@
 #include "features/ai/data/converter_prompt.h"
 #include "features/ai/ui/excel_import/excel_import_services.h"
 #include "features/ai/ui/excel_import/import_summary_view.h"
+#include "features/ai/ui/components/ai_settings_link.h"
 #include "platform/gui/file_dialogs.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/widget_helpers.h"
@@ -149,6 +150,11 @@ QWidget* ExcelImportScreen::buildSelectionView() {
   errorLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(c.onErrorContainer.name()));
   errorLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   boxLayout->addWidget(errorLabel_);
+  auto* configure = makeButton(QLatin1String(kConfigureAiLabel), ButtonVariant::Text);
+  configure->setObjectName(QStringLiteral("importErrorSettings"));
+  connect(configure, &QPushButton::clicked, this, [this] { openAiSettingsFrom(this); });
+  boxLayout->addWidget(configure, 0, Qt::AlignRight);
+  errorSettings_ = configure;
   errorBox_ = box;
   col->addWidget(box);
   auto* ai = new ExcelImportModeCard(
@@ -301,7 +307,7 @@ void ExcelImportScreen::onPicked(const QString& path) {
           } catch (const AiNotConfiguredException& e) {
             self->fail(e.message());
           } catch (const AiServerUnreachableError& e) {
-            self->fail(e.message());
+            self->fail(e.message(), true);
           } catch (const AiCallException& e) {
             self->fail(QStringLiteral("AI request failed: ") + e.message());
           } catch (const std::exception& e) {
@@ -326,9 +332,10 @@ void ExcelImportScreen::cancelReading() {
   refresh();
 }
 
-void ExcelImportScreen::fail(const QString& message) {
+void ExcelImportScreen::fail(const QString& message, bool toSettings) {
   processing_ = false;
   error_ = message;
+  errorToSettings_ = toSettings;
   refresh();
 }
 
@@ -360,6 +367,7 @@ void ExcelImportScreen::onBack() {
 void ExcelImportScreen::refresh() {
   errorBox_->setVisible(error_.has_value());
   errorLabel_->setText(error_.value_or(QString()));
+  errorSettings_->setVisible(error_.has_value() && errorToSettings_);
   statusLabel_->setText(status_);
   cancelReading_->setVisible(reading_);
   QWidget* idle = processing_ ? processingView_ : selection_;

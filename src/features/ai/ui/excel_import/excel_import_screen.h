@@ -73,7 +73,8 @@ class ExcelImportScreen : public QWidget {
 
  private:
   void onPicked(const QString& path);
-  void fail(const QString& message);
+  // `toSettings`: the failure is the model server's, and the message offers the AI settings.
+  void fail(const QString& message, bool toSettings = false);
   void refresh();
   void onBack();
   QWidget* buildSelectionView();
@@ -87,6 +88,7 @@ class ExcelImportScreen : public QWidget {
   std::stop_source readStop_;
   QString status_;
   std::optional<QString> error_;
+  bool errorToSettings_ = false;
   std::optional<ActionPlanResult> result_;
   QString fileName_;
   QString pendingName_;
@@ -96,6 +98,7 @@ class ExcelImportScreen : public QWidget {
   QWidget* processingView_ = nullptr;
   QWidget* errorBox_ = nullptr;
   QLabel* errorLabel_ = nullptr;
+  QWidget* errorSettings_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   QPushButton* cancelReading_ = nullptr;
   QWidget* summary_ = nullptr;

@@ -56,7 +56,8 @@ DraftSummary accountSummary(const DiscoveredAccount& a) {
                                      : QStringLiteral("%1 rewards").arg(n);
     // What the user gave is shown, so nothing is asked for twice.
     const QString owed = a.currentBalance ? formatCurrency(*a.currentBalance) + QStringLiteral(" owed") : QString();
-    return {accountTitle(a), joinedParts({institution, lastFourPart(a), limit, apr, owed, rewards})};
+    const QString due = a.dueDay ? QStringLiteral("due ") + ordinalDay(*a.dueDay) : QString();
+    return {accountTitle(a), joinedParts({institution, lastFourPart(a), limit, apr, owed, due, rewards})};
   }
   if (a.accountType == QLatin1String("loan")) {
     const QString original =
@@ -78,6 +79,24 @@ DraftSummary subscriptionSummary(const AddSubscriptionAction& s) {
   return {s.name.isEmpty() ? QStringLiteral("(unnamed)") : s.name, subtitle};
 }
 
+// Subscriptions: what their drafts miss of an amount and a billing day.
+QString subscriptionDetailsHeading(const std::vector<AiDraft>& drafts) {
+  bool amount = false;
+  bool day = false;
+  bool any = false;
+  for (const AiDraft& d : drafts) {
+    const auto* s = std::get_if<AddSubscriptionAction>(&d);
+    if (!s) continue;
+    any = true;
+    amount = amount || !(s->amount > 0);
+    day = day || !s->billingDay;
+  }
+  if (!any || (amount && day)) return interviewTabTexts(4).detailsHeading;
+  if (amount) return QStringLiteral("Add any missing amounts (optional)");
+  if (day) return QStringLiteral("Add any missing billing dates (optional)");
+  return QStringLiteral("Add any other details (optional)");
+}
+
 }  // namespace
 
 DraftSummary draftSummary(const AiDraft& draft) {
@@ -87,6 +106,7 @@ DraftSummary draftSummary(const AiDraft& draft) {
 }
 
 QString detailsHeading(int tabIndex, const std::vector<AiDraft>& drafts) {
+  if (tabIndex == 4) return subscriptionDetailsHeading(drafts);
   if (tabIndex < 0 || tabIndex > 3) return interviewTabTexts(tabIndex).detailsHeading;
   bool balance = false;
   bool four = false;

@@ -19,12 +19,12 @@ struct DraftSummary {
 
 // Title and subtitle of a draft: every figure the user gave (a loan's
 // original amount, balance, APR and monthly payment; a card's limit, APR and
-// balance owed), amounts as money with cents.
+// balance owed and due day), amounts as money with cents.
 DraftSummary draftSummary(const AiDraft& draft);
 // The heading over the tab's details field: what its drafts still miss of
 // what the field is for (bank accounts and cards: balances, last 4 digits;
-// loans: balances, monthly payments; investments: values), the tab's usual
-// heading while they miss all of it.
+// loans: balances, monthly payments; investments: values; subscriptions:
+// amounts, billing dates), the tab's usual heading while they miss all of it.
 QString detailsHeading(int tabIndex, const std::vector<AiDraft>& drafts);
 
 QString bankSubtypeLabel(const std::optional<QString>& subtype);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <QStringList>
 #include <functional>
 
 #include "features/ai/finance_builder/components/ai_draft_helpers.h"
@@ -16,6 +17,10 @@ struct DraftFormRequest {
   std::function<void(const std::function<void(AiDraft&)>& write)> onEdited;
   // The form's own delete (the loan and investment forms).
   std::function<void()> onRemove;
+  // The accounts and cards the interview drafts, which a subscription may be
+  // paid from or charged to before they exist.
+  QStringList pendingBankAccountNames;
+  QStringList pendingCardNames;
 };
 
 // The screen the composition root registers for these forms; it reads the

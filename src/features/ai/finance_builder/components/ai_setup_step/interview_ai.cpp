@@ -558,6 +558,7 @@ void InterviewAi::seedAndContinue() {
 void InterviewAi::buildProfileViaAi() {
   model_.building = true;
   model_.buildError.reset();
+  model_.buildErrorToSettings = false;
   for (InterviewTab& t : model_.tabs) {
     if (t.hasDrafts())
       t.status = InterviewTabStatus::done;
@@ -569,9 +570,10 @@ void InterviewAi::buildProfileViaAi() {
   previewTab(0, 1, {});
 }
 
-void InterviewAi::stopBuild(const QString& error) {
+void InterviewAi::stopBuild(const QString& error, bool toSettings) {
   model_.building = false;
   model_.buildError = error;
+  model_.buildErrorToSettings = toSettings;
   host_.refresh();
 }
 
@@ -606,7 +608,7 @@ void InterviewAi::previewTab(int tabIndex, int attempt, QString lastFailure) {
         if (isNotConfiguredError(error) || isUnreachableError(error)) {
           t.status = InterviewTabStatus::error;
           t.errorMessage = aiErrorMessage(error);
-          return self->stopBuild(*t.errorMessage);
+          return self->stopBuild(*t.errorMessage, true);
         }
         const QString failure = aiErrorText(error);
         if (attempt < kTries) {
@@ -653,7 +655,7 @@ void InterviewAi::profileAttempt(const QString& prompt, int attempt) {
       [self, prompt, attempt](std::exception_ptr error) {
         if (!self || !self->shown()) return;
         if (isNotConfiguredError(error) || isCallError(error) || isUnreachableError(error))
-          return self->stopBuild(aiErrorMessage(error));
+          return self->stopBuild(aiErrorMessage(error), !isCallError(error));
         if (attempt >= kTries)
           return self->stopBuild(QStringLiteral("Profile generation failed: ") + aiErrorText(error));
         self->provider_.interviewDelays().after(kProfilePauseMs, [self, prompt, attempt] {

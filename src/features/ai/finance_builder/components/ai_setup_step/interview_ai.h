@@ -77,7 +77,8 @@ class InterviewAi : public QObject {
   void buildProfileViaAi();
   void previewTab(int tabIndex, int attempt, QString lastFailure);
   void profileAttempt(const QString& prompt, int attempt);
-  void stopBuild(const QString& error);
+  // `toSettings`: the AI settings allow no request or the server did not answer.
+  void stopBuild(const QString& error, bool toSettings = false);
 
   InterviewModel& model_;
   FinanceBuilderProvider& provider_;

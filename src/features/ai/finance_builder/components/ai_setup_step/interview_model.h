@@ -72,6 +72,7 @@ class InterviewModel {
   bool building = false;
   bool fetchingRewards = false;
   std::optional<QString> buildError;
+  bool buildErrorToSettings = false;  // the settings' or a server's that did not answer
   std::vector<InterviewTab> tabs;
 
   // Seam for the draft checks of the free-text conversion; until it is

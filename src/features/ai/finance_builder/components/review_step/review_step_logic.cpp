@@ -13,6 +13,7 @@
 #include "core/utils/date_formatter.h"
 #include "features/ai/data/action_plan_dates.h"
 #include "features/ai/data/action_plan_matcher.h"
+#include "features/ai/data/action_plan_save_handler.h"
 #include "features/ai/finance_builder/data/finance_builder_analysis.h"
 #include "features/ai/finance_builder/finance_builder_provider.h"
 #include "shared/utils/day_ordinal.h"
@@ -264,12 +265,27 @@ QString accountTypeBadge(const QString& accountType) {
 }
 
 GroupSummary buildGroupSummary(const ReviewAccountGroup& group, const std::vector<ParsedActionPtr>& actions,
-                               const IssuesByAction& issues) {
+                               const IssuesByAction& issues, const std::set<int>* saved) {
   GroupSummary s;
   s.transactions = int(group.transactionIndices.size());
   s.snapshots = int(group.snapshotIndices.size());
-  s.subscriptions = int(group.recurringIndices.size());
-  s.rateUpdates = int(group.rateIndices.size());
+  const auto counted = [&](int i) {
+    return i >= 0 && i < int(actions.size()) && actions[size_t(i)] && (!saved || saved->count(i));
+  };
+  for (int i : group.recurringIndices) {
+    if (!counted(i)) continue;
+    const ParsedAction* a = actions[size_t(i)].get();
+    const auto* sub = actionAs<AddSubscriptionAction>(a);
+    SubscriptionWrittenAs as = SubscriptionWrittenAs::subscription;
+    if (sub) as = subscriptionWrittenAs(*sub);
+    else if (actionAs<AddScheduledTransferAction>(a)) as = SubscriptionWrittenAs::plannedTransfer;
+    switch (as) {
+      case SubscriptionWrittenAs::subscription: ++s.subscriptions; break;
+      case SubscriptionWrittenAs::bill: ++s.bills; break;
+      case SubscriptionWrittenAs::plannedTransfer: ++s.plannedTransfers; break;
+    }
+  }
+  s.rateUpdates = int(std::count_if(group.rateIndices.begin(), group.rateIndices.end(), counted));
   for (int i : group.transactionIndices) {
     if (i < 0 || i >= int(actions.size())) continue;
     const ParsedAction* a = actions[size_t(i)].get();
@@ -289,9 +305,11 @@ GroupSummary buildGroupSummary(const ReviewAccountGroup& group, const std::vecto
 std::vector<SummaryItem> summaryItems(const GroupSummary& s) {
   using Tone = SummaryItem::Tone;
   std::vector<SummaryItem> items;
-  const std::array<std::pair<int, const char*>, 4> counts = {{{s.transactions, "transaction"},
+  const std::array<std::pair<int, const char*>, 6> counts = {{{s.transactions, "transaction"},
                                                               {s.snapshots, "balance snapshot"},
                                                               {s.subscriptions, "subscription"},
+                                                              {s.bills, "bill"},
+                                                              {s.plannedTransfers, "planned transfer"},
                                                               {s.rateUpdates, "rate update"}}};
   for (const auto& [n, noun] : counts)
     if (n > 0) items.push_back({countText(n, QLatin1String(noun))});
@@ -492,13 +510,39 @@ QString appliedKindsText(const RecordTally& tally) {
   return QStringLiteral("Added ") + lines.join(QStringLiteral(" · "));
 }
 
-DocumentState documentState(const QueuedDocument& doc) {
+DocumentState documentState(const QueuedDocument& doc, int records) {
   if (doc.status == DocParseStatus::error)
     return {true, QStringLiteral("Refused"), doc.error.value_or(QStringLiteral("This document could not be read.")),
             QStringLiteral("Not read")};
-  // The records the builder takes of it, as its card in the queue counts them.
-  const int records = doc.result ? builderImportOutlook(doc.result->actions, doc.result->heldBack).applied : 0;
-  return {false, documentTypeInfo(doc.result).label, QString(), countText(records, QStringLiteral("record"))};
+  return {false, doc.docTypeLabel(), QString(), countText(records, QStringLiteral("record"))};
+}
+
+int documentRecords(const QueuedDocument& doc, const BuilderSession& session, const apply_plan::Plan& plan) {
+  if (!doc.result) return 0;
+  QSet<const ParsedAction*> own;
+  for (const ParsedActionPtr& a : doc.result->actions) own.insert(a.get());
+  int records = 0;
+  for (auto it = plan.recordsAt.constBegin(); it != plan.recordsAt.constEnd(); ++it)
+    if (it.key() >= 0 && size_t(it.key()) < session.mergedActions.size() &&
+        own.contains(session.mergedActions[size_t(it.key())].get()))
+      records += it.value();
+  const QString name = doc.displayName();
+  for (const DiscoveredAccount& a : session.discoveredAccounts)
+    if (a.sourceDocName == name) records += plan.accountRecords.value(a.discoveryId);
+  // A preset made of a payer's pay is the first document's that pays it.
+  const auto pays = [](const QueuedDocument& d, const QString& source) {
+    return d.result && std::any_of(d.result->actions.begin(), d.result->actions.end(), [&](const ParsedActionPtr& a) {
+             const auto* income = actionAs<AddIncomeAction>(a.get());
+             return income && income->source.trimmed().compare(source.trimmed(), Qt::CaseInsensitive) == 0;
+           });
+  };
+  for (const PaycheckCandidate& c : session.paycheckCandidates) {
+    if (!plan.presetsMade.count(c.id)) continue;
+    const auto first = std::find_if(session.documents.begin(), session.documents.end(),
+                                    [&](const QueuedDocumentPtr& d) { return d && pays(*d, c.source); });
+    if (first != session.documents.end() && first->get() == &doc) ++records;
+  }
+  return records;
 }
 
 }  // namespace cw::review

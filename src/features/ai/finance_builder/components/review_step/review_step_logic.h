@@ -74,7 +74,11 @@ QString accountTypeBadge(const QString& accountType);
 struct GroupSummary {
   int transactions = 0;
   int snapshots = 0;
+  // Of the recurring items, by what applying writes: subscriptions, bills
+  // (category "utility") and planned transfers.
   int subscriptions = 0;
+  int bills = 0;
+  int plannedTransfers = 0;
   int rateUpdates = 0;
   double inflow = 0;
   double outflow = 0;
@@ -82,8 +86,10 @@ struct GroupSummary {
   int lowConfidence = 0;
   double net() const { return inflow - outflow; }
 };
+// `saved`, when given: the positions applying saves (apply_plan::Plan::saved);
+// recurring items and rate updates are counted only when saved.
 GroupSummary buildGroupSummary(const ReviewAccountGroup& group, const std::vector<ParsedActionPtr>& actions,
-                               const IssuesByAction& issues);
+                               const IssuesByAction& issues, const std::set<int>* saved = nullptr);
 
 struct SummaryItem {
   enum class Tone { muted, green, error, amber };
@@ -154,9 +160,13 @@ struct DocumentState {
   bool refused = false;
   QString badge;   // "Bank Statement", ..., or "Refused"
   QString detail;  // the refusal's reason; empty for a read document
-  QString pill;    // "3 records" (those the builder takes) for a read document, "Not read" for a refused one
+  QString pill;    // "3 records" (what applying writes of it) for a read document, "Not read" for a refused one
 };
-DocumentState documentState(const QueuedDocument& doc);
+// The badge names the document as the queue does (QueuedDocument::docTypeLabel).
+DocumentState documentState(const QueuedDocument& doc, int records);
+// What applying `plan` writes of the document: the records of its saved
+// actions, and of the accounts found in it (each with its balance and rates).
+int documentRecords(const QueuedDocument& doc, const BuilderSession& session, const apply_plan::Plan& plan);
 
 }  // namespace review
 }  // namespace cw

@@ -17,8 +17,9 @@
 
 #include "features/ai/finance_builder/components/ai_setup_step/voice/ui/interview_voice.h"
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
-#include "shared/navigation/ui/app_navigator.h"
+#include "features/ai/ui/components/ai_settings_link.h"
 #include "shared/navigation/ui/navigator_lookup.h"
+#include "shared/navigation/ui/app_navigator.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -473,8 +474,9 @@ QWidget* AiSetupStep::buildTabContent() {
     error->setTextFormat(Qt::PlainText);  // model and error texts are never markup
     error->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().onErrorContainer.name()));
     boxCol->addWidget(error);
-    auto* configure = makeButton(QStringLiteral("Configure AI"), ButtonVariant::Text);
-    connect(configure, &QPushButton::clicked, this, [this] { pushNamedFrom(this, QStringLiteral("/settings/ai")); });
+    auto* configure = makeButton(QLatin1String(kConfigureAiLabel), ButtonVariant::Text);
+    configure->setObjectName(QStringLiteral("interviewErrorSettings"));
+    connect(configure, &QPushButton::clicked, this, [this] { openAiSettingsFrom(this); });
     boxCol->addWidget(configure, 0, Qt::AlignRight);
     col->addWidget(box);
   }
@@ -562,6 +564,12 @@ QWidget* AiSetupStep::buildBottomBar() {
     error->setAlignment(Qt::AlignCenter);
     error->setStyleSheet(QStringLiteral("color: %1;").arg(appColors().error.name()));
     col->addWidget(error);
+    if (model_.buildErrorToSettings) {
+      auto* configure = makeButton(QLatin1String(kConfigureAiLabel), ButtonVariant::Text);
+      configure->setObjectName(QStringLiteral("interviewBuildSettings"));
+      connect(configure, &QPushButton::clicked, this, [this] { openAiSettingsFrom(this); });
+      col->addWidget(configure, 0, Qt::AlignHCenter);
+    }
   }
   const bool advance = model_.canAdvanceFrom(model_.activeTab);
   auto* previous = makeButton(QStringLiteral("Previous"), ButtonVariant::Outlined);

@@ -85,6 +85,15 @@ void AiSetupStep::openDraftForm(int tab, int position) {
   auto current = std::make_shared<AiDraft>(opened);
   DraftFormRequest request;
   request.draft = opened;
+  if (std::holds_alternative<AddSubscriptionAction>(opened)) {
+    // What the subscription can be paid from: the accounts and cards drafted
+    // on the earlier tabs, as the pattern step offers the session's.
+    for (const auto& [tabIndex, names] : {std::pair{0, &request.pendingBankAccountNames},
+                                          std::pair{1, &request.pendingCardNames}})
+      for (const AiDraft& d : model_.tab(tabIndex).drafts)
+        if (const auto* a = std::get_if<DiscoveredAccount>(&d); a && !a->suggestedName.trimmed().isEmpty())
+          *names << a->suggestedName.trimmed();
+  }
   request.onEdited = [self, tab, position, current](const std::function<void(AiDraft&)>& write) {
     if (!self || self->left_) return;
     AiDraft* target = sameDraft(self->model_.tab(tab).drafts, position, *current);

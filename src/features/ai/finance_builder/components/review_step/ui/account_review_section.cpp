@@ -76,8 +76,8 @@ QWidget* summaryWidget(const review::SummaryItem& item) {
 
 AccountReviewSection::AccountReviewSection(const ReviewAccountGroup& group, FinanceBuilderProvider* provider,
                                            const StoredAccountLists* stored, const review::IssuesByAction* issues,
-                                           QWidget* parent)
-    : QWidget(parent), group_(group), provider_(provider), stored_(stored), issues_(issues) {
+                                           const std::set<int>* saved, QWidget* parent)
+    : QWidget(parent), group_(group), provider_(provider), stored_(stored), issues_(issues), saved_(saved) {
   setObjectName(QStringLiteral("AccountReviewSection"));
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -162,7 +162,7 @@ void AccountReviewSection::refresh() {
     unresolvedIcon_->setToolTip(QStringLiteral("Unresolved duplicates"));
     header->addWidget(unresolvedIcon_);
   }
-  const review::GroupSummary summary = review::buildGroupSummary(group_, session->mergedActions, *issues_);
+  const review::GroupSummary summary = review::buildGroupSummary(group_, session->mergedActions, *issues_, saved_);
   if (summary.lowConfidence > 0) {
     auto* low = new IconView(MaterialIcon::Warning, 18, appColors().tertiary);
     low->setObjectName(QStringLiteral("lowConfidenceWarning"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <set>
 
 #include "features/ai/finance_builder/components/review_step/review_step_logic.h"
 
@@ -19,9 +20,11 @@ class FinanceBuilderProvider;
 class AccountReviewSection : public QWidget {
   Q_OBJECT
  public:
+  // `saved`: what applying saves now (apply_plan::Plan::saved), which the
+  // card counts; kept by the review, which updates it before each refresh.
   AccountReviewSection(const ReviewAccountGroup& group, FinanceBuilderProvider* provider,
                        const StoredAccountLists* stored, const review::IssuesByAction* issues,
-                       QWidget* parent = nullptr);
+                       const std::set<int>* saved = nullptr, QWidget* parent = nullptr);
 
   void refresh();
   const ReviewAccountGroup& group() const { return group_; }
@@ -39,6 +42,7 @@ class AccountReviewSection : public QWidget {
   FinanceBuilderProvider* provider_;
   const StoredAccountLists* stored_;
   const review::IssuesByAction* issues_;
+  const std::set<int>* saved_;
   QWidget* body_ = nullptr;
   QCheckBox* check_ = nullptr;
   QWidget* unresolvedIcon_ = nullptr;

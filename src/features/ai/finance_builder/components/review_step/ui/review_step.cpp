@@ -124,8 +124,8 @@ QPushButton* issuesPill(int count, std::function<void()> onOpen) {
   return pill;
 }
 
-QWidget* documentOverviewCard(const QueuedDocument& doc, std::function<void()> onOpenIssues) {
-  const review::DocumentState state = review::documentState(doc);
+QWidget* documentOverviewCard(const QueuedDocument& doc, int records, std::function<void()> onOpenIssues) {
+  const review::DocumentState state = review::documentState(doc, records);
   const review::DocTypeInfo info = review::documentTypeInfo(doc.result);
   const QColor color = state.refused ? appColors().error
                        : info.color  ? QColor::fromRgb(*info.color)
@@ -483,7 +483,7 @@ QWidget* ReviewStep::buildDocumentContent() {
   }
   sections_.clear();
   for (const ReviewAccountGroup& group : load_->groups) {
-    auto* section = new AccountReviewSection(group, provider_, &load_->stored, &load_->issuesByAction);
+    auto* section = new AccountReviewSection(group, provider_, &load_->stored, &load_->issuesByAction, &saved_);
     sections_.append(section);
     list->addWidget(section);
   }
@@ -537,11 +537,12 @@ void ReviewStep::refreshDocumentBody() {
     clearLayoutLater(overviewColumn_);
     for (const QueuedDocumentPtr& doc : session.documents) {
       QPointer<ReviewStep> self(this);
-      overviewColumn_->addWidget(documentOverviewCard(*doc, [self, doc] {
+      overviewColumn_->addWidget(documentOverviewCard(*doc, review::documentRecords(*doc, session, plan), [self, doc] {
         if (self) openValidationReport(self, doc, *self->provider_);
       }));
     }
   }
+  saved_ = plan.saved;
   for (const auto& section : sections_)
     if (section) section->refresh();
   if (!documentBar_) return;

@@ -85,6 +85,7 @@ class ReviewStep : public QWidget {
   QPointer<QLabel> writes_;
   QPointer<QVBoxLayout> documentBar_;
   QList<QPointer<AccountReviewSection>> sections_;
+  std::set<int> saved_;  // what applying saves, as the sections count it
   QList<QPointer<ReconciliationBanner>> banners_;
 };
 
