@@ -2,6 +2,8 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/expenses_dao.h"
+#include "core/database/system_categories.h"
 
 namespace cw {
 
@@ -197,6 +199,22 @@ QString InvestmentsDao::insertContribution(const NewContribution& in) {
   c.currency = in.currency;
   db_.insert(c);
   return id;
+}
+
+void InvestmentsDao::insertPayrollContribution(const NewContribution& in, const QString& merchant) {
+  db_.transaction([&] {
+    insertContribution(in);
+    NewExpenseOptions part;
+    part.investmentAccountId = in.accountId;
+    part.currency = in.currency;
+    const auto add = [&](double amount, const QString& note) {
+      part.notes = note;
+      ExpensesDao(db_).insertExpense(amount, std::nullopt, QString::fromLatin1(category_id::kInvestments),
+                                     in.periodStart, merchant, part);
+    };
+    add(in.employeeContribution, kMyContributionNote);
+    if (in.employerMatch > 0) add(in.employerMatch, kEmployerMatchNote);
+  });
 }
 
 }  // namespace cw
