@@ -24,6 +24,7 @@
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
 #include "shared/widgets/style_sheet_batch.h"
+#include "shared/widgets/painted_part.h"
 
 namespace cw {
 
@@ -236,12 +237,6 @@ QColor yearFill() {
 namespace {
 
 constexpr int kLineGap = 8;  // the gap the two labels' row kept
-constexpr int kPlainFlags = int(Qt::AlignLeft) | int(Qt::TextExpandTabs);
-
-// The size a plain, unwrapped label of `text` asks for.
-QSize plainTextSize(const QFont& font, const QString& text) {
-  return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, kPlainFlags, text).size();
-}
 
 }  // namespace
 
@@ -265,9 +260,9 @@ QFont InsightLine::valueFont() const {
 void InsightLine::measure() const {
   if (valueWidth_ >= 0 && measuredFor_ == font()) return;
   measuredFor_ = font();
-  const QSize value = plainTextSize(valueFont(), value_);
+  const QSize value = plainLabelSize(value_, valueFont());
   valueWidth_ = value.width();
-  height_ = std::max(plainTextSize(labelFont(), label_).height(), value.height());
+  height_ = std::max(plainLabelSize(label_, labelFont()).height(), value.height());
 }
 
 QSize InsightLine::sizeHint() const {

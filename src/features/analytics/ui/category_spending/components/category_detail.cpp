@@ -28,6 +28,7 @@
 #include "shared/widgets/defer_first_polish.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/painted_part.h"
 
 namespace cw {
 
@@ -52,10 +53,6 @@ int lineSpacing(const QWidget* w) {
   return std::max(0, s);
 }
 
-QSize plainTextSize(const QFont& font, const QString& text) {
-  return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text).size();
-}
-
 // Title in capitals filling the width, the trailing text at the right.
 // Painted, laid out as its two labels were.
 class DetailHeading : public QWidget {
@@ -72,8 +69,8 @@ class DetailHeading : public QWidget {
   QString trailing() const { return trailing_; }
   QSize sizeHint() const override {
     ensurePolished();
-    const QSize t = plainTextSize(resolved(), title_);
-    const QSize tr = trailing_.isEmpty() ? QSize(0, 0) : plainTextSize(resolved(), trailing_);
+    const QSize t = plainLabelSize(title_, resolved());
+    const QSize tr = trailing_.isEmpty() ? QSize(0, 0) : plainLabelSize(trailing_, resolved());
     return {t.width() + (trailing_.isEmpty() ? 0 : lineSpacing(this) + tr.width()), std::max(t.height(), tr.height())};
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -86,7 +83,7 @@ class DetailHeading : public QWidget {
     p.setPen(appColors().onSurfaceVariant);
     QRect box = rect();
     if (!trailing_.isEmpty()) {
-      const int w = plainTextSize(f, trailing_).width();
+      const int w = plainLabelSize(trailing_, f).width();
       p.drawText(QRect(box.right() + 1 - w, box.top(), w, box.height()), Qt::AlignLeft | Qt::AlignVCenter, trailing_);
       box.setRight(box.right() - w - lineSpacing(this));
     }
@@ -218,9 +215,9 @@ class DetailLine : public QWidget {
   }
   Sizes sizes() const {
     Sizes z;
-    z.name = plainTextSize(fontOf(name_), name_.text);
-    if (sub_) z.sub = plainTextSize(fontOf(*sub_), sub_->text);
-    z.value = plainTextSize(fontOf(value_), value_.text);
+    z.name = plainLabelSize(name_.text, fontOf(name_));
+    if (sub_) z.sub = plainLabelSize(sub_->text, fontOf(*sub_));
+    z.value = plainLabelSize(value_.text, fontOf(value_));
     z.content = std::max(z.name.height() + (sub_ ? kSubGap + z.sub.height() : 0), z.value.height());
     return z;
   }
