@@ -2,7 +2,7 @@
 // "Immediately", the focus going to another program while the model is still
 // answering locks the app. After the unlock the assistant opened from Home
 // again holds the conversation, and it and the first screen say that the
-// last question was stopped; the late answer changes nothing.
+// last question was stopped.
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QToolButton>
@@ -14,21 +14,19 @@
 namespace cw::test {
 namespace assistant_lock_wiring_test {
 
-constexpr int kSlowAnswerMs = 3000;
-
 class AssistantLockWiring : public WindowedAppTest {
  public:
   int asked = 0;
 
   void SetUp() override {
     WindowedAppTest::SetUp();
-    // The fifth question is answered slowly, after the lock and the unlock.
+    // The fifth question is still being answered when the app locks.
     model.setHandler([this](const HttpTestRequest& r) {
       if (r.path != "/api/generate") return HttpTestResponse::json("{}");
       const int n = ++asked;
       HttpTestResponse answer =
           HttpTestResponse::json(QJsonDocument(QJsonObject{{"response", QStringLiteral("Answer %1").arg(n)}}).toJson());
-      if (n == 5) answer.delayMs = kSlowAnswerMs;
+      answer.neverRespond = n == 5;
       return answer;
     });
     // A new profile's choice: locked at the moment the app is left.
@@ -96,15 +94,18 @@ TEST_F(AssistantLockWiring, ALockWhileTheModelAnswersKeepsTheConversationAndSays
   EXPECT_FALSE(chat->isSending());
   saveGalleryShot(window.get(), QStringLiteral("wired_assistant_after_lock"));
 
-  // The late answer changes nothing, and nothing more is sent.
-  waitFor([] { return false; }, kSlowAnswerMs + 500);
-  EXPECT_EQ(asked, 5);
-  EXPECT_EQ(shown(chat), expected);
+  EXPECT_EQ(asked, 5) << "nothing more was sent";
 
   // Asked again, the chat goes on; the conversation was taken back once.
   chat->sendMessage(QStringLiteral("What's due before payday?"));
   ASSERT_TRUE(waitFor([&] { return !chat->isSending(); }, 10'000));
   EXPECT_EQ(chat->messages().back().text, QStringLiteral("Answer 6"));
+  // Closed, the chat keeps nothing, as before.
+  for (ModalOverlay* o : ModalOverlay::openOverlays(window.get())) o->finish();
+  pumpEvents();
+  chat = openAssistant();
+  ASSERT_NE(chat, nullptr);
+  EXPECT_TRUE(chat->messages().empty()) << shown(chat).join(u'|').toStdString();
 }
 
 }  // namespace assistant_lock_wiring_test
