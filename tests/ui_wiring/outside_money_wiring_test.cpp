@@ -221,6 +221,8 @@ TEST_F(RetirementWiring, A401kContributionIsShownOnItsAccountAndMovesNoBankFigur
   const QList<QLabel*> balance = shownIn<QLabel>(page, QStringLiteral("invBalance"));
   ASSERT_FALSE(balance.isEmpty());
   EXPECT_EQ(balance.front()->text(), formatCurrency(kOwn + kMatch));
+  // Its Info counts the contribution once, by its parts.
+  EXPECT_EQ(page->provider()->ytd401k(), std::make_pair(kMatch, kOwn));
   const QList<QLabel*> caption = shownIn<QLabel>(page, QStringLiteral("invBalanceCaption"));
   ASSERT_FALSE(caption.isEmpty());
   EXPECT_EQ(caption.front()->text(), QStringLiteral("contributions so far"));
