@@ -209,6 +209,17 @@ TEST_F(TransferSidesWiring, TheSendingSideReachedFromATagActsOnTheWholeTransfer)
     EXPECT_EQ(edit->text(), QStringLiteral("Edit Transfer"));
     EXPECT_EQ(remove->text(), QStringLiteral("Delete Transfer"));
     saveGalleryShot(nav.get(), QString(QStringLiteral("transfer_sending_side_from_tag_%1")).arg(c.width));
+    if (c.width == 1280) {
+      // Its edit is the transfer's own form, left without a change.
+      click(edit);
+      LogTransferScreen* form = nullptr;
+      ASSERT_TRUE(waitFor([&] { return (form = nav->findChild<LogTransferScreen*>()) && form->isVisible(); }));
+      EXPECT_EQ(form->fromAccountId(), checking);
+      EXPECT_EQ(form->toAccountId(), savings);
+      ASSERT_FALSE(ModalOverlay::openOverlays(nav.get()).isEmpty()) << "a dialog over the list";
+      for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
+      ASSERT_TRUE(waitFor([&] { return shownIn<LogTransferScreen>(nav.get()).isEmpty(); }));
+    }
 
     click(remove);
     // By hand: the transfer and both its sides are gone, and both balances with them.
