@@ -140,6 +140,7 @@
 #include "shared/services/account_list_style_pref.h"
 #include "features/ai/data/ai_provider_base.h"
 #include "features/ai/ui/ai_assistant_screen.h"
+#include "features/ai/ui/components/kept_conversation.h"
 #include "features/ai/ui/excel_import/excel_import_services.h"
 #include "features/resources/ui/resources_widgets.h"
 #include "core/utils/app_version.h"
@@ -200,6 +201,8 @@ struct AppWiring::Parts {
   std::unique_ptr<IssueReportService> reportService;
   std::unique_ptr<ReportBuilder> reportBuilder;
   std::unique_ptr<VoskSpeechRecognizer> speechLibrary;
+  // The assistant's conversation over a lock.
+  KeptConversation assistantConversation;
 };
 
 AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(platform)) {
@@ -228,7 +231,7 @@ AppWiring::AppWiring(AppPlatform platform) : parts_(std::make_unique<Parts>(plat
   setFinanceBuilderPdfRenderer(renderPdfToImages);
   // The route table first: every screen below opens others through it.
   AppRouter::install();
-  registerAiAssistantScreen();
+  registerAiAssistantScreen(parts.assistantConversation);
   registerExcelImportScreens();
   // Statement processing.
   registerProcessStatementScreen();

@@ -53,13 +53,20 @@ TEST_F(AccountsHubTest, NoBankAccountsStillLoadsWithEmptyTotals) {
   EXPECT_EQ(hub.loansOwed(), 0.0);
 }
 
-TEST_F(AccountsHubTest, InvestmentCountsOnlyWithALatestSnapshot) {
-  const QString bare = addInvestment("Bare");
-  addContribution(bare, 5000, atMs(2025, 1, 5));
+// An investment counts from its latest check-in; before a first one, with
+// what was put in.
+TEST_F(AccountsHubTest, InvestmentCountsFromItsLatestSnapshotOrWhatWasPutIn) {
+  addInvestment("Empty");
   AccountsHubProvider hub(db);
   test::pumpEvents();
   ASSERT_EQ(hub.investments().size(), 1u);
   EXPECT_EQ(hub.investmentsTotal(), 0.0);
+
+  const QString bare = addInvestment("Bare");
+  addContribution(bare, 5000, atMs(2025, 1, 5));
+  test::pumpEvents();
+  ASSERT_EQ(hub.investments().size(), 2u);
+  EXPECT_EQ(hub.investmentsTotal(), 5000.0);
 
   const QString inv = addInvestment("Broker");
   investmentsDao(db).insertSnapshot(inv, 1000, atMs(2025, 2, 1));
@@ -67,8 +74,8 @@ TEST_F(AccountsHubTest, InvestmentCountsOnlyWithALatestSnapshot) {
   addWithdrawal(inv, 50, atMs(2025, 2, 20));
   addContribution(inv, 999, atMs(2025, 1, 10));  // before the snapshot: already in it
   test::pumpEvents();
-  ASSERT_EQ(hub.investments().size(), 2u);
-  EXPECT_DOUBLE_EQ(hub.investmentsTotal(), 1150.0);
+  ASSERT_EQ(hub.investments().size(), 3u);
+  EXPECT_DOUBLE_EQ(hub.investmentsTotal(), 5000.0 + 1150.0);
 }
 
 TEST_F(AccountsHubTest, TotalsCoverGoalAndExcludedAccountsAndEveryLoan) {

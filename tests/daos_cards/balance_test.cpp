@@ -231,7 +231,7 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
 
   ExpensesDao& expenses = expensesDao(db);
   IncomeDao& incomes = incomeDao(db);
-  QString e1, transfer, snapshot, cardPayment, openCharge, replaced, both;
+  QString e1, transfer, snapshot, cardPayment, openCharge, replaced, both, loan, unlinked;
   const auto edit = [&](const QString& id, double amount, qint64 date, const std::optional<QString>& acct,
                         const std::optional<QString>& bankStatus = std::nullopt) {
     expenses.updateExpense(
@@ -281,6 +281,36 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
          incomes.archiveMoneyReceived(incomes.insertMoneyReceived(r));
          incomes.insertMoneyReceived(r);
        }},
+      // Money that never passed through the accounts moves no bank figure.
+      {"a loan payment made from outside the accounts",
+       [&] {
+         loan = loansDao(db).insertLoan({.name = QStringLiteral("Car"), .principal = 9000, .currentBalance = 8000});
+         LoanPaymentInput p;
+         p.amount = 410.41;
+         p.paymentDate = localMs(2024, 5, 19);
+         loansDao(db).logPayment(loan, p);
+       },
+       Reads::rowByRow, false},
+      {"an expense of no account", [&] { unlinked = spent(61.61, localMs(2024, 5, 19), std::nullopt); }},
+      {"that expense becomes the loan's payment, made from outside",
+       [&] { loansDao(db).attachExpenseToLoan(unlinked, loan, std::nullopt, std::nullopt, std::nullopt); }},
+      {"a repayment received outside the accounts",
+       [&] {
+         const QString lent =
+             loansDao(db).insertLoanGiven(QStringLiteral("Sam"), 500, localMs(2024, 4, 1), std::nullopt, std::nullopt);
+         loansDao(db).logLoanGivenPayment(
+             lent, {.amount = 75.75, .receivedDate = localMs(2024, 5, 19), .moneyReceivedId = dao::newId()});
+       },
+       Reads::rowByRow, false},
+      {"a paycheck's 401(k) contribution and match",
+       [&] {
+         const QString k401 = investmentsDao(db).insertAccount({.name = QStringLiteral("401k")});
+         investmentsDao(db).insertPayrollContribution(
+             {.accountId = k401, .periodStart = localMs(2024, 5, 19), .periodEnd = localMs(2024, 5, 19),
+              .employeeContribution = 186.18, .employerMatch = 93.09},
+             QStringLiteral("401k"));
+       },
+       Reads::rowByRow, false},
       {"transfer between two accounts",
        [&] { transfer = transfersDao(db).logTransfer(300.01, a, b, localMs(2024, 5, 21)); }},
       {"transfer posted on its outgoing side",

@@ -531,3 +531,76 @@ TEST_F(OverdueTest, TheUsersChargeOfASubscriptionsMonthReplacesTheStartsRowAndIt
     EXPECT_DOUBLE_EQ(counted(c.sub), 9.99);
   }
 }
+
+// A month the user logged twice, the first row removed: the second still
+// charges the month, takes its mark and keeps the start's row aside; its own
+// removal then gives the start's row back, once.
+TEST_F(OverdueTest, TheFirstOfTwoRowsOfAMonthRemovedLeavesTheMarkWithTheSecond) {
+  const qint64 now = localMs(2024, 6, 12, 9);
+  clock.set(now);
+  db.insert(CreditCardsCompanion::insert("visa", "Visa", now));
+  addAccount("A", "Checking");
+  for (const bool onCard : {true, false}) {
+    SCOPED_TRACE(onCard ? "card" : "account");
+    const QString sub = onCard ? "twiceOnCard" : "twiceOnAccount";
+    addSub(sub, "monthly", 3, onCard ? std::optional<QString>("visa") : std::nullopt,
+           onCard ? std::nullopt : std::optional<QString>("A"));
+    ASSERT_EQ(runner().createPendingForOverdueItems(clock.now()), 1);
+    const char* table = onCard ? "cc_charges" : "expenses";
+    const QString starts =
+        text(QString("SELECT transaction_link_id FROM subscription_charges WHERE subscription_id = ?"), {sub});
+    const auto june = [&] {
+      return db
+          .customSelect(QString("SELECT COALESCE(SUM(amount), 0) FROM %1 WHERE subscription_id = ?1 AND is_hidden = 0 "
+                                "AND %2 >= ?2 AND %2 < ?3")
+                            .arg(table, onCard ? "charge_date" : "date"),
+                        {sub, localMs(2024, 6, 1), localMs(2024, 7, 1)})
+          .front()
+          .at(0)
+          .toReal();
+    };
+    const auto write = [&](int day) {
+      if (onCard) {
+        NewCcCharge c;
+        c.cardId = "visa";
+        c.amount = 9.99;
+        c.chargeDate = localMs(2024, 6, day, 8);
+        c.merchant = "Streamly";
+        c.status = "pending";
+        const QString id = creditCardsDao(db).insertCharge(c);
+        subscriptionsDao(db).linkCcCharge(id, sub);
+        return id;
+      }
+      const QString id = expensesDao(db).insertExpense(9.99, QString("A"), std::nullopt, localMs(2024, 6, day, 8),
+                                                       "Streamly", {});
+      subscriptionsDao(db).linkExpense(id, sub);
+      return id;
+    };
+    const auto remove = [&](const QString& id) {
+      clock.advance(60'000);
+      if (onCard) creditCardsDao(db).hideCharge(id);
+      else expensesDao(db).archiveExpense(id);
+    };
+    const auto markedBy = [&] {
+      return text(QString("SELECT transaction_link_id FROM subscription_charges WHERE subscription_id = ? AND "
+                          "is_hidden = 0"),
+                  {sub});
+    };
+    const QString first = write(4);
+    const QString second = write(5);
+    EXPECT_TRUE(hidden(table, starts));
+    EXPECT_DOUBLE_EQ(june(), 2 * 9.99);
+    EXPECT_EQ(markedBy(), first);
+
+    remove(first);
+    EXPECT_TRUE(hidden(table, starts)) << "the second row still charges June";
+    EXPECT_DOUBLE_EQ(june(), 9.99);
+    EXPECT_EQ(markedBy(), second);
+
+    remove(second);
+    EXPECT_FALSE(hidden(table, starts));
+    EXPECT_DOUBLE_EQ(june(), 9.99);
+    EXPECT_EQ(markedBy(), starts);
+    EXPECT_EQ(runner().createPendingForOverdueItems(clock.now()), 0);
+  }
+}

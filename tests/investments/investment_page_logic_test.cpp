@@ -270,7 +270,10 @@ TEST(InvestmentTotalsOf, GainAndReturnFromTheAccountsSums) {
     double contributed, withdrawn, postContrib, postWithdrawn;
     std::optional<double> current, gain, returnPct;
   } cases[] = {
-      {"no check-in", std::nullopt, std::nullopt, 700, 0, 700, 0, std::nullopt, std::nullopt, std::nullopt},
+      // Before a check-in the account holds what was put in; nothing says what the market did.
+      {"no check-in", std::nullopt, std::nullopt, 700, 0, 700, 0, 700, std::nullopt, std::nullopt},
+      {"no check-in, 700 in, 200 out", std::nullopt, std::nullopt, 700, 200, 700, 200, 500, std::nullopt, std::nullopt},
+      {"nothing yet", std::nullopt, std::nullopt, 0, 0, 0, 0, std::nullopt, std::nullopt, std::nullopt},
       {"1,000 first, 500 in, worth 1,600", 1000, 1400, 500, 0, 200, 0, 1600, 100, 100.0 / 1500 * 100},
       {"more taken out than put in", 1000, 300, 0, 1200, 0, 100, 200, 400, std::nullopt},
       {"a base of exactly 0", 0, 50, 0, 0, 0, 0, 50, 50, std::nullopt},

@@ -18,6 +18,7 @@
 #include "features/ai/ui/components/ai_provider_caller.h"
 #include "features/ai/ui/components/full_access_warning_dialog.h"
 #include "features/ai/ui/components/input_bar.h"
+#include "features/ai/ui/components/kept_conversation.h"
 #include "features/ai/ui/components/message_bubble.h"
 #include "features/ai/ui/components/suggestions_row.h"
 #include "features/ai/ui/components/typing_indicator.h"
@@ -417,6 +418,41 @@ TEST_F(AssistantScreenTest, ChangeOpensTheSettingsAsADialogFrom900Pixels) {
 }
 
 // ---- the controls ----
+
+// What a lock keeps of the chat opens again only under the key it was kept
+// with (another account's or the demo's session finds nothing), and once.
+TEST(KeptConversation, OpensOnceAndOnlyUnderTheKeyItWasKeptWith) {
+  const SecureBytes key(QByteArray(32, '\x11'));
+  const SecureBytes other(QByteArray(32, '\x22'));
+  const std::vector<AiChatMessage> chat{
+      {AiMessageRole::user, QStringLiteral("How much is left in checking?"), QDateTime::fromMSecsSinceEpoch(1000)},
+      {AiMessageRole::ai, QStringLiteral("$2,440.01"), QDateTime::fromMSecsSinceEpoch(2000)}};
+  struct Case {
+    const char* name;
+    const SecureBytes& takenWith;
+    bool opens;
+  };
+  for (const Case& c : {Case{"the same key", key, true}, Case{"another session's key", other, false}}) {
+    SCOPED_TRACE(c.name);
+    KeptConversation kept;
+    kept.keep(chat, key);
+    ASSERT_TRUE(kept.holds());
+    const std::optional<std::vector<AiChatMessage>> back = kept.take(c.takenWith);
+    ASSERT_EQ(back.has_value(), c.opens);
+    if (back) {
+      ASSERT_EQ(back->size(), 2u);
+      EXPECT_EQ((*back)[0].role, AiMessageRole::user);
+      EXPECT_EQ((*back)[0].text, chat[0].text);
+      EXPECT_EQ((*back)[1].text, chat[1].text);
+      EXPECT_EQ((*back)[1].timestamp, chat[1].timestamp);
+    }
+    EXPECT_FALSE(kept.holds()) << "taken once, whatever it found";
+    EXPECT_FALSE(kept.take(key).has_value());
+  }
+  KeptConversation empty;
+  empty.keep({}, key);
+  EXPECT_FALSE(empty.holds());
+}
 
 TEST(ChatControls, TimesBubblesAndTheTypingDots) {
   ensureTheme();

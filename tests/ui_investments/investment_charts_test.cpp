@@ -257,7 +257,15 @@ TEST(InvestmentMonthlyBreakdownRows, Cases) {
       {checkin("a", 0, jan5), checkin("b", 500, feb10)}, {{400, localMs(2024, 2, 1, 12)}});
   EXPECT_EQ(InvestmentMonthlyBreakdown::cells(zero[0], false).last(), "--");
   EXPECT_EQ(InvestmentMonthlyBreakdown::cells(zero[0], false)[4], "+$100.00");
-  EXPECT_TRUE(InvestmentMonthlyBreakdown::buildRows({}, {{5, jan5}}).empty());
+  EXPECT_TRUE(InvestmentMonthlyBreakdown::buildRows({}, {}).empty());
+  // Before a first check-in: each month's money in, and what was put in by its end.
+  const auto before = InvestmentMonthlyBreakdown::buildRows(
+      {}, {{5, jan5}, {40, localMs(2024, 3, 2, 12)}, {-10, localMs(2024, 3, 20, 12)}});
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_EQ(InvestmentMonthlyBreakdown::cells(before[0], false),
+            (QStringList{"Mar 2024", "$5.00", "$30.00", "$35.00", "--", "--"}));
+  EXPECT_EQ(InvestmentMonthlyBreakdown::cells(before[1], false),
+            (QStringList{"Jan 2024", "--", "$5.00", "$5.00", "--", "--"}));
 }
 
 TEST(InvestmentMonthlyBreakdownRows, InLabelAndLosses) {

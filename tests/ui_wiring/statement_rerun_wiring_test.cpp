@@ -107,9 +107,10 @@ TEST_F(StatementRerunWiring, ReadingTheSameStatementAgainWritesNothingAndItsCoun
 
   const std::map<QString, qint64> once = tables();
   // By hand: the loan payment and the card payment each write their expense
-  // beside the statement's own; the savings interest is money received.
+  // beside the statement's own, the contribution its two payroll parts; the
+  // savings interest is money received.
   const std::map<QString, int> written = {
-      {"expenses", 3},       {"money_received", 2},  {"cc_charges", 1},    {"cc_payments", 1},
+      {"expenses", 5},       {"money_received", 2},  {"cc_charges", 1},    {"cc_payments", 1},
       {"loan_payments", 1},  {"four_oh_one_k_contributions", 1},          {"bank_snapshots", 2},
       {"investment_snapshots", 1}, {"subscriptions", 1}, {"recurring_bills", 2}, {"cc_reward_rates", 2}};
   for (const auto& [table, n] : written) EXPECT_EQ(once.at(table), n) << table.toStdString();

@@ -35,6 +35,23 @@ QString balancePendingSql(BalanceRow row, const QString& p) {
   return QStringLiteral("0");
 }
 
+QString balanceOutsideSql(BalanceRow row, const QString& p) {
+  // A loan's payment row names the money row it stands for.
+  const auto outside = [&p](const char* table, const char* payments, const char* link) -> QString {
+    const QString id = (p.isEmpty() ? QLatin1String(table) + u'.' : p) + QStringLiteral("id");
+    return u'(' + p + QStringLiteral("bank_account_id IS NULL AND (") + p +
+           QStringLiteral("investment_account_id IS NOT NULL OR EXISTS (SELECT 1 FROM ") + QLatin1String(payments) +
+           QStringLiteral(" x WHERE x.") + QLatin1String(link) + QStringLiteral(" = ") + id + QStringLiteral(")))");
+  };
+  switch (row) {
+    case BalanceRow::expense: return outside("expenses", "loan_payments", "expense_id");
+    case BalanceRow::moneyReceived: return outside("money_received", "loan_given_payments", "money_received_id");
+    case BalanceRow::cardPayment:
+    case BalanceRow::paycheck: break;
+  }
+  return QStringLiteral("0");
+}
+
 QString balanceRecordedSql(BalanceRow row, const QString& p) {
   // Card payments keep no creation time.
   if (row == BalanceRow::cardPayment) return p + QStringLiteral("last_modified");

@@ -27,6 +27,10 @@
 //   "pending") counts only once it posts, except the incoming side of a
 //   transfer, which moves with its outgoing side.
 // - A card payment whose bank side was reverted counts nowhere.
+// - Money that never passed through the user's bank accounts counts nowhere:
+//   a row of no account that stands for a loan payment made, or a repayment
+//   received, outside them, or for money put into or taken out of an
+//   investment account from outside them (a paycheck's 401(k) parts).
 namespace cw::sql {
 
 enum class BalanceRow { expense, cardPayment, paycheck, moneyReceived };
@@ -54,6 +58,11 @@ QString balanceDateColumn(BalanceRow row);
 QString balanceDatedSql(BalanceRow row, const QString& prefix = {});
 // A row that counts whatever its date; "0" for none.
 QString balancePendingSql(BalanceRow row, const QString& prefix = {});
+
+// A row of the kind that counts nowhere as money from outside the accounts;
+// "0" for a kind that has none. Columns under `prefix`; without one, the
+// kind's own table names the row.
+QString balanceOutsideSql(BalanceRow row, const QString& prefix = {});
 
 // When a row was recorded (its creation, else its last change).
 QString balanceRecordedSql(BalanceRow row, const QString& prefix = {});

@@ -84,18 +84,7 @@ PaycheckSavePlan planPaycheckSave(const PaycheckFormState& form) {
       cp.contribution.periodEnd = p.payDate;
       cp.contribution.employeeContribution = mine;
       cp.contribution.employerMatch = match;
-      PaycheckExpensePlan e;
-      e.amount = mine;
-      e.categoryId = QStringLiteral("investments");
-      e.merchant = form.investmentAccountName(c.accountId).value_or(QStringLiteral("Investment Contribution"));
-      e.options.investmentAccountId = c.accountId;
-      e.options.notes = QStringLiteral("My contribution");
-      cp.expenses.push_back(e);
-      if (match > 0) {
-        e.amount = match;
-        e.options.notes = QStringLiteral("Employer match");
-        cp.expenses.push_back(e);
-      }
+      cp.merchant = form.investmentAccountName(c.accountId).value_or(QStringLiteral("Investment Contribution"));
       plan.contributions.push_back(std::move(cp));
     }
   }
@@ -112,10 +101,7 @@ QString PaycheckSaveService::saveNew(const PaycheckSavePlan& plan) {
       expensesDao(db_).insertExpense(e.amount, e.bankAccountId, e.categoryId, plan.period.payDate, e.merchant, e.options);
     };
     for (const auto& e : plan.deductions) writeExpense(e);
-    for (const auto& c : plan.contributions) {
-      investmentsDao(db_).insertContribution(c.contribution);
-      for (const auto& e : c.expenses) writeExpense(e);
-    }
+    for (const auto& c : plan.contributions) investmentsDao(db_).insertPayrollContribution(c.contribution, c.merchant);
     return id;
   });
 }

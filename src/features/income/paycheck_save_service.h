@@ -29,9 +29,10 @@ struct PaycheckExpensePlan {
   NewExpenseOptions options;
 };
 
+// Written with its payroll parts (InvestmentsDao::insertPayrollContribution).
 struct PaycheckContributionPlan {
   NewContribution contribution;
-  std::vector<PaycheckExpensePlan> expenses;  // "My contribution", then the match when above 0
+  QString merchant;  // the parts' name: the account's
 };
 
 // The rows a paycheck save writes, worked out from the form alone.

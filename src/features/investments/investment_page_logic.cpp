@@ -234,7 +234,8 @@ InvestmentListSummary InvestmentListSummary::of(const std::vector<InvestmentAcco
 }
 
 std::optional<double> InvestmentTotals::gain() const {
-  if (!currentValue) return std::nullopt;
+  // Without a check-in nothing says what the market did.
+  if (!currentValue || !firstSnapshotBalance) return std::nullopt;
   return *currentValue - investedBase();
 }
 

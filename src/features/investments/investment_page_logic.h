@@ -16,9 +16,6 @@
 // local calendar days, months and years.
 namespace cw {
 
-inline const QString kMyContributionNote = QStringLiteral("My contribution");
-inline const QString kEmployerMatchNote = QStringLiteral("Employer match");
-
 enum class InvEntryKind { contribution, payroll, withdrawal, checkin };
 
 struct InvLedgerEntry {

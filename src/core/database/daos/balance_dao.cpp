@@ -24,8 +24,9 @@ constexpr double kMismatchTolerance = 0.01;
 // count, pending ones among them, is the balance rule's. A card payment
 // counts when it has no source and its card is counted, or when it came
 // from a counted bank account and its card is visible (its bank-side expense
-// is left out of the expenses term). Each term reads its rows of no account,
-// then those of the counted accounts. %1 is the card charges term.
+// is left out of the expenses term). Each term reads its rows of no account
+// (those from outside the accounts left out), then those of the counted
+// accounts. %1 is the card charges term.
 // `table` after the anchors, each anchor's rows found by `column` (CROSS JOIN
 // keeps that order: one index range per account instead of a walk over
 // every row). A table given with joins of its own takes them after.
@@ -67,11 +68,14 @@ SELECT
          tabTerm(BalanceRow::paycheck, QStringLiteral("income_periods i"), QStringLiteral("i"), QStringLiteral("i.net"),
                  QStringLiteral("i.is_hidden = 0"), QStringLiteral("bank_account_id")) +
          QStringLiteral("\n  + ") +
-         tabTerm(BalanceRow::moneyReceived, QStringLiteral("money_received r"), QStringLiteral("r"),
-                 QStringLiteral("r.amount"), QStringLiteral("r.is_hidden = 0"), QStringLiteral("bank_account_id")) +
+         tabTerm(
+             BalanceRow::moneyReceived, QStringLiteral("money_received r"), QStringLiteral("r"),
+             QStringLiteral("r.amount"), QStringLiteral("r.is_hidden = 0"), QStringLiteral("bank_account_id"),
+             QStringLiteral(" AND NOT ") + sql::balanceOutsideSql(BalanceRow::moneyReceived, QStringLiteral("r."))) +
          QStringLiteral("\n  - ") +
          tabTerm(BalanceRow::expense, QStringLiteral("expenses e"), QStringLiteral("e"), QStringLiteral("e.amount"),
-                 QStringLiteral("e.is_hidden = 0 AND e.cc_payment_id IS NULL"), QStringLiteral("bank_account_id")) +
+                 QStringLiteral("e.is_hidden = 0 AND e.cc_payment_id IS NULL"), QStringLiteral("bank_account_id"),
+                 QStringLiteral(" AND NOT ") + sql::balanceOutsideSql(BalanceRow::expense, QStringLiteral("e."))) +
          QStringLiteral("\n  - ") + tabPaymentsTerm() + QStringLiteral("\n  %1 AS %2");
 }
 

@@ -70,17 +70,23 @@ QString columnsSql(const char* account, const char* card, const char* date, cons
                     sql::balanceRecordedSql(row));
 }
 
+// The expenses a balance counts: not a card payment's bank side, nor money
+// from outside the accounts.
+QString expensesFirst() {
+  return QStringLiteral("cc_payment_id IS NULL AND NOT ") + sql::balanceOutsideSql(sql::BalanceRow::expense);
+}
+
 const Source& sourceOf(Table t) {
   using sql::BalanceRow;
   static const std::array<Source, tableCount> sources{{
       {"expenses",
-       columnsSql("bank_account_id", "NULL", "date", "amount", QStringLiteral("cc_payment_id IS NULL"),
+       columnsSql("bank_account_id", "NULL", "date", "amount", expensesFirst(),
                   QStringLiteral("transfer_id IS NOT NULL"), BalanceRow::expense),
        QStringLiteral("+is_hidden = 0"), "date",
        // The posted rows' read takes no pending flag nor recorded time.
        // "+is_hidden" keeps the planner off the index on is_hidden, which
        // visits every row in the table.
-       columnsSql("bank_account_id", "NULL", "date", "amount", QStringLiteral("cc_payment_id IS NULL"),
+       columnsSql("bank_account_id", "NULL", "date", "amount", expensesFirst(),
                   QStringLiteral("transfer_id IS NOT NULL"), sql::balanceDatedSql(BalanceRow::expense),
                   QStringLiteral("0"), QStringLiteral("0"))},
       // No paycheck counts before it posts, so none needs its recorded time.
@@ -90,7 +96,8 @@ const Source& sourceOf(Table t) {
                   QStringLiteral("0")),
        QStringLiteral("+is_hidden = 0"), "pay_date", {}, false},
       {"money_received",
-       columnsSql("bank_account_id", "NULL", "received_date", "amount", QStringLiteral("1"),
+       columnsSql("bank_account_id", "NULL", "received_date", "amount",
+                  QStringLiteral("NOT ") + sql::balanceOutsideSql(BalanceRow::moneyReceived),
                   QStringLiteral("transfer_id IS NOT NULL"), BalanceRow::moneyReceived),
        QStringLiteral("is_hidden = 0"), "received_date"},
       {"cc_payments",

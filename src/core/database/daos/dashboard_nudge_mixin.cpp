@@ -26,10 +26,10 @@ constexpr double kHalfCent = 0.005;
 QString nudgeDismissalKey(const QString& nudgeId) { return QStringLiteral("nudge_dismissed_") + nudgeId; }
 
 // The sum of `column` over the rows of `table` (as t) that meet `where`,
-// belong to no account or to a visible one with include_in_tab = 1, and
-// count in that account's balance from its first snapshot on (rows of no
-// account from the earliest first snapshot), as the balance itself counts
-// them. Two branches, so each can read an account-first index alone (the
+// belong to no account (none from outside the accounts) or to a visible one
+// with include_in_tab = 1, and count in that account's balance from its
+// first snapshot on (rows of no account from the earliest first snapshot),
+// as the balance itself counts them. Two branches, so each can read an account-first index alone (the
 // anchors first: CROSS JOIN keeps that order).
 QString countedAccountSum(sql::BalanceRow row, const char* table, const char* column, const char* where) {
   const QString p = QStringLiteral("t.");
@@ -37,7 +37,8 @@ QString countedAccountSum(sql::BalanceRow row, const char* table, const char* co
   return QStringLiteral("WITH ") + sql::countedAnchorsSql() + QStringLiteral(" SELECT ") +
          sql::balanceRowsTotalSql(
              sql::balanceRowsSql(row, QLatin1String(table) + QStringLiteral(" t, start"), p, p + QLatin1String(column),
-                                 visible + QStringLiteral(" AND t.bank_account_id IS NULL"),
+                                 visible + QStringLiteral(" AND t.bank_account_id IS NULL AND NOT ") +
+                                     sql::balanceOutsideSql(row, p),
                                  {QStringLiteral("start.s"), {}, QStringLiteral("start.recorded")}) +
              QStringLiteral(" UNION ALL ") +
              sql::balanceRowsSql(row, QStringLiteral("anchor an CROSS JOIN ") + QLatin1String(table) +

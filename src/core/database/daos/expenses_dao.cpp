@@ -56,6 +56,7 @@ QString ExpensesDao::insertExpense(double amount, const std::optional<QString>& 
     e.ccPaymentBatchId = o.ccPaymentBatchId;
     e.subscriptionId = o.subscriptionId;
     e.bankStatus = o.bankStatus;
+    if (o.currency) e.currency = *o.currency;
     e.createdTs = std::optional<qint64>(now);
     db_.insert(e);
     if (o.isSplit) insertSplits(id, o.splits, now);

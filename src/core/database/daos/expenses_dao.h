@@ -33,6 +33,7 @@ struct NewExpenseOptions {
   std::optional<QString> ccPaymentBatchId;
   std::optional<QString> bankStatus;
   std::optional<QString> subscriptionId;
+  std::optional<QString> currency;  // none: the table's default
 };
 
 // The values updateExpense writes; a null clears its column.

@@ -2,6 +2,8 @@
 
 #include "core/clock.h"
 #include "core/database/app_database.h"
+#include "core/database/daos/expenses_dao.h"
+#include "core/database/system_categories.h"
 
 namespace cw {
 
@@ -196,6 +198,24 @@ QString InvestmentsDao::insertContribution(const NewContribution& in) {
   c.employerMatch = in.employerMatch;
   c.currency = in.currency;
   db_.insert(c);
+  return id;
+}
+
+QString InvestmentsDao::insertPayrollContribution(const NewContribution& in, const QString& merchant) {
+  QString id;
+  db_.transaction([&] {
+    id = insertContribution(in);
+    NewExpenseOptions part;
+    part.investmentAccountId = in.accountId;
+    part.currency = in.currency;
+    const auto add = [&](double amount, const QString& note) {
+      part.notes = note;
+      ExpensesDao(db_).insertExpense(amount, std::nullopt, QString::fromLatin1(category_id::kInvestments),
+                                     in.periodStart, merchant, part);
+    };
+    add(in.employeeContribution, kMyContributionNote);
+    if (in.employerMatch > 0) add(in.employerMatch, kEmployerMatchNote);
+  });
   return id;
 }
 

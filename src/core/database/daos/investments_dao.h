@@ -39,6 +39,11 @@ struct InvestmentAccountInput {
   bool trackCrypto = false;
 };
 
+// The notes of a paycheck's two payroll parts: the employee's own deferral
+// and the employer's match.
+inline const QString kMyContributionNote = QStringLiteral("My contribution");
+inline const QString kEmployerMatchNote = QStringLiteral("Employer match");
+
 struct NewContribution {
   QString accountId;
   qint64 periodStart = 0;
@@ -81,6 +86,11 @@ class InvestmentsDao {
   void updateSnapshot(const QString& id, double balance, qint64 snapshotDate, const std::optional<QString>& notes);
   void hideSnapshot(const QString& id);
   QString insertContribution(const NewContribution& contribution);
+  // A paycheck's 401(k) contribution as the investment screens list it: the
+  // 401(k) row for its period and its payroll parts, expenses of no bank
+  // account credited to the account and named `merchant` ("My
+  // contribution", then "Employer match" when above 0), in one transaction.
+  QString insertPayrollContribution(const NewContribution& contribution, const QString& merchant);
 
   static const QStringList& accountsWithSnapshotTables();
 

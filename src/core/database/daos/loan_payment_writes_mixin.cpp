@@ -84,6 +84,11 @@ void LoansDao::attachExpenseToLoan(const QString& expenseId, const QString& loan
   db_.transaction([&] {
     insertLoanSide(*loan, expense->bankAccountId, expense->currency, expenseId, explicitNewBalance, expense->amount,
                    interestPortion, expense->date, principalPortion, now);
+    // Now a loan's payment, one of no account moves no bank figure: the
+    // balances read the expense again.
+    ExpensesCompanion e;
+    e.lastModified = now;
+    db_.update(e, "id = ?", {expenseId});
   });
 }
 

@@ -274,6 +274,26 @@ int SubscriptionsDao::recordChargedMonth(const QString& subscriptionId, const QS
   });
 }
 
+std::optional<QString> SubscriptionsDao::otherRowOfMarkedMonth(const QString& rowId) {
+  const QueryRows mark = db_.customSelect(
+      QStringLiteral("SELECT subscription_id AS sub, billing_month AS month FROM subscription_charges WHERE "
+                     "transaction_link_id = ?1 AND is_hidden = 0"),
+      {rowId});
+  if (mark.empty()) return std::nullopt;
+  const QDate d = localDate(mark.front().integer("month"));
+  const qint64 month = localMidnight(QDate(d.year(), d.month(), 1)).toMSecsSinceEpoch();
+  const qint64 nextMonth = localMidnight(QDate(d.year(), d.month(), 1).addMonths(1)).toMSecsSinceEpoch();
+  // The earliest first, as the month's first row would have taken the mark.
+  const QueryRows rows = db_.customSelect(
+      QStringLiteral("SELECT id FROM (SELECT id, date AS d FROM expenses WHERE subscription_id = ?1 AND is_hidden = 0 "
+                     "AND date >= ?2 AND date < ?3 AND id <> ?4 UNION ALL SELECT id, charge_date AS d FROM cc_charges "
+                     "WHERE subscription_id = ?1 AND is_hidden = 0 AND charge_date >= ?2 AND charge_date < ?3 AND "
+                     "id <> ?4) ORDER BY d, id LIMIT 1"),
+      {mark.front().text("sub"), month, nextMonth, rowId});
+  if (rows.empty()) return std::nullopt;
+  return rows.front().text("id");
+}
+
 int SubscriptionsDao::giveBackStartsRow(const QString& rowId, qint64 now) {
   return db_.transaction([&] {
     // The rows the user's mark set aside carry its stamp as their hide time.
@@ -287,6 +307,29 @@ int SubscriptionsDao::giveBackStartsRow(const QString& rowId, qint64 now) {
                        "u.last_modified) OR EXISTS (SELECT 1 FROM cc_charges c WHERE c.id = m.transaction_link_id "
                        "AND c.is_hidden = 1 AND c.hidden_at = u.last_modified))"),
         {rowId});
+    // Another of the user's rows of the month still stands: the month stays
+    // charged by it, the mark goes to it, and what was set aside stays aside
+    // under the mark's new stamp (so its removal gives it back).
+    if (const std::optional<QString> remaining = otherRowOfMarkedMonth(rowId)) {
+      const QueryRows own = db_.customSelect(
+          QStringLiteral("SELECT id FROM subscription_charges WHERE transaction_link_id = ?1 AND is_hidden = 0"),
+          {rowId});
+      for (const QueryRow& r : own)
+        db_.customStatement(
+            QStringLiteral(
+                "UPDATE subscription_charges SET transaction_link_id = ?1, last_modified = ?2 WHERE id = ?3"),
+            {*remaining, now, r.text("id")}, {QStringLiteral("subscription_charges")});
+      const auto restamp = [&](const QString& table, const QString& id) {
+        db_.customStatement(QStringLiteral("UPDATE ") + table +
+                                QStringLiteral(" SET hidden_at = ?1, last_modified = ?1 WHERE id = ?2"),
+                            {now, id}, {table});
+      };
+      for (const QueryRow& r : back) {
+        restamp(QStringLiteral("subscription_charges"), r.text("mark"));
+        restamp(r.text("tbl"), r.text("row"));
+      }
+      return 0;
+    }
     if (back.empty()) return 0;
     // Both stamped alike again, so the start's row stays recognised.
     const auto unhide = [&](const QString& table, const QString& id) {

@@ -104,7 +104,9 @@ class SubscriptionsDao {
   // edited, billed or paid into), in one transaction. The rows set aside.
   int recordChargedMonth(const QString& subscriptionId, const QString& rowId);
   // The user's row is being removed: brings back what recordChargedMonth set
-  // aside for it, and only that. Called in the removal's transaction.
+  // aside for it, and only that, when no other visible row of the
+  // subscription's month remains; otherwise the month's mark goes to that
+  // row. Called in the removal's transaction. The rows brought back.
   int giveBackStartsRow(const QString& rowId, qint64 now);
 
   // Subscriptions with a visible linked transaction dated in [start, end].
@@ -131,6 +133,9 @@ class SubscriptionsDao {
   void setColumnsById(const SubscriptionsCompanion& values, const QString& id);
   template <class Companion>
   void linkTransaction(const QString& transactionId, const QString& subscriptionId);
+  // Another visible row of the subscription's month the row's mark names,
+  // the earliest; none when the row marks no month or is the month's last.
+  std::optional<QString> otherRowOfMarkedMonth(const QString& rowId);
 
   AppDatabase& db_;
 };

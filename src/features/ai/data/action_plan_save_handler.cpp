@@ -118,7 +118,10 @@ class PlanWriter {
     c.employeeContribution = x.employeeContribution;
     c.employerMatch = x.employerMatch;
     c.currency = x.currency;
-    placed(QStringLiteral("four_oh_one_k_contributions"), InvestmentsDao(db_).insertContribution(c));
+    // As a paycheck records it, so the account's page lists what was read.
+    const std::optional<InvestmentAccount> account = InvestmentsDao(db_).getAccountById(c.accountId);
+    placed(QStringLiteral("four_oh_one_k_contributions"),
+           InvestmentsDao(db_).insertPayrollContribution(c, account ? account->name : x.accountHint));
   }
 
   void loanPayment(const AddLoanPaymentAction& x) {

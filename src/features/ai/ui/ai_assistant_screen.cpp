@@ -22,6 +22,7 @@
 #include "features/ai/ui/components/ai_provider_caller.h"
 #include "features/ai/ui/components/full_access_warning_dialog.h"
 #include "features/ai/ui/components/input_bar.h"
+#include "features/ai/ui/components/kept_conversation.h"
 #include "features/ai/ui/components/message_bubble.h"
 #include "features/ai/ui/components/suggestions_row.h"
 #include "features/ai/ui/components/typing_indicator.h"
@@ -84,7 +85,14 @@ AiChatSettings readAiChatSettings(const std::function<std::optional<QString>(con
   return s;
 }
 
-AiAssistantScreen::AiAssistantScreen(QWidget* parent) : QWidget(parent) {
+const QString AiAssistantScreen::kStoppedWorkName = QStringLiteral("The AI Assistant's answer to your last question");
+
+AiAssistantScreen::AiAssistantScreen(QWidget* parent) : AiAssistantScreen(nullptr, parent) {}
+
+AiAssistantScreen::AiAssistantScreen(KeptConversation* kept, QWidget* parent)
+    : QWidget(parent),
+      kept_(kept),
+      work_(kStoppedWorkName, [this] { return sending_; }, [this] { keepAtLock(); }) {
   setObjectName(QStringLiteral("aiAssistantScreen"));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
@@ -93,6 +101,38 @@ AiAssistantScreen::AiAssistantScreen(QWidget* parent) : QWidget(parent) {
   pages_->addWidget(new AiNoProviderState([this] { openAiSettings(); }));
   buildChat();
   loadConfig();
+  takeKept();
+}
+
+void AiAssistantScreen::keepAtLock() {
+  AppSession* session = AppSession::current();
+  if (!kept_ || !session || !session->key()) return;
+  std::vector<AiChatMessage> kept = messages_;
+  // The question's answer never comes: the chat says so where it stopped.
+  if (sending_ && !kept.empty())
+    kept.push_back({AiMessageRole::system, WorkUnderWay::stoppedText({kStoppedWorkName})});
+  sending_ = false;
+  try {
+    kept_->keep(kept, *session->key());
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("AI assistant: keeping the conversation at a lock"), e);
+  }
+}
+
+void AiAssistantScreen::takeKept() {
+  AppSession* session = AppSession::current();
+  if (!kept_ || !session || !session->key()) return;
+  std::optional<std::vector<AiChatMessage>> back;
+  try {
+    back = kept_->take(*session->key());
+  } catch (const std::exception& e) {
+    AppErrorLogger::log(QStringLiteral("AI assistant: reading the kept conversation"), e);
+  }
+  if (!back || back->empty()) return;
+  for (const AiChatMessage& m : *back) append(m);
+  showSuggestions_ = false;
+  refresh();
+  scrollToBottom();
 }
 
 void AiAssistantScreen::buildChat() {
@@ -359,8 +399,9 @@ void AiAssistantScreen::openAiSettings() {
   if (AppNavigator* nav = AppNavigator::root()) nav->pushNamed(QStringLiteral("/settings/ai"));
 }
 
-void registerAiAssistantScreen() {
-  ScreenRegistry::registerScreen(QStringLiteral("AiAssistantScreen"), [](const RouteArgs&) { return new AiAssistantScreen; });
+void registerAiAssistantScreen(KeptConversation& kept) {
+  ScreenRegistry::registerScreen(QStringLiteral("AiAssistantScreen"),
+                                 [&kept](const RouteArgs&) { return new AiAssistantScreen(&kept); });
 }
 
 }  // namespace cw

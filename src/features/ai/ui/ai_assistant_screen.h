@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "features/ai/ui/components/ai_chat_message.h"
+#include "shared/services/work_under_way.h"
 
 class QPlainTextEdit;
 class QPropertyAnimation;
@@ -20,6 +21,7 @@ class QLabel;
 namespace cw {
 
 class AiInputBar;
+class KeptConversation;
 
 // What the chat sends a question with. The "ollama" fields hold the local
 // server of the provider: Ollama's, or Jan's or LM Studio's when one of
@@ -48,13 +50,18 @@ AiAssistantServices& aiAssistantServices();
 AiChatSettings readAiChatSettings(const std::function<std::optional<QString>(const QString&)>& readConfig);
 
 // A chat about the user's own finances. Each question is one request with
-// the context of the allowed data tier; nothing is stored.
+// the context of the allowed data tier; nothing is stored. With `kept`, a
+// lock hands the conversation to it (a question in flight said to be
+// stopped) and the next chat of the same data takes it back.
 class AiAssistantScreen : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kSettingsDialogBreakpoint = 900;
+  // What the lock's notice calls a question in flight.
+  static const QString kStoppedWorkName;
 
   explicit AiAssistantScreen(QWidget* parent = nullptr);
+  explicit AiAssistantScreen(KeptConversation* kept, QWidget* parent = nullptr);
 
   const AiChatSettings& settings() const { return settings_; }
   const std::vector<AiChatMessage>& messages() const { return messages_; }
@@ -79,6 +86,9 @@ class AiAssistantScreen : public QWidget {
   void rebuildSuggestions();
   void scrollToBottom();
   void buildChat();
+  // The lock: the conversation goes to `kept_`.
+  void keepAtLock();
+  void takeKept();
 
   AiChatSettings settings_;
   std::vector<AiChatMessage> messages_;
@@ -103,9 +113,12 @@ class AiAssistantScreen : public QWidget {
   QPointer<QWidget> suggestionsRow_;
   QPlainTextEdit* input_ = nullptr;
   AiInputBar* inputBar_ = nullptr;
+  KeptConversation* kept_ = nullptr;
+  WorkUnderWay work_;
 };
 
-// Registers the chat under its screen name.
-void registerAiAssistantScreen();
+// Registers the chat under its screen name; every chat it builds keeps its
+// conversation over a lock in `kept`, which outlives them.
+void registerAiAssistantScreen(KeptConversation& kept);
 
 }  // namespace cw

@@ -14,6 +14,7 @@
 #include "features/expenses/ui/add_edit_expense_screen.h"
 #include "features/expenses/ui/components/transactions_filter_bar.h"
 #include "features/expenses/ui/components/tx_filter.h"
+#include "features/transfers/transfer_logic.h"
 #include "shared/utils/color_parser.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
@@ -39,6 +40,18 @@ void confirmArchiveExpense(QWidget* context, const QString& expenseId, std::func
                       });
                       if (ok && ctx && onArchived) onArchived();
                     });
+}
+
+void confirmDeleteTransfer(QWidget* context, const TransferWithAccounts& transfer, std::function<void()> onDeleted) {
+  const QString id = transfer.transfer.id;
+  QPointer<QWidget> ctx(context);
+  confirmThenWrite(context, QStringLiteral("Delete Transfer?"),
+                   transferDeleteMessage(transfer.fromAccountName, transfer.toAccountName), QStringLiteral("Delete"),
+                   QStringLiteral("Error deleting transfer"),
+                   [id] { transfersDao(AppSession::current()->database()).softDeleteTransfer(id); },
+                   [ctx, onDeleted = std::move(onDeleted)] {
+                     if (ctx && onDeleted) onDeleted();
+                   });
 }
 
 namespace {
@@ -89,12 +102,13 @@ ExpenseDetailScreen::ExpenseDetailScreen(ExpenseWithCategory item, QWidget* pare
     : QWidget(parent), item_(std::move(item)) {
   setObjectName(QStringLiteral("ExpenseDetailScreen"));
   setAutoFillBackground(true);
+  loadTransfer();
   const Expense& e = item_.expense;
   const ColorScheme& c = appColors();
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  edit_ = makeButton(QStringLiteral("Edit"), ButtonVariant::Text);
+  edit_ = makeButton(transfer_ ? QStringLiteral("Edit Transfer") : QStringLiteral("Edit"), ButtonVariant::Text);
   edit_->setObjectName(QStringLiteral("editExpense"));
   connect(edit_, &QPushButton::clicked, this, &ExpenseDetailScreen::edit);
   outer->addWidget(makeScreenAppBar(this, QStringLiteral("Expense Detail"), true, {edit_}));
@@ -152,9 +166,10 @@ ExpenseDetailScreen::ExpenseDetailScreen(ExpenseWithCategory item, QWidget* pare
   links_->setSpacing(0);
   column->addLayout(links_);
   column->addSpacing(32);
-  archive_ = makeButton(QStringLiteral("Archive Expense"), ButtonVariant::Outlined);
+  archive_ = makeButton(transfer_ ? QStringLiteral("Delete Transfer") : QStringLiteral("Archive Expense"),
+                        ButtonVariant::Outlined);
   archive_->setObjectName(QStringLiteral("archiveExpense"));
-  archive_->setIcon(materialIcon(MaterialIcon::Archive, c.error));
+  archive_->setIcon(materialIcon(transfer_ ? MaterialIcon::Delete : MaterialIcon::Archive, c.error));
   archive_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; }").arg(c.error.name()));
   connect(archive_, &QPushButton::clicked, this, &ExpenseDetailScreen::confirmArchive);
   column->addWidget(archive_, 0, Qt::AlignLeft);
@@ -163,6 +178,17 @@ ExpenseDetailScreen::ExpenseDetailScreen(ExpenseWithCategory item, QWidget* pare
   loadAccount();
   buildDetails();
   buildLinks();
+}
+
+void ExpenseDetailScreen::loadTransfer() {
+  const std::optional<QString>& id = item_.expense.transferId;
+  AppSession* session = AppSession::current();
+  if (!id || !session) return;
+  try {
+    transfer_ = transfersDao(session->database()).transferWithAccounts(*id);
+  } catch (const std::exception& ex) {
+    AppErrorLogger::log(QStringLiteral("Error loading transfer"), ex);
+  }
 }
 
 void ExpenseDetailScreen::loadAccount() {
@@ -293,18 +319,27 @@ QStringList ExpenseDetailScreen::shownLinks() const {
 void ExpenseDetailScreen::edit() {
   // The form opens over the window once this page is gone.
   QPointer<QWidget> window = this->window();
+  const std::optional<QString> transferId = transfer_ ? std::optional<QString>(transfer_->transfer.id) : std::nullopt;
   ExpenseFormArgs args;
   args.expense = item_.expense;
   closeScreen(this);
-  if (window) openExpenseForm(window, args);
+  if (!window) return;
+  if (transferId)
+    openTransferEditForm(window, *transferId);
+  else
+    openExpenseForm(window, args);
 }
 
 void ExpenseDetailScreen::confirmArchive() {
   // A failed write keeps the page open.
   QPointer<ExpenseDetailScreen> self(this);
-  confirmArchiveExpense(this, item_.expense.id, [self] {
+  const auto close = [self] {
     if (self) closeScreen(self);
-  });
+  };
+  if (transfer_)
+    confirmDeleteTransfer(this, *transfer_, close);
+  else
+    confirmArchiveExpense(this, item_.expense.id, close);
 }
 
 }  // namespace cw

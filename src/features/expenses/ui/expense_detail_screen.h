@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/database/daos/expenses_dao.h"
+#include "core/database/daos/transfers_dao.h"
 #include "shared/navigation/ui/linked_pages.h"
 #include "shared/widgets/busy_link_row.h"
 #include "shared/widgets/detail_rows.h"
@@ -21,10 +22,14 @@ namespace cw {
 // in a snack bar over `context`. onArchived runs after a successful write,
 // while `context` exists.
 void confirmArchiveExpense(QWidget* context, const QString& expenseId, std::function<void()> onArchived);
+// Asks "Delete Transfer?" naming both accounts and removes the transfer with
+// both its sides on "Delete"; as above otherwise.
+void confirmDeleteTransfer(QWidget* context, const TransferWithAccounts& transfer, std::function<void()> onDeleted);
 
 
-// The read-only page of one expense with Edit and Archive. Shows the record
-// as it was when opened; the account label, tags, splits and links are read.
+// The read-only page of one expense with Edit and Archive; a transfer's side
+// edits and deletes the whole transfer. Shows the record as it was when
+// opened; the account label, tags, splits, links and transfer are read.
 class ExpenseDetailScreen : public QWidget {
   Q_OBJECT
  public:
@@ -47,10 +52,12 @@ class ExpenseDetailScreen : public QWidget {
 
  private:
   void loadAccount();
+  void loadTransfer();
   void buildDetails();
   void buildLinks();
 
   ExpenseWithCategory item_;
+  std::optional<TransferWithAccounts> transfer_;
   std::optional<QString> accountText_;
   bool accountLoaded_ = false;
   QVBoxLayout* details_;

@@ -247,9 +247,15 @@ std::vector<AccountCompleteness> loadCompletenessData(AppDatabase& db) {
                          "GROUP BY status, is_hidden, card_id"));
   for (const CreditCard& c : CreditCardsDao(db).cards())
     out.push_back({c.name, QStringLiteral("credit_card"), charges.value(c.id)});
+  // An investment account's check-ins and the money put in and taken out
+  // (a 401(k) contribution's parts among them), as its page lists them.
   const QHash<QString, int> checkIns = visibleCountsBy(
       db, QStringLiteral("SELECT account_id AS owner, 0 AS hidden, COUNT(*) AS n FROM investment_snapshots "
-                         "WHERE is_hidden = 0 GROUP BY account_id"));
+                         "WHERE is_hidden = 0 GROUP BY account_id UNION ALL SELECT investment_account_id, 0, COUNT(*) "
+                         "FROM expenses WHERE is_hidden = 0 AND investment_account_id IS NOT NULL GROUP BY "
+                         "investment_account_id UNION ALL SELECT investment_account_id, 0, COUNT(*) FROM "
+                         "money_received WHERE is_hidden = 0 AND investment_account_id IS NOT NULL GROUP BY "
+                         "investment_account_id"));
   for (const InvestmentAccount& i : db.select<InvestmentAccount>(QStringLiteral("WHERE is_hidden = 0")))
     out.push_back({i.name, QStringLiteral("investment"), checkIns.value(i.id)});
   return out;

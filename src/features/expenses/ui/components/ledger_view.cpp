@@ -92,11 +92,12 @@ void LedgerDetailPanel::load() {
       if (learned && learned->linkedEntityType == QLatin1String("loan") && learned->linkedEntityId)
         loanId_ = learned->linkedEntityId;
     });
-  if ((e.categoryId == QLatin1String("internal-transfer") || e.categoryId == QLatin1String("savings-transfers")) &&
-      e.transferId)
+  if (e.transferId)
     guarded("Error loading transfer", [&] {
-      if (const auto transfer = transfersDao(db).getTransferById(*e.transferId))
-        transferToAccountId_ = transfer->toAccountId;
+      transfer_ = transfersDao(db).transferWithAccounts(*e.transferId);
+      if (transfer_ &&
+          (e.categoryId == QLatin1String("internal-transfer") || e.categoryId == QLatin1String("savings-transfers")))
+        transferToAccountId_ = transfer_->transfer.toAccountId;
     });
 }
 
@@ -175,14 +176,18 @@ void LedgerDetailPanel::build() {
   column->addSpacing(16);
   if (!e.ccPaymentId) {
     auto* actions = new QHBoxLayout;
-    edit_ = makeButton(QStringLiteral("Edit Expense"), ButtonVariant::Tonal);
+    // Either side of a transfer acts on the one transfer.
+    edit_ =
+        makeButton(transfer_ ? QStringLiteral("Edit Transfer") : QStringLiteral("Edit Expense"), ButtonVariant::Tonal);
     edit_->setObjectName(QStringLiteral("editExpense"));
     connect(edit_, &QPushButton::clicked, this, [this] {
+      if (transfer_) return openTransferEditForm(this, transfer_->transfer.id);
       ExpenseFormArgs args;
       args.expense = item_.expense;
       openExpenseForm(this, args);
     });
-    archive_ = makeButton(QStringLiteral("Archive"), ButtonVariant::Outlined);
+    archive_ =
+        makeButton(transfer_ ? QStringLiteral("Delete Transfer") : QStringLiteral("Archive"), ButtonVariant::Outlined);
     archive_->setObjectName(QStringLiteral("archiveExpense"));
     archive_->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; }").arg(c.error.name()));
     connect(archive_, &QPushButton::clicked, this, &LedgerDetailPanel::archive);
@@ -273,9 +278,13 @@ QString LedgerDetailPanel::rowValue(const QString& label) const {
 void LedgerDetailPanel::archive() {
   // A failed write keeps the panel.
   QPointer<LedgerDetailPanel> self(this);
-  confirmArchiveExpense(this, item_.expense.id, [self] {
+  const auto done = [self] {
     if (self && self->onArchived_) self->onArchived_();
-  });
+  };
+  if (transfer_)
+    confirmDeleteTransfer(this, *transfer_, done);
+  else
+    confirmArchiveExpense(this, item_.expense.id, done);
 }
 
 LedgerView::LedgerView(std::vector<ExpenseWithCategory> expenses, std::vector<BankAccountWithSnapshot> accounts,

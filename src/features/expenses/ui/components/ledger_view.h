@@ -9,6 +9,7 @@
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/daos/cc_models.h"
 #include "core/database/daos/expenses_dao.h"
+#include "core/database/daos/transfers_dao.h"
 #include "core/database/tables/cc_payments_table.h"
 #include "core/database/tables/finance_goals_table.h"
 
@@ -23,8 +24,9 @@ class TxLedgerList;
 bool ledgerShowsAccount(const std::vector<ExpenseWithCategory>& expenses,
                         const std::vector<BankAccountWithSnapshot>& accounts);
 
-// The side panel of one expense: what it is linked to, Edit and Archive.
-// Keyed by id and last change: an edited expense gets a fresh panel.
+// The side panel of one expense: what it is linked to, Edit and Archive (a
+// transfer's side: the transfer's own edit and delete). Keyed by id and
+// last change: an edited expense gets a fresh panel.
 class LedgerDetailPanel : public QWidget {
   Q_OBJECT
  public:
@@ -38,6 +40,8 @@ class LedgerDetailPanel : public QWidget {
   const std::optional<QString>& loanId() const { return loanId_; }
   const std::optional<FinanceGoal>& goal() const { return goal_; }
   const std::optional<QString>& transferToAccountId() const { return transferToAccountId_; }
+  // The transfer the expense is the sending side of, read with it.
+  const std::optional<TransferWithAccounts>& transfer() const { return transfer_; }
   // Labels of the link rows, in order.
   QStringList linkLabels() const;
   QString rowValue(const QString& label) const;
@@ -59,6 +63,7 @@ class LedgerDetailPanel : public QWidget {
   std::optional<FinanceGoal> goal_;
   std::optional<QString> loanId_;
   std::optional<QString> transferToAccountId_;
+  std::optional<TransferWithAccounts> transfer_;
   QPushButton* edit_ = nullptr;
   QPushButton* archive_ = nullptr;
 };

@@ -18,7 +18,6 @@
 #include "features/expenses/ui/components/mixed_tx_post_dialog.h"
 #include "features/expenses/ui/components/tx_body.h"
 #include "features/expenses/ui/expense_detail_screen.h"
-#include "features/transfers/transfer_logic.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
 #include "shared/widgets/confirm_dialog.h"
@@ -256,15 +255,10 @@ void TxDetailView::editTransfer() {
 
 void TxDetailView::deleteTransfer() {
   if (!transfer_) return;
-  const QString id = transfer_->transfer.id;
   QPointer<TxDetailView> self(this);
-  confirmThenWrite(this, QStringLiteral("Delete Transfer?"),
-                   transferDeleteMessage(transfer_->fromAccountName, transfer_->toAccountName),
-                   QStringLiteral("Delete"), QStringLiteral("Error deleting transfer"),
-                   [id] { transfersDao(AppSession::current()->database()).softDeleteTransfer(id); },
-                   [self] {
-                     if (self) self->dismiss();
-                   });
+  confirmDeleteTransfer(this, *transfer_, [self] {
+    if (self) self->dismiss();
+  });
 }
 
 QStringList TxDetailView::linkTexts() const {

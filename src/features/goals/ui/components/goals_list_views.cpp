@@ -104,11 +104,6 @@ constexpr int kStatBorder = 1;
 constexpr QMargins kStatMargins(12, 8, 12, 8);
 constexpr int kStatSpacing = 2;
 
-// The size a plain one-line label of `text` asks for.
-QSize plainTextSize(const QFont& font, const QString& text) {
-  return QFontMetrics(font).boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, text).size();
-}
-
 }  // namespace
 
 GoalStatTile::GoalStatTile(const QString& label, const QString& value, QWidget* parent)
@@ -119,8 +114,8 @@ GoalStatTile::GoalStatTile(const QString& label, const QString& value, QWidget* 
   labelFont_ = textFont(TextRole::LabelSmall).resolve(font());
   valueFont_ = textFont(TextRole::TitleSmall).resolve(font());
   valueFont_.setWeight(QFont::Bold);
-  labelSize_ = plainTextSize(labelFont_, label_);
-  valueSize_ = plainTextSize(valueFont_, value_);
+  labelSize_ = plainLabelSize(label_, labelFont_);
+  valueSize_ = plainLabelSize(value_, valueFont_);
 }
 
 QSize GoalStatTile::sizeHint() const {

@@ -38,7 +38,24 @@ std::optional<QColor> breakdownSignColor(const std::optional<double>& v) {
 std::vector<InvestmentMonthlyBreakdown::Row> InvestmentMonthlyBreakdown::buildRows(
     const std::vector<InvestmentSnapshot>& checkins, const std::vector<InvestmentFlow>& flows) {
   std::vector<Row> rows;
-  if (checkins.empty()) return rows;
+  if (checkins.empty()) {
+    // Before a first check-in each month holds what was put in by then;
+    // nothing says what the market did.
+    double total = 0;
+    std::optional<double> previous;
+    for (const auto& [month, in] : monthlyNetFlows(flows)) {
+      Row r;
+      r.date = QDateTime(QDate(month.first, month.second, 1), QTime(0, 0));
+      r.start = previous;
+      total += in;
+      r.end = total;
+      r.netIn = in;
+      rows.push_back(r);
+      previous = total;
+    }
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+  }
   auto ordered = checkins;
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const auto& a, const auto& b) { return a.snapshotDate < b.snapshotDate; });
@@ -90,13 +107,14 @@ QStringList InvestmentMonthlyBreakdown::cells(const Row& row, bool compact) {
 
 InvestmentMonthlyBreakdown::InvestmentMonthlyBreakdown(const std::vector<InvestmentSnapshot>& checkins,
                                                        const std::vector<InvestmentFlow>& flows, bool compact,
-                                                       QWidget* parent)
+                                                       QWidget* parent, std::optional<int> year)
     : QWidget(parent) {
   setObjectName(QStringLiteral("monthlyBreakdown"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
-  const auto rows = buildRows(checkins, flows);
+  auto rows = buildRows(checkins, flows);
+  if (year) std::erase_if(rows, [&](const Row& r) { return r.date.date().year() != *year; });
   if (rows.empty()) return;
   const auto& c = appColors();
   column->addWidget(makeBoldLabel(tr("Monthly Breakdown"), TextRole::TitleSmall));

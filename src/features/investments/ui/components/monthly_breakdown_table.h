@@ -9,7 +9,8 @@
 
 namespace cw {
 
-// The range's check-ins as a table: start, money in, end, gain and percent.
+// The range's check-ins as a table: start, money in, end, gain and percent;
+// before a first check-in, the months' money in.
 class InvestmentMonthlyBreakdown : public QWidget {
   Q_OBJECT
  public:
@@ -22,11 +23,14 @@ class InvestmentMonthlyBreakdown : public QWidget {
     std::optional<double> pct;       // plain change, flows included
   };
 
+  // `year`: only that local year's rows are listed.
   InvestmentMonthlyBreakdown(const std::vector<InvestmentSnapshot>& checkins, const std::vector<InvestmentFlow>& flows,
-                             bool compact, QWidget* parent = nullptr);
+                             bool compact, QWidget* parent = nullptr, std::optional<int> year = std::nullopt);
 
   // Newest first. Flows after the newest check-in raise its end and its net
   // in, each flow counted once even when it falls in that check-in's month.
+  // Without a check-in, one row per month with flows: what was put in by
+  // its end, with no gain.
   static std::vector<Row> buildRows(const std::vector<InvestmentSnapshot>& checkins,
                                     const std::vector<InvestmentFlow>& flows);
   // "--" for exactly 0, else the signed amount.

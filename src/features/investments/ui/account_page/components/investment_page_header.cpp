@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/database/daos/investment_figures.h"
 #include "features/accounts/account_page_logic.h"
 #include "features/investments/investment_page_provider.h"
 #include "shared/widgets/defer_first_polish.h"
@@ -156,6 +157,7 @@ QString investmentHeaderInitials(const InvestmentAccount& a) {
 }
 
 QString investmentBalanceCaption(const InvestmentAccountWithSnapshot& a) {
+  if (!a.latestSnapshotDate && estimatedInvestmentValue(a)) return QStringLiteral("contributions so far");
   return a.postSnapshotContribSum > 0 ? QStringLiteral("last check-in + contributions since")
                                       : QStringLiteral("balance at last check-in");
 }

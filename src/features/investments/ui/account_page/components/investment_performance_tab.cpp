@@ -264,14 +264,17 @@ InvestmentMonthlyTab::InvestmentMonthlyTab(const InvestmentPageProvider& provide
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   const std::vector<InvestmentSnapshot> checkins = provider.snapshotsIn(year);
-  if (checkins.empty()) {
+  // Before a first check-in the months list what was put in, counted from
+  // the first money of every year.
+  const bool noCheckIn = provider.snapshots().empty();
+  const std::vector<InvestmentFlow> flows = noCheckIn ? provider.flows() : provider.flowsIn(year);
+  if (checkins.empty() && (!noCheckIn || provider.flowsIn(year).empty())) {
     outer->addWidget(performanceMessage(year ? QStringLiteral("No check-ins in ") + QString::number(*year) +
                                                    QStringLiteral(".")
                                              : QStringLiteral("No check-ins yet.")));
     if (!embedded) outer->addStretch(1);
     return;
   }
-  const std::vector<InvestmentFlow> flows = provider.flowsIn(year);
   auto* body = new QWidget;
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(embedded ? 0 : 16, embedded ? 0 : 16, embedded ? 0 : 16, embedded ? 0 : 16);
@@ -280,7 +283,8 @@ InvestmentMonthlyTab::InvestmentMonthlyTab(const InvestmentPageProvider& provide
     column->addWidget(new InvestmentActivityChart(checkins, flows));
     column->addSpacing(20);
   }
-  column->addWidget(new InvestmentMonthlyBreakdown(checkins, flows, embedded));
+  column->addWidget(
+      new InvestmentMonthlyBreakdown(checkins, flows, embedded, nullptr, noCheckIn ? year : std::nullopt));
   if (embedded) {
     outer->addWidget(body);
     return;
