@@ -440,6 +440,13 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
         noteActivation();
       }
       return false;
+    case QEvent::KeyRelease:
+      // A button pressed by Space clicks as the key comes up.
+      if (watched->isWidgetType()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) noteActivation();
+      }
+      return false;
     case QEvent::MouseButtonDblClick:
     case QEvent::FocusIn:
     case QEvent::FocusOut:

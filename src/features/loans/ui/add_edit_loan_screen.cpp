@@ -37,6 +37,7 @@
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/day_slider.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/institution_picker.h"
@@ -81,6 +82,10 @@ AddEditLoanScreen::AddEditLoanScreen(AddEditLoanOptions options, QWidget* parent
     : QWidget(parent), options_(std::move(options)) {
   setObjectName(QStringLiteral("AddEditLoanScreen"));
   loadLists();
+  // After a refusal, each field's message goes once it is right.
+  recheckWhileInvalid(this, [this] {
+    if (name_) validate();
+  });
 
   std::optional<Loan> loan;
   if (options_.loanId && AppSession::isUnlocked()) {
@@ -336,6 +341,7 @@ void AddEditLoanScreen::rebuildLenderPicker() {
   auto* picker = new InstitutionPicker(config);
   picker->setObjectName(QStringLiteral("lenderPicker"));
   lenderSlot_->addWidget(picker);
+  lenderPicker_ = picker;
 }
 
 void AddEditLoanScreen::setLender(const std::optional<QString>& lender) {
@@ -445,7 +451,10 @@ void AddEditLoanScreen::save() {
   }
   if (!AppSession::isUnlocked()) return;
   if (!lender_) {
-    Snackbar::show(this, QStringLiteral("Please select a lender"), 4000);
+    // Said first; the lender's chips are marked with it and, in the same
+    // refusal, every other wrong field with its own message.
+    refuseInSnackbar(lenderPicker_, QStringLiteral("Please select a lender"));
+    validate();
     return;
   }
   if (!validate()) return;

@@ -150,6 +150,7 @@ class AddEditLoanScreen : public QWidget {
   QToolButton* clearPortal_ = nullptr;
   QPushButton* addPortal_ = nullptr;
   QVBoxLayout* lenderSlot_ = nullptr;
+  QWidget* lenderPicker_ = nullptr;  // the one in the slot now
   ChipOptionPicker* types_ = nullptr;
   ApySlider* apr_ = nullptr;
   DaySlider* dueDaySlider_ = nullptr;

@@ -2,10 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "shared/utils/color_parser.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
@@ -127,8 +129,12 @@ GoalAccountFields::GoalAccountFields(std::vector<GoalAccountChoice> choices, std
 }
 
 bool GoalAccountFields::validate() {
-  // Without choices there is no field to check; the save itself fails.
-  if (choices_.empty()) return true;
+  // Without choices the hint is what is wrong: read and focused as a field's message.
+  if (choices_.empty()) {
+    const auto* hint = findChild<QLabel*>(QStringLiteral("noGoalAccounts"));
+    setFieldError(this, hint ? hint->text() : QString());
+    return false;
+  }
   const bool ok = findGoalAccountChoice(choices_, selectedKey_) != nullptr;
   if (accountBox_) accountBox_->setErrorText(ok ? QString() : QStringLiteral("Pick the account this saves into"));
   return ok;
