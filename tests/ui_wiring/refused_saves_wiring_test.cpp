@@ -10,6 +10,9 @@
 #include <QScrollArea>
 
 #include "core/database/daos/credit_cards_dao.h"
+#include "core/database/daos/investments_dao.h"
+#include "core/database/daos/loans_dao.h"
+#include "core/database/daos/paycheck_presets_dao.h"
 #include "shared/navigation/ui/embedded_screens.h"
 #include "shared/navigation/ui/screen_registry.h"
 #include "shared/widgets/field_errors.h"
@@ -37,15 +40,27 @@ struct FormCase {
   std::function<void(AppNavigator& nav)> open;
   // Filled in first (object name, text): what is still missing is refused.
   std::vector<std::pair<const char*, const char*>> typed = {};
+  // A form that opens filled from its record is emptied first.
+  bool emptied = false;
+};
+
+// The records the forms of one are opened for.
+struct Seeded {
+  QString loan;
+  QString investment;
+  QString preset;
 };
 
 // The forms, each opened by its route or its registered screen or opener.
-std::vector<FormCase> formCases() {
+std::vector<FormCase> formCases(const Seeded& seeded) {
   const auto route = [](const char* name, QVariantMap args = {}) {
     return [name, args](AppNavigator& nav) {
       if (args.isEmpty()) nav.pushNamed(QLatin1String(name));
       else nav.pushNamed(QLatin1String(name), args);
     };
+  };
+  const auto routeTo = [](const char* name, const QString& id) {
+    return [name, id](AppNavigator& nav) { nav.pushNamed(QLatin1String(name), id); };
   };
   const auto screen = [](const char* name) {
     return [name](AppNavigator& nav) { openScreenAdaptive(nav.topPage(), QLatin1String(name), {}); };
@@ -78,6 +93,12 @@ std::vector<FormCase> formCases() {
       {"Add Paycheck Preset", screen("AddEditPaycheckPresetScreen")},
       {"Recurring Transfer", opener("RecurringTransferForm")},
       {"Advanced Transaction", opener("AdvancedTransactionDialog")},
+      {"Log Loan Payment",
+       route("/loans/payment", {{QStringLiteral("loanId"), seeded.loan}, {QStringLiteral("currentBalance"), 6000.0}}),
+       {},
+       true},
+      {"Investment Check-in", routeTo("/investments/checkin", seeded.investment), {}, true},
+      {"Log Paycheck from Preset", routeTo("/income/presets/log", seeded.preset), {}, true},
   };
 }
 
@@ -102,7 +123,23 @@ class RefusedSaves : public HomeAppTest {
     NewCreditCard card;
     card.name = QStringLiteral("Travel Visa");
     creditCardsDao(db()).insertCard(card);
+    LoanInput loan;
+    loan.name = QStringLiteral("Car loan");
+    loan.principal = 9000;
+    loan.currentBalance = 6000;
+    loan.minPayment = 250;
+    seeded.loan = loansDao(db()).insertLoan(loan);
+    InvestmentAccountInput investment;
+    investment.name = QStringLiteral("Brokerage");
+    seeded.investment = investmentsDao(db()).insertAccount(investment);
+    PaycheckPresetInput preset;
+    preset.name = QStringLiteral("Acme biweekly");
+    preset.typicalNet = 1200;
+    preset.incomeType = QStringLiteral("salary");
+    preset.payFrequency = QStringLiteral("biweekly");
+    seeded.preset = db().dao<PaycheckPresetsDao>().insertPreset(preset);
   }
+  Seeded seeded;
   void closeAll() {
     for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
     pumpEvents();
@@ -154,7 +191,7 @@ class RefusedSaves : public HomeAppTest {
 TEST_F(RefusedSaves, EveryFormRefusesABlankSaveAlikeByEveryWay) {
   QStringList faults;
   QStringList said;
-  for (const FormCase& c : formCases()) {
+  for (const FormCase& c : formCases(seeded)) {
     for (Way way : {Way::Click, Way::SpaceOnSave, Way::ReturnOnSave, Way::ReturnInField}) {
       const QString where = QLatin1String(c.name) + QStringLiteral(" by ") + QLatin1String(wayName(way));
       QWidget* form = openForm(c);
@@ -170,6 +207,9 @@ TEST_F(RefusedSaves, EveryFormRefusesABlankSaveAlikeByEveryWay) {
         break;
       }
       const QString saveName = save->text();
+      if (c.emptied)
+        for (QLineEdit* e : form->findChildren<QLineEdit*>())
+          if (e->isVisible() && !e->isReadOnly()) e->clear();
       for (const auto& [field, text] : c.typed)
         if (QLineEdit* edit = form->findChild<QLineEdit*>(QLatin1String(field))) edit->setText(QString::fromUtf8(text));
       if (way == Way::ReturnInField && !someField(form)) {
@@ -211,6 +251,13 @@ TEST_F(RefusedSaves, EveryFormRefusesABlankSaveAlikeByEveryWay) {
         if (!shown) faults << where + QStringLiteral(": \"") + m + QStringLiteral("\" is not on screen");
         else if (field == first && !seen) faults << where + QStringLiteral(": \"") + m + QStringLiteral("\" is out of view");
       }
+      // No message line shows that no marked field carries.
+      QStringList messages;
+      for (QWidget* field : wrong) messages << fieldErrorOf(field);
+      for (QLabel* l : form->findChildren<QLabel*>())
+        if (l->isVisible() && !l->text().isEmpty() && !messages.contains(l->text()) &&
+            (l->objectName().endsWith(QLatin1String("Error")) || l->property("errorText").toBool()))
+          faults << where + QStringLiteral(": \"") + l->text() + QStringLiteral("\" shows with no field marked");
       if (ModalOverlay* asked = nav->findChild<ModalOverlay*>(QStringLiteral("unsavedInputDialog")); asked && asked->isVisible())
         faults << where + QStringLiteral(": asked to save changes");
       said << where + QStringLiteral(" (") + saveName + QStringLiteral("): \"") + message + QStringLiteral("\", focus on ") +
@@ -240,7 +287,7 @@ TEST_F(RefusedSaves, AMessageGoesOnceItsFieldIsRight) {
   };
   for (const Mend& m : mends) {
     SCOPED_TRACE(m.form);
-    const std::vector<FormCase> cases = formCases();
+    const std::vector<FormCase> cases = formCases(seeded);
     const auto c = std::find_if(cases.begin(), cases.end(), [&](const FormCase& f) { return QLatin1String(f.name) == QLatin1String(m.form); });
     ASSERT_NE(c, cases.end());
     QWidget* form = openForm(*c);
