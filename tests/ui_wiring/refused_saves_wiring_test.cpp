@@ -76,7 +76,7 @@ std::vector<FormCase> formCases(const Seeded& seeded) {
       {"Log CC Charge", route("/cc-charges/add")},
       {"Log CC Charge (card page)", opener("CcChargeForm")},
       {"Add Goal", screen("AddEditGoalScreen")},
-      {"Add Goal without a savings account", screen("AddEditGoalScreen"), {{"goalName", "Trip"}, {"goalTarget", "500"}}},
+      {"Add Goal, no account picked", screen("AddEditGoalScreen"), {{"goalName", "Trip"}, {"goalTarget", "500"}}},
       {"Add Income Period", route("/income/add-period")},
       {"Add Money Received", route("/income/add-received")},
       {"Bank Snapshot", route("/bank-snapshot/add")},
@@ -314,8 +314,9 @@ TEST_F(RefusedSaves, AMessageGoesOnceItsFieldIsRight) {
   }
 }
 
-// Add Goal with no account to save into: the hint that says so is what is
-// wrong; it is said and takes the focus, and Return again refuses again
+// Add Goal with no account to save into: the save fails as it always has
+// ("Could not save the goal."), and the hint that says why is marked, said
+// and takes the focus (not the dialog's Close); Return again fails again
 // instead of asking to save changes.
 class GoalWithoutAccounts : public HomeAppTest {
  protected:
@@ -341,6 +342,7 @@ TEST_F(GoalWithoutAccounts, TheMissingAccountIsSaidAndFocusedAndReturnRefusesAga
     QTest::keyClick(at, Qt::Key_Return);
     pumpEvents(4);
     EXPECT_EQ(ModalOverlay::openOverlays(nav.get()).size(), 1) << "no \"Save changes?\"";
+    EXPECT_EQ(nextSnack(), QStringLiteral("Could not save the goal."));
     const QList<QWidget*> wrong = invalidFieldsIn(dialog->surface());
     ASSERT_EQ(wrong.size(), 1);
     EXPECT_EQ(fieldErrorOf(wrong.front()), hint->text());

@@ -15,7 +15,9 @@
 #include "core/error_logger.h"
 #include "shared/widgets/swatch_button.h"
 #include "shared/utils/input_formatters.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/line_edit_formatting.h"
@@ -84,6 +86,8 @@ AddEditCategoryScreen::AddEditCategoryScreen(std::optional<Category> category, b
   nameError_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
   nameError_->hide();
   fields->addWidget(nameError_);
+  // After a refusal, the name's message goes once it is right.
+  recheckWhileInvalid(name_, [this] { showFieldError(nameError_, categoryNameError(name_->text()), name_); });
 
   fields->addWidget(makeLabel(QStringLiteral("COLOR"), TextRole::LabelMedium, true));
   swatches_ = new SwatchRow({categoryPalette(), 40, SwatchRing(), true, QStringLiteral("#4A90D9"), 12},
@@ -166,12 +170,9 @@ void AddEditCategoryScreen::closeWith(const QVariant& result) {
 
 void AddEditCategoryScreen::save() {
   if (saving_ || !AppSession::isUnlocked()) return;
-  if (auto error = categoryNameError(name_->text())) {
-    nameError_->setText(*error);
-    nameError_->show();
-    return;
-  }
-  nameError_->hide();
+  const std::optional<QString> error = categoryNameError(name_->text());
+  showFieldError(nameError_, error, name_);
+  if (error) return;
   const QString name = name_->text().trimmed();
   CategoriesDao& dao = categoriesDao(AppSession::current()->database());
   QPointer<AddEditCategoryScreen> self(this);
@@ -182,7 +183,7 @@ void AddEditCategoryScreen::save() {
         dao.isCategoryNameUnique(name, category_ ? std::optional<QString>(category_->id) : std::nullopt);
     if (!unique) {
       saving_ = false;
-      showSnackbar(this, QStringLiteral("A category with that name already exists."));
+      refuseInSnackbar(name_, QStringLiteral("A category with that name already exists."));
       return;
     }
     setSaving(true);

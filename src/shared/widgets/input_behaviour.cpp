@@ -335,7 +335,9 @@ bool isFormField(const QWidget* w) {
   if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
       qobject_cast<const QComboBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w))
     return true;
-  return qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w);
+  if (qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w)) return true;
+  // A wrong field a refusal focused (field_errors' mark), a group or a hint among them.
+  return w->property("cwInvalid").toBool();
 }
 
 // The line edit answers Enter itself when something listens to it.

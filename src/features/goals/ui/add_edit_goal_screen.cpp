@@ -216,6 +216,8 @@ void AddEditGoalScreen::save() {
     if (!self) return;
     submit_->setSaving(false);
     Snackbar::show(this, QStringLiteral("Could not save the goal."), 4000);
+    // With no account to save into, the hint that says so is where the focus goes.
+    accountFields_->markWithoutChoices();
     return;
   }
   if (!self) return;

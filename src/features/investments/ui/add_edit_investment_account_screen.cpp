@@ -75,7 +75,7 @@ AddEditInvestmentAccountScreen::AddEditInvestmentAccountScreen(InvestmentAccount
   setObjectName(QStringLiteral("AddEditInvestmentAccountScreen"));
   // After a refusal, each field's message goes once it is right.
   recheckWhileInvalid(this, [this] {
-    if (name_) checkFields();
+    if (name_ && fieldsChecked_) checkFields();
   });
   loadBrokers();
   if (isEditing()) loadAccount();
@@ -319,12 +319,11 @@ bool AddEditInvestmentAccountScreen::checkFields() {
 void AddEditInvestmentAccountScreen::save() {
   if (saving_ || !name_) return;
   if (!isConfiguring() && !chosen_) {
-    // Said first; the brokerage's chips are marked with it and, in the same
-    // refusal, every other wrong field with its own message.
+    // Before the field checks: the brokerage's chips are marked, the refusal focuses them.
     refuseInSnackbar(brokerPicker_, QStringLiteral("Please select a brokerage"));
-    checkFields();
     return;
   }
+  fieldsChecked_ = true;
   if (!checkFields()) return;
 
   if (isConfiguring()) {

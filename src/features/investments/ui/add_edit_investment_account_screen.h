@@ -100,6 +100,7 @@ class AddEditInvestmentAccountScreen : public QWidget {
   DecoratedField* nameBox_ = nullptr;
   QVBoxLayout* brokerSlot_ = nullptr;
   QWidget* brokerPicker_ = nullptr;  // the one in the slot now
+  bool fieldsChecked_ = false;       // a save got as far as the field checks
   QLineEdit* otherName_ = nullptr;
   DecoratedField* otherBox_ = nullptr;
   ChipOptionPicker* types_ = nullptr;

@@ -84,7 +84,7 @@ AddEditLoanScreen::AddEditLoanScreen(AddEditLoanOptions options, QWidget* parent
   loadLists();
   // After a refusal, each field's message goes once it is right.
   recheckWhileInvalid(this, [this] {
-    if (name_) validate();
+    if (name_ && fieldsChecked_) validate();
   });
 
   std::optional<Loan> loan;
@@ -451,12 +451,11 @@ void AddEditLoanScreen::save() {
   }
   if (!AppSession::isUnlocked()) return;
   if (!lender_) {
-    // Said first; the lender's chips are marked with it and, in the same
-    // refusal, every other wrong field with its own message.
+    // Before the field checks: the lender's chips are marked, the refusal focuses them.
     refuseInSnackbar(lenderPicker_, QStringLiteral("Please select a lender"));
-    validate();
     return;
   }
+  fieldsChecked_ = true;
   if (!validate()) return;
   const std::optional<double> principal = tryParseAmount(principal_->text());
   const std::optional<double> balance = tryParseAmount(balance_->text());

@@ -128,13 +128,15 @@ GoalAccountFields::GoalAccountFields(std::vector<GoalAccountChoice> choices, std
   }
 }
 
+void GoalAccountFields::markWithoutChoices() {
+  if (!choices_.empty()) return;
+  const auto* hint = findChild<QLabel*>(QStringLiteral("noGoalAccounts"));
+  setFieldError(this, hint ? hint->text() : QString());
+}
+
 bool GoalAccountFields::validate() {
-  // Without choices the hint is what is wrong: read and focused as a field's message.
-  if (choices_.empty()) {
-    const auto* hint = findChild<QLabel*>(QStringLiteral("noGoalAccounts"));
-    setFieldError(this, hint ? hint->text() : QString());
-    return false;
-  }
+  // Without choices there is no field to check; the save itself fails.
+  if (choices_.empty()) return true;
   const bool ok = findGoalAccountChoice(choices_, selectedKey_) != nullptr;
   if (accountBox_) accountBox_->setErrorText(ok ? QString() : QStringLiteral("Pick the account this saves into"));
   return ok;
