@@ -65,6 +65,14 @@ std::vector<FormCase> formCases(const Seeded& seeded) {
   const auto screen = [](const char* name) {
     return [name](AppNavigator& nav) { openScreenAdaptive(nav.topPage(), QLatin1String(name), {}); };
   };
+  // A route's page, then the button on it that opens the form.
+  const auto pressing = [](const char* name, const char* button) {
+    return [name, button](AppNavigator& nav) {
+      nav.pushNamed(QLatin1String(name));
+      pumpEvents();
+      if (auto* b = nav.topPage()->findChild<QAbstractButton*>(QLatin1String(button))) b->click();
+    };
+  };
   const auto opener = [](const char* name) {
     return [name](AppNavigator& nav) { ScreenRegistry::open(QLatin1String(name), nav.topPage()); };
   };
@@ -93,6 +101,7 @@ std::vector<FormCase> formCases(const Seeded& seeded) {
       {"Add Paycheck Preset", screen("AddEditPaycheckPresetScreen")},
       {"Recurring Transfer", opener("RecurringTransferForm")},
       {"Advanced Transaction", opener("AdvancedTransactionDialog")},
+      {"Add Category", pressing("/settings/categories", "addCategory")},
       {"Log Loan Payment",
        route("/loans/payment", {{QStringLiteral("loanId"), seeded.loan}, {QStringLiteral("currentBalance"), 6000.0}}),
        {},
@@ -235,6 +244,8 @@ TEST_F(RefusedSaves, EveryFormRefusesABlankSaveAlikeByEveryWay) {
       if (!focus || !(focus == first || first->isAncestorOf(focus) || first->focusProxy() == focus))
         faults << where + QStringLiteral(": focus on ") + (focus ? describe(focus) : QStringLiteral("nothing")) +
                       QStringLiteral(", not on the first wrong field ") + describe(first);
+      else if (heardOf(focus)->text(QAccessible::Name).trimmed().isEmpty())
+        faults << where + QStringLiteral(": the focused field ") + describe(focus) + QStringLiteral(" has no name");
       else if (heardOf(focus)->text(QAccessible::Description) != message)
         faults << where + QStringLiteral(": the focused field reads \"") +
                       heardOf(focus)->text(QAccessible::Description) + QStringLiteral("\", not its message");

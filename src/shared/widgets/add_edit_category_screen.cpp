@@ -15,6 +15,7 @@
 #include "core/error_logger.h"
 #include "shared/widgets/swatch_button.h"
 #include "shared/utils/input_formatters.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/bill_form_parts.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/field_errors.h"
@@ -72,7 +73,8 @@ AddEditCategoryScreen::AddEditCategoryScreen(std::optional<Category> category, b
   fields->setContentsMargins(24, 24, 24, 24);
   fields->setSpacing(12);
 
-  fields->addWidget(makeLabel(QStringLiteral("Category Name *"), TextRole::LabelMedium, true));
+  QLabel* caption = makeLabel(QStringLiteral("Category Name *"), TextRole::LabelMedium, true);
+  fields->addWidget(caption);
   name_ = new QLineEdit;
   name_->setObjectName(QStringLiteral("categoryName"));
   name_->setPlaceholderText(QStringLiteral("e.g. Dining Out"));
@@ -81,6 +83,8 @@ AddEditCategoryScreen::AddEditCategoryScreen(std::optional<Category> category, b
   if (category_) name_->setText(category_->name);
   attachInputFormatters(name_, {useFormatter(kDenyControlChars), capitalizeWords()});
   fields->addWidget(name_);
+  // A reader hears the field by its caption, as the focus a refusal gives it comes.
+  labelField(caption, name_);
   nameError_ = makeLabel(QString(), TextRole::BodySmall);
   nameError_->setObjectName(QStringLiteral("nameError"));
   nameError_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
