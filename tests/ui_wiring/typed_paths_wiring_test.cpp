@@ -130,5 +130,27 @@ TEST_F(TypedPaths, TheJsonSaveDialogTakesATypedFileOrAFolderThenAName) {
   ASSERT_TRUE(waitFor([&] { return QFile::exists(whole); }, 20000));
 }
 
+TEST_F(TypedPaths, ThePdfSummarySaveDialogTakesATypedPath) {
+  window->navigator()->pushNamed(QStringLiteral("/export/monthly-summary"));
+  QWidget* section = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (section = top()->findChild<QWidget*>(QStringLiteral("pdfSection"))) != nullptr; }));
+  QPushButton* save = section->findChild<QPushButton*>(QStringLiteral("pdfSave"));
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(waitFor([&] { return save->isVisible() && save->isEnabled(); }));
+  click(save);
+  QPushButton* accept = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (accept = shownIn<QPushButton>(QStringLiteral("exportAccept"))) != nullptr; }));
+  click(accept);
+  QFileDialog* d = waitForDialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(startsInItsNameField(d)) << describe(QApplication::focusWidget()).toStdString();
+  comeUpLate(d);
+  EXPECT_TRUE(startsInItsNameField(d)) << describe(QApplication::focusWidget()).toStdString();
+  const QString path = QDir(typed).filePath(QStringLiteral("summary.pdf"));
+  typeAndEnter(path);
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(path); }, 20000));
+  EXPECT_TRUE(QDir(shown).entryList(QDir::Files).isEmpty());
+}
+
 }  // namespace typed_paths_wiring_test
 }  // namespace cw::test
