@@ -288,8 +288,10 @@ void ReportIssueScreen::refresh() {
                               : QStringLiteral("Add another (%1/%2)").arg(count).arg(kMaxScreenshots));
   attach_->setEnabled(!sending_);
   const std::optional<QString> message = limit_ ? limit_ : sendError_;
+  const bool news = message && (message_->isHidden() || message_->text() != *message);
   message_->setVisible(message.has_value());
   message_->setText(message.value_or(QString()));
+  if (news) announceMessage(message_, *message);
   cancel_->setVisible(!sending_);
   spinner_->setVisible(sending_);
   send_->setVisible(!sending_);
