@@ -356,6 +356,11 @@ QString AppRouter::screenFor(const QString& routeName) {
   return r ? r->screen : QString();
 }
 
+bool AppRouter::isForm(const QString& routeName) {
+  const RouteTableRow* r = findRow(routeName);
+  return r && r->form;
+}
+
 QString AppRouter::routeFor(const QString& screen) {
   for (const RouteTableRow& r : table())
     if (r.screen == screen) return r.name;
@@ -372,6 +377,7 @@ class InstalledRouteTable final : public RouteTable {
   QStringList routeNames() const override { return AppRouter::routeNames(); }
   QString screenFor(const QString& routeName) const override { return AppRouter::screenFor(routeName); }
   QString routeFor(const QString& screen) const override { return AppRouter::routeFor(screen); }
+  bool isForm(const QString& routeName) const override { return AppRouter::isForm(routeName); }
 };
 
 }  // namespace

@@ -25,6 +25,8 @@ class AppRouter : public ScreenRegistry {
   static QString screenFor(const QString& routeName);
   // The first route naming `screen`, or empty.
   static QString routeFor(const QString& screen);
+  // Whether the route's page is a form, asked about before its input goes.
+  static bool isForm(const QString& routeName);
 };
 
 }  // namespace cw

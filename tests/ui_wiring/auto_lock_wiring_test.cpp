@@ -34,7 +34,7 @@ TEST_F(AutoLockWiring, LeavingTheScreenAfterAChoiceAsksNothingAndKeepsIt) {
     pumpEvents();
     auto* screen = shown<AutoLockScreen>(QStringLiteral("autoLockScreen"));
     ASSERT_NE(screen, nullptr);
-    if (width >= 1000) ASSERT_NE(watchedFormOf(screen), nullptr) << "a dialog, watched like a form";
+    EXPECT_EQ(watchedFormOf(screen), nullptr) << "a screen of options, never asked about as a form";
     QRadioButton* twoMinutes = screen->choiceButton(120);
     QTest::mouseClick(twoMinutes, Qt::LeftButton, {}, QPoint(10, twoMinutes->height() / 2));
     pumpEvents();

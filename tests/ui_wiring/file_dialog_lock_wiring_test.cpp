@@ -67,13 +67,6 @@ class FileDialogLock : public WindowedAppTest {
     AppSession::autoLockSeconds = 0;
   }
 
-  template <class W>
-  W* shownIn(const QString& name = {}) {
-    W* last = nullptr;
-    for (W* w : window->findChildren<W*>(name))
-      if (w->isVisible()) last = w;
-    return last;
-  }
   // Whether the window is as the user left it once a dialog closed.
   void expectBackWhereTheUserWas() {
     EXPECT_TRUE(waitFor([&] { return !FileDialogWatch::anyOpen() && window->isActiveWindow(); }, 5000))

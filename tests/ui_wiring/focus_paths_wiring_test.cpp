@@ -19,33 +19,14 @@
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
 #include "support/text_fit_check.h"
-#include "wiring_fixture.h"
+#include "home_app_fixture.h"
 
 namespace cw::test {
 namespace {
 
-class FocusPaths : public WiredAppTest {
+class FocusPaths : public HomeAppTest {
  protected:
-  void SetUp() override {
-    WiredAppTest::SetUp();
-    applyTheme(*qApp);  // as main does
-    addBankAccount(QStringLiteral("Main Checking"));
-    provider().markAllStepsComplete();
-    showNavigator(QStringLiteral("/dashboard"), 1280, 800);
-    for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();  // the first-run notice
-    settle();
-  }
-  void settle() {
-    pumpEvents();
-    QTest::qWait(50);
-    nav->activateWindow();
-    pumpEvents();
-  }
   QWidget* focus() { return QApplication::focusWidget(); }
-  ModalOverlay* topOverlay() {
-    const QList<ModalOverlay*> open = ModalOverlay::openOverlays(nav.get());
-    return open.isEmpty() ? nullptr : open.back();
-  }
   QWidget* rail() { return nav->topPage()->findChild<QWidget*>(QStringLiteral("navigationRail")); }
   // Where the focus is, for a message.
   std::string where() {

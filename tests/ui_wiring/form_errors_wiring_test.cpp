@@ -23,40 +23,21 @@
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
 #include "support/text_fit_check.h"
-#include "wiring_fixture.h"
+#include "home_app_fixture.h"
 
 namespace cw::test {
 namespace {
 
 QAccessibleInterface* heardOf(QWidget* w) { return QAccessible::queryAccessibleInterface(w); }
 
-class FormReads : public WiredAppTest {
+class FormReads : public HomeAppTest {
  protected:
-  void SetUp() override {
-    WiredAppTest::SetUp();
-    applyTheme(*qApp);  // as main does
-    addBankAccount(QStringLiteral("Main Checking"));
-    provider().markAllStepsComplete();
-    showNavigator(QStringLiteral("/dashboard"), 1280, 800);
-    for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();  // the first-run notice
-    activate();
-  }
-  ModalOverlay* topOverlay() {
-    const QList<ModalOverlay*> open = ModalOverlay::openOverlays(nav.get());
-    return open.isEmpty() ? nullptr : open.back();
-  }
   // The add form a route opens, as a dialog.
   ModalOverlay* openAddForm(const char* route) {
     nav->pushNamed(QLatin1String(route), QVariantMap{{QStringLiteral("openAdd"), true}});
     waitFor([&] { return topOverlay() != nullptr; });
-    activate();
+    settle();
     return topOverlay();
-  }
-  void activate() {
-    pumpEvents();
-    QTest::qWait(50);
-    nav->activateWindow();
-    pumpEvents();
   }
   static void press(QWidget* button) {
     ASSERT_NE(button, nullptr);
@@ -100,42 +81,50 @@ TEST_F(FormReads, ARefusedSaveMarksEachWrongFieldSaysItAndFocusesTheFirst) {
   EXPECT_EQ(heardOf(balance)->text(QAccessible::Description), fieldErrorOf(balance));
 }
 
-// Add Credit Card on Return from its name: without a network that is what
-// is missing; with one chosen, the issuer. Each is said under its field,
-// marked, and takes the focus; nothing is stored.
+// Add Credit Card on Return from its name, without an issuer or a network:
+// both are said at once, each under its field and marked, and the first in
+// reading order takes the focus; with the network chosen, the issuer alone.
+// Nothing is stored.
 TEST_F(FormReads, ACardWithoutNetworkOrIssuerSaysWhatIsMissingWhereItIsMissing) {
   ModalOverlay* dialog = openAddForm("/settings/credit-cards");
   ASSERT_NE(dialog, nullptr);
   QLineEdit* name = lineEditIn(dialog, QStringLiteral("cardName"));
   auto* network = dialog->findChild<QComboBox*>(QStringLiteral("cardNetwork"));
+  QWidget* issuer = dialog->findChild<QWidget*>(QStringLiteral("issuerGroup"));
   ASSERT_NE(name, nullptr);
   ASSERT_NE(network, nullptr);
+  ASSERT_NE(issuer, nullptr);
   auto shownText = [&](const QString& message) {
     for (QLabel* l : dialog->findChildren<QLabel*>())
       if (l->isVisible() && l->text() == message) return true;
     return false;
   };
+  const QString missing = QStringLiteral("Please select an issuer");
   name->setFocus(Qt::MouseFocusReason);
   QTest::keyClicks(name, QStringLiteral("Travel Card"));
   QTest::keyClick(name, Qt::Key_Return);
   pumpEvents(3);
   EXPECT_EQ(fieldErrorOf(network), QStringLiteral("Select a network"));
   EXPECT_TRUE(shownText(QStringLiteral("Select a network")));
-  EXPECT_EQ(focus(), network);
   EXPECT_EQ(heardOf(network)->text(QAccessible::Description), QStringLiteral("Select a network"));
-  // The network chosen by the keyboard, Return again: the issuer is missing.
+  EXPECT_EQ(fieldErrorOf(issuer), missing) << "the issuer is named at the first refusal";
+  EXPECT_TRUE(shownText(missing)) << "said under the chips";
+  const QList<QWidget*> wrong = invalidFieldsIn(dialog);
+  ASSERT_EQ(wrong.size(), 2);
+  ASSERT_NE(focus(), nullptr);
+  EXPECT_TRUE(focus() == wrong.front() || wrong.front()->isAncestorOf(focus())) << describe(focus()).toStdString();
+  // The network chosen by the keyboard, Return again: the issuer alone is missing.
+  network->setFocus(Qt::TabFocusReason);
   QTest::keyClick(network, Qt::Key_Down);
   pumpEvents();
   ASSERT_GE(network->currentIndex(), 0);
+  EXPECT_TRUE(fieldErrorOf(network).isEmpty()) << "its message goes once it is right";
+  EXPECT_FALSE(shownText(QStringLiteral("Select a network")));
   name->setFocus(Qt::MouseFocusReason);
   QTest::keyClick(name, Qt::Key_Return);
   pumpEvents(3);
-  QWidget* issuer = dialog->findChild<QWidget*>(QStringLiteral("issuerGroup"));
-  ASSERT_NE(issuer, nullptr);
-  const QString missing = QStringLiteral("Please select an issuer");
   EXPECT_EQ(invalidFieldsIn(dialog), QList<QWidget*>{issuer});
   EXPECT_EQ(fieldErrorOf(issuer), missing);
-  EXPECT_TRUE(shownText(missing)) << "said under the chips";
   ASSERT_NE(focus(), nullptr);
   EXPECT_TRUE(issuer->isAncestorOf(focus())) << describe(focus()).toStdString();
   EXPECT_EQ(heardOf(focus())->text(QAccessible::Description), missing);

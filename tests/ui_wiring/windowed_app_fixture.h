@@ -53,6 +53,14 @@ class WindowedAppTest : public WiredAppTest {
     return true;
   }
   QWidget* top() { return window->navigator()->topPage(); }
+  // The last shown widget of that name (and class) in the window.
+  template <class W>
+  W* shownIn(const QString& name = {}) {
+    W* last = nullptr;
+    for (W* w : window->findChildren<W*>(name))
+      if (w->isVisible()) last = w;
+    return last;
+  }
   QString write(const QString& name, const QByteArray& bytes) {
     QFile f(dir.file(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));

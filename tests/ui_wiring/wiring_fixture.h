@@ -75,6 +75,8 @@ class WiredAppTest : public ::testing::Test {
   std::unique_ptr<AppNavigator> nav;
   // The files of the stored data, when a test puts its own in.
   FileSystemPort* fileSystem = nullptr;
+  // The file dialogs, when a test drives the toolkit's own instead of the script.
+  FileDialogs* fileDialogsInUse = nullptr;
 
   void SetUp() override {
     DbPaths::primaryDbDirectory.reset();
@@ -96,7 +98,7 @@ class WiredAppTest : public ::testing::Test {
                                                      .secureStorage = store,
                                                      .notifier = notifier,
                                                      .schedulePath = dir.file(QStringLiteral("schedule.json")),
-                                                     .fileDialogs = dialogs,
+                                                     .fileDialogs = fileDialogsInUse ? *fileDialogsInUse : dialogs,
                                                      .launcher = launcher,
                                                      .selectingLauncher = selectingLauncher,
                                                      .biometrics = biometrics,

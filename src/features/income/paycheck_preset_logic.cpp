@@ -118,11 +118,13 @@ PresetFormCheck checkPresetForm(const PresetFormValues& v) {
   const QString name = v.name.trimmed();
   if (name.isEmpty()) {
     check.error = QStringLiteral("Preset name is required");
+    check.field = PresetFormCheck::Field::name;
     return check;
   }
   const std::optional<double> net = tryParseAmount(v.typicalNet);
   if (!net || *net <= 0) {
     check.error = QStringLiteral("Enter a valid typical net pay");
+    check.field = PresetFormCheck::Field::typicalNet;
     return check;
   }
   PaycheckPresetInput& in = check.input;

@@ -54,7 +54,9 @@ struct PresetFormValues {
 // The values to store, or the message that stops the save ("Preset name is
 // required", "Enter a valid typical net pay").
 struct PresetFormCheck {
+  enum class Field { none, name, typicalNet };
   std::optional<QString> error;
+  Field field = Field::none;  // what the error is about
   PaycheckPresetInput input;
 };
 PresetFormCheck checkPresetForm(const PresetFormValues& values);

@@ -55,14 +55,19 @@ InstitutionFormCheck checkInstitutionForm(const InstitutionFormInput& input) {
   v.name = input.name.trimmed();
   v.primaryColor = input.primaryColor;
   v.secondaryColor = input.secondaryColor;
+  using Field = InstitutionFormCheck::Field;
   if (v.name.isEmpty()) {
     check.error = QStringLiteral("Name is required");
+    check.field = Field::name;
   } else if (v.name.size() > kInstitutionNameMax) {
     check.error = QStringLiteral("Name is too long (max %1 characters)").arg(kInstitutionNameMax);
+    check.field = Field::name;
   } else if (auto portal = checkLink(input.portalUrl, QStringLiteral("Portal URL"), v.portalUrl)) {
     check.error = portal;
+    check.field = Field::portalUrl;
   } else if (auto store = checkLink(input.mobileUrl, QStringLiteral("App/Store URL"), v.mobileUrl)) {
     check.error = store;
+    check.field = Field::mobileUrl;
   }
   return check;
 }

@@ -39,9 +39,11 @@ struct InstitutionFormValues {
 };
 
 // The first message that stops a save (name, then portal, then app-store
-// link), or the values to store.
+// link) and the field it is about, or the values to store.
 struct InstitutionFormCheck {
+  enum class Field { none, name, portalUrl, mobileUrl };
   std::optional<QString> error;
+  Field field = Field::none;
   InstitutionFormValues values;
 };
 InstitutionFormCheck checkInstitutionForm(const InstitutionFormInput& input);

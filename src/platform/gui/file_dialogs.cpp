@@ -1,8 +1,11 @@
 #include "platform/gui/file_dialogs.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFileDialog>
+#include <QEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 
@@ -38,12 +41,53 @@ QFileDialog* makeDialog(QWidget* parent, const QString& title, const QString& fo
   return dialog;
 }
 
+// The field a path is typed in: the name field ("File name", "Directory").
+QLineEdit* nameFieldOf(QFileDialog* dialog) {
+  if (auto* named = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) return named;
+  return dialog->findChild<QLineEdit*>();
+}
+
+// The keyboard starts in the name field, whatever had the dialog's focus as
+// the desktop activated it (its first control, "Look in", when it came up
+// with none): a path typed there and Enter is where the files go (a folder
+// is gone to, or chosen in a folder dialog). Until the user's first key or
+// press in the dialog; from then on the focus is theirs.
+class StartsInName : public QObject {
+ public:
+  explicit StartsInName(QFileDialog* dialog) : QObject(dialog), dialog_(dialog) { qApp->installEventFilter(this); }
+  void putInName() {
+    QLineEdit* name = nameFieldOf(dialog_);
+    if (!name || !name->isVisible() || name->hasFocus() || !name->isEnabled()) return;
+    name->setFocus(Qt::OtherFocusReason);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (!watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w->window() != dialog_) return false;
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) {
+      qApp->removeEventFilter(this);
+    } else if (w == dialog_ && e->type() == QEvent::WindowActivate) {
+      // After the toolkit's own activation has given its focus out.
+      QTimer::singleShot(0, this, [this] { putInName(); });
+    }
+    return false;
+  }
+
+ private:
+  QFileDialog* dialog_;
+};
+
 // Opens the dialog without waiting; done gets the chosen paths, or none.
 void run(QFileDialog* dialog, std::function<void(QStringList)> done) {
   QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
     done(result == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
   });
+  auto* start = new StartsInName(dialog);
   dialog->open();
+  // Already active (no window manager to wait for): now.
+  if (dialog->isActiveWindow()) start->putInName();
 }
 
 void answerFirst(const FileDialogs::PathCallback& done, const QStringList& paths) {

@@ -592,6 +592,16 @@ void installAccessibleParts() {
   (void)installed;
 }
 
+void announceMessage(QWidget* widget, const QString& text) {
+  if (widget->property(kRoleProperty).toInt() != int(QAccessible::AlertMessage))
+    setAccessibleRole(widget, QAccessible::AlertMessage);
+  widget->setAccessibleName(spokenText(text));
+  if (!QAccessible::isActive() || !widget->isVisible()) return;
+  // Readers say an alert as it appears: the event tells them it did.
+  QAccessibleEvent alert(widget, QAccessible::Alert);
+  QAccessible::updateAccessibility(&alert);
+}
+
 void spokenTextChanged(QWidget* widget) {
   if (!QAccessible::isActive()) return;
   QAccessibleEvent named(widget, QAccessible::NameChanged);

@@ -55,6 +55,12 @@ void spokenTextChanged(QWidget* widget);
 // The same for a choice checked or cleared.
 void spokenCheckChanged(QWidget* widget);
 
+// A message shown after an action (a snack bar, a notice): read as an
+// alert named by `text`; once it shows, a listening reader is told to say
+// it now. Called before it shows, it only sets the role and the name, so
+// the showing itself already reads as an alert's.
+void announceMessage(QWidget* widget, const QString& text);
+
 // Gives `widget` the role a reader expects where Qt's differs: a checkable
 // button of a rail reads as a tab (`PageTab`, checked as selected), of a
 // segmented control as a radio button; a title as a heading; a layer over

@@ -15,7 +15,10 @@
 #include "core/error_logger.h"
 #include "shared/widgets/swatch_button.h"
 #include "shared/utils/input_formatters.h"
+#include "shared/widgets/accessible_parts.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/line_edit_formatting.h"
@@ -70,7 +73,8 @@ AddEditCategoryScreen::AddEditCategoryScreen(std::optional<Category> category, b
   fields->setContentsMargins(24, 24, 24, 24);
   fields->setSpacing(12);
 
-  fields->addWidget(makeLabel(QStringLiteral("Category Name *"), TextRole::LabelMedium, true));
+  QLabel* caption = makeLabel(QStringLiteral("Category Name *"), TextRole::LabelMedium, true);
+  fields->addWidget(caption);
   name_ = new QLineEdit;
   name_->setObjectName(QStringLiteral("categoryName"));
   name_->setPlaceholderText(QStringLiteral("e.g. Dining Out"));
@@ -79,11 +83,15 @@ AddEditCategoryScreen::AddEditCategoryScreen(std::optional<Category> category, b
   if (category_) name_->setText(category_->name);
   attachInputFormatters(name_, {useFormatter(kDenyControlChars), capitalizeWords()});
   fields->addWidget(name_);
+  // A reader hears the field by its caption, as the focus a refusal gives it comes.
+  labelField(caption, name_);
   nameError_ = makeLabel(QString(), TextRole::BodySmall);
   nameError_->setObjectName(QStringLiteral("nameError"));
   nameError_->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
   nameError_->hide();
   fields->addWidget(nameError_);
+  // After a refusal, the name's message goes once it is right.
+  recheckWhileInvalid(name_, [this] { showFieldError(nameError_, categoryNameError(name_->text()), name_); });
 
   fields->addWidget(makeLabel(QStringLiteral("COLOR"), TextRole::LabelMedium, true));
   swatches_ = new SwatchRow({categoryPalette(), 40, SwatchRing(), true, QStringLiteral("#4A90D9"), 12},
@@ -166,12 +174,9 @@ void AddEditCategoryScreen::closeWith(const QVariant& result) {
 
 void AddEditCategoryScreen::save() {
   if (saving_ || !AppSession::isUnlocked()) return;
-  if (auto error = categoryNameError(name_->text())) {
-    nameError_->setText(*error);
-    nameError_->show();
-    return;
-  }
-  nameError_->hide();
+  const std::optional<QString> error = categoryNameError(name_->text());
+  showFieldError(nameError_, error, name_);
+  if (error) return;
   const QString name = name_->text().trimmed();
   CategoriesDao& dao = categoriesDao(AppSession::current()->database());
   QPointer<AddEditCategoryScreen> self(this);
@@ -182,7 +187,7 @@ void AddEditCategoryScreen::save() {
         dao.isCategoryNameUnique(name, category_ ? std::optional<QString>(category_->id) : std::nullopt);
     if (!unique) {
       saving_ = false;
-      showSnackbar(this, QStringLiteral("A category with that name already exists."));
+      refuseInSnackbar(name_, QStringLiteral("A category with that name already exists."));
       return;
     }
     setSaving(true);

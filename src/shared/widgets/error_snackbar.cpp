@@ -7,6 +7,7 @@
 
 #include "core/error_logger.h"
 #include "base/errors.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/theme.h"
 
 namespace cw {
@@ -22,6 +23,8 @@ Snackbar::Snackbar(QWidget* window, const QString& text) : QFrame(window) {
   label_->setWordWrap(true);
   row->addWidget(label_, 1);
   window->installEventFilter(this);
+  // Read as an alert from its first showing on.
+  announceMessage(this, text);
 }
 
 Snackbar* Snackbar::current(const QWidget* window) {
@@ -41,6 +44,7 @@ Snackbar* Snackbar::show(QWidget* context, const QString& text, int durationMs) 
   bar->place();
   bar->QFrame::show();
   bar->raise();
+  announceMessage(bar, text);
   // A duration of 0 or less keeps the bar until it is dismissed or replaced.
   if (durationMs > 0)
     QTimer::singleShot(durationMs, bar, [bar] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -15,11 +16,22 @@ namespace cw {
 //
 // Errors set while the user presses a button (a click, Return, Enter or
 // Space) are a refused save: at the end of that turn the first of them in
-// reading order is announced and takes the focus (refuseSave). Errors set
-// while typing or leaving a field only mark it: the focus stays where the
-// user is.
+// reading order is announced and takes the focus, scrolled into view with
+// its message (refuseSave). Errors set while typing or leaving a field only
+// mark it: the focus stays where the user is.
 void setFieldError(QWidget* field, const QString& message);
 QString fieldErrorOf(const QWidget* field);
+
+// While `scope` (a field, or a form) is or holds a field marked invalid,
+// each change the user makes runs `recheck` (the form's own check, which
+// sets or clears the errors): a message goes once its field is right. What
+// a recheck sets only marks; the focus stays where the user is.
+void recheckWhileInvalid(QWidget* scope, std::function<void()> recheck);
+
+// A refusal the form says in a snack bar: the bar shows `message` and
+// `field` is marked with it, so the refusal moves the focus there as any
+// does; the mark goes when the form clears it (a recheck).
+void refuseInSnackbar(QWidget* field, const QString& message);
 
 // The fields under `form` marked invalid, in reading order.
 QList<QWidget*> invalidFieldsIn(const QWidget* form);

@@ -83,9 +83,10 @@ FormRoute* openRoute(QWidget* context, const FormBuilder& builder, bool dialog, 
                      const RouteSettings& settings) {
   QWidget* form = builder(dialog);
   // Escape in a form without a close control asks, then closes its frame.
-  watchUnsavedInput(form, [form] {
-    if (FormRoute* route = FormRoute::of(form)) route->close();
-  });
+  if (style.asksBeforeDiscard)
+    watchUnsavedInput(form, [form] {
+      if (FormRoute* route = FormRoute::of(form)) route->close();
+    });
   // A closed frame's form is asked about no more.
   const auto closesWatch = [form](FormRoute* route) {
     QObject::connect(route, &FormRoute::finished, form, [form] { stopWatchingUnsavedInput(form); });

@@ -24,11 +24,13 @@ inline constexpr int kFormDialogHeightMargin = 40;
 
 // How a form frame behaves: whether a press outside or Escape closes the
 // dialog, whether a narrow window gets a bottom sheet instead of a page,
-// and the dialog's width.
+// the dialog's width, and whether what it holds is a form whose input is
+// asked about before it goes (a screen of lists or options is not).
 struct FormFrameStyle {
   bool dismissible = false;
   bool narrowAsSheet = false;
   int dialogWidth = kFormDialogMaxWidth;
+  bool asksBeforeDiscard = true;
 };
 
 // The frame an adaptive form lives in. A form closes itself through it,

@@ -335,7 +335,9 @@ bool isFormField(const QWidget* w) {
   if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
       qobject_cast<const QComboBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w))
     return true;
-  return qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w);
+  if (qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w)) return true;
+  // A wrong field a refusal focused (field_errors' mark), a group or a hint among them.
+  return w->property("cwInvalid").toBool();
 }
 
 // The line edit answers Enter itself when something listens to it.
@@ -438,6 +440,13 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
       if (watched->isWidgetType()) {
         g_keyboardLast = false;
         noteActivation();
+      }
+      return false;
+    case QEvent::KeyRelease:
+      // A button pressed by Space clicks as the key comes up.
+      if (watched->isWidgetType()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) noteActivation();
       }
       return false;
     case QEvent::MouseButtonDblClick:

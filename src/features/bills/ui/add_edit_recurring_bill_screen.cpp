@@ -18,6 +18,7 @@
 #include "shared/widgets/category_picker.h"
 #include "shared/widgets/day_slider.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -53,6 +54,10 @@ AddEditRecurringBillScreen::AddEditRecurringBillScreen(RecurringBillEditorInput 
                                                        QWidget* parent)
     : QWidget(parent), input_(std::move(input)), mode_(billEditorModeOf(input_)) {
   setObjectName(QStringLiteral("AddEditRecurringBillScreen"));
+  // After a refusal, each field's message goes once it is right.
+  recheckWhileInvalid(this, [this] {
+    if (nameField_) validate();
+  });
   if (mode_ == Mode::Action) {
     values_ = billFormFromAction(*input_.action, input_.pendingBankAccountNames, input_.pendingCardNames);
   } else if (mode_ == Mode::Edit) {

@@ -17,6 +17,7 @@
 #include "shared/utils/input_formatters.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -40,6 +41,10 @@ AddEditRecurringTransferScreen::AddEditRecurringTransferScreen(RecurringTransfer
                                                                QWidget* parent)
     : QWidget(parent), input_(std::move(input)) {
   setObjectName(QStringLiteral("AddEditRecurringTransferScreen"));
+  // After a refusal, each field's message goes once it is right.
+  recheckWhileInvalid(this, [this] {
+    if (sourceField_) validate();
+  });
   if (input_.transfer) values_ = transferFormFromRow(*input_.transfer);
   if (AppSession::isUnlocked()) {
     try {

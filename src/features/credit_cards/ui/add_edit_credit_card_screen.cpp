@@ -203,16 +203,18 @@ void AddEditCreditCardScreen::setSaving(bool on) {
 
 void AddEditCreditCardScreen::save() {
   if (state_.saving) return;
-  if (!body_->validate()) return;
   const CardFormInput in = currentInput();
+  // The missing issuer is marked with the other fields, at the first refusal.
+  const QString missing = QStringLiteral("Please select an issuer");
+  const bool noIssuer = !isConfiguring() && !in.institutionId;
+  body_->showIssuerError(noIssuer ? missing : QString());
+  if (!body_->validate()) return;
   if (isConfiguring()) {
     if (!handedBack_) handBack();
     closeScreen(this);
     return;
   }
-  if (!in.institutionId) {
-    const QString missing = QStringLiteral("Please select an issuer");
-    body_->showIssuerError(missing);
+  if (noIssuer) {
     Snackbar::show(this, missing, 4000);
     return;
   }

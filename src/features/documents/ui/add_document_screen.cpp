@@ -22,6 +22,7 @@
 #include "shared/utils/future_then.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/pending_attachments.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -275,7 +276,8 @@ ModalOverlay* AddDocumentScreen::pickDate() {
 void AddDocumentScreen::save() {
   // The file being read would replace the one shown.
   if (saving_ || isReadingFile()) return;
-  if (!hasFile()) return showSnackbar(this, QStringLiteral("Select a file or take a photo first"));
+  // The file's choices are the field the refusal marks and focuses.
+  if (!hasFile()) return refuseInSnackbar(fileArea_, QStringLiteral("Select a file or take a photo first"));
   saving_ = true;
   submit_->setSaving(true);
   QPointer<AddDocumentScreen> self(this);

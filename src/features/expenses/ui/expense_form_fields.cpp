@@ -22,6 +22,8 @@
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/picker_sheet.h"
 #include "shared/widgets/quick_date_row.h"
+#include "shared/widgets/bill_form_parts.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/tag_chips_field.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -37,11 +39,6 @@ QLabel* formErrorLine() {
   l->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(appColors().error)));
   l->hide();
   return l;
-}
-
-void showFormError(QLabel* line, const std::optional<QString>& error) {
-  line->setText(error.value_or(QString()));
-  line->setVisible(error.has_value());
 }
 
 QLineEdit* formAmountField(const QString& objectName) {
@@ -203,6 +200,7 @@ ExpenseFormFields::ExpenseFormFields(const ExpenseFormValues& values, ExpenseFor
   merchantError_->setObjectName(QStringLiteral("merchantError"));
   auto* merchantBox = makeLabelledField(QStringLiteral("Merchant *"), merchant_);
   merchantBox->layout()->addWidget(merchantError_);
+  recheckWhileInvalid(merchant_, [this] { showFieldError(merchantError_, merchantFieldError(merchant_->text()), merchant_); });
   column->addWidget(merchantBox);
   connect(merchant_, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (cb_.merchantChanged) cb_.merchantChanged(t);
@@ -213,6 +211,7 @@ ExpenseFormFields::ExpenseFormFields(const ExpenseFormValues& values, ExpenseFor
   amountError_->setObjectName(QStringLiteral("amountError"));
   auto* amountBox = makeLabelledField(QStringLiteral("Amount *"), amount_);
   amountBox->layout()->addWidget(amountError_);
+  recheckWhileInvalid(amount_, [this] { showFieldError(amountError_, amountFieldError(amount_->text()), amount_); });
   column->addWidget(amountBox);
   connect(amount_, &QLineEdit::textChanged, this, [this] {
     if (cb_.amountChanged) cb_.amountChanged();
@@ -301,8 +300,8 @@ void ExpenseFormFields::setExtraSection(QWidget* extra) {
 bool ExpenseFormFields::validate() {
   const auto merchantError = merchantFieldError(merchant_->text());
   const auto amountError = amountFieldError(amount_->text());
-  showFormError(merchantError_, merchantError);
-  showFormError(amountError_, amountError);
+  showFieldError(merchantError_, merchantError, merchant_);
+  showFieldError(amountError_, amountError, amount_);
   return !merchantError && !amountError;
 }
 

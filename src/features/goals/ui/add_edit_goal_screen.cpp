@@ -20,6 +20,7 @@
 #include "shared/widgets/chip_option_picker.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -38,6 +39,10 @@ constexpr qint64 kDefaultTargetDaysAhead = 180;
 AddEditGoalScreen::AddEditGoalScreen(std::optional<QString> goalId, bool asDialog, QWidget* parent)
     : QWidget(parent), goalId_(std::move(goalId)) {
   setObjectName(QStringLiteral("AddEditGoalScreen"));
+  // After a refusal, each field's message goes once it is right.
+  recheckWhileInvalid(this, [this] {
+    if (name_ && accountFields_) checkFields();
+  });
   if (AppSession::isUnlocked()) {
     try {
       data_ = loadGoalForm(AppSession::current()->database(), goalId_);
@@ -183,8 +188,7 @@ ModalOverlay* AddEditGoalScreen::openDatePicker() {
                               });
 }
 
-void AddEditGoalScreen::save() {
-  if (submit_->isSaving()) return;
+bool AddEditGoalScreen::checkFields() {
   state_.name = name_->text();
   state_.notes = notes_->text();
   state_.targetText = target_->text();
@@ -195,7 +199,12 @@ void AddEditGoalScreen::save() {
   targetBox_->setErrorText(targetError.value_or(QString()));
   notes_->setError(notesError);
   const bool accountOk = accountFields_->validate();
-  if (nameError || targetError || notesError || !accountOk) return;
+  return !nameError && !targetError && !notesError && accountOk;
+}
+
+void AddEditGoalScreen::save() {
+  if (submit_->isSaving()) return;
+  if (!checkFields()) return;
   const std::optional<double> target = tryParseAmount(state_.targetText);
   if (!target || !AppSession::isUnlocked()) return;
   submit_->setSaving(true);
@@ -207,6 +216,8 @@ void AddEditGoalScreen::save() {
     if (!self) return;
     submit_->setSaving(false);
     Snackbar::show(this, QStringLiteral("Could not save the goal."), 4000);
+    // With no account to save into, the hint that says so is where the focus goes.
+    accountFields_->markWithoutChoices();
     return;
   }
   if (!self) return;

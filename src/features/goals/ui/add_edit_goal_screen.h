@@ -35,6 +35,8 @@ class AddEditGoalScreen : public QWidget {
   void save();
 
  private:
+  // The field checks, their messages shown; true when all pass.
+  bool checkFields();
   QWidget* buildFields();
   void rebuildCategory();
   void rebuildAccountFields();

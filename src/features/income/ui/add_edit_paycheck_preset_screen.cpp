@@ -14,9 +14,11 @@
 #include "features/income/ui/components/allocation_editor_dialog.h"
 #include "features/income/ui/components/allocations_section.h"
 #include "features/income/ui/components/fitting_scroll_area.h"
+#include "features/income/ui/components/income_form_cards.h"
 #include "features/income/ui/components/preset_fields_section.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/screen_app_bar.h"
@@ -37,8 +39,13 @@ AddEditPaycheckPresetScreen::AddEditPaycheckPresetScreen(std::optional<QString> 
   const QString title = presetId_ ? QStringLiteral("Edit Preset") : QStringLiteral("New Paycheck Preset");
   save_ = makeButton(QStringLiteral("Save"), ButtonVariant::Text);
   save_->setObjectName(QStringLiteral("presetSave"));
+  // Enter in a field saves, as on the forms' other Save actions.
+  save_->setDefault(true);
   save_->setEnabled(false);
   connect(save_, &QPushButton::clicked, this, [this] { save(); });
+  recheckWhileInvalid(this, [this] {
+    if (fields_) markFormProblem();
+  });
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -197,16 +204,34 @@ void AddEditPaycheckPresetScreen::setSaving(bool saving) {
   save_->setEnabled(!saving && !loading_);
 }
 
-void AddEditPaycheckPresetScreen::save() {
-  if (loading_ || saving_ || !fields_ || !AppSession::isUnlocked()) return;
+QWidget* AddEditPaycheckPresetScreen::fieldOf(PresetFormCheck::Field field) const {
+  switch (field) {
+    case PresetFormCheck::Field::name: return fields_->nameInput()->edit();
+    case PresetFormCheck::Field::typicalNet: return fields_->netInput()->edit();
+    case PresetFormCheck::Field::none: break;
+  }
+  return nullptr;
+}
+
+PresetFormCheck AddEditPaycheckPresetScreen::markFormProblem() {
   PresetFormValues values = choices_;
   values.name = fields_->name();
   values.employer = fields_->employer();
   values.typicalGross = fields_->typicalGross();
   values.typicalNet = fields_->typicalNet();
   const PresetFormCheck check = checkPresetForm(values);
+  QWidget* wrong = fieldOf(check.field);
+  for (QWidget* field : {fieldOf(PresetFormCheck::Field::name), fieldOf(PresetFormCheck::Field::typicalNet)})
+    if (field != wrong) setFieldError(field, {});
+  if (wrong) setFieldError(wrong, check.error.value_or(QString()));
+  return check;
+}
+
+void AddEditPaycheckPresetScreen::save() {
+  if (loading_ || saving_ || !fields_ || !AppSession::isUnlocked()) return;
+  const PresetFormCheck check = markFormProblem();
   if (check.error) {
-    showSnackbar(this, *check.error);
+    refuseInSnackbar(fieldOf(check.field), *check.error);
     return;
   }
   setSaving(true);

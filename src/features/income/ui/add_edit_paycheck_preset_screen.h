@@ -44,6 +44,9 @@ class AddEditPaycheckPresetScreen : public QWidget {
   QSize sizeHint() const override;
 
  private:
+  // The form's check, its problem marked on the field it is about.
+  PresetFormCheck markFormProblem();
+  QWidget* fieldOf(PresetFormCheck::Field field) const;
   void load();
   void buildForm();
   void refreshAllocations();

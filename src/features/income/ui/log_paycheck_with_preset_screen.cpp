@@ -22,6 +22,7 @@
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/line_edit_formatting.h"
@@ -260,6 +261,8 @@ void LogPaycheckWithPresetScreen::buildForm() {
   net_ = makeAmountInput(QStringLiteral("Net pay (take-home) *"), QString(),
                          preset_ ? amountFieldText(preset_->typicalNet) : QString(), {});
   net_->setObjectName(QStringLiteral("logNet"));
+  // After a refusal, an amount's mark goes once it is right.
+  recheckWhileInvalid(this, [this] { markAmountProblem(); });
   amounts->addWidget(gross_, 1, Qt::AlignTop);
   amounts->addWidget(net_, 1, Qt::AlignTop);
   bodyLayout_->addLayout(amounts);
@@ -369,18 +372,25 @@ void LogPaycheckWithPresetScreen::setSaving(bool saving) {
   logSpinner_->setVisible(saving);
 }
 
+std::optional<std::pair<QWidget*, QString>> LogPaycheckWithPresetScreen::markAmountProblem() {
+  std::optional<std::pair<QWidget*, QString>> problem;
+  const std::optional<double> gross = tryParseAmount(gross_->edit()->text());
+  const std::optional<double> net = tryParseAmount(net_->edit()->text());
+  if (!gross || *gross <= 0) problem.emplace(gross_->edit(), QStringLiteral("Enter a valid gross amount"));
+  else if (!net || *net <= 0) problem.emplace(net_->edit(), QStringLiteral("Enter a valid net amount"));
+  for (QWidget* field : {static_cast<QWidget*>(gross_->edit()), static_cast<QWidget*>(net_->edit())})
+    setFieldError(field, problem && problem->first == field ? problem->second : QString());
+  return problem;
+}
+
 void LogPaycheckWithPresetScreen::logPaycheck() {
   if (loading_ || saving_ || !log_ || !AppSession::isUnlocked()) return;
+  if (const auto problem = markAmountProblem()) {
+    refuseInSnackbar(problem->first, problem->second);
+    return;
+  }
   const std::optional<double> gross = tryParseAmount(gross_->edit()->text());
-  if (!gross || *gross <= 0) {
-    Snackbar::show(this, QStringLiteral("Enter a valid gross amount"), 4000);
-    return;
-  }
   const std::optional<double> net = tryParseAmount(net_->edit()->text());
-  if (!net || *net <= 0) {
-    Snackbar::show(this, QStringLiteral("Enter a valid net amount"), 4000);
-    return;
-  }
   std::vector<std::pair<QString, QString>> typed;
   for (const PaycheckAllocation& a : allocations_)
     if (QLineEdit* field = fields_.value(a.id, nullptr)) typed.emplace_back(a.id, field->text());

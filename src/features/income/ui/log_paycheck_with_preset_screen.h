@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QWidget>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/database/daos/paycheck_presets_dao.h"
@@ -59,6 +60,8 @@ class LogPaycheckWithPresetScreen : public QWidget {
   void logPaycheck();
 
  private:
+  // The first amount that stops the log, marked with its message (none: the marks go).
+  std::optional<std::pair<QWidget*, QString>> markAmountProblem();
   void load();
   void buildForm();
   void grossChanged(const QString& text);

@@ -18,6 +18,7 @@
 #include "shared/widgets/color_picker_dialog.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/line_edit_formatting.h"
@@ -119,6 +120,9 @@ AddEditInstitutionScreen::AddEditInstitutionScreen(std::optional<QString> id, QS
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
+  recheckWhileInvalid(this, [this] {
+    if (nameEdit_) markFormProblem();
+  });
   load();
   rebuild();
 }
@@ -293,12 +297,31 @@ void AddEditInstitutionScreen::closeForm() {
   }
 }
 
-void AddEditInstitutionScreen::save() {
-  if (saving_ || loading_ || loadError_ || !nameEdit_ || !AppSession::isUnlocked()) return;
+QLineEdit* AddEditInstitutionScreen::fieldOf(InstitutionFormCheck::Field field) const {
+  switch (field) {
+    case InstitutionFormCheck::Field::name: return nameEdit_;
+    case InstitutionFormCheck::Field::portalUrl: return portalEdit_;
+    case InstitutionFormCheck::Field::mobileUrl: return mobileEdit_;
+    case InstitutionFormCheck::Field::none: break;
+  }
+  return nullptr;
+}
+
+InstitutionFormCheck AddEditInstitutionScreen::markFormProblem() {
   const InstitutionFormCheck check = checkInstitutionForm(
       {nameEdit_->text(), portalEdit_->text(), mobileEdit_->text(), primary_, secondary_});
+  QLineEdit* wrong = fieldOf(check.field);
+  for (QLineEdit* field : {nameEdit_, portalEdit_, mobileEdit_})
+    if (field != wrong) setFieldError(field, {});
+  if (wrong) setFieldError(wrong, check.error.value_or(QString()));
+  return check;
+}
+
+void AddEditInstitutionScreen::save() {
+  if (saving_ || loading_ || loadError_ || !nameEdit_ || !AppSession::isUnlocked()) return;
+  const InstitutionFormCheck check = markFormProblem();
   if (check.error) {
-    showSnackbar(this, *check.error);
+    refuseInSnackbar(fieldOf(check.field), *check.error);
     return;
   }
   setSaving(true);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/database/tables/financial_institutions_table.h"
+#include "features/institutions/institution_form_logic.h"
 
 class QLabel;
 class QLineEdit;
@@ -33,6 +34,9 @@ class AddEditInstitutionScreen : public QWidget {
   void requestDelete();
 
  private:
+  // The form's check, its problem marked on the field it is about.
+  InstitutionFormCheck markFormProblem();
+  QLineEdit* fieldOf(InstitutionFormCheck::Field field) const;
   void load();
   void rebuild();
   QWidget* buildBody();

@@ -26,6 +26,7 @@
 #include "shared/widgets/chip_option_picker.h"
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/form_screen_shell.h"
@@ -72,6 +73,10 @@ std::optional<double> amountOf(const QLineEdit* edit) {
 AddEditInvestmentAccountScreen::AddEditInvestmentAccountScreen(InvestmentAccountFormArgs args, QWidget* parent)
     : QWidget(parent), args_(std::move(args)) {
   setObjectName(QStringLiteral("AddEditInvestmentAccountScreen"));
+  // After a refusal, each field's message goes once it is right.
+  recheckWhileInvalid(this, [this] {
+    if (name_ && fieldsChecked_) checkFields();
+  });
   loadBrokers();
   if (isEditing()) loadAccount();
 
@@ -247,6 +252,7 @@ void AddEditInvestmentAccountScreen::rebuildBrokerPicker() {
   auto* picker = new InstitutionPicker(std::move(config));
   picker->setObjectName(QStringLiteral("brokerPicker"));
   brokerSlot_->addWidget(picker);
+  brokerPicker_ = picker;
 }
 
 void AddEditInvestmentAccountScreen::chooseBrokerage(const std::optional<QString>& id) {
@@ -296,12 +302,7 @@ void AddEditInvestmentAccountScreen::handBack() {
   args_.onConfigure(collect());
 }
 
-void AddEditInvestmentAccountScreen::save() {
-  if (saving_ || !name_) return;
-  if (!isConfiguring() && !chosen_) {
-    Snackbar::show(this, QStringLiteral("Please select a brokerage"), 4000);
-    return;
-  }
+bool AddEditInvestmentAccountScreen::checkFields() {
   const auto nameError = investmentAccountNameError(name_->text());
   const auto otherError =
       chosen_ == kOtherBrokerage ? brokerageNameError(otherName_->text()) : std::optional<QString>();
@@ -312,7 +313,18 @@ void AddEditInvestmentAccountScreen::save() {
   otherBox_->setErrorText(otherError.value_or(QString()));
   if (currentValueBox_) currentValueBox_->setErrorText(valueError.value_or(QString()));
   notes_->setError(notesError);
-  if (nameError || otherError || valueError || notesError) return;
+  return !nameError && !otherError && !valueError && !notesError;
+}
+
+void AddEditInvestmentAccountScreen::save() {
+  if (saving_ || !name_) return;
+  if (!isConfiguring() && !chosen_) {
+    // Before the field checks: the brokerage's chips are marked, the refusal focuses them.
+    refuseInSnackbar(brokerPicker_, QStringLiteral("Please select a brokerage"));
+    return;
+  }
+  fieldsChecked_ = true;
+  if (!checkFields()) return;
 
   if (isConfiguring()) {
     configured_ = true;

@@ -66,6 +66,8 @@ class AddEditInvestmentAccountScreen : public QWidget {
   void chooseBrokerage(const std::optional<QString>& id);
   void chooseAccountType(const QString& type);
   void save();
+  // The field checks, their messages shown; true when all pass.
+  bool checkFields();
   // Asks first; then archives (or calls onDelete) and closes.
   ModalOverlay* confirmDelete();
   // A configure-mode close: hands the values back once, never without a name.
@@ -97,6 +99,8 @@ class AddEditInvestmentAccountScreen : public QWidget {
   QLineEdit* name_ = nullptr;
   DecoratedField* nameBox_ = nullptr;
   QVBoxLayout* brokerSlot_ = nullptr;
+  QWidget* brokerPicker_ = nullptr;  // the one in the slot now
+  bool fieldsChecked_ = false;       // a save got as far as the field checks
   QLineEdit* otherName_ = nullptr;
   DecoratedField* otherBox_ = nullptr;
   ChipOptionPicker* types_ = nullptr;

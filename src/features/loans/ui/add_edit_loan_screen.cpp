@@ -37,6 +37,7 @@
 #include "shared/widgets/confirm_dialog.h"
 #include "shared/widgets/day_slider.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/institution_picker.h"
@@ -81,6 +82,10 @@ AddEditLoanScreen::AddEditLoanScreen(AddEditLoanOptions options, QWidget* parent
     : QWidget(parent), options_(std::move(options)) {
   setObjectName(QStringLiteral("AddEditLoanScreen"));
   loadLists();
+  // After a refusal, each field's message goes once it is right.
+  recheckWhileInvalid(this, [this] {
+    if (name_ && fieldsChecked_) validate();
+  });
 
   std::optional<Loan> loan;
   if (options_.loanId && AppSession::isUnlocked()) {
@@ -336,6 +341,7 @@ void AddEditLoanScreen::rebuildLenderPicker() {
   auto* picker = new InstitutionPicker(config);
   picker->setObjectName(QStringLiteral("lenderPicker"));
   lenderSlot_->addWidget(picker);
+  lenderPicker_ = picker;
 }
 
 void AddEditLoanScreen::setLender(const std::optional<QString>& lender) {
@@ -445,9 +451,11 @@ void AddEditLoanScreen::save() {
   }
   if (!AppSession::isUnlocked()) return;
   if (!lender_) {
-    Snackbar::show(this, QStringLiteral("Please select a lender"), 4000);
+    // Before the field checks: the lender's chips are marked, the refusal focuses them.
+    refuseInSnackbar(lenderPicker_, QStringLiteral("Please select a lender"));
     return;
   }
+  fieldsChecked_ = true;
   if (!validate()) return;
   const std::optional<double> principal = tryParseAmount(principal_->text());
   const std::optional<double> balance = tryParseAmount(balance_->text());

@@ -150,6 +150,8 @@ class AddEditLoanScreen : public QWidget {
   QToolButton* clearPortal_ = nullptr;
   QPushButton* addPortal_ = nullptr;
   QVBoxLayout* lenderSlot_ = nullptr;
+  QWidget* lenderPicker_ = nullptr;  // the one in the slot now
+  bool fieldsChecked_ = false;       // a save got as far as the field checks
   ChipOptionPicker* types_ = nullptr;
   ApySlider* apr_ = nullptr;
   DaySlider* dueDaySlider_ = nullptr;

@@ -28,7 +28,9 @@
 #include "shared/widgets/amount_line_edit.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/document_attachment_section.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/material_icons.h"
@@ -248,6 +250,8 @@ void LogLoanPaymentScreen::buildUi() {
   amountError_->setObjectName(QStringLiteral("paymentAmountError"));
   amountError_->hide();
   amountBox->layout()->addWidget(amountError_);
+  // After a refusal, the message goes once the amount is right.
+  recheckWhileInvalid(amount_, [this] { checkAmount(); });
   form->addWidget(amountBox);
   connect(amount_, &QLineEdit::textChanged, this, [this] {
     if (hasApr()) refresh();
@@ -496,17 +500,21 @@ ModalOverlay* LogLoanPaymentScreen::pickNextPaymentDate() {
       QStringLiteral("When will you make the next payment?"));
 }
 
-void LogLoanPaymentScreen::save() {
-  if (saving_ || !AppSession::isUnlocked()) return;
+bool LogLoanPaymentScreen::checkAmount() {
   const QString amountText = amount_->text().trimmed();
-  QString error;
+  std::optional<QString> error;
   if (amountText.isEmpty())
     error = QStringLiteral("Amount is required");
   else if (!tryParseAmount(amountText))
     error = QStringLiteral("Enter a valid amount");
-  amountError_->setText(error);
-  amountError_->setVisible(!error.isEmpty());
-  if (!error.isEmpty() || (!accountId_ && !noAccountConfirmed_)) return;
+  showFieldError(amountError_, error, amount_);
+  return !error;
+}
+
+void LogLoanPaymentScreen::save() {
+  if (saving_ || !AppSession::isUnlocked()) return;
+  const QString amountText = amount_->text().trimmed();
+  if (!checkAmount() || (!accountId_ && !noAccountConfirmed_)) return;
   const double amount = *tryParseAmount(amountText);
   const LoanPaymentSplitValues split = loanPaymentSplitToSave(hasApr(), showBreakdown_, interest_->text(),
                                                               principal_->text(), newBalance_->text(), estimate());

@@ -95,6 +95,8 @@ class LogLoanPaymentScreen : public QWidget {
   QPushButton* saveButton() const { return save_; }
 
  private:
+  // The amount's check, its message shown; true when it passes.
+  bool checkAmount();
   void buildUi();
   void load();
   void applyAccounts(std::vector<BankAccountWithSnapshot> accounts, const std::vector<LoanPayment>& payments);

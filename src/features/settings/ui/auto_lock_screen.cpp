@@ -12,7 +12,6 @@
 #include "base/errors.h"
 #include "shared/widgets/settings_support.h"
 #include "shared/widgets/error_snackbar.h"
-#include "shared/widgets/form_guard.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -106,8 +105,6 @@ void AutoLockScreen::select(int seconds) {
   });
   if (!saved) return;
   AppSession::autoLockSeconds = seconds;
-  // Each choice is stored as it is made: leaving the screen loses nothing.
-  stopWatchingUnsavedInput(this);
 }
 
 }  // namespace cw

@@ -26,6 +26,7 @@
 #include "features/settings/ui/components/settings_rows.h"
 #include "platform/gui/image_picker.h"
 #include "shared/utils/private_temp_files.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/screen_app_bar.h"
 #include "shared/widgets/scroll_column.h"
@@ -279,15 +280,18 @@ void ReportIssueScreen::refresh() {
   descriptionCounter_->setText(QStringLiteral("%1/%2")
                                    .arg(description_->toPlainText().size())
                                    .arg(IssueReportService::kDescriptionMaxChars));
-  titleError_->setVisible(titleTouched_ && title_->text().trimmed().isEmpty());
+  const bool noTitle = titleTouched_ && title_->text().trimmed().isEmpty();
+  showFieldError(titleError_, noTitle ? std::optional<QString>(QStringLiteral("Title is required")) : std::nullopt, title_);
   const int count = screenshotCount();
   attach_->setVisible(count < kMaxScreenshots);
   attach_->setText(count == 0 ? QStringLiteral("Attach screenshot (optional)")
                               : QStringLiteral("Add another (%1/%2)").arg(count).arg(kMaxScreenshots));
   attach_->setEnabled(!sending_);
   const std::optional<QString> message = limit_ ? limit_ : sendError_;
+  const bool news = message && (message_->isHidden() || message_->text() != *message);
   message_->setVisible(message.has_value());
   message_->setText(message.value_or(QString()));
+  if (news) announceMessage(message_, *message);
   cancel_->setVisible(!sending_);
   spinner_->setVisible(sending_);
   send_->setVisible(!sending_);

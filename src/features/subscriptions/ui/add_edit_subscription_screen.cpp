@@ -25,6 +25,7 @@
 #include "shared/widgets/category_picker.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/line_edit_formatting.h"
@@ -58,6 +59,10 @@ QLabel* smallChip(const QString& text) {
 AddEditSubscriptionScreen::AddEditSubscriptionScreen(SubscriptionEditorInput input, bool asDialog, QWidget* parent)
     : QWidget(parent), input_(std::move(input)), mode_(subscriptionModeOf(input_)) {
   setObjectName(QStringLiteral("AddEditSubscriptionScreen"));
+  // After a refusal, each field's message goes once it is right.
+  recheckWhileInvalid(this, [this] {
+    if (nameField_) validate();
+  });
   const QDateTime now = clockNow();
   values_ = newSubscriptionForm(now);
   if (mode_ == Mode::Action) {

@@ -30,6 +30,7 @@
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/form_screen_shell.h"
@@ -197,6 +198,19 @@ void LogTransferScreen::buildForm() {
   submit_->button()->setMinimumHeight(48);
   connect(submit_, &FormSubmitButton::clicked, this, &LogTransferScreen::save);
   layoutEditor(this, isEditing() ? kEditTransferTitle : kLogTransferTitle, fields, submit_, args_.asDialog);
+  recheckWhileInvalid(this, [this] { markInputProblem(transferInputError(from_, to_, amount_->text())); });
+}
+
+QWidget* LogTransferScreen::markInputProblem(const std::optional<QString>& problem) {
+  QWidget* account = toField_ ? static_cast<QWidget*>(toField_) : fromField_;
+  QWidget* wrong = nullptr;
+  if (problem == QStringLiteral("Select both accounts")) wrong = from_ ? account : fromField_;
+  else if (problem == QStringLiteral("From and To accounts must differ")) wrong = account;
+  else if (problem) wrong = amount_;
+  for (QWidget* field : {static_cast<QWidget*>(fromField_), account, static_cast<QWidget*>(amount_)})
+    if (field && field != wrong) setFieldError(field, {});
+  if (wrong) setFieldError(wrong, *problem);
+  return wrong;
 }
 
 QWidget* LogTransferScreen::buildFields() {
@@ -446,7 +460,7 @@ void LogTransferScreen::clearSchedule() {
 void LogTransferScreen::save() {
   if (!accounts_ || saving_ || !submit_) return;
   if (const auto problem = transferInputError(from_, to_, amount_->text())) {
-    Snackbar::show(this, *problem);
+    refuseInSnackbar(markInputProblem(problem), *problem);
     return;
   }
   AppSession* session = AppSession::current();

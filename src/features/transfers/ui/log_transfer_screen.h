@@ -97,6 +97,9 @@ class LogTransferScreen : public QWidget {
   void save();
 
  private:
+  // Marks the field the input check's problem is about (none: clears the
+  // marks) and answers it.
+  QWidget* markInputProblem(const std::optional<QString>& problem);
   void loadAccounts();
   // The edited transfer's values; false when it is gone.
   bool loadTransfer();

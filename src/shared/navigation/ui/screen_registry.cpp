@@ -125,6 +125,11 @@ QString ScreenRegistry::screenFor(const QString& routeName) {
   return table ? table->screenFor(routeName) : QString();
 }
 
+bool ScreenRegistry::isFormRoute(const QString& routeName) {
+  const RouteTable* table = installedTable();
+  return table && table->isForm(routeName);
+}
+
 QWidget* makeTitledPage(const QString& title, QWidget* body, std::function<void()> onBack) {
   auto* page = new QWidget;
   page->setAutoFillBackground(true);

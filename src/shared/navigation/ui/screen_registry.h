@@ -62,6 +62,9 @@ class RouteTable {
   virtual QString screenFor(const QString& routeName) const = 0;
   // The first route naming `screen`, or empty.
   virtual QString routeFor(const QString& screen) const = 0;
+  // Whether the route opens a form (a record's input, asked about before it
+  // is thrown away) rather than a screen of lists or options.
+  virtual bool isForm(const QString& routeName) const = 0;
 };
 
 // The root navigator as the registry's own pages reach it (a placeholder's
@@ -114,6 +117,7 @@ class ScreenRegistry {
   static RouteArgs readArguments(const RouteRequest& request);
   static QStringList routeNames();
   static QString screenFor(const QString& routeName);
+  static bool isFormRoute(const QString& routeName);
 };
 
 // Marks a placeholder page (tests and the page itself read it).

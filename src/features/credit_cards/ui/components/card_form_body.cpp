@@ -357,6 +357,8 @@ CardFormBody::CardFormBody(Mode mode, CardFormBodyCallbacks callbacks, QWidget* 
     if (cb_.learnInterest) cb_.learnInterest();
   });
   form->addWidget(learn, 0, Qt::AlignHCenter);
+  // After a refusal, each field's message goes once it is right.
+  recheckWhileInvalid(this, [this] { validate(); });
 }
 
 void CardFormBody::show(const CardFormBodyState& s) {

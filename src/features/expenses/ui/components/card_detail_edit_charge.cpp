@@ -26,6 +26,7 @@
 #include "shared/widgets/category_picker.h"
 #include "shared/widgets/date_time_pickers.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/line_edit_formatting.h"
@@ -108,6 +109,10 @@ CardDetailEditCharge::CardDetailEditCharge(const CcChargeRow& charge, bool withH
       chargeDate_(QDateTime::fromMSecsSinceEpoch(charge.chargeDate)),
       categoryId_(charge.categoryId) {
   setObjectName(QStringLiteral("CardDetailEditCharge"));
+  // After a refusal, each field's message goes once it is right.
+  recheckWhileInvalid(this, [this] {
+    if (merchant_) validate();
+  });
   if (AppSession::isUnlocked()) {
     try {
       categories_ = categoriesDao(AppSession::current()->database()).categories();

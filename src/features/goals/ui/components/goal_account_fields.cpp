@@ -2,10 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include "shared/utils/color_parser.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/segmented_button.h"
 #include "shared/widgets/widget_helpers.h"
@@ -124,6 +126,12 @@ GoalAccountFields::GoalAccountFields(std::vector<GoalAccountChoice> choices, std
     });
     column->addWidget(selectFieldDecoration(claim_, QStringLiteral("When completed")));
   }
+}
+
+void GoalAccountFields::markWithoutChoices() {
+  if (!choices_.empty()) return;
+  const auto* hint = findChild<QLabel*>(QStringLiteral("noGoalAccounts"));
+  setFieldError(this, hint ? hint->text() : QString());
 }
 
 bool GoalAccountFields::validate() {

@@ -31,6 +31,9 @@ class GoalAccountFields : public QWidget {
                     QWidget* parent = nullptr);
 
   // Shows "Pick the account this saves into" when nothing offered is chosen.
+  // Without choices, the area is marked with its hint: what a failed save
+  // refuses on, so the focus goes there.
+  void markWithoutChoices();
   bool validate();
   QComboBox* accountField() const { return account_; }
   QComboBox* distributionField() const { return distribution_; }

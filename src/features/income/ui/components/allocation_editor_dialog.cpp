@@ -15,6 +15,7 @@
 #include "core/utils/currency_formatter.h"
 #include "shared/utils/thousands_input_formatter.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/widget_helpers.h"
@@ -214,7 +215,11 @@ void AllocationEditorDialog::refreshCategoryParts() {
 std::optional<AllocDraft> AllocationEditorDialog::submit() {
   const QString label = label_->edit()->text().trimmed();
   if (label.isEmpty()) {
-    Snackbar::show(this, QStringLiteral("Label is required"));
+    // Marked on the label's field, which the refusal focuses; typing clears it.
+    refuseInSnackbar(label_->edit(), QStringLiteral("Label is required"));
+    recheckWhileInvalid(label_->edit(), [this] {
+      if (!label_->edit()->text().trimmed().isEmpty()) setFieldError(label_->edit(), {});
+    });
     return std::nullopt;
   }
   const std::optional<double> amount = tryParseAmount(amount_->edit()->text());

@@ -14,6 +14,7 @@
 #include "features/settings/ai_settings_state.h"
 #include "features/settings/ui/components/glyph_label.h"
 #include "features/settings/ui/local_ai_guide_screen.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/form_rows.h"
 #include "shared/widgets/material_icons.h"
@@ -172,9 +173,11 @@ void AiApiKeyField::setFlags(const Flags& f) {
     setMutedText(status_, true);
     status_->setStyleSheet(QString());
   } else if (f.verified) {
+    const bool news = status_->text() != QLatin1String("API key verified");
     status_->setText(QStringLiteral("API key verified"));
     setMutedText(status_, false);
     status_->setStyleSheet(QStringLiteral("color: #388E3C;"));
+    if (news) announceMessage(status_, status_->text());
   } else {
     status_->clear();
   }

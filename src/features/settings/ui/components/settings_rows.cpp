@@ -185,7 +185,12 @@ void openSettingsAdaptive(QWidget* context, const SettingsScreenBuilder& builder
                                 windowHeight - 2 * kSettingsDialogInset);
     RouteSettings settings;
     if (routeName) settings.name = *routeName;
-    const FormFrameStyle style{.dismissible = true, .narrowAsSheet = false, .dialogWidth = width};
+    // As its page would: a screen of options or lists asks nothing on leaving,
+    // only a route the table names a form does.
+    const FormFrameStyle style{.dismissible = true,
+                               .narrowAsSheet = false,
+                               .dialogWidth = width,
+                               .asksBeforeDiscard = routeName && ScreenRegistry::isFormRoute(*routeName)};
     const FormBuilder box = [builder, width, height](bool) -> QWidget* {
       auto* frame = new FixedBox(QSize(width, height));
       frame->setObjectName(QStringLiteral("settingsDialogBox"));

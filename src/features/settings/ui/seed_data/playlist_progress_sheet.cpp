@@ -13,6 +13,7 @@
 
 #include "features/settings/seed_section_labels.h"
 #include "features/settings/ui/seed_data/seed_ui_parts.h"
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -209,6 +210,7 @@ void PlaylistProgressSheet::refresh() {
   }
   for (const Step& s : steps_) stepColumn_->addWidget(playlistStepRow(s, accent));
   if (finished_) {
+    const bool news = result_->isHidden();
     result_->setVisible(true);
     if (hadError_) {
       result_->setText(QStringLiteral("An error occurred -- some data may be incomplete."));
@@ -217,6 +219,7 @@ void PlaylistProgressSheet::refresh() {
       result_->setText(def_.name + QStringLiteral(" seeded successfully!"));
       result_->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(kDoneGreen).name()));
     }
+    if (news) announceMessage(result_, result_->text());
   }
   button_->setEnabled(finished_);
   button_->setText(!finished_  ? QStringLiteral("Running...")

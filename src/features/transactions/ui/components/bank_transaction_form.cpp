@@ -200,7 +200,7 @@ BankFormData BankTransactionForm::formData() const {
 
 void BankTransactionForm::handleSave() {
   if (isSaving()) return;
-  if (!validateFields(amountFieldError(amountEdit()->text()))) return;
+  if (!validateFields(amountFieldError)) return;
   if (categoryId_ == kInternalTransfer && !linkedId_)
     return showSnackbar(this, QStringLiteral("Select the account you are transferring to"));
   if (categoryId_ == kInvestments && !linkedId_)

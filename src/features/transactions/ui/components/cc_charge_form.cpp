@@ -162,7 +162,7 @@ CcFormData CcChargeForm::formData() const {
 
 void CcChargeForm::handleSave() {
   if (isSaving()) return;
-  if (!validateFields(validateChargeAmount(amountEdit()->text()))) return;
+  if (!validateFields(validateChargeAmount)) return;
   if (!cardId_) return showSnackbar(this, QStringLiteral("Select a card"));
   const CcFormData input = formData();
   runSave([this, input](FormSaveDone done) { onSave_(input, std::move(done)); });

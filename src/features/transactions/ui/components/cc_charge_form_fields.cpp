@@ -18,6 +18,7 @@
 #include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/category_picker.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/material_icons.h"
@@ -70,6 +71,10 @@ QWidget* makeRefundNotice() {
 CcChargeFormFields::CcChargeFormFields(CcChargeFieldsCallbacks callbacks, QWidget* parent)
     : QWidget(parent), cb_(std::move(callbacks)) {
   setObjectName(QStringLiteral("CcChargeFormFields"));
+  // After a refusal, each field's message goes once it is right.
+  recheckWhileInvalid(this, [this] {
+    if (merchantBox_) validate();
+  });
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(16);

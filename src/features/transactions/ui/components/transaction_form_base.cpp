@@ -20,7 +20,9 @@
 #include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/category_picker.h"
 #include "shared/widgets/date_time_pickers.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "shared/widgets/error_snackbar.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/form_dialog_helper.h"
 #include "shared/widgets/line_edit_formatting.h"
 #include "shared/widgets/theme.h"
@@ -52,11 +54,6 @@ QWidget* fieldBox(const QString& label, QWidget* field, QLabel* error, QLabel* h
   if (helper) c->addWidget(helper);
   if (error) c->addWidget(error);
   return box;
-}
-
-void showTxFieldError(QLabel* line, const std::optional<QString>& error) {
-  line->setText(error.value_or(QString()));
-  line->setVisible(error.has_value());
 }
 
 const Category* categoryWithId(const std::vector<Category>& categories, const std::optional<QString>& id) {
@@ -101,7 +98,7 @@ TransactionFormBase::TransactionFormBase(const QString& merchantHint, bool allow
     if (!settingMerchant_) onMerchantChanged(t);
   });
   connect(merchant_, &QLineEdit::editingFinished, this,
-          [this] { showTxFieldError(merchantError_, merchantFieldError(merchant_->text())); });
+          [this] { showFieldError(merchantError_, merchantFieldError(merchant_->text()), merchant_); });
   merchantBlock_ = fieldBox(QStringLiteral("Merchant *"), merchant_, merchantError_);
 
   amount_ = new QLineEdit;
@@ -247,10 +244,13 @@ void TransactionFormBase::lookupMerchant(const QString& trimmed) {
   refresh();
 }
 
-bool TransactionFormBase::validateFields(const std::optional<QString>& amountError) {
+bool TransactionFormBase::validateFields(AmountCheck amountCheck) {
+  if (!amountCheck_) recheckWhileInvalid(this, [this] { validateFields(amountCheck_); });
+  amountCheck_ = std::move(amountCheck);
   const std::optional<QString> merchantError = merchantFieldError(merchant_->text());
-  showTxFieldError(merchantError_, merchantError);
-  showTxFieldError(amountError_, amountError);
+  const std::optional<QString> amountError = amountCheck_(amount_->text());
+  showFieldError(merchantError_, merchantError, merchant_);
+  showFieldError(amountError_, amountError, amount_);
   return !merchantError && !amountError;
 }
 

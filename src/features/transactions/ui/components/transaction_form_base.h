@@ -67,8 +67,11 @@ class TransactionFormBase : public QWidget {
   virtual void refresh();
   virtual void onCategoryPicked(const QString& id);
 
-  // Field messages shown; true when merchant and amount are valid.
-  bool validateFields(const std::optional<QString>& amountError);
+  // Field messages shown; true when merchant and amount are valid. The
+  // amount's check is the form's own; after a refusal both are checked again
+  // as the user mends them.
+  using AmountCheck = std::function<std::optional<QString>(const QString& text)>;
+  bool validateFields(AmountCheck amountCheck);
   void setSaving(bool on);
   void setSubmitText(const QString& text);
   void setMerchantText(const QString& text);
@@ -120,6 +123,7 @@ class TransactionFormBase : public QWidget {
   std::optional<MerchantCategoryMapData> suggestion_;
   bool suggestionDismissed_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  AmountCheck amountCheck_;
 };
 
 // Empties the box's layout and gives it a fresh one with the widgets.

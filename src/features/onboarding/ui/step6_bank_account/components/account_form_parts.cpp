@@ -11,8 +11,10 @@
 
 #include "features/onboarding/ui/shared/onboarding_text_field.h"
 #include "shared/widgets/apy_slider.h"
+#include "shared/widgets/bill_form_parts.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/day_slider.h"
+#include "shared/widgets/field_errors.h"
 #include "shared/widgets/flow_layout.h"
 #include "shared/widgets/institution_picker.h"
 #include "shared/widgets/line_edit_formatting.h"
@@ -233,6 +235,8 @@ AccountFields::AccountFields(AccountFieldsOptions options, QWidget* parent)
   institutionError_->hide();
   bankName_ = new OnboardingTextField(QStringLiteral("Bank name (optional)"), QStringLiteral("e.g. First National Bank"));
   bankName_->edit()->setObjectName(QStringLiteral("bankName"));
+  // After a refusal, each field's message goes once it is right.
+  recheckWhileInvalid(this, [this] { validate(); });
   attachInputFormatters(bankName_->edit(), {useFormatter(kDenyControlChars), capitalizeWords()});
   if (options_.institutionErrorBelowBankName) {
     instColumn->addWidget(bankName_);
@@ -357,6 +361,7 @@ void AccountFields::rebuildPicker() {
   auto* picker = new InstitutionPicker(std::move(config));
   picker->setObjectName(QStringLiteral("institutionPicker"));
   pickerSlot_->addWidget(picker);
+  picker_ = picker;
 }
 
 void AccountFields::refresh() {
@@ -381,7 +386,8 @@ void AccountFields::refresh() {
 
 bool AccountFields::validateInstitution() {
   const bool ok = choices_.institutionId.has_value();
-  institutionError_->setVisible(!ok);
+  // The chips are the field its line speaks of.
+  showFieldError(institutionError_, ok ? std::nullopt : std::optional<QString>(institutionError_->text()), picker_);
   return ok;
 }
 

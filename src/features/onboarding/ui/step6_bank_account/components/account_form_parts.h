@@ -154,6 +154,7 @@ class AccountFields : public QWidget {
   QVBoxLayout* pickerSlot_;
   OnboardingTextField* bankName_;
   QLabel* institutionError_;
+  QWidget* picker_ = nullptr;  // the institution's chips now in the slot
   AccountTypeSegmented* type_;
   QVBoxLayout* apyOutsideSlot_;
   AdvancedToggleRow* advancedRow_;
