@@ -329,6 +329,12 @@ Subscription BalanceDao::watchBalanceTerms(const QString& accountId,
       std::move(onError));
 }
 
+std::vector<AccountEstimatedBalance> BalanceDao::estimatedBalances() {
+  // The ledger's own list, in step with it.
+  if (BalanceLedger* ledger = syncedLedger(db_)) return estimatesOf(ledger->accounts(), ledger, nullptr);
+  return computeEstimatedBalances(bankAccountsDao(db_).accountsWithSnapshots());
+}
+
 std::vector<AccountEstimatedBalance> BalanceDao::computeEstimatedBalances(
     const std::vector<BankAccountWithSnapshot>& accounts) {
   return estimatedBalancesOf(accounts, [](const BankAccountWithSnapshot&) { return true; });
@@ -337,12 +343,17 @@ std::vector<AccountEstimatedBalance> BalanceDao::computeEstimatedBalances(
 std::vector<AccountEstimatedBalance> BalanceDao::estimatedBalancesOf(
     const std::vector<BankAccountWithSnapshot>& accounts,
     const std::function<bool(const BankAccountWithSnapshot&)>& wanted) {
+  return estimatesOf(accounts, syncedLedger(db_), &wanted);
+}
+
+std::vector<AccountEstimatedBalance> BalanceDao::estimatesOf(
+    const std::vector<BankAccountWithSnapshot>& accounts, BalanceLedger* ledger,
+    const std::function<bool(const BankAccountWithSnapshot&)>* wanted) {
   std::vector<AccountEstimatedBalance> out;
   out.reserve(accounts.size());
-  BalanceLedger* ledger = syncedLedger(db_);
   const qint64 until = countedUntil(nowMs());
   for (const BankAccountWithSnapshot& a : accounts) {
-    if (!wanted(a)) continue;
+    if (wanted && !(*wanted)(a)) continue;
     BalanceLedger* holds = holding(ledger, {a.lastSnapshotDate, a.priorSnapshotDate});
     out.push_back(holds ? estimateWith(a, until, LedgerSums{*holds}) : estimateFor(a, until));
   }
@@ -399,7 +410,7 @@ void AccountEstimatedBalancesStream::refresh() {
     std::optional<std::vector<AccountEstimatedBalance>> balances;
     try {
       if (!dao_.db_.isClosed())
-        balances = dao_.computeEstimatedBalances(bankAccountsDao(dao_.db_).accountsWithSnapshots());
+        balances = dao_.estimatedBalances();
     } catch (const std::exception&) {
       balances.reset();  // this pass is dropped; the next change starts another
     }

@@ -15,6 +15,7 @@
 namespace cw {
 
 class AppDatabase;
+class QueryRow;
 
 // A visible bank account with its linked institution and its latest and
 // first (anchor) visible snapshots.
@@ -89,6 +90,8 @@ class BankAccountsDao {
 
   // Reads -------------------------------------------------------------------
   std::vector<BankAccountWithSnapshot> accountsWithSnapshots();
+  // The same list read from the rows.
+  std::vector<BankAccountWithSnapshot> accountsWithSnapshotsFromRows();
   [[nodiscard]] Subscription watchAccountsWithSnapshots(dao::OnData<std::vector<BankAccountWithSnapshot>> onData,
                                                         std::function<void(const std::exception&)> onError = {});
   std::optional<BankAccountWithSnapshot> getAccountById(const QString& id);
@@ -144,6 +147,11 @@ class BankAccountsDao {
   // expression) is checked against, as priorBalance reads it: its
   // "balance" or "snapshot_date" column.
   static QString checkedAgainstSql(const QString& account, const QString& column);
+  // The list's read: its columns (`a` the account, `fi` its institution),
+  // more `columns`, and the rows `where` keeps (with any ORDER BY).
+  static QString accountsWithSnapshotsSql(const QString& columns, const QString& where);
+  // One row of that read.
+  static BankAccountWithSnapshot accountWithSnapshotOf(const QueryRow& r);
   static const QStringList& accountsWithSnapshotsTables();
   static const QStringList& lastActivityTables();
 
