@@ -23,7 +23,7 @@
 #include "core/security/secure_bytes.h"
 #include "features/accounts/bank_account_form_logic.h"
 #include "features/credit_cards/cc_charge_entry_logic.h"
-#include "features/expenses/expense_save_handler.h"
+#include "support/silent_expense_prompts.h"
 #include "features/income/money_received_form_logic.h"
 #include "features/income/paycheck_save_service.h"
 #include "features/transfers/transfer_logic.h"
@@ -137,23 +137,6 @@ AppDatabase& writtenSeed() {
   return *db;
 }
 
-// The expense form's questions, none asked (a form already closed).
-class SilentPrompts : public ExpenseSavePrompts {
- public:
-  bool isOpen() const override { return false; }
-  bool validateFields() override { return true; }
-  void setBusy(bool) override {}
-  void showMessage(const QString&) override {}
-  void askDuplicate(const Expense&, std::function<void(bool)> answer) override { answer(false); }
-  void chooseSubscription(const std::vector<SubscriptionRow>&, std::function<void(std::optional<QString>)> chosen) override {
-    chosen(std::nullopt);
-  }
-  void showRecurringSheet(const RecurringMatch&, std::function<void(RecurringSheetChoice)> closed) override {
-    closed(RecurringSheetChoice::Closed);
-  }
-  void openAddSubscription(const QString&, double) override {}
-};
-
 QString accountOf(int step) { return QStringLiteral("acct%1").arg(step % kAccounts); }
 
 struct WriteKind {
@@ -172,7 +155,7 @@ const std::vector<WriteKind>& writeKinds() {
          r.categoryId = QStringLiteral("groceries");
          r.date = nowMs();
          r.merchant = QStringLiteral("Saved %1").arg(step);
-         saveExpense(std::shared_ptr<AppDatabase>(&db, [](AppDatabase*) {}), r, std::make_shared<SilentPrompts>(),
+         saveExpense(std::shared_ptr<AppDatabase>(&db, [](AppDatabase*) {}), r, std::make_shared<test::SilentExpensePrompts>(),
                      [](ExpenseSaveResult) {});
        }},
       {"paycheck",

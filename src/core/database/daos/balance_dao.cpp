@@ -120,6 +120,13 @@ double countedFrom(const BankAccountWithSnapshot& account, double balance, qint6
   return balance + income - linked - payments;
 }
 
+// The same, the three sums taken from the ledger at once.
+double countedFrom(const BankAccountWithSnapshot& account, double balance, qint64 from, qint64 now,
+                   LedgerSums& sums) {
+  const BalanceLedger::EstimateSums s = sums.ledger.estimateSums(account.id, account.includeInTab, from, now);
+  return balance + s.income - s.linked - s.payments;
+}
+
 // One account's estimate from its sums, whichever holds them: from its
 // latest snapshot, the bank's latest word. The snapshot before it says
 // whether the transactions agree with that word: counted from there, they
@@ -185,10 +192,7 @@ double tabOf(const BalanceLedger::TabTerms& t, bool withCharges) {
 
 }  // namespace
 
-qint64 BalanceDao::countedUntil(qint64 now) {
-  const QDate day = QDateTime::fromMSecsSinceEpoch(now).date();
-  return localMidnight(day.addDays(1)).toMSecsSinceEpoch() - 1;
-}
+qint64 BalanceDao::countedUntil(qint64 now) { return endOfLocalDay(now); }
 
 // What the estimates and their terms read: the accounts with their
 // snapshots and the money rows of each account. Card charges are not among

@@ -436,26 +436,24 @@ constexpr size_t kInstitutionRows = ledger::tableCount + 3;
 constexpr size_t kAccountRereadLimit = 64;
 
 // Each bank account, hidden ones too, as the balances read it: the accounts
-// list's columns (BankAccountsDao), and beside them what the True Available
-// Balance reads of its snapshots (sql::countedAnchorsSql: counted, with a
-// visible snapshot, the latest's figure, and when the last of that day's was
-// written), its latest visible snapshot date with the same time (what its
-// window is started by), and the name's bytes the list's ORDER BY compares.
-// The horizon is each visible account's prior snapshot date, else its latest.
-QString accountSql(const QString& where) {
-  static const QString columns = QStringLiteral(R"(a.rowid AS ledger_rowid,
+// list's columns (BankAccountsDao), whether it is visible and counted, and
+// the name's bytes the list's ORDER BY compares. With `figures`, what its
+// snapshots give it beside the list's: what the True Available Balance reads
+// of them (sql::countedAnchorsSql: whether there is a visible one, the
+// latest's figure, and when the last of that day's was written). Its window
+// is started by that latest date (the greatest visible one, MAX() and the
+// ORDER BY ordering alike) and that time.
+QString accountSql(const QString& where, bool figures) {
+  static const QString own = QStringLiteral(R"(a.rowid AS ledger_rowid,
   a.is_hidden = 0 AS ledger_visible,
-  a.is_hidden = 0 AND a.include_in_tab = 1
-    AND EXISTS (SELECT 1 FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0) AS ledger_anchored,
+  a.is_hidden = 0 AND a.include_in_tab = 1 AS ledger_counted,
+  CAST(a.name AS BLOB) AS ledger_name)");
+  static const QString ofSnapshots = QStringLiteral(R"(,
+  EXISTS (SELECT 1 FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0) AS ledger_any,
   (SELECT MAX(s.last_modified) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
      AND s.snapshot_date = (SELECT t.snapshot_date FROM bank_snapshots t WHERE t.account_id = a.id AND t.is_hidden = 0
-                            ORDER BY t.snapshot_date DESC, t.last_modified DESC LIMIT 1)) AS ledger_recorded,
-  (SELECT MAX(s.snapshot_date) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0) AS ledger_start,
-  (SELECT MAX(s.last_modified) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
-     AND s.snapshot_date = (SELECT MAX(t.snapshot_date) FROM bank_snapshots t
-                            WHERE t.account_id = a.id AND t.is_hidden = 0)) AS ledger_start_recorded,
-  CAST(a.name AS BLOB) AS ledger_name)");
-  return BankAccountsDao::accountsWithSnapshotsSql(columns, where);
+                            ORDER BY t.snapshot_date DESC, t.last_modified DESC LIMIT 1)) AS ledger_recorded)");
+  return BankAccountsDao::accountsWithSnapshotsSql(figures ? own + ofSnapshots : own, where, figures);
 }
 
 // Statements read under one lock of the file: each on its own takes the
@@ -619,28 +617,45 @@ bool BalanceLedger::bringInStep(bool money) {
   return true;
 }
 
-void BalanceLedger::placeAccount(int key, const QueryRow& r) {
-  AccountFacts f;
+void BalanceLedger::placeAccount(int key, const QueryRow& r, bool figures) {
+  AccountFacts& f = accounts_[key];
+  if (figures) {
+    SnapshotFigures& g = f.figures;
+    g.any = r.integerOrNull(QStringLiteral("ledger_any")).value_or(0) != 0;
+    g.latestBalance = r.value(QStringLiteral("last_balance"));
+    g.latestDate = r.value(QStringLiteral("last_snapshot_date"));
+    g.recorded = r.integerOrNull(QStringLiteral("ledger_recorded"));
+    g.start.reset();
+    if (!g.latestDate.isNull()) g.start = std::pair{g.latestDate.toInteger(), g.recorded};
+    const SqlValue& prior = r.value(QStringLiteral("prior_snapshot_date"));
+    g.horizon = prior.isNull() ? g.latestDate : prior;
+    const BankAccountWithSnapshot read = BankAccountsDao::accountWithSnapshotOf(r);
+    g.lastBalance = read.lastBalance;
+    g.lastSnapshotDate = read.lastSnapshotDate;
+    g.priorBalance = read.priorBalance;
+    g.priorSnapshotDate = read.priorSnapshotDate;
+    g.anchorBalance = read.anchorBalance;
+    g.anchorSnapshotDate = read.anchorSnapshotDate;
+  }
   f.rowid = r.integer(QStringLiteral("ledger_rowid"));
   f.visible = r.integerOrNull(QStringLiteral("ledger_visible")).value_or(0) != 0;
-  if (r.integerOrNull(QStringLiteral("ledger_anchored")).value_or(0) != 0)
-    f.anchor = Anchor{key, r.value(QStringLiteral("last_balance")).toReal(),
-                      r.integer(QStringLiteral("last_snapshot_date")),
-                      r.integerOrNull(QStringLiteral("ledger_recorded"))};
-  if (const std::optional<qint64> start = r.integerOrNull(QStringLiteral("ledger_start")))
-    f.start = std::pair{*start, r.integerOrNull(QStringLiteral("ledger_start_recorded"))};
+  f.counted = r.integerOrNull(QStringLiteral("ledger_counted")).value_or(0) != 0;
+  f.listed.reset();
   if (f.visible) {
-    const SqlValue& prior = r.value(QStringLiteral("prior_snapshot_date"));
-    const SqlValue& term = prior.isNull() ? r.value(QStringLiteral("ledger_start")) : prior;
-    f.oddHorizon = !term.isNull() && !term.isInteger();
-    if (term.isInteger()) f.horizon = term.toInteger();
-    f.listed = BankAccountsDao::accountWithSnapshotOf(r);
-    if (const SqlValue& order = r.value(QStringLiteral("sort_order")); order.isInteger()) f.sortOrder = order.toInteger();
+    BankAccountWithSnapshot& a = f.listed.emplace(BankAccountsDao::accountWithSnapshotOf(r));
+    const SnapshotFigures& g = f.figures;
+    a.lastBalance = g.lastBalance;
+    a.lastSnapshotDate = g.lastSnapshotDate;
+    a.priorBalance = g.priorBalance;
+    a.priorSnapshotDate = g.priorSnapshotDate;
+    a.anchorBalance = g.anchorBalance;
+    a.anchorSnapshotDate = g.anchorSnapshotDate;
+    const SqlValue& order = r.value(QStringLiteral("sort_order"));
+    f.sortOrder = order.isInteger() ? std::optional(order.integer()) : std::nullopt;
     f.textName = r.value(QStringLiteral("name")).isText();
-    if (f.textName) f.name = r.value(QStringLiteral("ledger_name")).toBlob();
+    f.name = f.textName ? r.value(QStringLiteral("ledger_name")).toBlob() : QByteArray();
   }
   accountAt_[f.rowid] = key;
-  accounts_[key] = std::move(f);
 }
 
 void BalanceLedger::loadAccountsAndCards() {
@@ -648,8 +663,8 @@ void BalanceLedger::loadAccountsAndCards() {
   accountAt_.clear();
   snapshotOf_.clear();
   otherStarts_.clear();
-  static const QString all = accountSql(QStringLiteral("1"));
-  for (const QueryRow& r : db_.customSelect(all)) placeAccount(rows_->key(r.text(QStringLiteral("id"))), r);
+  static const QString all = accountSql(QStringLiteral("1"), true);
+  for (const QueryRow& r : db_.customSelect(all)) placeAccount(rows_->key(r.text(QStringLiteral("id"))), r, true);
   db_.connection().forEachRow(QStringLiteral("SELECT rowid, account_id FROM bank_snapshots"), {},
                               [this](const RowCursor& c) { snapshotOf_[c.integer(0)] = rows_->key(c.utf8(1)); });
   loadCards();
@@ -680,29 +695,43 @@ bool BalanceLedger::rereadAccounts(const std::unordered_set<qint64>& accountRows
   for (qint64 rowid : accountRows)
     if (const auto it = accountAt_.find(rowid); it != accountAt_.end()) touched.insert(it->second);
   static const QString snapshotOwner = QStringLiteral("SELECT account_id FROM bank_snapshots WHERE rowid = ?1");
+  std::set<int> touchedSnapshots;  // accounts a written snapshot belonged to or belongs to
   for (qint64 rowid : snapshotRows) {
-    if (const auto it = snapshotOf_.find(rowid); it != snapshotOf_.end()) touched.insert(it->second);
+    if (const auto it = snapshotOf_.find(rowid); it != snapshotOf_.end()) touchedSnapshots.insert(it->second);
     snapshotOf_.erase(rowid);
     db_.connection().forEachRow(snapshotOwner, {rowid}, [&](const RowCursor& c) {
       const int owner = rows_->key(c.utf8(0));
       snapshotOf_[rowid] = owner;
-      touched.insert(owner);
+      touchedSnapshots.insert(owner);
     });
   }
-  static const QString byRowid = accountSql(QStringLiteral("a.rowid = ?1"));
-  static const QString byId = accountSql(QStringLiteral("a.id = ?1"));
-  std::set<int> read;
-  for (qint64 rowid : accountRows)
+  touched.insert(touchedSnapshots.begin(), touchedSnapshots.end());
+  static const QString byRowid = accountSql(QStringLiteral("a.rowid = ?1"), true);
+  static const QString ownByRowid = accountSql(QStringLiteral("a.rowid = ?1"), false);
+  static const QString byId = accountSql(QStringLiteral("a.id = ?1"), true);
+  std::set<int> read;  // read whole
+  for (qint64 rowid : accountRows) {
+    // An account whose snapshots no write touched keeps their figures.
+    const auto was = accountAt_.find(rowid);
+    if (was != accountAt_.end() && !touchedSnapshots.count(was->second)) {
+      const QueryRows own = db_.customSelect(ownByRowid, {rowid});
+      if (!own.empty() && rows_->find(own.front().text(QStringLiteral("id"))) == was->second) {
+        placeAccount(was->second, own.front(), false);
+        touched.erase(was->second);
+        continue;
+      }
+    }
     for (const QueryRow& r : db_.customSelect(byRowid, {rowid})) {
       const int key = rows_->key(r.text(QStringLiteral("id")));
-      if (read.insert(key).second) placeAccount(key, r);
+      if (read.insert(key).second) placeAccount(key, r, true);
     }
+  }
   for (int key : touched) {
     if (key < 0 || read.count(key)) continue;
     const QueryRows found = db_.customSelect(byId, {rows_->ids.at(key)});
     if (!found.empty()) {
       read.insert(key);
-      placeAccount(key, found.front());
+      placeAccount(key, found.front(), true);
       continue;
     }
     // Gone.
@@ -732,11 +761,14 @@ void BalanceLedger::deriveFromAccounts() {
   std::vector<const AccountFacts*> listed;
   bool plainOrder = true;
   for (const auto& [key, f] : accounts_) {
-    if (f.anchor) anchors_.push_back(*f.anchor);
-    if (f.start) starts_[key] = *f.start;
+    const SnapshotFigures& g = f.figures;
+    // As the anchors' statement reads them: counted, with a visible snapshot.
+    if (f.counted && g.any) anchors_.push_back({key, g.latestBalance.toReal(), g.latestDate.toInteger(), g.recorded});
+    if (g.start) starts_[key] = *g.start;
     if (!f.visible) continue;
-    odd = odd || f.oddHorizon;
-    if (f.horizon) lowest = lowest ? std::min(*lowest, *f.horizon) : *f.horizon;
+    // A date that is not an integer sends every balance to the rows.
+    odd = odd || (!g.horizon.isNull() && !g.horizon.isInteger());
+    if (g.horizon.isInteger()) lowest = lowest ? std::min(*lowest, g.horizon.integer()) : g.horizon.integer();
     listed.push_back(&f);
     plainOrder = plainOrder && f.sortOrder && f.textName;
   }
@@ -870,6 +902,30 @@ double BalanceLedger::accountSum(Table t, bool second, const QString& account, q
   const auto it = series.find(ledger::seriesKey(k, -1));
   if (it == series.end()) return 0.0;
   return it->second.window(from, to, startedAt(k, account, from)).value();
+}
+
+BalanceLedger::EstimateSums BalanceLedger::estimateSums(const QString& account, bool inTab, qint64 from, qint64 to) {
+  EstimateSums sums;
+  const int k = rows_->find(account);
+  if (k < 0) return sums;
+  const std::optional<qint64> started = startedAt(k, account, from);
+  const auto own = [&](Table t) {
+    const auto& series = rows_->tables[t].first;
+    const auto it = series.find(ledger::seriesKey(k, -1));
+    return it == series.end() ? 0.0 : it->second.window(from, to, started).value();
+  };
+  if (inTab) sums.linked = own(ledger::expenses);
+  sums.income = own(ledger::paychecks) + own(ledger::received);
+  if (!inTab) return sums;
+  const ledger::TableRows& payments = rows_->tables[ledger::payments];
+  const auto cards = payments.cardsOf.find(k);
+  if (cards == payments.cardsOf.end()) return sums;
+  ExactSum paid;
+  for (int card : cards->second)
+    if (std::binary_search(visibleCards_.begin(), visibleCards_.end(), card))
+      paid.add(payments.first.at(ledger::seriesKey(k, card)).window(from, to, started));
+  sums.payments = paid.value();
+  return sums;
 }
 
 double BalanceLedger::linkedExpenses(const QString& account, qint64 from, qint64 to) {

@@ -224,6 +224,15 @@ class BalanceLedger {
   double cardPayments(const QString& account, qint64 from, qint64 to);
   double transferInflow(const QString& account, qint64 from, qint64 to);
   double transferOutflow(const QString& account, qint64 from, qint64 to);
+  // The first three at once, as an estimate takes them (the linked expenses
+  // and card payments only for an account in the tab, else 0): the same
+  // figures, the account and its window found once.
+  struct EstimateSums {
+    double linked = 0.0;
+    double income = 0.0;
+    double payments = 0.0;
+  };
+  EstimateSums estimateSums(const QString& account, bool inTab, qint64 from, qint64 to);
 
   // Whether, after sync(), it holds every row a window started at `from`
   // takes: the rows dated well before the snapshots are read only when a
@@ -242,18 +251,30 @@ class BalanceLedger {
     qint64 date = 0;
     std::optional<qint64> recorded;
   };
-  // One bank account as the balances read it, hidden ones too (accountSql).
+  // What an account's visible snapshots give it (accountSql): read again
+  // only when one of its snapshots is written.
+  struct SnapshotFigures {
+    bool any = false;
+    // The latest's figure and date, as the True Available Balance reads
+    // them, and when the last of that day's was written.
+    SqlValue latestBalance;
+    SqlValue latestDate;
+    std::optional<qint64> recorded;
+    // Its latest date and the same time, as its window is started.
+    std::optional<std::pair<qint64, std::optional<qint64>>> start;
+    // Its term of the horizon: the prior snapshot's date, else the latest's.
+    SqlValue horizon;
+    // The list's figures.
+    std::optional<double> lastBalance, priorBalance, anchorBalance;
+    std::optional<qint64> lastSnapshotDate, priorSnapshotDate, anchorSnapshotDate;
+  };
+  // One bank account as the balances read it, hidden ones too.
   struct AccountFacts {
     qint64 rowid = 0;
-    std::optional<Anchor> anchor;  // counted, with a visible snapshot
-    // Its latest visible snapshot's date and when that day's last was written.
-    std::optional<std::pair<qint64, std::optional<qint64>>> start;
-    // Visible: its term of the horizon (none without a snapshot), whether that
-    // date is an integer, and its place in the list.
+    SnapshotFigures figures;
     bool visible = false;
-    std::optional<qint64> horizon;
-    bool oddHorizon = false;
-    std::optional<BankAccountWithSnapshot> listed;
+    bool counted = false;  // visible with include_in_tab = 1
+    std::optional<BankAccountWithSnapshot> listed;  // the visible ones
     std::optional<qint64> sortOrder;  // none when not an integer
     QByteArray name;                  // as the list's ORDER BY compares it
     bool textName = false;
@@ -266,7 +287,9 @@ class BalanceLedger {
   // The accounts these changed rows of bank_accounts and bank_snapshots
   // moved, read again; false when there are too many to read one by one.
   bool rereadAccounts(const std::unordered_set<qint64>& accountRows, const std::unordered_set<qint64>& snapshotRows);
-  void placeAccount(int key, const QueryRow& r);
+  // An account's row of accountSql; with `figures`, its snapshots' figures
+  // are in the row too, else they are kept from before.
+  void placeAccount(int key, const QueryRow& r, bool figures);
   // anchors_, starts_, the horizon and the list from accounts_.
   void deriveFromAccounts();
   // Where rows of no account start counting: the earliest of the counted

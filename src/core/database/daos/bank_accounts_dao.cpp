@@ -16,7 +16,7 @@ namespace {
 // Latest: greatest date, then last modified; prior: the figure it is
 // checked against (checkedAgainstSql); anchor: smallest date, then first
 // modified. Only visible snapshots count.
-const char* const kAccountsWithSnapshotsColumns = R"(a.*,
+const char* const kSnapshotFigureColumns = R"(
   (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
      ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1) AS last_balance,
   (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
@@ -26,9 +26,7 @@ const char* const kAccountsWithSnapshotsColumns = R"(a.*,
   (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
      ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS anchor_balance,
   (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
-     ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS anchor_snapshot_date,
-  fi.name AS institution_name,
-  fi.primary_color AS institution_primary_color)";
+     ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS anchor_snapshot_date)";
 
 // Each history is read backwards from its account-first index: one seek
 // per account, never a walk of the visible rows.
@@ -101,12 +99,13 @@ const QStringList& BankAccountsDao::lastActivityTables() {
   return t;
 }
 
-QString BankAccountsDao::accountsWithSnapshotsSql(const QString& columns, const QString& where) {
-  static const QString listed = QString::fromLatin1(kAccountsWithSnapshotsColumns)
-                                    .arg(checkedAgainstSql(QStringLiteral("a.id"), QStringLiteral("balance")),
-                                         checkedAgainstSql(QStringLiteral("a.id"), QStringLiteral("snapshot_date")));
-  return QStringLiteral("SELECT ") + listed + (columns.isEmpty() ? QString() : QStringLiteral(",\n  ") + columns) +
-         QStringLiteral(R"(
+QString BankAccountsDao::accountsWithSnapshotsSql(const QString& columns, const QString& where, bool figures) {
+  static const QString figureColumns = QString::fromLatin1(kSnapshotFigureColumns)
+                                           .arg(checkedAgainstSql(QStringLiteral("a.id"), QStringLiteral("balance")),
+                                                checkedAgainstSql(QStringLiteral("a.id"), QStringLiteral("snapshot_date")));
+  return QStringLiteral("SELECT a.*,") + (figures ? figureColumns + u',' : QString()) +
+         QStringLiteral("\n  fi.name AS institution_name,\n  fi.primary_color AS institution_primary_color") +
+         (columns.isEmpty() ? QString() : QStringLiteral(",\n  ") + columns) + QStringLiteral(R"(
 FROM bank_accounts a
 LEFT JOIN financial_institutions fi ON fi.id = a.institution_id AND fi.is_hidden = 0
 WHERE )") + where;

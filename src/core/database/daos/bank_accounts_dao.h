@@ -147,10 +147,11 @@ class BankAccountsDao {
   // expression) is checked against, as priorBalance reads it: its
   // "balance" or "snapshot_date" column.
   static QString checkedAgainstSql(const QString& account, const QString& column);
-  // The list's read: its columns (`a` the account, `fi` its institution),
-  // more `columns`, and the rows `where` keeps (with any ORDER BY).
-  static QString accountsWithSnapshotsSql(const QString& columns, const QString& where);
-  // One row of that read.
+  // The list's read: its columns (`a` the account, `fi` its institution;
+  // without `figures`, none of the snapshots' figures), more `columns`, and
+  // the rows `where` keeps (with any ORDER BY).
+  static QString accountsWithSnapshotsSql(const QString& columns, const QString& where, bool figures = true);
+  // One row of that read (the figures missing from it none).
   static BankAccountWithSnapshot accountWithSnapshotOf(const QueryRow& r);
   static const QStringList& accountsWithSnapshotsTables();
   static const QStringList& lastActivityTables();
