@@ -163,6 +163,11 @@ class PartAccessible : public QAccessibleWidget {
       s.checkable = true;
       s.checked = *checked;
     }
+    if (const std::optional<bool> expanded = spoken_ ? spoken_->spokenExpanded() : std::nullopt) {
+      s.expandable = true;
+      s.expanded = *expanded;
+      s.collapsed = !*expanded;
+    }
     if (role() == QAccessible::Dialog) s.modal = true;
     if (widget()->property(kDecorative).toBool()) s.invisible = true;
     return s;
@@ -604,6 +609,15 @@ void spokenCheckChanged(QWidget* widget) {
   changed.checked = true;
   QAccessibleStateChangeEvent checked(widget, changed);
   QAccessible::updateAccessibility(&checked);
+}
+
+void spokenExpandChanged(QWidget* widget) {
+  if (!QAccessible::isActive()) return;
+  QAccessible::State changed;
+  changed.expanded = true;
+  changed.collapsed = true;
+  QAccessibleStateChangeEvent expanded(widget, changed);
+  QAccessible::updateAccessibility(&expanded);
 }
 
 void setAccessibleRole(QWidget* widget, QAccessible::Role role) {

@@ -26,6 +26,8 @@ class SpokenWidget {
   virtual bool spokenSelected() const { return false; }
   // A choice's state (checked or not); none: no choice.
   virtual std::optional<bool> spokenChecked() const { return std::nullopt; }
+  // What opens and closes what it heads (a section): open or not; none: nothing to open.
+  virtual std::optional<bool> spokenExpanded() const { return std::nullopt; }
   // Whether the reader may press it, and the press.
   virtual bool spokenPressable() const { return false; }
   virtual void spokenPress() {}
@@ -54,6 +56,8 @@ class PressableSpoken : public SpokenWidget {
 void spokenTextChanged(QWidget* widget);
 // The same for a choice checked or cleared.
 void spokenCheckChanged(QWidget* widget);
+// The same for a section opened or closed.
+void spokenExpandChanged(QWidget* widget);
 
 // Gives `widget` the role a reader expects where Qt's differs: a checkable
 // button of a rail reads as a tab (`PageTab`, checked as selected), of a

@@ -253,11 +253,16 @@ QList<DrawnText> drawnLines(QList<DrawnText> runs) {
   return lines;
 }
 
-// A widget that shows its texts rather than taking input: no control that
-// takes a click's focus (the picked figure itself among them), no scroll
-// area's surface (an editor's, a list's).
+// A widget that shows its texts rather than taking input: no field, button,
+// slider or tab bar of the toolkit, no picked figure, no scroll area or its
+// surface (an editor's, a list's). A painted part that takes the focus so
+// the keyboard can step through it (a chart) still shows its texts.
 bool paintsShownTexts(const QWidget* w) {
-  if (w->focusPolicy() & Qt::ClickFocus) return false;
+  if (dynamic_cast<const PickedFigure*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+      qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+      qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QTabBar*>(w) ||
+      qobject_cast<const QAbstractScrollArea*>(w))
+    return false;
   if (auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w)
     return false;
   return true;
@@ -397,7 +402,7 @@ void refocusAfterDeletion(bool last) {
   // Built anew in the rail or a sidebar: the page it opened comes first.
   if (!to || afterContent(to, scope))
     if (QWidget* first = last || to ? firstContentControl(scope) : nullptr) to = first;
-  if (to) to->setFocus(Qt::OtherFocusReason);
+  if (to) to->setFocus(handOverReason(to, g_keyboardLast));
 }
 
 }  // namespace
@@ -664,7 +669,7 @@ bool moveFocusInReadingOrder(QWidget* scope, bool next) {
         QWidget* first = last || to ? firstContentControl(within) : nullptr;
         if (first) to = first;
       }
-      if (to) to->setFocus(Qt::OtherFocusReason);
+      if (to) to->setFocus(handOverReason(to, g_keyboardLast));
     };
     QTimer::singleShot(0, scope, [settle] { settle(false); });
     QTimer::singleShot(150, scope, [settle] { settle(true); });
@@ -683,6 +688,102 @@ bool moveFocusInReadingOrder(QWidget* scope, bool next) {
   chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   bringIntoView(chain[to]);
   return true;
+}
+
+bool isTextField(const QWidget* w) {
+  if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+  return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+         qobject_cast<const QTextEdit*>(w);
+}
+
+Qt::FocusReason handOverReason(const QWidget* to, bool byKeyboard) {
+  return byKeyboard && !isTextField(to) ? Qt::ShortcutFocusReason : Qt::OtherFocusReason;
+}
+
+namespace {
+
+// Inside a layer shown over the window (a dialog, a sheet, a popover).
+bool inShownLayer(const QWidget* w) {
+  for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+    if (p->property("cwModalOverlay").toBool()) return p->isVisible();
+  return false;
+}
+
+// Where the focus is in `within`'s window (also while another window is
+// active), when it is somewhere the user can see.
+QWidget* shownFocus(const QWidget* within) {
+  QWidget* now = within ? within->window()->focusWidget() : nullptr;
+  return now && now->isVisible() ? now : nullptr;
+}
+
+}  // namespace
+
+void holdFocusForArrival(QWidget* holder) {
+  // Held by the stack itself while its pages change, the focus moves only
+  // where the page or the user puts it, never down the order the widgets
+  // were made in, nor on to the rail.
+  QWidget* now = holder->window()->focusWidget();
+  if (now && holder->isVisible() && holder->isAncestorOf(now) && !inShownLayer(now)) holder->setFocus(Qt::OtherFocusReason);
+}
+
+void focusOnArrival(QWidget* holder, QWidget* page, bool byKeyboard) {
+  const QPointer<QWidget> held(holder);
+  const QPointer<QWidget> arrived(page);
+  const quint64 moves = g_userMoves;
+  const auto settle = [held, arrived, moves, byKeyboard](bool last) {
+    if (!arrived || !arrived->isVisible() || g_userMoves != moves) return;
+    // A layer over the window keeps the keyboard (it finds its own focus).
+    if (topLayerOf(arrived->window()) != arrived->window()) return;
+    // The page put it inside itself, or a layer over the window holds it.
+    if (QWidget* now = shownFocus(arrived); now && now != held && (arrived->isAncestorOf(now) || inShownLayer(now))) return;
+    QWidget* to = firstContentControl(arrived);
+    if (!to) {
+      // Nothing to take it yet: the keys still reach the page through its stack.
+      if (last && held && held->isVisible() && !shownFocus(arrived)) held->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+    to->setFocus(handOverReason(to, byKeyboard));
+    bringIntoView(to);
+  };
+  // Once the page had its turn to draw (its first parts come in the turns after it shows).
+  QTimer::singleShot(0, page, [settle] { settle(false); });
+  QTimer::singleShot(150, page, [settle] { settle(true); });
+}
+
+void returnFocus(QWidget* page, const QPointer<QWidget>& opener, const QString& key, bool byKeyboard) {
+  if (!page) return;
+  const QPointer<QWidget> beneath(page);
+  const QPointer<QWidget> window(page->window());
+  const auto target = [opener, key, window]() -> QWidget* {
+    if (opener && opener->isVisible()) return opener;
+    return window ? controlWithFocusKey(window, key) : nullptr;
+  };
+  // A layer over the window keeps the keyboard, unless the control is in it
+  // (a popover set aside while its page was up, shown again).
+  const auto layerAllows = [](QWidget* to) {
+    QWidget* top = topLayerOf(to->window());
+    return top == to->window() || top->isAncestorOf(to);
+  };
+  if (QWidget* to = target(); to && layerAllows(to)) {
+    to->setFocus(handOverReason(to, byKeyboard));
+    bringIntoView(to);
+  }
+  const QPointer<QWidget> placed(page->window()->focusWidget());
+  const quint64 moves = g_userMoves;
+  // What the page beneath redraws (a list refreshed by what the page saved)
+  // may take the control away: looked for again, then the page's first.
+  const auto settle = [beneath, placed, moves, target, byKeyboard, layerAllows](bool last) {
+    if (!beneath || g_userMoves != moves) return;
+    QWidget* now = shownFocus(beneath);
+    if (now && (now != placed || inShownLayer(now))) return;
+    QWidget* to = target();
+    if (!to && last && beneath->isVisible()) to = firstContentControl(beneath);
+    if (!to || to == now || !layerAllows(to)) return;
+    to->setFocus(handOverReason(to, byKeyboard));
+    bringIntoView(to);
+  };
+  QTimer::singleShot(0, page, [settle] { settle(false); });
+  QTimer::singleShot(150, page, [settle] { settle(true); });
 }
 
 void markDismissControl(QAbstractButton* control) { control->setProperty(kDismissControl, true); }

@@ -106,7 +106,7 @@ class BadgedIcon : public IconView {
 
 // A section's entry in the wide arrangement's list.
 // Read as the page tab it is: named by its title, the open one selected.
-class SectionListTile : public SettingsTile, public SpokenWidget {
+class SectionListTile : public SettingsTile {
  public:
   SectionListTile(MaterialIcon glyph, const QString& title, bool selected, bool badge)
       : SettingsTile(glyph, title, QString(), false), selected_(selected) {
@@ -132,8 +132,6 @@ class SectionListTile : public SettingsTile, public SpokenWidget {
   QString spokenName() const override { return title(); }
   QAccessible::Role spokenRole() const override { return QAccessible::PageTab; }
   bool spokenSelected() const override { return selected_; }
-  bool spokenPressable() const override { return true; }
-  void spokenPress() override { Q_EMIT clicked(); }
 
  private:
   BadgedIcon* badged_;

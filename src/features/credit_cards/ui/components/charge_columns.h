@@ -25,6 +25,8 @@ struct ChargesColumnInput {
   QString emptyText;
   bool showReconcile = false;
   bool showConfirmAll = false;
+  // The charge the keyboard was on when the column was built before.
+  std::optional<QString> currentChargeId;
 };
 
 // A titled list of a card's charges: dot, title, total and, for pending,
@@ -46,6 +48,8 @@ class ChargesColumn : public QWidget {
   ModalOverlay* confirmAllWithDialog();
   void openReconcile();
   void openCharge(int row);
+  // The charge of the list's current row, if any.
+  std::optional<QString> currentChargeId() const;
 
  private:
   ChargesColumnInput input_;
@@ -69,6 +73,9 @@ class PaymentsColumn : public QWidget {
   WidgetRowsView* list() const { return list_; }
   QLabel* emptyLabel() const { return empty_; }
   void openBatch(int row);
+  // The payment of the list's current row, if any; made current again.
+  std::optional<QString> currentBatchId() const;
+  void setCurrentBatch(const QString& id);
 
  private:
   std::vector<CcPaymentBatche> batches_;

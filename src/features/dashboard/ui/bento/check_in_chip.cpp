@@ -39,7 +39,6 @@ CheckInChip::CheckInChip(AppDatabase& db, bool showLabel, QWidget* parent)
   label_->setVisible(showLabel);
   row->addWidget(label_, 1);
   connect(this, &QAbstractButton::clicked, this, &CheckInChip::open);
-  setVisible(false);  // no space until something is loaded
   load();
 }
 
@@ -56,7 +55,10 @@ void CheckInChip::load() {
   ring_->setCounts(today_->doneCount(), total);
   const std::optional<CheckupStep> next = today_->next();
   label_->setText(next ? QStringLiteral("Check-in · ") + next->title : QStringLiteral("Check-in done ✓"));
-  setVisible(total > 0);
+  // No space until something is loaded. Made before its app bar takes it,
+  // it is only hidden or left to show with it: shown on its own it would be a
+  // window of its own, which takes the keyboard from the app's.
+  if (parentWidget() || total == 0) setVisible(total > 0);
   updateGeometry();
 }
 

@@ -98,6 +98,18 @@ void SettingsTile::setInteractive(bool on) {
   setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
 }
 
+void SettingsTile::setExpandedState(std::optional<bool> open) {
+  if (expanded_ == open) return;
+  expanded_ = open;
+  spokenExpandChanged(this);
+}
+
+QString SettingsTile::spokenDescription() const { return subtitle_->isVisibleTo(this) ? subtitle() : QString(); }
+
+void SettingsTile::spokenPress() {
+  if (interactive_) Q_EMIT clicked();
+}
+
 void SettingsTile::mousePressEvent(QMouseEvent* e) {
   if (!interactive_ || e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
   pressed_ = true;
@@ -239,6 +251,7 @@ SettingsSection::SettingsSection(MaterialIcon icon, const QString& title, std::v
   chevron_ = new IconView(MaterialIcon::ExpandMore, 24, c.onSurfaceVariant);
   tile->addTrailing(chevron_);
   connect(tile, &SettingsTile::clicked, this, [this] { setExpanded(!expanded_); });
+  tile->setExpandedState(false);
   header_ = tile;
   column->addWidget(header_);
   body_ = new QWidget;
@@ -255,6 +268,7 @@ void SettingsSection::setExpanded(bool on) {
   expanded_ = on;
   body_->setVisible(on);
   chevron_->setGlyph(on ? MaterialIcon::ExpandLess : MaterialIcon::ExpandMore);
+  static_cast<SettingsTile*>(header_)->setExpandedState(on);
 }
 
 QList<QWidget*> SettingsSection::rows() const {
