@@ -32,6 +32,7 @@
 #include "shared/widgets/drawn_texts.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/segmented_button.h"
+#include "support/stray_windows.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -141,6 +142,8 @@ class AccessibleTree : public WiredAppTest {
 
 TEST_F(AccessibleTree, EveryRegisteredScreenNamesWhatItShowsAndWhatTakesTheFocus) {
   showNavigator(QStringLiteral("/dashboard"));
+  // No part of a screen shows as a window of its own on the way.
+  const StrayWindows strays;
   const QHash<QString, const char*> idTables{
       {QStringLiteral("GoalDetailScreen"), "finance_goals"},
       {QStringLiteral("LoanPage"), "loans"},
@@ -229,6 +232,7 @@ TEST_F(AccessibleTree, EveryRegisteredScreenNamesWhatItShowsAndWhatTakesTheFocus
   }
   EXPECT_GT(walked.size(), 120);
   EXPECT_TRUE(problems.isEmpty()) << problems.size() << " unnamed:\n" << problems.join("\n").toStdString();
+  EXPECT_TRUE(strays.seen().isEmpty()) << "shown as windows: " << strays.seen().join(", ").toStdString();
   RecordProperty("walked", walked.join(QStringLiteral(", ")).toStdString());
 }
 

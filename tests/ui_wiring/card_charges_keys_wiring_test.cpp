@@ -17,11 +17,14 @@
 #include "features/credit_cards/ui/components/charge_row.h"
 #include "features/credit_cards/ui/components/per_card_tab.h"
 #include "features/dashboard/ui/bento/check_in_chip.h"
+#include "features/expenses/ui/all_transactions_screen.h"
+#include "features/expenses/ui/cc_batch_detail_screen.h"
 #include "features/expenses/ui/components/card_detail_charge_content.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_rows_view.h"
+#include "support/stray_windows.h"
 #include "card_page_fixture.h"
 
 namespace cw::test {
@@ -36,10 +39,18 @@ class CardChargesKeys : public CardPageWiring {
     charge(QStringLiteral("Corner Cafe"), 4.5, cardPageMs(2025, 12, 9), QStringLiteral("pending"));
     charge(QStringLiteral("Book Shop"), 12, cardPageMs(2025, 12, 8), QStringLiteral("pending"));
     charge(QStringLiteral("Airline"), 320, cardPageMs(2025, 12, 3));
-    // The window has the keyboard, as the user's does.
+    // The window has the keyboard, as the user's does, and keeps it: no
+    // part of a screen shows as a window of its own.
     nav->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(nav.get()));
+    strays = std::make_unique<StrayWindows>();
   }
+  void TearDown() override {
+    if (strays) EXPECT_TRUE(strays->seen().isEmpty()) << "shown as windows: " << strays->seen().join(", ").toStdString();
+    strays.reset();
+    CardPageWiring::TearDown();
+  }
+  std::unique_ptr<StrayWindows> strays;
   QWidget* focus() { return QApplication::focusWidget(); }
   std::string where() {
     QWidget* f = focus();
@@ -235,6 +246,55 @@ TEST_F(CardChargesKeys, OnAllCardsEachChargeIsAButtonReachedAndOpenedByKeyboard)
     EXPECT_EQ(back->charge().id, airline);
     EXPECT_TRUE(back->property("keyFocus").toBool());
   }
+}
+
+// A payment on the card's tab: Return on its row opens its page, which
+// arrives focused; "Paid from: Main Checking" is the link it looks like (a
+// Tab stop read as a link that Return follows to the account's ledger), and
+// each page that goes gives the focus back, ringed, to what opened it.
+TEST_F(CardChargesKeys, APaymentsPageIsReachedByKeyboardAndItsPaidFromIsALink) {
+  const ThreeWays payments = paymentsEnteredThreeWays();
+  CcChargesScreen* screen = openScreen(card);
+  ASSERT_NE(screen, nullptr);
+  PerCardTab* tab = screen->cardTab(card);
+  ASSERT_TRUE(waitFor([&] { return tab->paymentsColumn() && tab->paymentsColumn()->list(); }));
+  WidgetRowsView* list = tab->paymentsColumn()->list();
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name), QStringLiteral("Payments"));
+  list->setFocus(Qt::TabFocusReason);
+  tab->paymentsColumn()->setCurrentBatch(payments.byHand);
+  pumpEvents();
+  ASSERT_EQ(tab->paymentsColumn()->currentBatchId(), payments.byHand);
+  key(Qt::Key_Return);
+  CcBatchDetailScreen* page = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (page = qobject_cast<CcBatchDetailScreen*>(nav->topPage())) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return focus() && page->isAncestorOf(focus()); })) << where();
+  EXPECT_EQ(focus(), firstContentControl(page)) << where();
+  EXPECT_TRUE(focus()->property("keyFocus").toBool()) << "no ring on " << where();
+
+  QWidget* link = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (link = page->findChild<QWidget*>(QStringLiteral("paidFromLink"))) != nullptr; }));
+  QAccessibleInterface* read = QAccessible::queryAccessibleInterface(link);
+  EXPECT_EQ(read->role(), QAccessible::Link);
+  EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Paid from: Main Checking"));
+  EXPECT_TRUE(read->actionInterface() &&
+              read->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  EXPECT_TRUE(tabChain(page).contains(link)) << "the link is no Tab stop";
+  link->setFocus(Qt::TabFocusReason);
+  pumpEvents();
+  EXPECT_TRUE(link->property("keyFocus").toBool());
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return qobject_cast<AllTransactionsScreen*>(nav->topPage()) != nullptr; }))
+      << "Return follows the link to the account's ledger";
+
+  // Escape back: on the link, then on the payment's row, each with its ring.
+  ASSERT_TRUE(waitFor([&] { return focus() && nav->topPage()->isAncestorOf(focus()); })) << where();
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return nav->topPage() == page && focus() == link; })) << where();
+  EXPECT_TRUE(link->property("keyFocus").toBool()) << "no ring on the link it came back to";
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return nav->topPage() == screen && focus() == tab->paymentsColumn()->list(); }))
+      << where();
+  EXPECT_EQ(tab->paymentsColumn()->currentBatchId(), payments.byHand);
 }
 
 }  // namespace

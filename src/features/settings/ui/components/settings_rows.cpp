@@ -64,9 +64,10 @@ SettingsTile::SettingsTile(MaterialIcon icon, const QString& title, const QStrin
   title_->setWordWrap(true);
   texts->addWidget(title_);
   subtitle_ = makeWrappedLabel(subtitle, TextRole::BodyMedium, true);
-  subtitle_->setVisible(!subtitle.isEmpty());
   texts->addWidget(subtitle_);
   row->addLayout(texts, 1);
+  // Once in its place (shown before, it would be a window of its own).
+  subtitle_->setVisible(!subtitle.isEmpty());
   trailing_ = new QHBoxLayout;
   trailing_->setSpacing(6);
   row->addLayout(trailing_);
