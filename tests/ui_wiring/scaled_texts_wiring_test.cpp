@@ -5,7 +5,9 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
+#include <QScrollBar>
 #include <QScreen>
 #include <QToolButton>
 
@@ -109,6 +111,23 @@ TEST_F(ScaledTexts, ChildAtOneScale) {
       }, 2000);
       for (const QString& f : cuts)
         faults << profile + QStringLiteral(", tab ") + QString::number(tab) + QStringLiteral(": ") + f;
+      // The floating "+" over Home covers none of it once it is scrolled to its end.
+      if (auto* fab = shell->findChild<QWidget*>(QStringLiteral("shell_fab")); tab == kTabHome && fab && fab->isVisible()) {
+        QWidget* home = shell->tabPage(kTabHome);
+        QList<QAbstractScrollArea*> areas = home->findChildren<QAbstractScrollArea*>();
+        for (QWidget* up = home->parentWidget(); up; up = up->parentWidget())
+          if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) areas << area;
+        for (QAbstractScrollArea* area : areas) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        pumpEvents();
+        const QRect under(fab->mapTo(nav.get(), QPoint(0, 0)), fab->size());
+        for (QWidget* w : home->findChildren<QWidget*>()) {
+          if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))) continue;
+          // What shows of it, inside the scroll areas around it.
+          const QRect shown = w->visibleRegion().boundingRect();
+          if (!shown.isEmpty() && QRect(w->mapTo(nav.get(), shown.topLeft()), shown.size()).intersects(under))
+            faults << profile + QStringLiteral(", Home: the floating + covers ") + describe(w);
+        }
+      }
       // CW_SCALE_GRAB=folder keeps what each tab showed, to look at.
       if (const QString folder = qEnvironmentVariable("CW_SCALE_GRAB"); !folder.isEmpty())
         nav->grab().save(QStringLiteral("%1/%2-%3-tab%4.png").arg(folder).arg(scale).arg(profile.left(2)).arg(tab));
