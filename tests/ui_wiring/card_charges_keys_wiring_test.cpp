@@ -25,6 +25,7 @@
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_rows_view.h"
 #include "support/stray_windows.h"
+#include "support/focus_reads.h"
 #include "card_page_fixture.h"
 
 namespace cw::test {
@@ -52,14 +53,7 @@ class CardChargesKeys : public CardPageWiring {
   }
   std::unique_ptr<StrayWindows> strays;
   QWidget* focus() { return QApplication::focusWidget(); }
-  std::string where() {
-    QWidget* f = focus();
-    if (!f) return "nothing";
-    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(f);
-    return QString(describe(f) + u' ' + (read ? read->text(QAccessible::Name) : QString()) +
-                   (f->isVisible() ? QString() : QStringLiteral(" (hidden)")))
-        .toStdString();
-  }
+  static std::string where() { return focusedWhere(); }
   void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
     QTest::keyClick(focus() ? focus() : nav.get(), k, mods);
     pumpEvents();

@@ -3,6 +3,7 @@
 // its start), its window opens as main opens it, and every text of the rail,
 // the bars and the page fits where it is drawn.
 #include <QAccessible>
+#include <algorithm>
 #include <QAccessibleInterface>
 #include <QGuiApplication>
 #include <QLabel>
@@ -111,17 +112,22 @@ TEST_F(ScaledTexts, ChildAtOneScale) {
       }, 2000);
       for (const QString& f : cuts)
         faults << profile + QStringLiteral(", tab ") + QString::number(tab) + QStringLiteral(": ") + f;
-      // The floating "+" over Home covers none of it once it is scrolled to its end.
+      // Home's end comes out from under the floating "+": scrolled to its
+      // end (and the tiles, which scroll of their own, to theirs), no text,
+      // control or tile of it is under the button.
       if (auto* fab = shell->findChild<QWidget*>(QStringLiteral("shell_fab")); tab == kTabHome && fab && fab->isVisible()) {
         QWidget* home = shell->tabPage(kTabHome);
         QList<QAbstractScrollArea*> areas = home->findChildren<QAbstractScrollArea*>();
+        const QList<QAbstractScrollArea*> lists = areas;
         for (QWidget* up = home->parentWidget(); up; up = up->parentWidget())
           if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) areas << area;
         for (QAbstractScrollArea* area : areas) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         pumpEvents();
         const QRect under(fab->mapTo(nav.get(), QPoint(0, 0)), fab->size());
         for (QWidget* w : home->findChildren<QWidget*>()) {
-          if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))) continue;
+          const bool tile = w->inherits("cw::CardFrame") &&
+                            std::any_of(lists.begin(), lists.end(), [w](QAbstractScrollArea* a) { return a->isAncestorOf(w); });
+          if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || tile)) continue;
           // What shows of it, inside the scroll areas around it.
           const QRect shown = w->visibleRegion().boundingRect();
           if (!shown.isEmpty() && QRect(w->mapTo(nav.get(), shown.topLeft()), shown.size()).intersects(under))

@@ -1,6 +1,7 @@
 #include "shared/widgets/accessible_parts.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAccessibleWidget>
 #include <QAbstractItemView>
@@ -350,6 +351,17 @@ class RowsWithWidgetsAccessible : public QAccessibleWidget {
   }
 };
 
+// A scroll area's surface: read as the plain pane it is, focused never (its area is).
+class SurfaceAccessible : public QAccessibleWidget {
+ public:
+  explicit SurfaceAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focused = false;
+    return s;
+  }
+};
+
 // A slider read in the units it shows, with the shown text as its description.
 class SliderAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
  public:
@@ -534,8 +546,14 @@ QAccessibleInterface* partsFactory(const QString&, QObject* object) {
     return new SliderAccessible(slider);
   if (auto* spoken = dynamic_cast<SpokenWidget*>(w)) return new PartAccessible(w, spoken);
   if (setRole(w)) return new PartAccessible(w, nullptr);
-  if (auto* list = qobject_cast<QListView*>(w); list && list->property(kRowsWithWidgets).toBool())
-    return new RowsWithWidgetsAccessible(list);
+  // Every list reads its current row focused only while the list has the
+  // focus, and then not itself (Qt's reads a current row focused wherever
+  // the focus is, a closed drop-down's list among them).
+  if (auto* list = qobject_cast<QListView*>(w)) return new RowsWithWidgetsAccessible(list);
+  // A scroll area's surface has the area as its focus proxy: Qt reads it
+  // focused beside the area, a second focused object for a reader.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w && w->focusProxy())
+    return new SurfaceAccessible(w);
   // A button that shows only an icon (or is made of labels) is named by its
   // tooltip, else by its labels; Qt's own would leave it unnamed.
   if (auto* button = qobject_cast<QAbstractButton*>(w);

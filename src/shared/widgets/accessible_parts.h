@@ -82,11 +82,12 @@ void labelField(QLabel* label, QWidget* field);
 // The same without a label on screen to point to.
 void nameField(QWidget* field, const QString& name);
 
-// A list whose rows are painted and whose captions are index widgets (the
-// ledgers): read as a list of its rows, each named by the model's
-// accessible text (else its display text), with the index widgets (a
-// caption and its buttons) in their rows' places. Qt's own list leaves the
-// index widgets out. Rows that say nothing (the end space) are not read.
+// Every list view is read as a list of its rows, each named by the model's
+// accessible text (else its display text), its current row focused only
+// while the list has the focus. A list whose captions are index widgets (the
+// ledgers) is marked by this: the index widgets (a caption and its buttons)
+// are read in their rows' places, which Qt's own list leaves out. Rows that
+// say nothing (the end space) are not read.
 void readRowsWithIndexWidgets(QListView* view);
 
 // What a reader says for a shown text: a run of three or more stars that

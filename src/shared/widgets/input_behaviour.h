@@ -35,6 +35,10 @@ class InputBehaviour : public QObject {
   // True while the user's latest press was a key's, not the mouse's: what
   // it opened or closed came from the keyboard.
   static bool lastPressByKeyboard();
+  // How many keys and mouse buttons the user has pressed: a focus the app
+  // means to place a moment after something closed is left alone once it
+  // changed.
+  static quint64 userPresses();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,9 +108,12 @@ Qt::FocusReason handOverReason(const QWidget* to, bool byKeyboard);
 // A page arrived on a stack of pages (`holder` is the stack, which holds the
 // focus while the pages change): once it had its turn to draw, the page's
 // first control takes the focus, unless the page or a layer shown over the
-// window put it somewhere, or the user moved it meanwhile.
+// window put it somewhere, the user pressed on meanwhile, or (a page the
+// program pushed, not the user's press) the user has it on a control in view.
 void holdFocusForArrival(QWidget* holder);
-void focusOnArrival(QWidget* holder, QWidget* page, bool byKeyboard);
+// Whether `w` is such a stack: the focus it holds is no control's to go back to.
+bool holdsFocusForPages(const QWidget* w);
+void focusOnArrival(QWidget* holder, QWidget* page, bool byKeyboard, bool byUser);
 
 // What `opener` opened (a page) closed: the focus goes back to it when it
 // shows, else to the control built anew with its `key` in `page`'s window,

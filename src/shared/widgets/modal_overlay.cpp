@@ -81,7 +81,8 @@ ModalOverlay::ModalOverlay(QWidget* window, QWidget* content, const OverlayOptio
 ModalOverlay* ModalOverlay::open(QWidget* context, QWidget* content, const OverlayOptions& options) {
   QWidget* window = context->window();
   auto* overlay = new ModalOverlay(window, content, options);
-  overlay->previousFocus_ = QApplication::focusWidget();
+  // A stack holding the focus while its pages change is no control to go back to.
+  if (QWidget* had = QApplication::focusWidget(); !holdsFocusForPages(had)) overlay->previousFocus_ = had;
   overlay->openedByKeyboard_ = InputBehaviour::lastPressByKeyboard();
   if (overlay->previousFocus_) overlay->previousFocusKey_ = focusKeyOf(overlay->previousFocus_);
   overlay->setGeometry(window->rect());
@@ -146,10 +147,12 @@ void ModalOverlay::finish(const QVariant& result) {
   const QPointer<QWidget> previous = previousFocus_;
   const QString key = previousFocusKey_;
   const int above = int(openOverlays(window).size());
+  const quint64 presses = InputBehaviour::userPresses();
   // What the result changes (a form redrawn) may take the restored control
-  // away: looked at again next turn, before anything the redraw queued.
-  const auto settle = [window, previous, above, key, byKeyboard](bool last) {
-    if (!window || int(openOverlays(window).size()) > above) return;
+  // away: looked at again next turn, before anything the redraw queued;
+  // never once the user has pressed on.
+  const auto settle = [window, previous, above, key, byKeyboard, presses](bool last) {
+    if (!window || int(openOverlays(window).size()) > above || InputBehaviour::userPresses() != presses) return;
     QWidget* now = QApplication::focusWidget();
     if (previous && previous->isVisible() && now == previous) return;
     if (now && now->isVisible() && now != previous && window->isAncestorOf(now)) return;

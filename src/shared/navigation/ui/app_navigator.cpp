@@ -68,7 +68,9 @@ void AppNavigator::pushRoute(const PageRoute& route) {
   entries_.push_back(entry);
   addWidget(route.page);
   setCurrentWidget(route.page);
-  if (route.page) focusOnArrival(this, route.page, entry.openedByKeyboard);
+  // A stack not shown yet (a workspace being built) has no arrival.
+  if (route.page && isVisible())
+    focusOnArrival(this, route.page, entry.openedByKeyboard, InputBehaviour::isUserActivation());
   Q_EMIT routesChanged();
 }
 
