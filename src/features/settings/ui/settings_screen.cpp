@@ -116,6 +116,7 @@ class SectionListTile : public SettingsTile {
     // The plain icon gives way to one that can carry the update dot.
     auto* badged = new BadgedIcon(glyph, 20, selected ? appColors().primary : appColors().onSurfaceVariant);
     badged->setObjectName(QStringLiteral("sectionIcon"));
+    markDecorative(badged);
     layout()->replaceWidget(icon(), badged);
     icon()->hide();
     badged_ = badged;

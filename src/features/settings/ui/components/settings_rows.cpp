@@ -57,6 +57,7 @@ SettingsTile::SettingsTile(MaterialIcon icon, const QString& title, const QStrin
   row->setContentsMargins(kSettingsRowPadding, 8, kSettingsRowPadding - 8, 8);
   row->setSpacing(16);
   icon_ = new IconView(icon, 24, c.onSurfaceVariant);
+  markDecorative(icon_);  // the title says what it shows
   row->addWidget(icon_, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -74,6 +75,7 @@ SettingsTile::SettingsTile(MaterialIcon icon, const QString& title, const QStrin
   if (chevron) {
     auto* arrow = new IconView(MaterialIcon::ChevronRight, 20, c.onSurfaceVariant);
     arrow->setObjectName(QStringLiteral("rowChevron"));
+    markDecorative(arrow);
     row->addWidget(arrow, 0, Qt::AlignVCenter);
   }
 }
@@ -250,6 +252,7 @@ SettingsSection::SettingsSection(MaterialIcon icon, const QString& title, std::v
   f.setWeight(QFont::DemiBold);
   tile->titleLabel()->setFont(f);
   chevron_ = new IconView(MaterialIcon::ExpandMore, 24, c.onSurfaceVariant);
+  markDecorative(chevron_);  // the header says whether the section is open
   tile->addTrailing(chevron_);
   connect(tile, &SettingsTile::clicked, this, [this] { setExpanded(!expanded_); });
   tile->setExpandedState(false);
