@@ -2,6 +2,7 @@
 // by 900 screen: the program runs again with that scale (Qt takes it only at
 // its start), its window opens as main opens it, and every text of the rail,
 // the bars and the page fits where it is drawn.
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <algorithm>
 #include <QAccessibleInterface>

@@ -216,13 +216,13 @@ std::optional<QString> PaymentsColumn::currentBatchId() const {
   if (!list_ || !list_->currentIndex().isValid()) return std::nullopt;
   const int row = list_->currentIndex().row();
   if (row < 0 || row >= int(batches_.size())) return std::nullopt;
-  return batches_[size_t(row)].id;
+  return batches_[size_t(row)].payment.id;
 }
 
 void PaymentsColumn::setCurrentBatch(const QString& id) {
   if (!list_) return;
   for (size_t i = 0; i < batches_.size(); ++i)
-    if (batches_[i].id == id) list_->setCurrentRow(int(i));
+    if (batches_[i].payment.id == id) list_->setCurrentRow(int(i));
 }
 
 double PaymentsColumn::paidThisMonth() const {
