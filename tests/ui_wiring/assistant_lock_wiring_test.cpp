@@ -75,14 +75,8 @@ TEST_F(AssistantLockWiring, ALockWhileTheModelAnswersKeepsTheConversationAndSays
   ASSERT_TRUE(waitFor([&] { return asked == 5; }, 10'000)) << "the model holds the question";
   ASSERT_TRUE(chat->isSending());
 
-  // Another program takes the focus: locked at once. The lock itself is
-  // awaited: the lock screen of a profile without a PIN lets the user in
-  // again at once, so the closed session may last too short to be seen.
-  bool locked = false;
-  QObject listening;
-  QObject::connect(window.get(), &CoinwrenApp::lockFinished, &listening, [&] { locked = true; });
-  QApplication::setActiveWindow(nullptr);
-  ASSERT_TRUE(waitFor([&] { return locked; }, 20'000));
+  // Another program takes the focus: locked at once.
+  ASSERT_TRUE(leaveAndWaitForLock(20'000));
   // A profile without a PIN: the lock screen lets the user in once the window is back.
   QApplication::setActiveWindow(window.get());
   ASSERT_TRUE(waitForHome());

@@ -194,14 +194,8 @@ TEST_F(FileDialogLock, EveryFileDialogKeepsTheAppOpenAndTheUserWhereTheyWere) {
     }
   }
 
-  // Leaving the window afterwards locks at once again, as chosen. The lock
-  // itself is awaited: a profile without a PIN is let in again by the lock
-  // screen at once, so the closed session may last too short to be seen.
-  bool locked = false;
-  QObject listening;
-  QObject::connect(window.get(), &CoinwrenApp::lockFinished, &listening, [&] { locked = true; });
-  QApplication::setActiveWindow(nullptr);
-  ASSERT_TRUE(waitFor([&] { return locked; }));
+  // Leaving the window afterwards locks at once again, as chosen.
+  ASSERT_TRUE(leaveAndWaitForLock(5000));
 }
 
 }  // namespace file_dialog_lock_wiring_test
