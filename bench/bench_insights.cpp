@@ -12,6 +12,7 @@
 #include <map>
 
 #include "bench_main.h"
+#include "core/clock.h"
 #include "core/database/daos/balance_dao.h"
 #include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/dashboard_dao.h"
@@ -20,6 +21,12 @@
 #include "core/database/fidb_bundle.h"
 #include "core/security/key_manager.h"
 #include "core/security/secure_bytes.h"
+#include "features/accounts/bank_account_form_logic.h"
+#include "features/credit_cards/cc_charge_entry_logic.h"
+#include "support/silent_expense_prompts.h"
+#include "features/income/money_received_form_logic.h"
+#include "features/income/paycheck_save_service.h"
+#include "features/transfers/transfer_logic.h"
 #include "insights_seed.h"
 #include "platform/secure_storage.h"
 
@@ -113,6 +120,160 @@ void BM_EstimatedBalancesAfterWrite(benchmark::State& state) { readAfterWrites(s
 void BM_EstimatedBalancesAfterUnchangedWrite(benchmark::State& state) {
   readAfterWrites(state, estimatedBalances, true);
 }
+
+// The first read right after each kind of write the app's forms make, each
+// written as its form writes it (untimed): the balances then answer from what
+// the ledger keeps, moved by that write alone. On a copy of the seed, so the
+// program's other figures read the seed as made.
+AppDatabase& writtenSeed() {
+  static QTemporaryDir dir;
+  static std::unique_ptr<AppDatabase> db = [] {
+    const QString path = dir.filePath(QStringLiteral("written.db"));
+    if (!QFile::copy(seeded().path(), path)) qFatal("cannot copy the seed");
+    auto opened = std::make_unique<AppDatabase>(openEncryptedDatabaseAtPath(QByteArray(32, 0x42), path));
+    opened->ensureOpen();
+    return opened;
+  }();
+  return *db;
+}
+
+QString accountOf(int step) { return QStringLiteral("acct%1").arg(step % kAccounts); }
+
+struct WriteKind {
+  const char* name;
+  // The write of iteration `step`.
+  std::function<void(AppDatabase&, int step)> write;
+};
+
+const std::vector<WriteKind>& writeKinds() {
+  static const std::vector<WriteKind> kinds = {
+      {"expense",
+       [](AppDatabase& db, int step) {
+         ExpenseSaveRequest r;
+         r.accountId = accountOf(step);
+         r.amount = 12.34 + step % 7;
+         r.categoryId = QStringLiteral("groceries");
+         r.date = nowMs();
+         r.merchant = QStringLiteral("Saved %1").arg(step);
+         saveExpense(std::shared_ptr<AppDatabase>(&db, [](AppDatabase*) {}), r, std::make_shared<test::SilentExpensePrompts>(),
+                     [](ExpenseSaveResult) {});
+       }},
+      {"paycheck",
+       [](AppDatabase& db, int step) {
+         PaycheckSavePlan plan;
+         plan.period = {.bankAccountId = accountOf(step),
+                        .gross = 2500,
+                        .incomeType = QStringLiteral("salary"),
+                        .net = 2000.0 + step % 5,
+                        .payDate = nowMs()};
+         PaycheckSaveService(db).saveNew(plan);
+       }},
+      {"money_received",
+       [](AppDatabase& db, int step) {
+         MoneyReceivedInput r;
+         r.amount = 45.5 + step % 3;
+         r.bankAccountId = accountOf(step);
+         r.receivedDate = nowMs();
+         r.source = QStringLiteral("Friend");
+         r.sourceType = QStringLiteral("person");
+         saveNewMoneyReceived(db, r, {});
+       }},
+      {"transfer",
+       [](AppDatabase& db, int step) {
+         TransferSaveInput t;
+         t.amount = 300 + step % 11;
+         t.fromAccountId = accountOf(step);
+         t.toAccountId = accountOf(step + 1);
+         t.transferDate = nowMs();
+         saveLoggedTransfer(db, t, {});
+       }},
+      {"card_charge",
+       [](AppDatabase& db, int step) {
+         CcChargeEntry c;
+         c.cardId = QStringLiteral("card%1").arg(step % kAccounts);
+         c.cardName = QStringLiteral("Card");
+         c.merchant = QStringLiteral("Charged %1").arg(step);
+         c.amount = 25.25 + step % 9;
+         c.chargeDate = nowMs();
+         saveCcChargeEntry(db, c);
+       }},
+      {"card_payment",
+       [](AppDatabase& db, int step) {
+         creditCardsDao(db).confirmPayment(QStringLiteral("card%1").arg(step % kAccounts), false, nowMs(),
+                                           40 + step % 13);
+       }},
+      {"snapshot",
+       [](AppDatabase& db, int step) {
+         bankAccountsDao(db).insertOrUpsertTodaySnapshot(accountOf(step), nowMs(), 1500 + step % 17);
+       }},
+      {"account_edit",
+       [](AppDatabase& db, int step) {
+         BankAccountsDao& accounts = bankAccountsDao(db);
+         const QString id = accountOf(step);
+         BankAccountFields f;
+         f.name = accounts.getAccountById(id)->name;
+         f.notes = QStringLiteral("Edited %1").arg(step);
+         f.apy = 0.5 + step % 4;
+         accounts.updateAccount(id, accounts.updateKeepingUnshown(id, f));
+       }},
+      {"account_rename",
+       [](AppDatabase& db, int step) {
+         BankAccountsDao& accounts = bankAccountsDao(db);
+         const QString id = accountOf(step);
+         BankAccountFields f;
+         f.name = QStringLiteral("Account %1 (%2)").arg(step % kAccounts).arg(step);
+         accounts.updateAccount(id, accounts.updateKeepingUnshown(id, f));
+       }},
+      {"new_account",
+       [](AppDatabase& db, int step) {
+         // The one added before goes (untimed, taken in by a read), so the
+         // list stays as long.
+         static QString added;
+         if (!added.isEmpty()) {
+           bankAccountsDao(db).archiveAccount(added);
+           benchmark::DoNotOptimize(balanceDao(db).trueAvailableBalance());
+         }
+         NewBankAccount a;
+         a.name = QStringLiteral("New account %1").arg(step);
+         added = addBankAccountWithSnapshot(db, a, 750 + step % 7, nowMs());
+       }},
+  };
+  return kinds;
+}
+
+void readAfterEachWrite(benchmark::State& state, const WriteKind& kind, const std::function<void(AppDatabase&)>& read) {
+  AppDatabase& db = writtenSeed();
+  read(db);  // the ledger's first read
+  static int step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    kind.write(db, step++);
+    state.ResumeTiming();
+    read(db);
+  }
+}
+
+// Registered by kind: "BM_EstimatesRightAfter/expense" and so on.
+void registerAfterEachWrite(const char* family, std::function<void(AppDatabase&)> read) {
+  // Each iteration writes first (untimed, with its sync to disk).
+  const int iterations = RUNNING_ON_VALGRIND ? 10 : 200;
+  for (const WriteKind& kind : writeKinds())
+    benchmark::RegisterBenchmark((std::string(family) + "/" + kind.name).c_str(),
+                                 [&kind, read](benchmark::State& state) { readAfterEachWrite(state, kind, read); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+}
+
+const bool registeredAfterEachWrite = [] {
+  // What the estimates' stream computes.
+  registerAfterEachWrite("BM_EstimatesRightAfter",
+                         [](AppDatabase& db) { benchmark::DoNotOptimize(balanceDao(db).estimatedBalances()); });
+  registerAfterEachWrite("BM_TabRightAfter",
+                         [](AppDatabase& db) { benchmark::DoNotOptimize(balanceDao(db).trueAvailableBalance()); });
+  return true;
+}();
 
 // The estimated balances over `accounts` bank accounts with the same money
 // per account (a year of monthly snapshots, 400 expenses, 26 paychecks and

@@ -23,11 +23,18 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <ctime>
 #include <string>
 #include <utility>
+#include <vector>
+
+#if defined(Q_OS_LINUX)
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 
 #include "bench_main.h"
 #include "core/app_session.h"
@@ -299,8 +306,27 @@ class BundleWriteCounter : public FileSystemPort {
 
 // A data folder holding a copy of the seed as the working file, with the
 // app's provider (automatic backup wired as main does) on it.
+// Whether `path` lies on a disk rather than in memory (tmpfs, ramfs).
+bool onDisk(const QString& path) {
+#if defined(Q_OS_LINUX)
+  struct statfs fs {};
+  if (::statfs(QFile::encodeName(path).constData(), &fs) != 0) return false;
+  return fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC;
+#else
+  Q_UNUSED(path);
+  return true;
+#endif
+}
+
+// The data folder's place: the temporary folder, or beside the program when
+// that one is in memory, so the saves and checkpoints wait for a disk.
+QString stallRootTemplate() {
+  const QString name = QStringLiteral("/bench_ui_stalls-XXXXXX");
+  return onDisk(QDir::tempPath()) ? QDir::tempPath() + name : QCoreApplication::applicationDirPath() + name;
+}
+
 struct StallEnv {
-  QTemporaryDir root;
+  QTemporaryDir root{stallRootTemplate()};
   RootedKnownFolders folders{root.path()};
   InMemorySecureStorage store;
   InMemoryPreferences prefs;
@@ -669,7 +695,13 @@ void BM_CheckpointWall(benchmark::State& state) {
 // Saves landing while a checkpoint copies and packs: an expense every 5 ms
 // on the window's thread from the checkpoint's start to its end (a copy
 // taken while they land is taken again, so the last copies run beside the
-// pack). `longest_save_ms` is the longest of them (wall), `saves` how many.
+// pack). `longest_save_ms` is the longest of them over every checkpoint
+// (wall), `saves` how many. The data folder is on a disk (`on_disk`): there
+// a save's commit waits in the file system's journal for the bundle's data
+// written and not yet on the disk. `checkpoint_longest_save_ms` is the
+// median over the checkpoints of the longest save of each (bench-check holds
+// it to its line): a save the disk's other users held up falls in one
+// checkpoint, a save the bundle holds up in each.
 void BM_SavesDuringCheckpoint(benchmark::State& state) {
   StallEnv& e = env();
   e.unlock();
@@ -677,10 +709,12 @@ void BM_SavesDuringCheckpoint(benchmark::State& state) {
   static int n = 0;  // the runs share the data folder
   double longest = 0;
   int saves = 0;
+  std::vector<double> perCheckpoint;
   for (auto _ : state) {
     // Something for the checkpoint to take.
     saveExpense(e.db(), QStringLiteral("during-%1").arg(n++), "acct1");
     (void)e.provider->keeper().checkpoint();
+    double longestHere = 0;
     QTimer pace;
     pace.setTimerType(Qt::PreciseTimer);
     pace.setInterval(5);
@@ -688,15 +722,20 @@ void BM_SavesDuringCheckpoint(benchmark::State& state) {
       QElapsedTimer t;
       t.start();
       saveExpense(e.db(), QStringLiteral("during-%1").arg(n++), "acct1");
-      longest = std::max(longest, double(t.nsecsElapsed()) / 1e6);
+      longestHere = std::max(longestHere, double(t.nsecsElapsed()) / 1e6);
       ++saves;
     });
     pace.start();
     sleepUntil([&] { return !e.provider->keeper().isCheckpointRunning(); });
     pace.stop();
+    longest = std::max(longest, longestHere);
+    perCheckpoint.push_back(longestHere);
   }
+  std::sort(perCheckpoint.begin(), perCheckpoint.end());
   state.counters["longest_save_ms"] = longest;
+  state.counters["checkpoint_longest_save_ms"] = perCheckpoint.empty() ? 0.0 : perCheckpoint[perCheckpoint.size() / 2];
   state.counters["saves"] = saves;
+  state.counters["on_disk"] = onDisk(e.root.path()) ? 1 : 0;
   // What the saves left for the next checkpoint.
   (void)e.provider->keeper().checkpoint();
   e.waitCheckpointIdle();
@@ -1366,7 +1405,7 @@ BENCHMARK(BM_StallOpenEachTab)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallSaveWithCheckpoint)->ArgName("kind")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StallSaveWithCheckpointOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CheckpointWall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SavesDuringCheckpoint)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SavesDuringCheckpoint)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_StallSaveBurst)->ArgName("deferred")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallManualBackup)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StallRestore)->Unit(benchmark::kMillisecond)->Iterations(1);

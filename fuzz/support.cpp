@@ -48,6 +48,7 @@ class MemoryWrite : public FileWriteStream {
  public:
   MemoryWrite(MemoryFileSystem& fs, QString path) : fs_(fs), path_(std::move(path)) { fs_.files[path_].clear(); }
   void write(const char* data, qint64 size) override { fs_.files[path_].append(data, size); }
+  void syncWritten() override {}
   void finish() override {}
 
  private:

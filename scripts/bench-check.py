@@ -17,10 +17,13 @@ stalls, 50,000 over it for reads (a figure over the recorded count is
 "grown"). So a read, a paint or a stall doing twice its work misses, and an
 unchanged one passes, on a quiet machine, a busy one or another one.
 
-Time. The absolute lines: every read a screen makes under 16 ms, a first
+Time. The absolute lines: every read a screen makes under 16 ms, the
+balances' first read right after each kind of write under 0.05 ms, a first
 paint under 50 ms, a stall or a press on the window's thread under 100 ms,
 bulk growth checks and hostile workbooks under 1 s, on the machine the
-budgets were set for. How fast this machine runs is told by a yardstick
+budgets were set for; and a save while a checkpoint writes the bundle under
+50 ms on a disk (a wait for the disk, which no yardstick scales: a run whose
+data folder is in memory misses). How fast this machine runs is told by a yardstick
 whose work no rule of the program can change (bench_yardstick: the same
 rows scanned and summed, by hand and by SQL, and fixed data sorted and
 hashed; the median of the three against their times there), measured
@@ -74,25 +77,31 @@ YARDSTICK_THERE_MS = {
 # kind -> absolute budget (ms) on the machine the budgets were set for
 LINES_MS = {
     "read": 16.0,
+    "read after a write": 0.05,
     "first paint": 50.0,
     "stall": 100.0,
     "stall (CPU)": 100.0,
     "action": 100.0,
     "scaling": 1000.0,
     "hostile workbook": 1000.0,
+    "save during a checkpoint": 50.0,
 }
+# Lines of waits for the disk: the same on any machine.
+UNSCALED = ("save during a checkpoint",)
 HEADROOM = 0.7
 HOSTILE_WORKBOOK_MB = 150.0
 
 # The kinds judged by their instructions, how far a count may grow over the
 # one recorded, and the least room over it (the event loop's own turns for
 # paints, presses and stalls; a read's count is its own work).
-COUNTED_KINDS = ("read", "first paint", "stall", "stall (CPU)", "action")
+COUNTED_KINDS = ("read", "read after a write", "first paint", "stall", "stall (CPU)", "action")
 INSTRUCTION_BUDGET = 1.3
-INSTRUCTION_FLOOR = {"read": 50_000}
+INSTRUCTION_FLOOR = {"read": 50_000, "read after a write": 50_000}
+# Counted as reads: every run's timed part, divided by its iterations.
+READ_KINDS = ("read", "read after a write")
 DEFAULT_FLOOR = 2_000_000
 # The kinds that miss over their time line when judged by instructions too.
-TIMED_ALWAYS = ("read", "scaling", "hostile workbook")
+TIMED_ALWAYS = ("read", "read after a write", "scaling", "hostile workbook")
 
 WHOLE = " whole"  # the key suffix of a stall's whole action
 
@@ -123,6 +132,14 @@ SCALING = re.compile(r"^BM_(Layer|Raw)(Insert|Read)$|^BM_Json(FlatObject|TenMega
 # bounded by what is kept.
 HOSTILE_WORKBOOK = re.compile(r"^BM_HostileWorkbook")
 
+# The balances' first read right after each kind of write the forms make
+# (the write untimed).
+RIGHT_AFTER = re.compile(r"^BM_(Estimates|Tab)RightAfter$")
+
+# Saves landing while a checkpoint writes the bundle: the median over the
+# checkpoints of the longest save of each, on a disk.
+SAVE_DURING_CHECKPOINT = "checkpoint_longest_save_ms"
+
 # One press of a button that works on the window's thread (not a read a
 # screen makes): judged as a stall.
 ACTION = re.compile(r"^BM_FinanceBuilderProceedFromQueue$")
@@ -148,6 +165,8 @@ def kind_of_name(name):
         return None
     if STALL.search(base):
         return "stall (CPU)"
+    if RIGHT_AFTER.search(base):
+        return "read after a write"
     if LONG_WORK.search(base):
         return None
     if SCALING.search(base):
@@ -165,6 +184,8 @@ def kind_of(name, row):
     """(kind, measured ms) or None for exempt rows."""
     if COMPARISON.search(name):
         return None
+    if SAVE_DURING_CHECKPOINT in row:
+        return "save during a checkpoint", float(row[SAVE_DURING_CHECKPOINT])
     # The thread's CPU time between two ticks where the probe gives it: the
     # wall gap on a shared machine also holds the waits for a core.
     if "longest_gap_cpu_ms" in row:
@@ -417,7 +438,7 @@ def counting_tasks(wanted, env_extra, seed_made=None):
     tasks = []
     for program, figures in sorted(wanted.items()):
         for reads in (True, False):
-            group = [n for k, n in figures if not k.startswith("stall") and (k == "read") == reads]
+            group = [n for k, n in figures if not k.startswith("stall") and (k in READ_KINDS) == reads]
             if group:
                 twice = reads or any(not re.search(r"/iterations:([2-9]|\d\d+)(/|$)", n) for n in group)
                 tasks.append(count_task(program, sorted({n.split("/")[0] for n in group}), False, env_extra,
@@ -787,7 +808,9 @@ def check(programs, opts, env_extra):
             exempt += 1
             continue
         kind, ms = judged
-        line = LINES_MS[kind] * factor
+        line = line_here(kind, factor)
+        if kind == "save during a checkpoint" and float(row.get("on_disk", 0)) != 1:
+            misses.append((program, name, kind, "on a disk", "in memory", "its data folder is not on a disk"))
         f = {"program": program, "name": name, "ms": ms, "line_ms": line, "of_line": ms / line}
         if counting and kind in COUNTED_KINDS:
             key = count_key(name)
@@ -814,7 +837,7 @@ def check(programs, opts, env_extra):
                                    "%.1f ms" % f["ms"]))
             if (not by_count or kind in TIMED_ALWAYS) and f["ms"] > f["line_ms"]:
                 marks.append("MISS (over its line)")
-                misses.append((f["program"], f["name"], kind, "%.1f ms" % f["line_ms"], "%.1f ms" % f["ms"],
+                misses.append((f["program"], f["name"], kind, figure_text(f["line_ms"]), figure_text(f["ms"]),
                                "%.2f x its line" % f["of_line"]))
             elif f["of_line"] > HEADROOM:
                 marks.append("tight")
@@ -833,6 +856,18 @@ def check(programs, opts, env_extra):
     print(table(("program", "benchmark", "budget kind", "budget", "measured", "time"), misses))
     print("%d misses" % len(misses))
     return 1
+
+
+def line_here(kind, factor):
+    return LINES_MS[kind] if kind in UNSCALED else LINES_MS[kind] * factor
+
+
+def ms_text(ms):
+    return "%.2f ms" % ms if ms < 1 else "%.0f ms" % ms
+
+
+def figure_text(ms):
+    return "%.3f ms" % ms if ms < 1 else "%.1f ms" % ms
 
 
 def describe_limit(f, kind):
@@ -866,8 +901,8 @@ def report(by_kind, counting, factor, factors, yardstick_runs, exempt):
     summary = []
     for kind in sorted(by_kind):
         top = max(by_kind[kind], key=lambda f: f["of_line"])
-        summary.append((kind, "%.0f ms" % LINES_MS[kind], "%.1f ms" % (LINES_MS[kind] * factor), len(by_kind[kind]),
-                        "%.1f ms (%.2f of its line)" % (top["ms"], top["of_line"]),
+        summary.append((kind, ms_text(LINES_MS[kind]), ms_text(line_here(kind, factor)), len(by_kind[kind]),
+                        "%.3f ms (%.2f of its line)" % (top["ms"], top["of_line"]),
                         "%s %s" % (top["program"], top["name"])))
     print(table(("budget kind", "line there", "line here", "figures", "highest", "highest figure"), summary))
 
@@ -876,7 +911,7 @@ def report(by_kind, counting, factor, factors, yardstick_runs, exempt):
         by_count = counting and kind in COUNTED_KINDS
         rows = []
         for f in sorted(by_kind[kind], key=lambda f: -f["of_line"]):
-            row = [f["program"], f["name"], "%.3f" % f["ms"], "%.1f" % f["line_ms"]]
+            row = [f["program"], f["name"], "%.3f" % f["ms"], "%.3f" % f["line_ms"]]
             if by_count:
                 grown = f["count"] / f["recorded"] if f["count"] is not None and f["recorded"] else None
                 row += [mega(f["count"]) if f["count"] is not None else "-",
@@ -897,10 +932,11 @@ def report(by_kind, counting, factor, factors, yardstick_runs, exempt):
             header += ["instructions", "recorded", "x recorded"]
             if kind.startswith("stall"):
                 header += ["whole action", "recorded", "x recorded"]
-            print("\n%s: at most %.2f x the recorded instructions; time line %.0f ms there" % (
-                kind, INSTRUCTION_BUDGET, LINES_MS[kind]))
+            print("\n%s: at most %.2f x the recorded instructions; time line %s there" % (
+                kind, INSTRUCTION_BUDGET, ms_text(LINES_MS[kind])))
         else:
-            print("\n%s: time line %.0f ms there, %.1f ms here" % (kind, LINES_MS[kind], LINES_MS[kind] * factor))
+            print("\n%s: time line %s there, %s here" % (kind, ms_text(LINES_MS[kind]),
+                                                        ms_text(line_here(kind, factor))))
         print(table(tuple(header + [""]), rows))
 
     if tight:

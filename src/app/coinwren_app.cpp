@@ -494,7 +494,7 @@ void CoinwrenApp::closeEvent(QCloseEvent* event) {
 
 void CoinwrenApp::keyPressEvent(QKeyEvent* event) {
   QWidget* page = navigator_->topPage();
-  if (event->key() == Qt::Key_Escape && page && ModalOverlay::openOverlays(this).isEmpty()) {
+  if (event->key() == Qt::Key_Escape && page && ModalOverlay::shownOverlays(this).isEmpty()) {
     if (QAbstractButton* back = dismissControlIn(page)) {
       back->click();
       return;
@@ -505,10 +505,10 @@ void CoinwrenApp::keyPressEvent(QKeyEvent* event) {
 
 bool CoinwrenApp::focusNextPrevChild(bool next) {
   // A layer open over the window holds the keyboard: Tab goes round it.
-  if (const QList<ModalOverlay*> open = ModalOverlay::openOverlays(this);
+  if (const QList<ModalOverlay*> open = ModalOverlay::shownOverlays(this);
       !open.isEmpty() && moveFocusInReadingOrder(open.back()->surface(), next))
     return true;
-  if (!ModalOverlay::openOverlays(this).isEmpty()) return QWidget::focusNextPrevChild(next);
+  if (!ModalOverlay::shownOverlays(this).isEmpty()) return QWidget::focusNextPrevChild(next);
   if (QWidget* page = navigator_->topPage(); page && moveFocusInReadingOrder(page, next)) return true;
   return QWidget::focusNextPrevChild(next);
 }

@@ -5,6 +5,12 @@
 #include "cards_fixture.h"
 #include "core/database/daos/balance_ledger.h"
 #include "core/database/daos/dashboard_dao.h"
+#include "features/accounts/bank_account_form_logic.h"
+#include "features/credit_cards/cc_charge_entry_logic.h"
+#include "support/silent_expense_prompts.h"
+#include "features/income/money_received_form_logic.h"
+#include "features/income/paycheck_save_service.h"
+#include "features/transfers/transfer_logic.h"
 
 using namespace cw;
 using namespace cw::test;
@@ -16,10 +22,12 @@ class BalanceTest : public CardsTest {
   BalanceDao& balance = balanceDao(db);
   BankAccountsDao& accounts = bankAccountsDao(db);
 
-  QString account(const QString& name, bool includeInTab = true) {
+  QString account(const QString& name, bool includeInTab = true,
+                  const std::optional<QString>& institution = std::nullopt) {
     NewBankAccount a;
     a.name = name;
     a.includeInTab = includeInTab;
+    a.institutionId = institution;
     return accounts.insertAccount(a);
   }
   void income(double net, qint64 date, const std::optional<QString>& accountId,
@@ -460,10 +468,7 @@ TEST_F(BalanceTest, AfterEveryKindOfWriteTheLedgerAgreesBitForBitWithTheRows) {
 // rows say (read through a second connection, which keeps nothing).
 TEST_F(BalanceTest, TheAccountsListKeptBetweenReadsFollowsEveryWriteAsTheRowsSay) {
   const QString institution = institutionsDao(db).insertInstitution({.name = "First Bank", .primaryColor = "#112233"});
-  NewBankAccount linked;
-  linked.name = QStringLiteral("A");
-  linked.institutionId = institution;
-  const QString a = accounts.insertAccount(linked);
+  const QString a = account("A", true, institution);
   const QString b = account("B");
   accounts.insertSnapshot(a, 1000.10, localMs(2024, 5, 1));
   accounts.insertSnapshot(b, 250.25, localMs(2024, 5, 10));
@@ -533,6 +538,154 @@ TEST_F(BalanceTest, TheAccountsListKeptBetweenReadsFollowsEveryWriteAsTheRowsSay
       EXPECT_EQ(kept[i].hasMismatch, read[i].hasMismatch);
       EXPECT_EQ(bits(kept[i].predictedBalance), bits(read[i].predictedBalance));
     }
+  }
+}
+
+// Right after each kind of save the app's forms make, the estimates and the
+// True Available Balance answer from what the ledger keeps, moved by that
+// write alone (no table and not the accounts read whole), and they are what
+// a fresh read says: bit for bit what a connection that keeps nothing reads,
+// and what the rows say. Writes it cannot follow row by row (another
+// connection's, a row replaced on conflict) have it read the accounts again.
+TEST_F(BalanceTest, AfterEachKindOfSaveTheKeptBalancesAreAFreshReadMovedByThatWriteAlone) {
+  const QString institution = institutionsDao(db).insertInstitution({.name = "First Bank", .primaryColor = "#112233"});
+  const QString a = account("A", true, institution);
+  const QString b = account("B");
+  const QString outside = account("Outside", false);
+  accounts.insertSnapshot(a, 1000.10, localMs(2024, 5, 1));
+  accounts.insertSnapshot(a, 1234.56, localMs(2024, 5, 20));
+  accounts.insertSnapshot(b, 250.25, localMs(2024, 5, 10));
+  accounts.insertSnapshot(outside, 99.99, localMs(2024, 4, 20));
+  const QString counted = card("Counted");
+  for (int i = 0; i < 40; ++i) {
+    spent(1.01 * (i + 1), localMs(2024, 5, 1) + qint64(i) * 20 * 3'600'000, i % 2 ? a : b);
+    if (i % 8 == 0) charge(counted, 5.5 + i, localMs(2024, 5, 2) + i * 3'600'000LL);
+  }
+  const std::shared_ptr<AppDatabase> shared(&db, [](AppDatabase*) {});
+  QString added;
+  const auto edit = [&](const QString& id, const std::function<void(BankAccountFields&)>& change) {
+    BankAccountFields f;
+    f.name = accounts.getAccountById(id)->name;
+    f.includeInTab = accounts.getAccountById(id)->includeInTab;
+    change(f);
+    accounts.updateAccount(id, accounts.updateKeepingUnshown(id, f));
+  };
+  AppDatabase other(openEncryptedDatabaseAtPath(testKey(), dir.file("x.db")));
+  const struct {
+    const char* name;
+    std::function<void()> write;
+    bool alone = true;  // followed by what that write changed alone
+  } steps[] = {
+      {"nothing written", [] {}},
+      {"an expense saved",
+       [&] {
+         ExpenseSaveRequest r;
+         r.accountId = a;
+         r.amount = 42.42;
+         r.date = nowMs();
+         r.merchant = QStringLiteral("Corner Market");
+         saveExpense(shared, r, std::make_shared<SilentExpensePrompts>(), [](ExpenseSaveResult) {});
+       }},
+      {"a paycheck saved",
+       [&] {
+         PaycheckSavePlan plan;
+         plan.period = {.bankAccountId = b, .gross = 2500, .incomeType = QStringLiteral("salary"), .net = 2100.33,
+                        .payDate = nowMs()};
+         PaycheckSaveService(db).saveNew(plan);
+       }},
+      {"money received saved",
+       [&] {
+         MoneyReceivedInput r;
+         r.amount = 45.5;
+         r.bankAccountId = a;
+         r.receivedDate = nowMs();
+         r.source = QStringLiteral("Friend");
+         r.sourceType = QStringLiteral("person");
+         saveNewMoneyReceived(db, r, {});
+       }},
+      {"a transfer logged",
+       [&] {
+         TransferSaveInput t;
+         t.amount = 300.01;
+         t.fromAccountId = a;
+         t.toAccountId = b;
+         t.transferDate = nowMs();
+         saveLoggedTransfer(db, t, {});
+       }},
+      {"a card charge logged",
+       [&] {
+         CcChargeEntry c;
+         c.cardId = counted;
+         c.cardName = QStringLiteral("Counted");
+         c.merchant = QStringLiteral("Store");
+         c.amount = 25.25;
+         c.chargeDate = nowMs();
+         saveCcChargeEntry(db, c);
+       }},
+      {"a card payment confirmed", [&] { cards.confirmPayment(counted, false, nowMs(), 40.0); }},
+      {"a check-in", [&] { accounts.insertOrUpsertTodaySnapshot(b, nowMs(), 2600.5); }},
+      {"the same day's check-in corrected", [&] { accounts.insertOrUpsertTodaySnapshot(b, nowMs(), 2610.75); }},
+      {"an account edited", [&] { edit(a, [](BankAccountFields& f) { f.notes = QStringLiteral("Joint"); }); }},
+      {"an account renamed past another", [&] { edit(a, [](BankAccountFields& f) { f.name = QStringLiteral("Z"); }); }},
+      {"the accounts put in another order", [&] { accounts.updateSortOrders({outside, b, a}); }},
+      {"an account taken out of the tab", [&] { edit(b, [](BankAccountFields& f) { f.includeInTab = false; }); }},
+      {"and back in it", [&] { edit(b, [](BankAccountFields& f) { f.includeInTab = true; }); }},
+      {"a new account with its opening balance",
+       [&] {
+         NewBankAccount n;
+         n.name = QStringLiteral("New");
+         added = addBankAccountWithSnapshot(db, n, 750.0, nowMs());
+       }},
+      {"an account archived", [&] { accounts.archiveAccount(b); }},
+      {"its archiving undone", [&] { accounts.restoreAccount(b, true); }},
+      {"two accounts in the same place in the list",
+       [&] {
+         db.customStatement("UPDATE bank_accounts SET name = 'Twin', sort_order = 7 WHERE id IN (?, ?)", {a, added});
+       }},
+      {"an account renamed by a raw statement",
+       [&] { db.customStatement("UPDATE bank_accounts SET name = 'Raw' WHERE id = ?", {added}); }},
+      {"an account renamed through another connection",
+       [&] { other.customStatement("UPDATE bank_accounts SET name = 'Elsewhere' WHERE id = ?", {b}); }, false},
+      {"a snapshot written through another connection",
+       [&] { bankAccountsDao(other).insertSnapshot(a, 1500.0, nowMs()); }, false},
+      {"a snapshot replaced on conflict",
+       [&] {
+         const QString id = accounts.insertSnapshot(outside, 120.0, nowMs());
+         db.insert(BankSnapshotsCompanion::insert(id, b, 130.0, nowMs(), clock.now()), InsertMode::InsertOrReplace);
+       },
+       false},
+  };
+  // The cache dropped and built again: to a second connection every write
+  // of this one is one it did not see, so it reads the rows again each time.
+  AppDatabase fresh(openEncryptedDatabaseAtPath(testKey(), dir.file("x.db")));
+  (void)balanceDao(fresh).estimatedBalances();  // opened before the first read
+  other.ensureOpen();
+  const BalanceLedger& ledger = db.dao<BalanceLedger>();
+  const auto bits = [](double x) { return std::bit_cast<quint64>(x); };
+  (void)balance.estimatedBalances();  // the ledger's first read
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int accountLoads = ledger.accountLoads();
+    const int tableLoads = ledger.tableLoads();
+    step.write();
+    const std::vector<AccountEstimatedBalance> kept = balance.estimatedBalances();
+    const double tab = balance.trueAvailableBalance();
+    if (step.alone) {
+      EXPECT_EQ(ledger.accountLoads(), accountLoads) << "the accounts were read whole";
+      EXPECT_EQ(ledger.tableLoads(), tableLoads) << "a table was read whole";
+    } else {
+      EXPECT_GT(ledger.accountLoads(), accountLoads) << "a write it did not follow went unnoticed";
+    }
+    const int freshLoads = fresh.dao<BalanceLedger>().accountLoads();
+    EXPECT_EQ(kept, balanceDao(fresh).estimatedBalances());
+    if (std::string_view(step.name) != "nothing written")
+      EXPECT_GT(fresh.dao<BalanceLedger>().accountLoads(), freshLoads) << "the second connection kept what it read";
+    EXPECT_EQ(bits(tab), bits(balanceDao(fresh).trueAvailableBalance()));
+    // And the rows.
+    const std::vector<BankAccountWithSnapshot> rows = accounts.accountsWithSnapshotsFromRows();
+    EXPECT_EQ(accounts.accountsWithSnapshots(), rows);
+    EXPECT_EQ(kept, balance.computeEstimatedBalancesFromRows(rows));
+    EXPECT_EQ(bits(tab), bits(balance.trueAvailableBalanceFromRows()));
   }
 }
 

@@ -178,6 +178,38 @@ TEST(PowerCutSimulator, SpaceAFileGainedWithoutSyncMayReadAsZeros) {
   EXPECT_TRUE(dropped);
 }
 
+// A sync of the written data alone (syncWritten) keeps what it waited for
+// as written, but not the file's size: a cut may still leave the file as
+// long as its last full sync (here, empty), and what was written after the
+// ranged sync is as unsynced as ever.
+TEST(PowerCutSimulator, ARangedSyncKeepsTheDataItWaitedForButNotTheFileSize) {
+  const QByteArray synced = pattern('s', 3 * kSector + 40);
+  const QByteArray after = pattern('a', 2 * kSector);
+  std::set<qint64> sizes;
+  bool afterLost = false;
+  for (int seed = 0; seed < kSeeds; ++seed) {
+    Scene scene;
+    RecordingFileSystem fs(*scene.disk);
+    auto out = fs.openWrite(scene.path(QStringLiteral("file")));
+    out->write(synced.constData(), synced.size());
+    out->syncWritten();
+    out->write(after.constData(), after.size());
+    scene.disk->rebuild(static_cast<quint64>(seed));
+    if (!scene.exists(QStringLiteral("file"))) continue;  // its creation was never synced
+    const QByteArray now = scene.bytes(QStringLiteral("file"));
+    sizes.insert(now.size());
+    ASSERT_TRUE(now.isEmpty() || now.size() == synced.size() + after.size()) << "seed " << seed;
+    if (now.isEmpty()) continue;
+    // The sectors it wrote out and nothing wrote again (the last one the
+    // later write shares is as unsynced as that write).
+    EXPECT_EQ(now.left(3 * kSector), synced.left(3 * kSector)) << "seed " << seed;
+    const QByteArray tail = now.mid(4 * kSector);  // past the sector the ranged sync wrote out
+    afterLost = afterLost || tail != after.right(tail.size());
+  }
+  EXPECT_EQ(sizes, (std::set<qint64>{0, synced.size() + after.size()}));
+  EXPECT_TRUE(afterLost);
+}
+
 // The negative controls at the file level: a checkpoint-like step (new copy
 // renamed over the old, then the only other copy removed) by a writer that
 // skips one of its syncs must lose data after some cut.

@@ -82,6 +82,7 @@ class LockableFileSystem : public FileSystemPort {
    public:
     explicit FullDisk(QString path) : path_(std::move(path)) {}
     void write(const char*, qint64) override { fail(); }
+    void syncWritten() override { fail(); }
     void finish() override { fail(); }
 
    private:

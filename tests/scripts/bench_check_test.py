@@ -40,6 +40,7 @@ for n in names:
     if "gaps" in f:
         row["longest_gap_cpu_ms"] = f["ms"] * plan["speed"]
         row["longest_gap_ms"] = f["ms"] * plan["speed"]
+    row.update(f.get("counters", {}))  # waits for the disk, whatever the machine's speed
     rows.append(row)
 out = os.environ.get("FAKE_CALLGRIND_OUT")
 if out and os.environ.get("CW_COUNT_RUNS") == "1":
@@ -99,6 +100,7 @@ def tree():
             "BM_AccountsHubRead/1": {"ms": 2.0, "instructions": 8_000_000},
             "BM_BillsProviderFirstItems/repeats:5": {"ms": 9.0, "instructions": 30_000_000},
             "BM_BackupSeal": {"ms": 900.0},  # long work: no budget
+            "BM_EstimatesRightAfter/snapshot": {"ms": 0.03, "instructions": 90_000},
         },
         "bench_ui_first_paint": {
             "BM_HomeTabFirstPaint/width:1280": {"ms": 30.0, "instructions": 50_000_000, "paint": True},
@@ -107,6 +109,8 @@ def tree():
             # With a spinner's frames (0.2 M each) while its workers run.
             "BM_StallOpenEachTab": {"ms": 40.0, "gaps": [[3_000_000, 60_000_000] + [200_000] * 30 + [40_000_000],
                                                         [2_000_000, 55_000_000] + [200_000] * 20 + [38_000_000]]},
+            "BM_SavesDuringCheckpoint/iterations:7": {
+                "ms": 3000.0, "counters": {"checkpoint_longest_save_ms": 30.0, "longest_save_ms": 45.0, "on_disk": 1}},
         },
     }
 
@@ -196,6 +200,31 @@ class BenchCheck(unittest.TestCase):
             self.assertEqual(code, 1, out + err)
             self.assertEqual(self.misses(out), {"BM_BillsProviderFirstItems/repeats:5"}, out)
             self.assertIn("%.1f ms" % (16 * speed), out)
+
+    def test_a_read_right_after_a_write_is_held_to_its_own_line(self):
+        self.figures["bench_reads"]["BM_EstimatesRightAfter/snapshot"]["ms"] = 0.06
+        code, out, err = self.check(1.0)
+        self.assertEqual(code, 1, out + err)
+        self.assertEqual(self.misses(out), {"BM_EstimatesRightAfter/snapshot"}, out)
+        self.assertIn("0.050 ms", out)
+        # On a machine half as fast again its line is 0.075 ms.
+        self.figures["bench_reads"]["BM_EstimatesRightAfter/snapshot"]["ms"] = 0.04
+        code, out, err = self.check(1.5)
+        self.assertEqual(code, 0, out + err)
+
+    def test_a_save_during_a_checkpoint_is_held_to_its_disk_line_on_any_machine(self):
+        name = "BM_SavesDuringCheckpoint/iterations:7"
+        counters = self.figures["bench_ui_stalls"][name]["counters"]
+        counters["checkpoint_longest_save_ms"] = 60.0
+        for speed in (1.0, 2.5):
+            code, out, err = self.check(speed)
+            self.assertEqual(code, 1, out + err)
+            self.assertEqual(self.misses(out), {name}, out)
+        # In memory, a fast save says nothing of the disk.
+        counters.update(checkpoint_longest_save_ms=10.0, on_disk=0)
+        code, out, err = self.check(1.0)
+        self.assertEqual(code, 1, out + err)
+        self.assertEqual(self.misses(out), {name}, out)
 
     def test_a_first_paint_doing_twice_its_work_misses_and_a_slow_paint_alone_does_not(self):
         paint = "BM_HomeTabFirstPaint/width:1280"

@@ -12,6 +12,7 @@
 #include "core/security/key_manager.h"
 #include "security_fixtures.h"
 #include "core/utils/hex_utils.h"
+#include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
 
 using namespace cw;
@@ -258,4 +259,64 @@ TEST_F(FidbBundleTest, CompletenessCheckOfALeftOverNewFile) {
     EXPECT_EQ(bundle.isCompleteBundle(dir.file("left.fidb.new")), std::string(what) == "complete") << what;
   }
   EXPECT_FALSE(bundle.isCompleteBundle(dir.file("nothing.new")));
+}
+
+namespace {
+
+// The machine's file system, noting how far each write had come at every
+// sync of the written data and at the flush.
+class SyncLog : public test::ForwardingFileSystem {
+ public:
+  std::vector<qint64> syncedAt;  // bytes written at each syncWritten()
+  qint64 finishedAt = -1;
+
+  std::unique_ptr<FileWriteStream> openWrite(const QString& path) override {
+    return std::make_unique<Stream>(*this, base().openWrite(path));
+  }
+
+ private:
+  class Stream : public FileWriteStream {
+   public:
+    Stream(SyncLog& log, std::unique_ptr<FileWriteStream> inner) : log_(log), inner_(std::move(inner)) {}
+    void write(const char* data, qint64 size) override {
+      inner_->write(data, size);
+      written_ += size;
+    }
+    void syncWritten() override {
+      inner_->syncWritten();
+      log_.syncedAt.push_back(written_);
+    }
+    void finish() override {
+      inner_->finish();
+      log_.finishedAt = written_;
+    }
+
+   private:
+    SyncLog& log_;
+    std::unique_ptr<FileWriteStream> inner_;
+    qint64 written_ = 0;
+  };
+};
+
+}  // namespace
+
+// The database's bytes reach the disk about a megabyte at a time while the
+// bundle is written, so the flush before the rename has only its end left
+// (the working file's commits wait in the file system's journal for what the
+// bundle has written and not synced).
+TEST_F(FidbBundleTest, TheBundleReachesTheDiskInStepsAsItIsWritten) {
+  const QByteArray data = pseudoRandom(5 << 20, 4);
+  SyncLog log;
+  FidbBundle(log).writeBundle(data, FidbBundle::metaFor("salt"), target);
+  ASSERT_GE(log.finishedAt, data.size());
+  ASSERT_FALSE(log.syncedAt.empty()) << "the bundle was flushed whole at the end";
+  qint64 before = 0;
+  for (qint64 at : log.syncedAt) {
+    EXPECT_LE(at - before, qint64(1) << 21) << "more than a step unsynced at " << at;
+    before = at;
+  }
+  EXPECT_GE(before, data.size()) << "the database's bytes are all synced before the flush";
+  EXPECT_LE(log.finishedAt - before, 4096) << "the flush has only the archive's end left";
+  bundle.extractDb(target, out);
+  EXPECT_EQ(test::readFile(out), data);
 }

@@ -32,6 +32,7 @@ class FaultyWriteStream : public FileWriteStream {
     }
     written_ += size;
   }
+  void syncWritten() override { inner_->syncWritten(); }
   void finish() override { inner_->finish(); }
 
  private:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "qt_print.h"
@@ -95,34 +97,67 @@ TEST(ScheduleDates, DayStart) {
   EXPECT_EQ(dayStart(QDateTime(QDate(2025, 1, 5), QTime(3, 0), Qt::UTC)), local(2025, 1, 4));
 }
 
-// The C library's own conversion gives the date Qt's local time gives, in
-// zones with daylight-saving changes at midnight, half-hour and negative
-// ones, a skipped day and odd offsets, before 1970 and far ahead.
-TEST(ScheduleDates, LocalDateIsQtsLocalDate) {
+namespace {
+
+// Holds `differs` (what differs at a moment, empty where the C library's
+// conversion and Qt's agree) at every moment in zones with daylight-saving
+// changes at midnight, half-hour and negative ones, a skipped day and odd
+// offsets; TZ is put back after.
+void expectAgreementInEachZone(const std::vector<qint64>& moments, const std::function<std::string(qint64)>& differs) {
   const char* zones[] = {"America/New_York", "America/Sao_Paulo", "Australia/Lord_Howe", "Europe/Dublin",
                          "Asia/Kathmandu",   "Pacific/Apia",      "UTC"};
-  const qint64 hour = 3'600'000;
-  const auto utc = [](int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch(); };
-  std::vector<qint64> moments;
-  // Every six hours and a millisecond either side, 1969 to 2045.
-  for (qint64 t = utc(1969, 6, 1); t < utc(2045, 1, 1); t += 6 * hour) moments.insert(moments.end(), {t - 1, t, t + 1});
-  // Every quarter hour (the odd offsets' midnights) in some years.
-  for (const int year : {1970, 1985, 2011, 2024, 2037, 2038})
-    for (qint64 t = utc(year, 1, 1) - 1; t < utc(year + 1, 1, 1); t += hour / 4)
-      moments.insert(moments.end(), {t, t + 1, t + 2});
   const QByteArray before = qgetenv("TZ");
   for (const char* zone : zones) {
     qputenv("TZ", zone);
     tzset();
     int differing = 0;
-    for (const qint64 ms : moments) {
-      const QDate qt = QDateTime::fromMSecsSinceEpoch(ms).date();
-      if (localDate(ms) != qt && ++differing <= 3)
-        ADD_FAILURE() << zone << " at " << ms << ": " << localDate(ms).toString(Qt::ISODate).toStdString()
-                      << " where Qt says " << qt.toString(Qt::ISODate).toStdString();
-    }
+    for (const qint64 ms : moments)
+      if (const std::string what = differs(ms); !what.empty() && ++differing <= 3)
+        ADD_FAILURE() << zone << " at " << ms << ": " << what;
     EXPECT_EQ(differing, 0) << zone;
   }
   qputenv("TZ", before);
   tzset();
+}
+
+qint64 utcMs(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch(); }
+
+constexpr qint64 kHour = 3'600'000;
+
+}  // namespace
+
+// The end of a local day read from the C library's conversion is where Qt's
+// next local day starts (a day whose midnight is skipped, a skipped day),
+// before 1970 and far ahead.
+TEST(ScheduleDates, EndOfLocalDayIsTheStartOfQtsNextLocalDayLessOne) {
+  std::vector<qint64> moments;
+  // Every two hours and a millisecond before, in years of each kind of change.
+  for (const int year : {1969, 1985, 2011, 2018, 2024, 2038})
+    for (qint64 t = utcMs(year, 1, 1); t < utcMs(year + 1, 1, 1); t += 2 * kHour) moments.insert(moments.end(), {t - 1, t});
+  expectAgreementInEachZone(moments, [](qint64 ms) {
+    const QDate day = QDateTime::fromMSecsSinceEpoch(ms).date();
+    QDateTime next = localMidnight(day.addDays(1));
+    if (!next.isValid()) next = localMidnight(day.addDays(2));  // a skipped day has no start
+    const qint64 qt = next.toMSecsSinceEpoch() - 1;
+    return endOfLocalDay(ms) == qt ? std::string()
+                                   : std::to_string(endOfLocalDay(ms)) + " where Qt says " + std::to_string(qt);
+  });
+}
+
+// The C library's own conversion gives the date Qt's local time gives,
+// before 1970 and far ahead.
+TEST(ScheduleDates, LocalDateIsQtsLocalDate) {
+  std::vector<qint64> moments;
+  // Every six hours and a millisecond either side, 1969 to 2045.
+  for (qint64 t = utcMs(1969, 6, 1); t < utcMs(2045, 1, 1); t += 6 * kHour) moments.insert(moments.end(), {t - 1, t, t + 1});
+  // Every quarter hour (the odd offsets' midnights) in some years.
+  for (const int year : {1970, 1985, 2011, 2024, 2037, 2038})
+    for (qint64 t = utcMs(year, 1, 1) - 1; t < utcMs(year + 1, 1, 1); t += kHour / 4)
+      moments.insert(moments.end(), {t, t + 1, t + 2});
+  expectAgreementInEachZone(moments, [](qint64 ms) {
+    const QDate qt = QDateTime::fromMSecsSinceEpoch(ms).date();
+    return localDate(ms) == qt ? std::string()
+                               : localDate(ms).toString(Qt::ISODate).toStdString() + " where Qt says " +
+                                     qt.toString(Qt::ISODate).toStdString();
+  });
 }

@@ -25,6 +25,8 @@
 #include "features/goals/ui/components/goals_list_views.h"
 #include "features/onboarding/ui/shared/onboarding_buttons.h"
 #include "features/settings/seed_data_service.h"
+#include "features/settings/ui/components/settings_rows.h"
+#include "features/settings/ui/settings_screen.h"
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
 #include "shared/widgets/accessible_parts.h"
@@ -32,6 +34,7 @@
 #include "shared/widgets/drawn_texts.h"
 #include "shared/widgets/overview_rows.h"
 #include "shared/widgets/segmented_button.h"
+#include "support/stray_windows.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -141,6 +144,8 @@ class AccessibleTree : public WiredAppTest {
 
 TEST_F(AccessibleTree, EveryRegisteredScreenNamesWhatItShowsAndWhatTakesTheFocus) {
   showNavigator(QStringLiteral("/dashboard"));
+  // No part of a screen shows as a window of its own on the way.
+  const StrayWindows strays;
   const QHash<QString, const char*> idTables{
       {QStringLiteral("GoalDetailScreen"), "finance_goals"},
       {QStringLiteral("LoanPage"), "loans"},
@@ -229,6 +234,7 @@ TEST_F(AccessibleTree, EveryRegisteredScreenNamesWhatItShowsAndWhatTakesTheFocus
   }
   EXPECT_GT(walked.size(), 120);
   EXPECT_TRUE(problems.isEmpty()) << problems.size() << " unnamed:\n" << problems.join("\n").toStdString();
+  EXPECT_TRUE(strays.seen().isEmpty()) << "shown as windows: " << strays.seen().join(", ").toStdString();
   RecordProperty("walked", walked.join(QStringLiteral(", ")).toStdString());
 }
 
@@ -562,6 +568,59 @@ TEST_F(AccessibleTree, ControlsReadWithTheRolesAReaderExpects) {
   auto* tab = open.back()->findChild<QCheckBox*>(QStringLiteral("includeInTab"));
   ASSERT_NE(tab, nullptr);
   EXPECT_EQ(nameOf(tab), QStringLiteral("Include in True Available Balance"));
+}
+
+// Settings reads as what it is, never as plain panes: wide, its sections are
+// page tabs (the open one selected) and its rows buttons named by their
+// titles; narrow, each section's header is a button that says whether the
+// section is open, and a press through the reader opens it.
+TEST_F(AccessibleTree, SettingsSectionsAndRowsReadAsTabsAndButtons) {
+  showHome();
+  for (const int width : {1280, 800}) {
+    SCOPED_TRACE(width);
+    nav->resize(width, 800);
+    auto* settings = qobject_cast<SettingsScreen*>(showScreen(QStringLiteral("SettingsScreen"), {}));
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(waitFor([&] { return settings->isWide() == (width >= 900); }));
+    pumpEvents(3);
+    QStringList tabs;
+    QString selected;
+    QStringList plain;
+    QList<QAccessibleInterface*> headers;
+    for (QAccessibleInterface* i : readTree(settings)) {
+      auto* tile = qobject_cast<SettingsTile*>(i->object());
+      if (!tile || !tile->focusPolicy()) continue;
+      const QString name = i->text(QAccessible::Name);
+      EXPECT_EQ(name, tile->title());
+      if (i->role() == QAccessible::PageTab) {
+        tabs << name;
+        if (i->state().selected) selected = name;
+      } else if (i->role() == QAccessible::Button) {
+        if (i->state().expandable) headers << i;
+        EXPECT_TRUE(i->actionInterface() &&
+                    i->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            << name.toStdString();
+      } else {
+        plain << name + QStringLiteral(" role ") + QString::number(int(i->role()));
+      }
+    }
+    EXPECT_TRUE(plain.isEmpty()) << "read as no control: " << plain.join(" | ").toStdString();
+    if (width >= 900) {
+      EXPECT_EQ(tabs, settings->sectionTitles());
+      EXPECT_EQ(selected, settings->sectionTitles().value(settings->selectedSection()));
+    } else {
+      ASSERT_EQ(headers.size(), settings->sectionTitles().size());
+      QAccessibleInterface* first = headers.front();
+      EXPECT_FALSE(first->state().expanded);
+      EXPECT_TRUE(first->state().collapsed);
+      first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      pumpEvents();
+      EXPECT_TRUE(settings->collapsibleSection(0)->isExpanded());
+      EXPECT_TRUE(first->state().expanded);
+    }
+    nav->removePage(settings);
+    pumpEvents();
+  }
 }
 
 // The onboarding's choice cards read as the choices they are: radio buttons

@@ -151,6 +151,8 @@ TEST_F(CardReachWiring, AChargeOpensByClickAndKeyboardAndTheListShowsTheFocus) {
 
 TEST_F(CardReachWiring, OnANarrowPageAChargeRowTakesTheFocusAndOpensByKeyboard) {
   freshNavigator(760);
+  nav->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(nav.get()));
   charge(QStringLiteral("Airline"), 320, reachMs(2025, 12, 3));
   AccountPage* page = pushCardPage();
   OpeningActivityRow* row = nullptr;
@@ -178,6 +180,12 @@ TEST_F(CardReachWiring, OnANarrowPageAChargeRowTakesTheFocusAndOpensByKeyboard) 
     CardDetailChargeContent* detail = nullptr;
     ASSERT_TRUE(waitFor([&] { return (detail = nav->findChild<CardDetailChargeContent*>()) && detail->isVisible(); }));
     EXPECT_EQ(detail->charge().merchant, QStringLiteral("Airline"));
+    // Opened by a key, it shows where the focus is in it (the ring), also
+    // once its parts were built anew as it opened.
+    EXPECT_TRUE(waitFor([&] {
+      QWidget* f = QApplication::focusWidget();
+      return f && f->isVisible() && detail->isAncestorOf(f) && f->property("keyFocus").toBool();
+    })) << "no ring in the detail";
     for (ModalOverlay* o : ModalOverlay::openOverlays(nav.get())) o->finish();
     pumpEvents();
     row->setFocus(Qt::TabFocusReason);

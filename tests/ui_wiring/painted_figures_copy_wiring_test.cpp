@@ -78,6 +78,7 @@ TEST_F(PaintedFiguresCopy, APaintedFigureIsPickedAndCopiedAsALabelFigureIs) {
 
   const PaintedFigure cases[] = {
       {"AnalyticsScreen", "cw::PaintedStatTile"},        // a stat tile
+      {"AnalyticsScreen", "cw::DonutChart"},             // the donut's centre, which takes the focus itself
       {"DashboardScreen", "cw::TabChips"},               // the balance chips
       {"DashboardScreen", "cw::PayRow"},                 // a Pay now row
       {"YearInReviewScreen", "cw::YearReviewGlanceCard"}, // a year review card

@@ -2,10 +2,14 @@
 // by 900 screen: the program runs again with that scale (Qt takes it only at
 // its start), its window opens as main opens it, and every text of the rail,
 // the bars and the page fits where it is drawn.
+#include <QAbstractScrollArea>
 #include <QAccessible>
+#include <algorithm>
 #include <QAccessibleInterface>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
+#include <QScrollBar>
 #include <QScreen>
 #include <QToolButton>
 
@@ -109,6 +113,28 @@ TEST_F(ScaledTexts, ChildAtOneScale) {
       }, 2000);
       for (const QString& f : cuts)
         faults << profile + QStringLiteral(", tab ") + QString::number(tab) + QStringLiteral(": ") + f;
+      // Home's end comes out from under the floating "+": scrolled to its
+      // end (and the tiles, which scroll of their own, to theirs), no text,
+      // control or tile of it is under the button.
+      if (auto* fab = shell->findChild<QWidget*>(QStringLiteral("shell_fab")); tab == kTabHome && fab && fab->isVisible()) {
+        QWidget* home = shell->tabPage(kTabHome);
+        QList<QAbstractScrollArea*> areas = home->findChildren<QAbstractScrollArea*>();
+        const QList<QAbstractScrollArea*> lists = areas;
+        for (QWidget* up = home->parentWidget(); up; up = up->parentWidget())
+          if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) areas << area;
+        for (QAbstractScrollArea* area : areas) area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        pumpEvents();
+        const QRect under(fab->mapTo(nav.get(), QPoint(0, 0)), fab->size());
+        for (QWidget* w : home->findChildren<QWidget*>()) {
+          const bool tile = w->inherits("cw::CardFrame") &&
+                            std::any_of(lists.begin(), lists.end(), [w](QAbstractScrollArea* a) { return a->isAncestorOf(w); });
+          if (!w->isVisible() || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || tile)) continue;
+          // What shows of it, inside the scroll areas around it.
+          const QRect shown = w->visibleRegion().boundingRect();
+          if (!shown.isEmpty() && QRect(w->mapTo(nav.get(), shown.topLeft()), shown.size()).intersects(under))
+            faults << profile + QStringLiteral(", Home: the floating + covers ") + describe(w);
+        }
+      }
       // CW_SCALE_GRAB=folder keeps what each tab showed, to look at.
       if (const QString folder = qEnvironmentVariable("CW_SCALE_GRAB"); !folder.isEmpty())
         nav->grab().save(QStringLiteral("%1/%2-%3-tab%4.png").arg(folder).arg(scale).arg(profile.left(2)).arg(tab));

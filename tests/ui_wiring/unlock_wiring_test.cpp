@@ -16,6 +16,7 @@
 #include "features/shell/shell_tabs.h"
 #include "features/shell/ui/app_shell.h"
 #include "core/utils/currency_formatter.h"
+#include "home_after_unlock.h"
 #include "wiring_fixture.h"
 
 namespace cw::test {
@@ -181,6 +182,45 @@ TEST_F(UnlockWiring, HomesBalanceAfterTheLockScreenComesFromRowsTheUnlockReadAhe
   EXPECT_TRUE(waitFor([&] { return shows(expected - 100); }, 10000));
   EXPECT_EQ(balanceDao(db()).trueAvailableBalance(), balanceDao(db()).trueAvailableBalanceFromRows());
   EXPECT_EQ(ledger.tableLoads(), 0);
+}
+
+// After the lock screen's unlock, the estimates the account screens listen
+// to follow an account's rename and a check-in from what the ledger keeps:
+// neither write has the accounts read whole, and each list delivered is what
+// a connection that keeps nothing reads.
+TEST_F(UnlockWiring, TheEstimatesAfterAnAccountEditAndACheckInAreAFreshReadsWithoutReadingTheAccountsWhole) {
+  NewBankAccount account;
+  account.name = QStringLiteral("Checking");
+  const QString id = bankAccountsDao(db()).insertAccount(account);
+  bankAccountsDao(db()).insertSnapshot(id, 1800.0, nowMs() - 5 * 86'400'000LL);
+  for (int i = 0; i < 12; ++i)
+    expensesDao(db()).insertExpense(4.5 + i, id, std::nullopt, nowMs() - i * 3'600'000LL, QStringLiteral("Shop"));
+  provider().markAllStepsComplete();
+  ASSERT_TRUE(waitFor(provider().keeper().closeSession()));
+  showNavigator(QStringLiteral("/pin-entry"));
+  ASSERT_NE(homeAfterUnlock(*nav), nullptr);
+  std::vector<AccountEstimatedBalance> heard;
+  EstimatedBalancesListener listener = balanceDao(db()).watchAccountEstimatedBalances()->listen(
+      [&](const std::vector<AccountEstimatedBalance>& list) { heard = list; });
+  ASSERT_TRUE(waitFor([&] { return heard.size() == 1; }));
+  const BalanceLedger& ledger = db().dao<BalanceLedger>();
+  const int loads = ledger.accountLoads();
+  const auto freshRead = [&] {
+    AppDatabase fresh(openEncryptedDatabaseAtPath(provider().keys().loadRawMasterKey()->toByteArray(),
+                                                  provider().paths().getWorkingDbPath()));
+    return balanceDao(fresh).estimatedBalances();
+  };
+
+  BankAccountsDao& accounts = bankAccountsDao(db());
+  BankAccountFields renamed;
+  renamed.name = QStringLiteral("Everyday Checking");
+  accounts.updateAccount(id, accounts.updateKeepingUnshown(id, renamed));
+  ASSERT_TRUE(waitFor([&] { return heard.size() == 1 && heard.front().account.name == renamed.name; }));
+  EXPECT_EQ(heard, freshRead());
+  accounts.insertOrUpsertTodaySnapshot(id, nowMs(), 1700.0);
+  ASSERT_TRUE(waitFor([&] { return heard.size() == 1 && heard.front().account.lastBalance == 1700.0; }));
+  EXPECT_EQ(heard, freshRead());
+  EXPECT_EQ(ledger.accountLoads(), loads) << "the accounts were read whole again";
 }
 
 // The unlocks that do not go through the lock screen's PIN read the

@@ -176,6 +176,11 @@ class FillingFileSystem : public FileSystemPort {
       refuseWhenFull(path_);
       inner_->write(data, size);
     }
+    // A full disk refuses the data it holds only in memory when they go out.
+    void syncWritten() override {
+      refuseWhenFull(path_);
+      inner_->syncWritten();
+    }
     void finish() override {
       refuseWhenFull(path_);
       inner_->finish();

@@ -192,7 +192,10 @@ bool deflateInto(QByteArray& out, const QByteArray& bytes, int level) {
 // complement) and up to 65,535 bytes.
 constexpr qint64 kStoredBlock = 65'535;
 constexpr qint64 kStoredHeader = 5;
-// Blocks gathered into one write.
+// Blocks gathered into one write (about a megabyte). Each write is synced
+// as the next is made: the working file's commits share the file system's
+// journal with the bundle, and a commit waits for the bundle's data that
+// are written but not yet on the disk.
 constexpr qint64 kBlocksPerWrite = 16;
 
 qint64 storedStreamSize(qint64 n) {
@@ -215,6 +218,7 @@ void writeStored(FileWriteStream& out, const QByteArray& bytes) {
     at += length;
     if (last || chunk.size() >= kBlocksPerWrite * (kStoredBlock + kStoredHeader)) {
       out.write(chunk.constData(), chunk.size());
+      out.syncWritten();
       chunk.resize(0);
     }
   } while (at < n);

@@ -84,7 +84,24 @@ class LocalWriteStream : public FileWriteStream {
       if (n <= 0) failNow(QStringLiteral("Write"), file_.fileName(), file_.errorString());
       data += n;
       size -= n;
+      written_ += n;
     }
+  }
+  void syncWritten() override {
+    if (!file_.flush()) failNow(QStringLiteral("Flush"), file_.fileName(), file_.errorString());
+#if defined(Q_OS_LINUX)
+    // The data alone, written out and waited for: the size and the block map
+    // are left to finish().
+    if (written_ > synced_ &&
+        ::sync_file_range(file_.handle(), synced_, written_ - synced_,
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
+        errno != ENOSYS && errno != EINVAL && errno != ESPIPE && errno != EOPNOTSUPP)
+      failNow(QStringLiteral("Flush"), file_.fileName(), QString());
+    // A file system that cannot sync a range leaves it all to finish().
+    synced_ = written_;
+#elif !defined(Q_OS_WIN)
+    if (::fdatasync(file_.handle()) != 0) failNow(QStringLiteral("Flush"), file_.fileName(), QString());
+#endif
   }
   void finish() override {
     if (!file_.flush()) failNow(QStringLiteral("Flush"), file_.fileName(), file_.errorString());
@@ -96,6 +113,8 @@ class LocalWriteStream : public FileWriteStream {
 
  private:
   QFile file_;
+  qint64 written_ = 0;
+  qint64 synced_ = 0;  // written out by syncWritten() up to here
 };
 
 class LocalFileSystem : public FileSystemPort {

@@ -22,6 +22,12 @@ class FileWriteStream {
  public:
   virtual ~FileWriteStream() = default;
   virtual void write(const char* data, qint64 size) = 0;
+  // Writes the bytes written so far out to the disk and waits for them, so
+  // a long file reaches the disk in steps as it is written: the flush in
+  // finish() is then short, and no other file's sync waits in the file
+  // system's journal behind the whole file. Makes nothing durable on its own
+  // (neither the size nor the name): finish() does. Throws FileSystemError.
+  virtual void syncWritten() = 0;
   // Flushes to disk and closes. Throws FileSystemError.
   virtual void finish() = 0;
 };

@@ -109,6 +109,41 @@ QDate localDate(qint64 ms) {
   return QDateTime::fromMSecsSinceEpoch(ms).date();
 }
 
+qint64 endOfLocalDay(qint64 ms) {
+#ifndef Q_OS_WIN
+  // As localDate: the C library's conversion alone, for the zone the last
+  // tzset read (Qt's own costs a look at the zone file's status each time).
+  if (ms >= 0 && !localDateThroughQt()) {
+    const time_t now = time_t(ms / 1000);
+    tm today{};
+    if (localtime_r(&now, &today)) {
+      const auto sameDay = [&today](time_t s) {
+        tm t{};
+        return localtime_r(&s, &t) && t.tm_year == today.tm_year && t.tm_yday == today.tm_yday;
+      };
+      // The first second of the next day: midnight, if the offset holds
+      // until then; else found between now and two days on (offsets move
+      // by less).
+      time_t next = now - (today.tm_hour * 3600 + today.tm_min * 60 + today.tm_sec) + 86'400;
+      if (!sameDay(next - 1) || sameDay(next)) {
+        time_t lo = now;
+        next = now + 2 * 86'400;
+        while (next - lo > 1) {
+          const time_t mid = lo + (next - lo) / 2;
+          (sameDay(mid) ? lo : next) = mid;
+        }
+      }
+      return qint64(next) * 1000 - 1;
+    }
+  }
+#endif
+  // A day the zone skips whole has no start: the day after it starts next.
+  const QDate day = QDateTime::fromMSecsSinceEpoch(ms).date();
+  QDateTime next = localMidnight(day.addDays(1));
+  if (!next.isValid()) next = localMidnight(day.addDays(2));
+  return next.toMSecsSinceEpoch() - 1;
+}
+
 QDate localToday() { return QDateTime::fromMSecsSinceEpoch(nowMs()).date(); }
 
 }  // namespace cw

@@ -68,6 +68,11 @@ QDate localToday();
 // time gives.
 QDate localDate(qint64 ms);
 
+// The last millisecond of an epoch-millisecond time's local calendar day:
+// the start of the next local day Qt gives (of the day after, when the zone
+// skips the next one), less one. Read as localDate reads the date.
+qint64 endOfLocalDay(qint64 ms);
+
 // Whether localDate asks Qt for each date (as it did before it read the C
 // library's conversion itself): tests compare what both give.
 bool& localDateThroughQt();

@@ -1,6 +1,7 @@
 #include "shared/widgets/accessible_parts.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAccessibleWidget>
 #include <QAbstractItemView>
@@ -162,6 +163,11 @@ class PartAccessible : public QAccessibleWidget {
     if (const std::optional<bool> checked = spoken_ ? spoken_->spokenChecked() : std::nullopt) {
       s.checkable = true;
       s.checked = *checked;
+    }
+    if (const std::optional<bool> expanded = spoken_ ? spoken_->spokenExpanded() : std::nullopt) {
+      s.expandable = true;
+      s.expanded = *expanded;
+      s.collapsed = !*expanded;
     }
     if (role() == QAccessible::Dialog) s.modal = true;
     if (widget()->property(kDecorative).toBool()) s.invisible = true;
@@ -342,6 +348,17 @@ class RowsWithWidgetsAccessible : public QAccessibleWidget {
     if (!kept) kept = new RowInterfaces(view());
     kept->watch(model());
     return kept;
+  }
+};
+
+// A scroll area's surface: read as the plain pane it is, focused never (its area is).
+class SurfaceAccessible : public QAccessibleWidget {
+ public:
+  explicit SurfaceAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Client) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.focused = false;
+    return s;
   }
 };
 
@@ -529,8 +546,14 @@ QAccessibleInterface* partsFactory(const QString&, QObject* object) {
     return new SliderAccessible(slider);
   if (auto* spoken = dynamic_cast<SpokenWidget*>(w)) return new PartAccessible(w, spoken);
   if (setRole(w)) return new PartAccessible(w, nullptr);
-  if (auto* list = qobject_cast<QListView*>(w); list && list->property(kRowsWithWidgets).toBool())
-    return new RowsWithWidgetsAccessible(list);
+  // Every list reads its current row focused only while the list has the
+  // focus, and then not itself (Qt's reads a current row focused wherever
+  // the focus is, a closed drop-down's list among them).
+  if (auto* list = qobject_cast<QListView*>(w)) return new RowsWithWidgetsAccessible(list);
+  // A scroll area's surface has the area as its focus proxy: Qt reads it
+  // focused beside the area, a second focused object for a reader.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w && w->focusProxy())
+    return new SurfaceAccessible(w);
   // A button that shows only an icon (or is made of labels) is named by its
   // tooltip, else by its labels; Qt's own would leave it unnamed.
   if (auto* button = qobject_cast<QAbstractButton*>(w);
@@ -614,6 +637,15 @@ void spokenCheckChanged(QWidget* widget) {
   changed.checked = true;
   QAccessibleStateChangeEvent checked(widget, changed);
   QAccessible::updateAccessibility(&checked);
+}
+
+void spokenExpandChanged(QWidget* widget) {
+  if (!QAccessible::isActive()) return;
+  QAccessible::State changed;
+  changed.expanded = true;
+  changed.collapsed = true;
+  QAccessibleStateChangeEvent expanded(widget, changed);
+  QAccessible::updateAccessibility(&expanded);
 }
 
 void setAccessibleRole(QWidget* widget, QAccessible::Role role) {

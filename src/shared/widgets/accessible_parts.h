@@ -26,6 +26,8 @@ class SpokenWidget {
   virtual bool spokenSelected() const { return false; }
   // A choice's state (checked or not); none: no choice.
   virtual std::optional<bool> spokenChecked() const { return std::nullopt; }
+  // What opens and closes what it heads (a section): open or not; none: nothing to open.
+  virtual std::optional<bool> spokenExpanded() const { return std::nullopt; }
   // Whether the reader may press it, and the press.
   virtual bool spokenPressable() const { return false; }
   virtual void spokenPress() {}
@@ -54,6 +56,8 @@ class PressableSpoken : public SpokenWidget {
 void spokenTextChanged(QWidget* widget);
 // The same for a choice checked or cleared.
 void spokenCheckChanged(QWidget* widget);
+// The same for a section opened or closed.
+void spokenExpandChanged(QWidget* widget);
 
 // A message shown after an action (a snack bar, a notice): read as an
 // alert named by `text`; once it shows, a listening reader is told to say
@@ -84,11 +88,12 @@ void labelField(QLabel* label, QWidget* field);
 // The same without a label on screen to point to.
 void nameField(QWidget* field, const QString& name);
 
-// A list whose rows are painted and whose captions are index widgets (the
-// ledgers): read as a list of its rows, each named by the model's
-// accessible text (else its display text), with the index widgets (a
-// caption and its buttons) in their rows' places. Qt's own list leaves the
-// index widgets out. Rows that say nothing (the end space) are not read.
+// Every list view is read as a list of its rows, each named by the model's
+// accessible text (else its display text), its current row focused only
+// while the list has the focus. A list whose captions are index widgets (the
+// ledgers) is marked by this: the index widgets (a caption and its buttons)
+// are read in their rows' places, which Qt's own list leaves out. Rows that
+// say nothing (the end space) are not read.
 void readRowsWithIndexWidgets(QListView* view);
 
 // What a reader says for a shown text: a run of three or more stars that

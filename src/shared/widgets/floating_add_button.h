@@ -11,6 +11,9 @@ class FloatingAddButton : public QPushButton {
  public:
   static constexpr int kSide = 56;
   static constexpr int kMargin = 16;
+  // What a page keeps clear at its end, so that its last parts scroll out
+  // from under the button.
+  static constexpr int kRoom = kSide + 2 * kMargin;
   explicit FloatingAddButton(QWidget* page, const QString& tooltip = QStringLiteral("Add"));
 
  protected:

@@ -48,6 +48,8 @@ const char* const kFocusRegion = "cwFocusRegion";
 const char* const kPickedFigure = "cwPickedFigure";
 // A back arrow or close cross: Escape presses it.
 const char* const kDismissControl = "cwDismissControl";
+// A stack of pages that holds the focus while its pages change.
+const char* const kFocusHolder = "cwFocusHolder";
 
 // What is told of each input before it arrives (the form guard).
 std::vector<void (*)(QWidget*)>& inputWatchers() {
@@ -61,9 +63,10 @@ void noteInput(QWidget* receiver) {
 
 // Set while the user's press is delivered (until the event loop's next turn).
 bool g_activation = false;
-// How often the user moved the focus (Tab, Shift+Tab, a press): a focus put
-// somewhere since a deferred refocus was planned is the user's, and stays.
-quint64 g_userMoves = 0;
+// How often the user pressed a key or a mouse button: a focus the app means
+// to place a moment later (after a page came or went, a control was built
+// anew) is left alone once the user went on.
+quint64 g_userPresses = 0;
 // Whether the latest press was a key's (false after the mouse's).
 bool g_keyboardLast = false;
 
@@ -253,11 +256,16 @@ QList<DrawnText> drawnLines(QList<DrawnText> runs) {
   return lines;
 }
 
-// A widget that shows its texts rather than taking input: no control that
-// takes a click's focus (the picked figure itself among them), no scroll
-// area's surface (an editor's, a list's).
+// A widget that shows its texts rather than taking input: no field, button,
+// slider or tab bar of the toolkit, no picked figure, no scroll area or its
+// surface (an editor's, a list's). A painted part that takes the focus so
+// the keyboard can step through it (a chart) still shows its texts.
 bool paintsShownTexts(const QWidget* w) {
-  if (w->focusPolicy() & Qt::ClickFocus) return false;
+  if (dynamic_cast<const PickedFigure*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+      qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+      qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QTabBar*>(w) ||
+      qobject_cast<const QAbstractScrollArea*>(w))
+    return false;
   if (auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget()); area && area->viewport() == w)
     return false;
   return true;
@@ -390,7 +398,9 @@ QWidget* topLayerOf(QWidget* window) {
 // the focus, else the control built anew in its place.
 // First its new self; the page's first control only once the page had its
 // turn to draw (`last`).
-void refocusAfterDeletion(bool last) {
+void refocusAfterDeletion(bool last, quint64 presses) {
+  // The user pressed on since the focus went: what came of it stays.
+  if (presses != g_userPresses) return;
   if ((g_focused && g_focused->isVisible()) || QApplication::focusWidget() || !g_focusedWindow ||
       !g_focusedWindow->isActiveWindow())
     return;
@@ -399,7 +409,7 @@ void refocusAfterDeletion(bool last) {
   // Built anew in the rail or a sidebar: the page it opened comes first.
   if (!to || afterContent(to, scope))
     if (QWidget* first = last || to ? firstContentControl(scope) : nullptr) to = first;
-  if (to) to->setFocus(Qt::OtherFocusReason);
+  if (to) to->setFocus(handOverReason(to, g_keyboardLast));
 }
 
 }  // namespace
@@ -410,8 +420,9 @@ InputBehaviour* InputBehaviour::install(QApplication& app) {
   app.installEventFilter(g_installed);
   QObject::connect(&app, &QApplication::focusChanged, g_installed, [](QWidget*, QWidget* now) {
     if (now) return;
-    QTimer::singleShot(0, g_installed, [] { refocusAfterDeletion(false); });
-    QTimer::singleShot(150, g_installed, [] { refocusAfterDeletion(true); });
+    const quint64 presses = g_userPresses;
+    QTimer::singleShot(0, g_installed, [presses] { refocusAfterDeletion(false, presses); });
+    QTimer::singleShot(150, g_installed, [presses] { refocusAfterDeletion(true, presses); });
   });
   return g_installed;
 }
@@ -424,6 +435,8 @@ void InputBehaviour::addInputWatcher(void (*watcher)(QWidget* receiver)) {
 bool InputBehaviour::isUserActivation() { return g_activation; }
 
 bool InputBehaviour::lastPressByKeyboard() { return g_keyboardLast; }
+
+quint64 InputBehaviour::userPresses() { return g_userPresses; }
 
 void InputBehaviour::ensureInstalled() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) install(*app);
@@ -502,7 +515,7 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
       }
       noteInput(w);
       g_keyboardLast = true;
-      if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) ++g_userMoves;
+      ++g_userPresses;
       if (!key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space))
         noteActivation();
       // Return on a focused button presses that button, whatever default
@@ -515,7 +528,7 @@ bool InputBehaviour::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::MouseButtonPress: {
-      ++g_userMoves;
+      ++g_userPresses;
       g_keyboardLast = false;
       noteInput(w);
       auto* mouse = static_cast<QMouseEvent*>(event);
@@ -640,9 +653,18 @@ QString focusKeyOf(QWidget* w) {
 QWidget* controlWithFocusKey(QWidget* root, const QString& key) {
   if (key.isEmpty()) return nullptr;
   // A closing layer is hidden: its controls are not among these.
-  for (QWidget* w : root->findChildren<QWidget*>())
-    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && focusKeyOf(w) == key) return w;
-  return nullptr;
+  QList<QWidget*> named;
+  const QString kind = key.section(u'/', 0, 1) + u'/';
+  const bool hasName = !key.section(u'/', 1, 1).isEmpty();
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    const QString k = focusKeyOf(w);
+    if (k == key) return w;
+    if (hasName && k.startsWith(kind)) named << w;
+  }
+  // A toggle built anew says what it does now ("Show all" became "Hide
+  // all"): the one control of its class and name is it.
+  return named.size() == 1 ? named.front() : nullptr;
 }
 
 QWidget* firstContentControl(QWidget* scope) {
@@ -661,19 +683,19 @@ bool moveFocusInReadingOrder(QWidget* scope, bool next) {
     const QString key = focusKeyOf(focus);
     // First its new self, where the page draws it anew in its content; the
     // page's first control only once the page had its turn to draw.
-    const quint64 moves = g_userMoves;
-    const auto settle = [within, key, moves](bool last) {
-      // The user has moved the focus since, or the page put it in its
+    const quint64 presses = g_userPresses;
+    const auto settle = [within, key, presses](bool last) {
+      // The user has pressed on since, or the page put the focus in its
       // content: it stays. Put in the rail by the window's activation
       // before the page was drawn, it comes to the page.
       QWidget* now = QApplication::focusWidget();
-      if (!within || g_userMoves != moves || (now && now->isVisible() && !afterContent(now, within))) return;
+      if (!within || g_userPresses != presses || (now && now->isVisible() && !afterContent(now, within))) return;
       QWidget* to = controlWithFocusKey(within, key);
       if (!to || afterContent(to, within)) {
         QWidget* first = last || to ? firstContentControl(within) : nullptr;
         if (first) to = first;
       }
-      if (to) to->setFocus(Qt::OtherFocusReason);
+      if (to) to->setFocus(handOverReason(to, g_keyboardLast));
     };
     QTimer::singleShot(0, scope, [settle] { settle(false); });
     QTimer::singleShot(150, scope, [settle] { settle(true); });
@@ -692,6 +714,108 @@ bool moveFocusInReadingOrder(QWidget* scope, bool next) {
   chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
   bringIntoView(chain[to]);
   return true;
+}
+
+bool holdsFocusForPages(const QWidget* w) { return w && w->property(kFocusHolder).toBool(); }
+
+bool isTextField(const QWidget* w) {
+  if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+  return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+         qobject_cast<const QTextEdit*>(w);
+}
+
+Qt::FocusReason handOverReason(const QWidget* to, bool byKeyboard) {
+  return byKeyboard && !isTextField(to) ? Qt::ShortcutFocusReason : Qt::OtherFocusReason;
+}
+
+namespace {
+
+// Inside a layer shown over the window (a dialog, a sheet, a popover).
+bool inShownLayer(const QWidget* w) {
+  for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+    if (p->property("cwModalOverlay").toBool()) return p->isVisible();
+  return false;
+}
+
+// Where the focus is in `within`'s window (also while another window is
+// active), when it is somewhere the user can see.
+QWidget* shownFocus(const QWidget* within) {
+  QWidget* now = within ? within->window()->focusWidget() : nullptr;
+  return now && now->isVisible() ? now : nullptr;
+}
+
+}  // namespace
+
+void holdFocusForArrival(QWidget* holder) {
+  // Held by the stack itself while its pages change, the focus moves only
+  // where the page or the user puts it, never down the order the widgets
+  // were made in, nor on to the rail.
+  holder->setProperty(kFocusHolder, true);
+  QWidget* now = holder->window()->focusWidget();
+  if (now && holder->isVisible() && holder->isAncestorOf(now) && !inShownLayer(now)) holder->setFocus(Qt::OtherFocusReason);
+}
+
+void focusOnArrival(QWidget* holder, QWidget* page, bool byKeyboard, bool byUser) {
+  const QPointer<QWidget> held(holder);
+  const QPointer<QWidget> arrived(page);
+  const quint64 presses = g_userPresses;
+  const auto settle = [held, arrived, presses, byKeyboard, byUser](bool last) {
+    if (!arrived || !arrived->isVisible() || g_userPresses != presses) return;
+    // A layer over the page keeps the keyboard (it finds its own focus).
+    if (QWidget* top = topLayerOf(arrived->window()); top != arrived->window() && !top->isAncestorOf(arrived)) return;
+    // The page put it inside itself, or a layer over the window holds it;
+    // a page the program pushed leaves it where the user has it.
+    if (QWidget* now = shownFocus(arrived);
+        now && now != held && (arrived->isAncestorOf(now) || inShownLayer(now) || !byUser))
+      return;
+    QWidget* to = firstContentControl(arrived);
+    if (!to) {
+      // Nothing to take it yet: the keys still reach the page through its stack.
+      if (last && held && held->isVisible() && !shownFocus(arrived)) held->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+    to->setFocus(handOverReason(to, byKeyboard));
+    bringIntoView(to);
+  };
+  // Once the page had its turn to draw (its first parts come in the turns after it shows).
+  QTimer::singleShot(0, page, [settle] { settle(false); });
+  QTimer::singleShot(150, page, [settle] { settle(true); });
+}
+
+void returnFocus(QWidget* page, const QPointer<QWidget>& opener, const QString& key, bool byKeyboard) {
+  if (!page) return;
+  const QPointer<QWidget> beneath(page);
+  const QPointer<QWidget> window(page->window());
+  const auto target = [opener, key, window]() -> QWidget* {
+    if (opener && opener->isVisible()) return opener;
+    return window ? controlWithFocusKey(window, key) : nullptr;
+  };
+  // A layer over the window keeps the keyboard, unless the control is in it
+  // (a popover set aside while its page was up, shown again).
+  const auto layerAllows = [](QWidget* to) {
+    QWidget* top = topLayerOf(to->window());
+    return top == to->window() || top->isAncestorOf(to);
+  };
+  if (QWidget* to = target(); to && layerAllows(to)) {
+    to->setFocus(handOverReason(to, byKeyboard));
+    bringIntoView(to);
+  }
+  const QPointer<QWidget> placed(page->window()->focusWidget());
+  const quint64 presses = g_userPresses;
+  // What the page beneath redraws (a list refreshed by what the page saved)
+  // may take the control away: looked for again, then the page's first.
+  const auto settle = [beneath, placed, presses, target, byKeyboard, layerAllows](bool last) {
+    if (!beneath || g_userPresses != presses) return;
+    QWidget* now = shownFocus(beneath);
+    if (now && (now != placed || inShownLayer(now))) return;
+    QWidget* to = target();
+    if (!to && last && beneath->isVisible()) to = firstContentControl(beneath);
+    if (!to || to == now || !layerAllows(to)) return;
+    to->setFocus(handOverReason(to, byKeyboard));
+    bringIntoView(to);
+  };
+  QTimer::singleShot(0, page, [settle] { settle(false); });
+  QTimer::singleShot(150, page, [settle] { settle(true); });
 }
 
 void markDismissControl(QAbstractButton* control) { control->setProperty(kDismissControl, true); }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QAbstractButton;
@@ -34,6 +35,10 @@ class InputBehaviour : public QObject {
   // True while the user's latest press was a key's, not the mouse's: what
   // it opened or closed came from the keyboard.
   static bool lastPressByKeyboard();
+  // How many keys and mouse buttons the user has pressed: a focus the app
+  // means to place a moment after something closed is left alone once it
+  // changed.
+  static quint64 userPresses();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,6 +96,30 @@ QPushButton* defaultButtonOf(const QWidget* root);
 // field the default button is. False when nothing is pressed (focus on
 // neither, no default button, or a line edit that answers Enter itself).
 bool pressDefaultButton(QWidget* root);
+
+// Where text is typed: a line edit that is not read-only, a spin box, a text box.
+bool isTextField(const QWidget* w);
+
+// How the app hands the focus to `to` after the user's action: after a
+// key's press as Tab does, so the ring shows; a text field keeps its cursor
+// (a keyboard reason would select its text); after the mouse's, plainly.
+Qt::FocusReason handOverReason(const QWidget* to, bool byKeyboard);
+
+// A page arrived on a stack of pages (`holder` is the stack, which holds the
+// focus while the pages change): once it had its turn to draw, the page's
+// first control takes the focus, unless the page or a layer shown over the
+// window put it somewhere, the user pressed on meanwhile, or (a page the
+// program pushed, not the user's press) the user has it on a control in view.
+void holdFocusForArrival(QWidget* holder);
+// Whether `w` is such a stack: the focus it holds is no control's to go back to.
+bool holdsFocusForPages(const QWidget* w);
+void focusOnArrival(QWidget* holder, QWidget* page, bool byKeyboard, bool byUser);
+
+// What `opener` opened (a page) closed: the focus goes back to it when it
+// shows, else to the control built anew with its `key` in `page`'s window,
+// else, once `page` had its turn to draw, to `page`'s first control. A focus
+// the user or the screen moved meanwhile stays.
+void returnFocus(QWidget* page, const QPointer<QWidget>& opener, const QString& key, bool byKeyboard);
 
 // Brings `w` into view in every scroll area around it.
 void bringIntoView(QWidget* w);

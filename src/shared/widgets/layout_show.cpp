@@ -20,4 +20,13 @@ void showLaidOutWidgets(QLayout* layout) {
   }
 }
 
+void setVisibleInPlace(QWidget* w, bool visible) {
+  if (visible && !w->parentWidget()) {
+    // No longer hidden on purpose: the layout it goes into shows it.
+    w->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+    return;
+  }
+  w->setVisible(visible);
+}
+
 }  // namespace cw

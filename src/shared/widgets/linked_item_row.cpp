@@ -1,6 +1,7 @@
 #include "shared/widgets/linked_item_row.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -11,7 +12,7 @@ namespace cw {
 
 LinkedItemRow::LinkedItemRow(MaterialIcon icon, const QString& label, std::function<void()> onTap, bool loading,
                              QWidget* parent)
-    : QFrame(parent), onTap_(std::move(onTap)), loading_(loading) {
+    : QFrame(parent), onTap_(std::move(onTap)), loading_(loading), label_(label) {
   setObjectName(QStringLiteral("LinkedItemRow"));
   const QColor primary = appColors().primary;
   auto* h = new QHBoxLayout(this);
@@ -27,12 +28,28 @@ LinkedItemRow::LinkedItemRow(MaterialIcon icon, const QString& label, std::funct
   text->setStyleSheet(QStringLiteral("color: %1; text-decoration: underline;").arg(cssColor(primary)));
   h->addWidget(text, 1);
   h->addWidget(new IconView(MaterialIcon::ChevronRight, 16, primary));
-  if (!loading) setCursor(Qt::PointingHandCursor);
+  if (!loading) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+}
+
+void LinkedItemRow::follow() {
+  if (!loading_ && onTap_) onTap_();
 }
 
 void LinkedItemRow::mouseReleaseEvent(QMouseEvent* e) {
-  if (!loading_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) follow();
   QFrame::mouseReleaseEvent(e);
+}
+
+void LinkedItemRow::keyPressEvent(QKeyEvent* e) {
+  const bool press = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+  if (press && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (!e->isAutoRepeat()) follow();
+    return;
+  }
+  QFrame::keyPressEvent(e);
 }
 
 }  // namespace cw

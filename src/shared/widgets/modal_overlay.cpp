@@ -27,21 +27,6 @@ const char* const kOverlayMarker = "cwModalOverlay";
 // On the window: the top band no surface may take.
 const char* const kTopInsetProperty = "cwOverlayTopInset";
 
-// Where text is typed: the focus a dialog opens on when it has one.
-bool isTextField(const QWidget* w) {
-  if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
-  return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
-         qobject_cast<const QTextEdit*>(w);
-}
-
-// How the focus goes back to `to` when a layer closes: a layer opened or
-// closed by the keyboard hands it on as Tab would, so the ring shows; a
-// text field shows its own focus and keeps its cursor (a keyboard reason
-// would select its text).
-Qt::FocusReason returnReason(const QWidget* to, bool byKeyboard) {
-  return byKeyboard && !isTextField(to) ? Qt::ShortcutFocusReason : Qt::OtherFocusReason;
-}
-
 QString surfaceRole(OverlayPlacement p) {
   switch (p) {
     case OverlayPlacement::Center: return QStringLiteral("dialog");
@@ -96,7 +81,8 @@ ModalOverlay::ModalOverlay(QWidget* window, QWidget* content, const OverlayOptio
 ModalOverlay* ModalOverlay::open(QWidget* context, QWidget* content, const OverlayOptions& options) {
   QWidget* window = context->window();
   auto* overlay = new ModalOverlay(window, content, options);
-  overlay->previousFocus_ = QApplication::focusWidget();
+  // A stack holding the focus while its pages change is no control to go back to.
+  if (QWidget* had = QApplication::focusWidget(); !holdsFocusForPages(had)) overlay->previousFocus_ = had;
   overlay->openedByKeyboard_ = InputBehaviour::lastPressByKeyboard();
   if (overlay->previousFocus_) overlay->previousFocusKey_ = focusKeyOf(overlay->previousFocus_);
   overlay->setGeometry(window->rect());
@@ -140,6 +126,13 @@ QList<ModalOverlay*> ModalOverlay::openOverlays(const QWidget* window) {
   return out;
 }
 
+QList<ModalOverlay*> ModalOverlay::shownOverlays(const QWidget* window) {
+  QList<ModalOverlay*> out;
+  for (ModalOverlay* o : openOverlays(window))
+    if (o->isVisible()) out.append(o);
+  return out;
+}
+
 void ModalOverlay::finish(const QVariant& result) {
   if (closing_) return;
   closing_ = true;
@@ -149,25 +142,27 @@ void ModalOverlay::finish(const QVariant& result) {
   // beneath, never on to the rail. The search waits for the next turn: a
   // layer may close as its window is taken down.
   const bool byKeyboard = openedByKeyboard_ || InputBehaviour::lastPressByKeyboard();
-  if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(returnReason(previousFocus_, byKeyboard));
+  if (previousFocus_ && previousFocus_->isVisible()) previousFocus_->setFocus(handOverReason(previousFocus_, byKeyboard));
   QPointer<QWidget> window(parentWidget());
   const QPointer<QWidget> previous = previousFocus_;
   const QString key = previousFocusKey_;
   const int above = int(openOverlays(window).size());
+  const quint64 presses = InputBehaviour::userPresses();
   // What the result changes (a form redrawn) may take the restored control
-  // away: looked at again next turn, before anything the redraw queued.
-  const auto settle = [window, previous, above, key, byKeyboard](bool last) {
-    if (!window || int(openOverlays(window).size()) > above) return;
+  // away: looked at again next turn, before anything the redraw queued;
+  // never once the user has pressed on.
+  const auto settle = [window, previous, above, key, byKeyboard, presses](bool last) {
+    if (!window || int(openOverlays(window).size()) > above || InputBehaviour::userPresses() != presses) return;
     QWidget* now = QApplication::focusWidget();
     if (previous && previous->isVisible() && now == previous) return;
     if (now && now->isVisible() && now != previous && window->isAncestorOf(now)) return;
     QWidget* to = previous && previous->isVisible() ? previous.data() : controlWithFocusKey(window, key);
     // The layer or page beneath once the result had its turn to redraw.
     if (!to && last) {
-      const QList<ModalOverlay*> open = openOverlays(window);
+      const QList<ModalOverlay*> open = shownOverlays(window);
       to = firstContentControl(open.isEmpty() ? window.data() : open.back()->surface());
     }
-    if (to) to->setFocus(returnReason(to, byKeyboard));
+    if (to) to->setFocus(handOverReason(to, byKeyboard));
   };
   if (window) {
     QTimer::singleShot(0, window, [settle] { settle(false); });

@@ -84,6 +84,9 @@ class ModalOverlay : public QWidget {
   static ModalOverlay* enclosing(const QWidget* inside);
   // Overlays open over the window, bottom to top.
   static QList<ModalOverlay*> openOverlays(const QWidget* window);
+  // The open ones that show: a layer set aside while a page it opened is
+  // up holds no keys.
+  static QList<ModalOverlay*> shownOverlays(const QWidget* window);
   // Keeps the top `pixels` of the window clear of every overlay's surface
   // (a guide card stands there); open ones are laid out again.
   static void setTopInset(QWidget* window, int pixels);

@@ -133,13 +133,16 @@ void paintTxLedgerRow(QPainter& p, const QRect& rect, const TxRowData& row, cons
   p.setFont(af);
   p.setPen(txAmountColor(row.amount));
   drawElided(p, cols.amount, txAmountText(row.amount), Qt::AlignRight);
-  if (look.focused) {
-    // As the focus ring of the other controls: drawn inside, nothing moves.
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(c.onSurface, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect).adjusted(2, 2, -2, -2), 8, 8);
-  }
+  if (look.focused) paintRowFocusRing(p, rect);
+  p.restore();
+}
+
+void paintRowFocusRing(QPainter& p, const QRect& rect) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(appColors().onSurface, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(QRectF(rect).adjusted(2, 2, -2, -2), 8, 8);
   p.restore();
 }
 

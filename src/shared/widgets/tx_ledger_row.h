@@ -46,6 +46,8 @@ TxColumns txColumns(const QRect& rect, bool showAccount);
 
 // Paints one row (background included) into `rect`.
 void paintTxLedgerRow(QPainter& p, const QRect& rect, const TxRowData& row, const TxRowLook& look);
+// The focus ring of a painted row, as the other controls' ring: drawn inside, nothing moves.
+void paintRowFocusRing(QPainter& p, const QRect& rect);
 
 // One row on its own; the ledger list paints the same rows without widgets.
 class TxLedgerRow : public QWidget {

@@ -1,9 +1,13 @@
 #include "shared/widgets/widget_rows_view.h"
 
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
+
+#include "shared/widgets/accessible_parts.h"
+#include "shared/widgets/tx_ledger_row.h"
 
 namespace cw {
 
@@ -16,15 +20,22 @@ constexpr int kKeptRows = 120;
 
 class WidgetRowsView::Model : public QAbstractListModel {
  public:
-  using QAbstractListModel::QAbstractListModel;
+  Model(WidgetRowsView* view) : QAbstractListModel(view), view_(view) {}
   int count = 0;
   int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : count; }
-  QVariant data(const QModelIndex&, int) const override { return {}; }
+  // Only a reader asks: the row's widget is built for it then.
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::AccessibleTextRole || !index.isValid()) return {};
+    return view_->spokenRow(index.row());
+  }
   void reset(int n) {
     beginResetModel();
     count = n;
     endResetModel();
   }
+
+ private:
+  WidgetRowsView* view_;
 };
 
 class WidgetRowsDelegate : public QStyledItemDelegate {
@@ -37,6 +48,7 @@ class WidgetRowsDelegate : public QStyledItemDelegate {
     p->translate(option.rect.topLeft());
     w->render(p, QPoint(), QRegion(), QWidget::DrawChildren);
     p->restore();
+    if (option.state & QStyle::State_HasFocus) paintRowFocusRing(*p, option.rect);
     if (view_->dividerColor_.isValid() && index.row() + 1 < view_->rowCount()) {
       const QRect r = option.rect;
       p->fillRect(QRect(r.left() + view_->dividerInset_, r.bottom(), r.width() - 2 * view_->dividerInset_, 1),
@@ -63,7 +75,8 @@ WidgetRowsView::WidgetRowsView(QWidget* parent)
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setMouseTracking(false);
-  setFocusPolicy(Qt::NoFocus);
+  setFocusPolicy(Qt::StrongFocus);
+  readRowsWithIndexWidgets(this);
   viewport()->setAutoFillBackground(false);
   setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
   verticalScrollBar()->setSingleStep(24);
@@ -81,6 +94,27 @@ void WidgetRowsView::setRows(int count, Factory factory, ShapeOf shapeOf) {
 }
 
 int WidgetRowsView::rowCount() const { return model_->count; }
+
+QString WidgetRowsView::spokenRow(int row) {
+  QWidget* w = rowWidget(row);
+  if (!w) return {};
+  return w->accessibleName().isEmpty() ? childTexts(w) : w->accessibleName();
+}
+
+void WidgetRowsView::setCurrentRow(int row) {
+  if (row < 0 || row >= model_->count) return;
+  selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::NoUpdate);
+}
+
+void WidgetRowsView::keyPressEvent(QKeyEvent* e) {
+  const bool press = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+  if (press && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentIndex().isValid()) {
+    if (!e->isAutoRepeat()) Q_EMIT rowTapped(currentIndex().row());
+    e->accept();
+    return;
+  }
+  QListView::keyPressEvent(e);
+}
 
 int WidgetRowsView::rowWidth() const { return std::max(1, viewport()->width()); }
 

@@ -15,6 +15,9 @@ namespace cw {
 // it through QWidget::render and forgets it when it scrolls far away. Row
 // heights come from one prototype per shape (the caller says which rows
 // share a shape), so laying out thousands of rows builds only a few widgets.
+// Tab stops on the list, the arrows go from row to row (the current one
+// ringed), Return, Enter and Space tap it; a reader reads each row by what
+// its widget shows (its name, else its texts).
 class WidgetRowsView : public QListView {
   Q_OBJECT
  public:
@@ -37,12 +40,17 @@ class WidgetRowsView : public QListView {
   }
   // Widgets alive now (tests check the lazy building).
   int builtRows() const { return int(built_.size()); }
+  // What a reader reads for the row.
+  QString spokenRow(int row);
+  // Makes the row current (the keyboard's place) without tapping it.
+  void setCurrentRow(int row);
 
  Q_SIGNALS:
   void rowTapped(int row);
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   friend class WidgetRowsDelegate;

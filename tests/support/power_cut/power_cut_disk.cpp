@@ -29,6 +29,11 @@ void markSectors(std::set<qint64>& sectors, qint64 from, qint64 to) {
   for (qint64 s = from / PowerCutDisk::kSector; s * PowerCutDisk::kSector < to; ++s) sectors.insert(s);
 }
 
+void unmarkSectors(std::set<qint64>& sectors, qint64 from, qint64 to) {
+  sectors.erase(sectors.lower_bound(from / PowerCutDisk::kSector),
+                sectors.lower_bound((to + PowerCutDisk::kSector - 1) / PowerCutDisk::kSector));
+}
+
 }  // namespace
 
 PowerCutDisk::PowerCutDisk(QStringList roots) {
@@ -123,6 +128,7 @@ int PowerCutDisk::open(const QString& path, bool truncateIt, const std::function
       Inode& node = inodes_[static_cast<size_t>(id)];
       node.current.clear();
       node.minSize = 0;
+      node.writtenSectors.clear();
     }
     return id;
   }
@@ -144,6 +150,7 @@ bool PowerCutDisk::write(int file, qint64 offset, const char* data, qint64 size,
   std::copy(data, data + size, node.current.begin() + offset);
   // A write past the end leaves a hole that is as unsynced as the data.
   markSectors(node.dirtySectors, std::min(offset, oldSize), offset + size);
+  unmarkSectors(node.writtenSectors, std::min(offset, oldSize), offset + size);
   return true;
 }
 
@@ -155,6 +162,7 @@ bool PowerCutDisk::truncate(int file, qint64 size, const std::function<bool()>& 
   node.current.resize(size, '\0');
   node.minSize = std::min(node.minSize, size);
   if (size > oldSize) markSectors(node.dirtySectors, oldSize, size);
+  unmarkSectors(node.writtenSectors, std::min(oldSize, size), std::max(oldSize, size));
   return true;
 }
 
@@ -164,7 +172,22 @@ bool PowerCutDisk::sync(int file, const std::function<bool()>& real) {
   Inode& node = inodes_[static_cast<size_t>(file)];
   node.durable = node.current;
   node.dirtySectors.clear();
+  node.writtenSectors.clear();
   node.minSize = node.current.size();
+  return true;
+}
+
+bool PowerCutDisk::syncRange(int file, qint64 offset, qint64 size, const std::function<bool()>& real) {
+  std::lock_guard lock(mutex_);
+  if (!step() || !real()) return false;
+  Inode& node = inodes_[static_cast<size_t>(file)];
+  // Whole pages go out, so a sector the range touches is written as it is now.
+  const qint64 end = std::min<qint64>(offset + size, node.current.size());
+  for (qint64 s = offset / kSector; s * kSector < end; ++s) {
+    if (!node.dirtySectors.count(s) && (s + 1) * kSector <= node.minSize) continue;  // on the disk already
+    node.dirtySectors.erase(s);
+    node.writtenSectors.insert(s);
+  }
   return true;
 }
 
@@ -271,7 +294,7 @@ QByteArray PowerCutDisk::contentAfterCut(const Inode& node, std::mt19937_64& rng
   for (qint64 s = 0; s * kSector < size; ++s) {
     const qint64 lo = s * kSector, hi = std::min(size, lo + kSector);
     const bool dirty = node.dirtySectors.count(s) > 0 || hi > node.minSize;
-    if (!dirty) {
+    if (!dirty || node.writtenSectors.count(s)) {
       copyFrom(c, lo, hi);
       continue;
     }

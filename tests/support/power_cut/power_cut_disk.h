@@ -19,6 +19,10 @@ namespace cw::powercut {
 // the page cache. rebuild() then rewrites the folders as a disk could have
 // kept them after a cut at that moment:
 //  - data a file's fsync covered survives;
+//  - data a ranged sync waited for survive as written, but not the size a
+//    write gave the file (the file's size and block map are its metadata,
+//    which only the fsync makes durable): where the file ends is chosen as
+//    for unsynced data;
 //  - unsynced data of a file may be dropped, kept or zero-filled, chosen per
 //    512-byte sector (a write tears at sector edges; space the file gained
 //    since its last sync may read as zeros);
@@ -41,6 +45,8 @@ class PowerCutDisk {
   bool write(int file, qint64 offset, const char* data, qint64 size, const std::function<bool()>& real);
   bool truncate(int file, qint64 size, const std::function<bool()>& real);
   bool sync(int file, const std::function<bool()>& real);
+  // A sync of the data in [offset, offset + size) alone, waited for.
+  bool syncRange(int file, qint64 offset, qint64 size, const std::function<bool()>& real);
   bool syncDir(const QString& dir, const std::function<bool()>& real);
   bool rename(const QString& from, const QString& to, const std::function<bool()>& real);
   bool remove(const QString& path, const std::function<bool()>& real);
@@ -65,6 +71,8 @@ class PowerCutDisk {
     QByteArray durable;  // as of the last fsync
     QByteArray current;  // what reads see
     std::set<qint64> dirtySectors;
+    // Unsynced sectors a ranged sync wrote out as they are now.
+    std::set<qint64> writtenSectors;
     qint64 minSize = 0;  // the smallest size since the last fsync
     bool isDir = false;
   };

@@ -38,6 +38,17 @@ class RecordingWriteStream : public FileWriteStream {
     if (!ok) failed(QStringLiteral("Write"), path_);
     offset_ += size;
   }
+  // As the machine's stream does: the data written since, waited for.
+  void syncWritten() override {
+    if (skipSync_ || offset_ == synced_) return;
+    if (!disk_.syncRange(id_, synced_, offset_ - synced_, [&] {
+          return ::sync_file_range(fd_, synced_, offset_ - synced_,
+                                   SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) ==
+                 0;
+        }))
+      failed(QStringLiteral("Flush"), path_);
+    synced_ = offset_;
+  }
   void finish() override {
     if (!skipSync_ && !disk_.sync(id_, [&] { return ::fsync(fd_) == 0; })) failed(QStringLiteral("Flush"), path_);
     ::close(fd_);
@@ -51,6 +62,7 @@ class RecordingWriteStream : public FileWriteStream {
   QString path_;
   bool skipSync_;
   qint64 offset_ = 0;
+  qint64 synced_ = 0;
 };
 
 }  // namespace

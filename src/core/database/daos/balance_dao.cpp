@@ -124,6 +124,13 @@ double countedFrom(const BankAccountWithSnapshot& account, double balance, qint6
   return balance + income - linked - payments;
 }
 
+// The same, the three sums taken from the ledger at once.
+double countedFrom(const BankAccountWithSnapshot& account, double balance, qint64 from, qint64 now,
+                   LedgerSums& sums) {
+  const BalanceLedger::EstimateSums s = sums.ledger.estimateSums(account.id, account.includeInTab, from, now);
+  return balance + s.income - s.linked - s.payments;
+}
+
 // One account's estimate from its sums, whichever holds them: from its
 // latest snapshot, the bank's latest word. The snapshot before it says
 // whether the transactions agree with that word: counted from there, they
@@ -189,10 +196,7 @@ double tabOf(const BalanceLedger::TabTerms& t, bool withCharges) {
 
 }  // namespace
 
-qint64 BalanceDao::countedUntil(qint64 now) {
-  const QDate day = QDateTime::fromMSecsSinceEpoch(now).date();
-  return localMidnight(day.addDays(1)).toMSecsSinceEpoch() - 1;
-}
+qint64 BalanceDao::countedUntil(qint64 now) { return endOfLocalDay(now); }
 
 // What the estimates and their terms read: the accounts with their
 // snapshots and the money rows of each account. Card charges are not among
@@ -333,6 +337,12 @@ Subscription BalanceDao::watchBalanceTerms(const QString& accountId,
       std::move(onError));
 }
 
+std::vector<AccountEstimatedBalance> BalanceDao::estimatedBalances() {
+  // The ledger's own list, in step with it.
+  if (BalanceLedger* ledger = syncedLedger(db_)) return estimatesOf(ledger->accounts(), ledger, nullptr);
+  return computeEstimatedBalances(bankAccountsDao(db_).accountsWithSnapshots());
+}
+
 std::vector<AccountEstimatedBalance> BalanceDao::computeEstimatedBalances(
     const std::vector<BankAccountWithSnapshot>& accounts) {
   return estimatedBalancesOf(accounts, [](const BankAccountWithSnapshot&) { return true; });
@@ -341,12 +351,17 @@ std::vector<AccountEstimatedBalance> BalanceDao::computeEstimatedBalances(
 std::vector<AccountEstimatedBalance> BalanceDao::estimatedBalancesOf(
     const std::vector<BankAccountWithSnapshot>& accounts,
     const std::function<bool(const BankAccountWithSnapshot&)>& wanted) {
+  return estimatesOf(accounts, syncedLedger(db_), &wanted);
+}
+
+std::vector<AccountEstimatedBalance> BalanceDao::estimatesOf(
+    const std::vector<BankAccountWithSnapshot>& accounts, BalanceLedger* ledger,
+    const std::function<bool(const BankAccountWithSnapshot&)>* wanted) {
   std::vector<AccountEstimatedBalance> out;
   out.reserve(accounts.size());
-  BalanceLedger* ledger = syncedLedger(db_);
   const qint64 until = countedUntil(nowMs());
   for (const BankAccountWithSnapshot& a : accounts) {
-    if (!wanted(a)) continue;
+    if (wanted && !(*wanted)(a)) continue;
     BalanceLedger* holds = holding(ledger, {a.lastSnapshotDate, a.priorSnapshotDate});
     out.push_back(holds ? estimateWith(a, until, LedgerSums{*holds}) : estimateFor(a, until));
   }
@@ -403,7 +418,7 @@ void AccountEstimatedBalancesStream::refresh() {
     std::optional<std::vector<AccountEstimatedBalance>> balances;
     try {
       if (!dao_.db_.isClosed())
-        balances = dao_.computeEstimatedBalances(bankAccountsDao(dao_.db_).accountsWithSnapshots());
+        balances = dao_.estimatedBalances();
     } catch (const std::exception&) {
       balances.reset();  // this pass is dropped; the next change starts another
     }

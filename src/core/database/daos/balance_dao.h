@@ -68,6 +68,7 @@ struct SnapshotHealthSummary {
 
 class AccountEstimatedBalancesStream;
 class BalanceDao;
+class BalanceLedger;
 
 // One listener of the estimated-balance stream; removed when destroyed. The
 // last one to go stops the stream's sources for good.
@@ -125,6 +126,10 @@ class BalanceDao {
   [[nodiscard]] Subscription watchTrueAvailableBalance(dao::OnData<double> onData, ErrorHandler onError = {});
   [[nodiscard]] Subscription watchBankOnlyTAB(dao::OnData<double> onData, ErrorHandler onError = {});
 
+  // The entries of every visible bank account, in list order: what
+  // computeEstimatedBalances gives for accountsWithSnapshots(), with the
+  // file's state looked at once for both.
+  std::vector<AccountEstimatedBalance> estimatedBalances();
   // One entry per visible bank account, in account list order.
   std::vector<AccountEstimatedBalance> computeEstimatedBalances(const std::vector<BankAccountWithSnapshot>& accounts);
   // The entries of the accounts `wanted` keeps, in list order, equal to
@@ -157,6 +162,10 @@ class BalanceDao {
  private:
   friend class AccountEstimatedBalancesStream;
   AccountEstimatedBalance estimateFor(const BankAccountWithSnapshot& account, qint64 until);
+  // With the ledger when it is in step (else null), of the accounts `wanted` keeps.
+  std::vector<AccountEstimatedBalance> estimatesOf(const std::vector<BankAccountWithSnapshot>& accounts,
+                                                   BalanceLedger* ledger,
+                                                   const std::function<bool(const BankAccountWithSnapshot&)>* wanted);
 
   AppDatabase& db_;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <filesystem>
+#include <set>
 
 #include "core/database/app_database.h"
 #include "core/database/balance_rule.h"
@@ -169,7 +170,15 @@ bool Pending::operator==(const Pending& o) const {
   return date == o.date && recorded == o.recorded && sameBits(amount, o.amount) && dated == o.dated;
 }
 
-ExactSum Series::window(qint64 lo, std::optional<qint64> hi, std::optional<qint64> recorded) const {
+const ExactSum& Series::window(qint64 lo, std::optional<qint64> hi, std::optional<qint64> recorded) const {
+  for (const Kept& k : kept_)
+    if (k.lo == lo && k.hi == hi && k.recorded == recorded) return k.sum;
+  if (kept_.size() >= kKeptStarts) kept_.erase(kept_.begin());
+  kept_.push_back({lo, hi, recorded, sumOf(lo, hi, recorded)});
+  return kept_.back().sum;
+}
+
+ExactSum Series::sumOf(qint64 lo, std::optional<qint64> hi, std::optional<qint64> recorded) const {
   ExactSum sum = always;
   // Posted rows from when the snapshot was recorded, when that came within
   // the day before (balance_rule).
@@ -196,6 +205,7 @@ int Rows::key(const QString& id) {
   if (it != keys.constEnd()) return *it;
   const int k = static_cast<int>(keys.size());
   keys.insert(id, k);
+  ids.append(id);
   return k;
 }
 
@@ -226,6 +236,7 @@ void Rows::place(Table t, const Entry& e, int sign) {
     auto [at, made] = (set == kFirst ? rows.first : rows.second).try_emplace(seriesKey(e.account, e.card));
     if (made && set == kFirst && e.card >= 0) rows.cardsOf[e.account].push_back(e.card);
     Series& s = at->second;
+    s.changed();
     if (t == charges) {
       if (sign > 0)
         s.always.add(e.amount);
@@ -423,35 +434,63 @@ const std::array<Table, ledger::tableCount> kTables{ledger::expenses, ledger::pa
 // Above this many changed rows, a table is read again as a whole.
 size_t rereadLimit(const ledger::TableRows& rows) { return 256 + rows.entries.size() / 8; }
 
-// The counted accounts' latest snapshots, by the very text the True
-// Available Balance reads them with.
-QString anchorsSql() {
-  return QStringLiteral("WITH ") + sql::countedAnchorsSql() +
-         QStringLiteral(" SELECT id, balance, snapshot_date, recorded FROM anchor");
+// Where each tracked table stands in trackedTables().
+constexpr size_t kAccountsRows = ledger::tableCount;
+constexpr size_t kSnapshotRows = ledger::tableCount + 1;
+constexpr size_t kCardRows = ledger::tableCount + 2;
+constexpr size_t kInstitutionRows = ledger::tableCount + 3;
+// Above this many changed accounts and snapshots, the accounts are read whole.
+constexpr size_t kAccountRereadLimit = 64;
+
+// Each bank account, hidden ones too, as the balances read it: the accounts
+// list's columns (BankAccountsDao), whether it is visible and counted, and
+// the name's bytes the list's ORDER BY compares. With `figures`, what its
+// snapshots give it beside the list's: what the True Available Balance reads
+// of them (sql::countedAnchorsSql: whether there is a visible one, the
+// latest's figure, and when the last of that day's was written). Its window
+// is started by that latest date (the greatest visible one, MAX() and the
+// ORDER BY ordering alike) and that time.
+QString accountSql(const QString& where, bool figures) {
+  static const QString own = QStringLiteral(R"(a.rowid AS ledger_rowid,
+  a.is_hidden = 0 AS ledger_visible,
+  a.is_hidden = 0 AND a.include_in_tab = 1 AS ledger_counted,
+  CAST(a.name AS BLOB) AS ledger_name)");
+  static const QString ofSnapshots = QStringLiteral(R"(,
+  EXISTS (SELECT 1 FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0) AS ledger_any,
+  (SELECT MAX(s.last_modified) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
+     AND s.snapshot_date = (SELECT t.snapshot_date FROM bank_snapshots t WHERE t.account_id = a.id AND t.is_hidden = 0
+                            ORDER BY t.snapshot_date DESC, t.last_modified DESC LIMIT 1)) AS ledger_recorded)");
+  return BankAccountsDao::accountsWithSnapshotsSql(figures ? own + ofSnapshots : own, where, figures);
 }
 
-// Every account's latest snapshot date, and when the last of that day's
-// snapshots was written (what an account's window is started by).
-const char* const kStartsSql = R"(
-SELECT a.id,
-  (SELECT MAX(s.snapshot_date) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0) AS start_date,
-  (SELECT MAX(s.last_modified) FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
-     AND s.snapshot_date = (SELECT MAX(t.snapshot_date) FROM bank_snapshots t
-                            WHERE t.account_id = a.id AND t.is_hidden = 0)) AS recorded
-FROM bank_accounts a)";
+// Statements read under one lock of the file: each on its own takes the
+// lock and looks for a journal again, which costs more than a row.
+class ReadTogether {
+ public:
+  explicit ReadTogether(SqlCipherConnection& conn) : conn_(conn) { conn_.execute(QStringLiteral("BEGIN")); }
+  ~ReadTogether() {
+    try {
+      conn_.execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+      try {
+        conn_.execute(QStringLiteral("ROLLBACK"));
+      } catch (...) {
+        // Nothing was written: the next statement of the connection ends it.
+      }
+    }
+  }
+  ReadTogether(const ReadTogether&) = delete;
+  ReadTogether& operator=(const ReadTogether&) = delete;
 
-// Where the windows the balances ask for start: each visible account's
-// figure its latest snapshot is checked against, or its latest when it has
-// none.
-const QString& horizonSql() {
-  static const QString text =
-      QStringLiteral(
-          "SELECT MIN(d) AS start, COUNT(*) - COUNT(CASE WHEN typeof(d) = 'integer' THEN 1 END) AS odd FROM (\n"
-          "  SELECT COALESCE(") +
-      BankAccountsDao::checkedAgainstSql(QStringLiteral("a.id"), QStringLiteral("snapshot_date")) +
-      QStringLiteral(",\n    (SELECT MAX(s.snapshot_date) FROM bank_snapshots s WHERE s.account_id = a.id AND "
-                     "s.is_hidden = 0)) AS d\n  FROM bank_accounts a WHERE a.is_hidden = 0) WHERE d IS NOT NULL");
-  return text;
+ private:
+  SqlCipherConnection& conn_;
+};
+
+// The accounts list's order: sort_order, then the name's bytes (SQLite's
+// BINARY collation). Only integers and texts compare so plainly.
+bool listedBefore(qint64 orderA, const QByteArray& nameA, qint64 orderB, const QByteArray& nameB) {
+  if (orderA != orderB) return orderA < orderB;
+  return nameA < nameB;
 }
 
 // A window started at `lo` may take rows from the day before (a check-in
@@ -503,7 +542,13 @@ void BalanceLedger::adopt(std::shared_ptr<ledger::Rows> rows) {
   preloaded_ = std::move(rows);
 }
 
-bool BalanceLedger::sync() {
+bool BalanceLedger::sync() { return bringInStep(true); }
+
+const std::vector<BankAccountWithSnapshot>* BalanceLedger::accountsWithSnapshots() {
+  return bringInStep(false) ? &list_ : nullptr;
+}
+
+bool BalanceLedger::bringInStep(bool money) {
   if (db_.inTransaction()) return false;
   SqlCipherConnection& conn = db_.connection();
   // A transaction begun by a raw statement may still roll back too.
@@ -520,25 +565,39 @@ bool BalanceLedger::sync() {
     dataVersion_ = -1;
     accountsLoaded_ = false;
   }
-  // Commits of other connections to the file are not noted row by row.
-  const qint64 version = conn.dataVersion();
   SqlCipherConnection::RowChanges changes = conn.takeRowChanges();
-  const bool everything = changes.unreported || (dataVersion_ >= 0 && version != dataVersion_);
-  dataVersion_ = version;
+  changes.rows.resize(trackedTables().size());
   const auto startAfresh = [this] {
     for (ledger::TableRows& t : rows_->tables) t.loaded = false;
     accountsLoaded_ = false;
   };
-  if (everything) startAfresh();
+  // Anything to read beside the file's version goes under one lock with it.
+  bool reads = changes.unreported || !accountsLoaded_;
+  for (size_t i = 0; i < changes.rows.size(); ++i)
+    reads = reads || !changes.rows[i].empty() || (money && i < ledger::tableCount && !rows_->tables[i].loaded);
+  std::optional<ReadTogether> together;
+  if (reads) together.emplace(conn);
   try {
+    // Commits of other connections to the file are not noted row by row.
+    const qint64 version = conn.dataVersion();
+    const bool everything = changes.unreported || (dataVersion_ >= 0 && version != dataVersion_);
+    dataVersion_ = version;
+    if (everything) {
+      startAfresh();
+      if (!together) together.emplace(conn);
+    }
     // The accounts first: their snapshots say from when the rows are needed.
-    for (size_t i = ledger::tableCount; i < changes.rows.size(); ++i)
-      if (!changes.rows[i].empty()) accountsLoaded_ = false;
-    if (!accountsLoaded_) loadAccountsAndCards();
+    if (!accountsLoaded_ || !changes.rows[kInstitutionRows].empty() ||
+        !rereadAccounts(changes.rows[kAccountsRows], changes.rows[kSnapshotRows])) {
+      loadAccountsAndCards();
+    } else if (!changes.rows[kCardRows].empty()) {
+      loadCards();
+    }
     for (Table t : kTables) {
       ledger::TableRows& rows = rows_->tables[t];
-      const auto& changed =
-          changes.rows.size() > static_cast<size_t>(t) ? changes.rows[t] : std::unordered_set<qint64>{};
+      const std::unordered_set<qint64>& changed = changes.rows[t];
+      // Not read yet: read when a balance asks, whole.
+      if (!rows.loaded && !money) continue;
       if (!rows.loaded || changed.size() > rereadLimit(rows)) {
         rows_->loadTable(conn, t, horizon_);
         ++tableLoads_;
@@ -559,25 +618,71 @@ bool BalanceLedger::sync() {
     startAfresh();
     throw;
   }
+  if (!money) return true;
   for (const ledger::TableRows& t : rows_->tables)
     if (t.irregular > 0) return false;
   return true;
 }
 
+void BalanceLedger::placeAccount(int key, const QueryRow& r, bool figures) {
+  AccountFacts& f = accounts_[key];
+  if (figures) {
+    SnapshotFigures& g = f.figures;
+    g.any = r.integerOrNull(QStringLiteral("ledger_any")).value_or(0) != 0;
+    g.latestBalance = r.value(QStringLiteral("last_balance"));
+    g.latestDate = r.value(QStringLiteral("last_snapshot_date"));
+    g.recorded = r.integerOrNull(QStringLiteral("ledger_recorded"));
+    g.start.reset();
+    if (!g.latestDate.isNull()) g.start = std::pair{g.latestDate.toInteger(), g.recorded};
+    const SqlValue& prior = r.value(QStringLiteral("prior_snapshot_date"));
+    g.horizon = prior.isNull() ? g.latestDate : prior;
+    const BankAccountWithSnapshot read = BankAccountsDao::accountWithSnapshotOf(r);
+    g.lastBalance = read.lastBalance;
+    g.lastSnapshotDate = read.lastSnapshotDate;
+    g.priorBalance = read.priorBalance;
+    g.priorSnapshotDate = read.priorSnapshotDate;
+    g.anchorBalance = read.anchorBalance;
+    g.anchorSnapshotDate = read.anchorSnapshotDate;
+  }
+  f.rowid = r.integer(QStringLiteral("ledger_rowid"));
+  f.visible = r.integerOrNull(QStringLiteral("ledger_visible")).value_or(0) != 0;
+  f.counted = r.integerOrNull(QStringLiteral("ledger_counted")).value_or(0) != 0;
+  f.listed.reset();
+  if (f.visible) {
+    BankAccountWithSnapshot& a = f.listed.emplace(BankAccountsDao::accountWithSnapshotOf(r));
+    const SnapshotFigures& g = f.figures;
+    a.lastBalance = g.lastBalance;
+    a.lastSnapshotDate = g.lastSnapshotDate;
+    a.priorBalance = g.priorBalance;
+    a.priorSnapshotDate = g.priorSnapshotDate;
+    a.anchorBalance = g.anchorBalance;
+    a.anchorSnapshotDate = g.anchorSnapshotDate;
+    const SqlValue& order = r.value(QStringLiteral("sort_order"));
+    f.sortOrder = order.isInteger() ? std::optional(order.integer()) : std::nullopt;
+    f.textName = r.value(QStringLiteral("name")).isText();
+    f.name = f.textName ? r.value(QStringLiteral("ledger_name")).toBlob() : QByteArray();
+  }
+  accountAt_[f.rowid] = key;
+}
+
 void BalanceLedger::loadAccountsAndCards() {
-  anchors_.clear();
-  anchorOf_.clear();
-  starts_.clear();
+  accounts_.clear();
+  accountAt_.clear();
+  snapshotOf_.clear();
   otherStarts_.clear();
+  static const QString all = accountSql(QStringLiteral("1"), true);
+  for (const QueryRow& r : db_.customSelect(all)) placeAccount(rows_->key(r.text(QStringLiteral("id"))), r, true);
+  db_.connection().forEachRow(QStringLiteral("SELECT rowid, account_id FROM bank_snapshots"), {},
+                              [this](const RowCursor& c) { snapshotOf_[c.integer(0)] = rows_->key(c.utf8(1)); });
+  loadCards();
+  deriveFromAccounts();
+  ++accountLoads_;
+  accountsLoaded_ = true;
+}
+
+void BalanceLedger::loadCards() {
   visibleCards_.clear();
   countedCards_.clear();
-  static const QString anchors = anchorsSql();
-  for (const QueryRow& r : db_.customSelect(anchors))
-    anchors_.push_back({rows_->key(r.text(QStringLiteral("id"))), r.value(QStringLiteral("balance")).toReal(),
-                        r.integer(QStringLiteral("snapshot_date")), r.integerOrNull(QStringLiteral("recorded"))});
-  for (const QueryRow& r : db_.customSelect(QString::fromLatin1(kStartsSql)))
-    if (const auto start = r.integerOrNull(QStringLiteral("start_date")))
-      starts_[rows_->key(r.text(QStringLiteral("id")))] = {*start, r.integerOrNull(QStringLiteral("recorded"))};
   for (const QueryRow& r : db_.customSelect(QStringLiteral(
            "SELECT id, is_hidden = 0 AS visible, is_hidden = 0 AND include_in_tab = 1 AS counted FROM credit_cards"))) {
     const int k = rows_->key(r.text(QStringLiteral("id")));
@@ -586,16 +691,114 @@ void BalanceLedger::loadAccountsAndCards() {
   }
   std::sort(visibleCards_.begin(), visibleCards_.end());
   std::sort(countedCards_.begin(), countedCards_.end());
+}
+
+bool BalanceLedger::rereadAccounts(const std::unordered_set<qint64>& accountRows,
+                                   const std::unordered_set<qint64>& snapshotRows) {
+  if (accountRows.empty() && snapshotRows.empty()) return true;
+  if (accountRows.size() + snapshotRows.size() > kAccountRereadLimit) return false;
+  // The accounts a changed row belonged to, and those it belongs to now.
+  std::set<int> touched;
+  for (qint64 rowid : accountRows)
+    if (const auto it = accountAt_.find(rowid); it != accountAt_.end()) touched.insert(it->second);
+  static const QString snapshotOwner = QStringLiteral("SELECT account_id FROM bank_snapshots WHERE rowid = ?1");
+  std::set<int> touchedSnapshots;  // accounts a written snapshot belonged to or belongs to
+  for (qint64 rowid : snapshotRows) {
+    if (const auto it = snapshotOf_.find(rowid); it != snapshotOf_.end()) touchedSnapshots.insert(it->second);
+    snapshotOf_.erase(rowid);
+    db_.connection().forEachRow(snapshotOwner, {rowid}, [&](const RowCursor& c) {
+      const int owner = rows_->key(c.utf8(0));
+      snapshotOf_[rowid] = owner;
+      touchedSnapshots.insert(owner);
+    });
+  }
+  touched.insert(touchedSnapshots.begin(), touchedSnapshots.end());
+  static const QString byRowid = accountSql(QStringLiteral("a.rowid = ?1"), true);
+  static const QString ownByRowid = accountSql(QStringLiteral("a.rowid = ?1"), false);
+  static const QString byId = accountSql(QStringLiteral("a.id = ?1"), true);
+  std::set<int> read;  // read whole
+  for (qint64 rowid : accountRows) {
+    // An account whose snapshots no write touched keeps their figures.
+    const auto was = accountAt_.find(rowid);
+    if (was != accountAt_.end() && !touchedSnapshots.count(was->second)) {
+      const QueryRows own = db_.customSelect(ownByRowid, {rowid});
+      if (!own.empty() && rows_->find(own.front().text(QStringLiteral("id"))) == was->second) {
+        placeAccount(was->second, own.front(), false);
+        touched.erase(was->second);
+        continue;
+      }
+    }
+    for (const QueryRow& r : db_.customSelect(byRowid, {rowid})) {
+      const int key = rows_->key(r.text(QStringLiteral("id")));
+      if (read.insert(key).second) placeAccount(key, r, true);
+    }
+  }
+  for (int key : touched) {
+    if (key < 0 || read.count(key)) continue;
+    const QueryRows found = db_.customSelect(byId, {rows_->ids.at(key)});
+    if (!found.empty()) {
+      read.insert(key);
+      placeAccount(key, found.front(), true);
+      continue;
+    }
+    // Gone.
+    if (const auto it = accounts_.find(key); it != accounts_.end()) {
+      if (const auto at = accountAt_.find(it->second.rowid); at != accountAt_.end() && at->second == key)
+        accountAt_.erase(at);
+      accounts_.erase(it);
+    }
+  }
+  // The window starts read from their snapshots go with them.
+  std::erase_if(otherStarts_, [&](const auto& kept) { return touched.count(kept.first.first) || read.count(kept.first.first); });
+  deriveFromAccounts();
+  // What the estimates ask next: when the figure each latest snapshot is
+  // checked against was started.
+  for (int key : read)
+    if (const AccountFacts& f = accounts_.at(key); f.listed && f.listed->priorSnapshotDate)
+      (void)startedAt(key, f.listed->id, *f.listed->priorSnapshotDate);
+  return true;
+}
+
+void BalanceLedger::deriveFromAccounts() {
+  anchors_.clear();
+  anchorOf_.clear();
+  starts_.clear();
+  std::optional<qint64> lowest;
+  bool odd = false;
+  std::vector<const AccountFacts*> listed;
+  bool plainOrder = true;
+  for (const auto& [key, f] : accounts_) {
+    const SnapshotFigures& g = f.figures;
+    // As the anchors' statement reads them: counted, with a visible snapshot.
+    if (f.counted && g.any) anchors_.push_back({key, g.latestBalance.toReal(), g.latestDate.toInteger(), g.recorded});
+    if (g.start) starts_[key] = *g.start;
+    if (!f.visible) continue;
+    // A date that is not an integer sends every balance to the rows.
+    odd = odd || (!g.horizon.isNull() && !g.horizon.isInteger());
+    if (g.horizon.isInteger()) lowest = lowest ? std::min(*lowest, g.horizon.integer()) : g.horizon.integer();
+    listed.push_back(&f);
+    plainOrder = plainOrder && f.sortOrder && f.textName;
+  }
   for (size_t i = 0; i < anchors_.size(); ++i) anchorOf_.try_emplace(anchors_[i].account, i);
-  const QueryRow horizon = db_.customSelect(horizonSql()).front();
-  const std::optional<qint64> start = horizon.integerOrNull(QStringLiteral("start"));
-  if (horizon.integerOrNull(QStringLiteral("odd")).value_or(0) != 0)
+  if (odd)
     horizon_ = ledger::kAllDates;  // a date that is not an integer: every row
-  else if (!start)
+  else if (!lowest)
     horizon_ = ledger::kNoDates;  // no snapshot: no window
   else
-    horizon_ = *start > ledger::kAllDates + kDayBefore ? *start - kDayBefore : ledger::kAllDates;
-  accountsLoaded_ = true;
+    horizon_ = *lowest > ledger::kAllDates + kDayBefore ? *lowest - kDayBefore : ledger::kAllDates;
+  const auto before = [](const AccountFacts* x, const AccountFacts* y) {
+    return listedBefore(*x->sortOrder, x->name, *y->sortOrder, y->name);
+  };
+  if (plainOrder) std::sort(listed.begin(), listed.end(), before);
+  // Accounts in the same place keep the order the rows give them.
+  for (size_t i = 1; plainOrder && i < listed.size(); ++i) plainOrder = before(listed[i - 1], listed[i]);
+  list_.clear();
+  if (!plainOrder) {
+    list_ = BankAccountsDao(db_).accountsWithSnapshotsFromRows();
+    return;
+  }
+  list_.reserve(listed.size());
+  for (const AccountFacts* f : listed) list_.push_back(*f->listed);
 }
 
 bool BalanceLedger::covers(qint64 from) const {
@@ -706,6 +909,30 @@ double BalanceLedger::accountSum(Table t, bool second, const QString& account, q
   const auto it = series.find(ledger::seriesKey(k, -1));
   if (it == series.end()) return 0.0;
   return it->second.window(from, to, startedAt(k, account, from)).value();
+}
+
+BalanceLedger::EstimateSums BalanceLedger::estimateSums(const QString& account, bool inTab, qint64 from, qint64 to) {
+  EstimateSums sums;
+  const int k = rows_->find(account);
+  if (k < 0) return sums;
+  const std::optional<qint64> started = startedAt(k, account, from);
+  const auto own = [&](Table t) {
+    const auto& series = rows_->tables[t].first;
+    const auto it = series.find(ledger::seriesKey(k, -1));
+    return it == series.end() ? 0.0 : it->second.window(from, to, started).value();
+  };
+  if (inTab) sums.linked = own(ledger::expenses);
+  sums.income = own(ledger::paychecks) + own(ledger::received);
+  if (!inTab) return sums;
+  const ledger::TableRows& payments = rows_->tables[ledger::payments];
+  const auto cards = payments.cardsOf.find(k);
+  if (cards == payments.cardsOf.end()) return sums;
+  ExactSum paid;
+  for (int card : cards->second)
+    if (std::binary_search(visibleCards_.begin(), visibleCards_.end(), card))
+      paid.add(payments.first.at(ledger::seriesKey(k, card)).window(from, to, started));
+  sums.payments = paid.value();
+  return sums;
 }
 
 double BalanceLedger::linkedExpenses(const QString& account, qint64 from, qint64 to) {

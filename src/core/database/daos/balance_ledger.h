@@ -10,14 +10,17 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/exact_sum.h"
 
 namespace cw {
 
 class AppDatabase;
+class QueryRow;
 class SqlCipherConnection;
 
 namespace ledger {
@@ -61,7 +64,22 @@ struct Series {
   std::vector<Pending> pending;
   // The rows it takes over [lo, hi] (no upper bound without `hi`) for a
   // window started by a snapshot recorded at `recorded` (none: no snapshot).
-  ExactSum window(qint64 lo, std::optional<qint64> hi, std::optional<qint64> recorded) const;
+  // Valid until the series changes or is asked for another window.
+  const ExactSum& window(qint64 lo, std::optional<qint64> hi, std::optional<qint64> recorded) const;
+  // Every change of its rows says so: the windows worked out go.
+  void changed() { kept_.clear(); }
+
+ private:
+  ExactSum sumOf(qint64 lo, std::optional<qint64> hi, std::optional<qint64> recorded) const;
+  // The last few windows asked for (the balances ask the same ones again
+  // after a write elsewhere).
+  struct Kept {
+    qint64 lo = 0;
+    std::optional<qint64> hi;
+    std::optional<qint64> recorded;
+    ExactSum sum;
+  };
+  mutable std::vector<Kept> kept_;
 };
 
 // One row as the ledger holds it. `flags` says which series it is in and how
@@ -113,6 +131,7 @@ struct FileStamp {
 // Everything read from the money tables.
 struct Rows {
   QHash<QString, int> keys;
+  QStringList ids;  // by key
   std::vector<std::pair<QByteArray, int>> recent;
   std::array<TableRows, tableCount> tables;
   FileStamp file;
@@ -162,6 +181,15 @@ class BalanceLedger {
   // now: inside a transaction (its writes may still roll back), or a row it
   // cannot place (a date that is not an integer). Reads then sum the rows.
   bool sync();
+  // The visible bank accounts with their snapshots, in list order, as
+  // BankAccountsDao reads them, kept in step as sync() keeps the rows (the
+  // money rows not read for it); null inside a transaction.
+  const std::vector<BankAccountWithSnapshot>* accountsWithSnapshots();
+  // That list as of the last sync() that answered true.
+  const std::vector<BankAccountWithSnapshot>& accounts() const { return list_; }
+  // Times the accounts were read whole on this database's connection (the
+  // first read, then only after writes it cannot follow account by account).
+  int accountLoads() const { return accountLoads_; }
 
   // The terms of the True Available Balance, after sync().
   struct TabTerms {
@@ -196,6 +224,15 @@ class BalanceLedger {
   double cardPayments(const QString& account, qint64 from, qint64 to);
   double transferInflow(const QString& account, qint64 from, qint64 to);
   double transferOutflow(const QString& account, qint64 from, qint64 to);
+  // The first three at once, as an estimate takes them (the linked expenses
+  // and card payments only for an account in the tab, else 0): the same
+  // figures, the account and its window found once.
+  struct EstimateSums {
+    double linked = 0.0;
+    double income = 0.0;
+    double payments = 0.0;
+  };
+  EstimateSums estimateSums(const QString& account, bool inTab, qint64 from, qint64 to);
 
   // Whether, after sync(), it holds every row a window started at `from`
   // takes: the rows dated well before the snapshots are read only when a
@@ -214,7 +251,47 @@ class BalanceLedger {
     qint64 date = 0;
     std::optional<qint64> recorded;
   };
+  // What an account's visible snapshots give it (accountSql): read again
+  // only when one of its snapshots is written.
+  struct SnapshotFigures {
+    bool any = false;
+    // The latest's figure and date, as the True Available Balance reads
+    // them, and when the last of that day's was written.
+    SqlValue latestBalance;
+    SqlValue latestDate;
+    std::optional<qint64> recorded;
+    // Its latest date and the same time, as its window is started.
+    std::optional<std::pair<qint64, std::optional<qint64>>> start;
+    // Its term of the horizon: the prior snapshot's date, else the latest's.
+    SqlValue horizon;
+    // The list's figures.
+    std::optional<double> lastBalance, priorBalance, anchorBalance;
+    std::optional<qint64> lastSnapshotDate, priorSnapshotDate, anchorSnapshotDate;
+  };
+  // One bank account as the balances read it, hidden ones too.
+  struct AccountFacts {
+    qint64 rowid = 0;
+    SnapshotFigures figures;
+    bool visible = false;
+    bool counted = false;  // visible with include_in_tab = 1
+    std::optional<BankAccountWithSnapshot> listed;  // the visible ones
+    std::optional<qint64> sortOrder;  // none when not an integer
+    QByteArray name;                  // as the list's ORDER BY compares it
+    bool textName = false;
+  };
+  // Takes the changes, and reads what they moved (`money`: the money tables
+  // too); false when the part asked for cannot answer.
+  bool bringInStep(bool money);
   void loadAccountsAndCards();
+  void loadCards();
+  // The accounts these changed rows of bank_accounts and bank_snapshots
+  // moved, read again; false when there are too many to read one by one.
+  bool rereadAccounts(const std::unordered_set<qint64>& accountRows, const std::unordered_set<qint64>& snapshotRows);
+  // An account's row of accountSql; with `figures`, its snapshots' figures
+  // are in the row too, else they are kept from before.
+  void placeAccount(int key, const QueryRow& r, bool figures);
+  // anchors_, starts_, the horizon and the list from accounts_.
+  void deriveFromAccounts();
   // Where rows of no account start counting: the earliest of the counted
   // accounts' latest snapshots, started by the last written of that day's.
   // Needs an anchor.
@@ -230,6 +307,11 @@ class BalanceLedger {
 
   AppDatabase& db_;
   std::shared_ptr<ledger::Rows> rows_;
+  int accountLoads_ = 0;
+  std::unordered_map<int, AccountFacts> accounts_;  // by key
+  std::unordered_map<qint64, int> accountAt_;       // rowid -> key
+  std::unordered_map<qint64, int> snapshotOf_;      // a snapshot's rowid -> its account's key
+  std::vector<BankAccountWithSnapshot> list_;
   std::shared_ptr<ledger::Rows> preloaded_;
   int tableLoads_ = 0;
   quint64 connection_ = 0;

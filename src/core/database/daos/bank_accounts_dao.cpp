@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/database/app_database.h"
 #include "core/database/balance_rule.h"
+#include "core/database/daos/balance_ledger.h"
 #include "core/database/sqlcipher_connection.h"
 #include "core/schedule/schedule_dates.h"
 
@@ -15,8 +16,7 @@ namespace {
 // Latest: greatest date, then last modified; prior: the figure it is
 // checked against (checkedAgainstSql); anchor: smallest date, then first
 // modified. Only visible snapshots count.
-const char* const kAccountsWithSnapshotsSql = R"(
-SELECT a.*,
+const char* const kSnapshotFigureColumns = R"(
   (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
      ORDER BY s.snapshot_date DESC, s.last_modified DESC LIMIT 1) AS last_balance,
   (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
@@ -26,13 +26,7 @@ SELECT a.*,
   (SELECT s.balance FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
      ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS anchor_balance,
   (SELECT s.snapshot_date FROM bank_snapshots s WHERE s.account_id = a.id AND s.is_hidden = 0
-     ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS anchor_snapshot_date,
-  fi.name AS institution_name,
-  fi.primary_color AS institution_primary_color
-FROM bank_accounts a
-LEFT JOIN financial_institutions fi ON fi.id = a.institution_id AND fi.is_hidden = 0
-WHERE a.is_hidden = 0
-ORDER BY a.sort_order ASC, a.name ASC)";
+     ORDER BY s.snapshot_date ASC, s.last_modified ASC LIMIT 1) AS anchor_snapshot_date)";
 
 // Each history is read backwards from its account-first index: one seek
 // per account, never a walk of the visible rows.
@@ -51,7 +45,9 @@ SELECT account_id, MAX(ms) AS last_ms FROM (
     ORDER BY s.snapshot_date DESC LIMIT 1) FROM bank_accounts a
 ) WHERE ms IS NOT NULL GROUP BY account_id)";
 
-BankAccountWithSnapshot toAccountWithSnapshot(const QueryRow& r) {
+}  // namespace
+
+BankAccountWithSnapshot BankAccountsDao::accountWithSnapshotOf(const QueryRow& r) {
   BankAccountWithSnapshot a;
   a.id = r.text("id");
   a.name = r.text("name");
@@ -78,8 +74,6 @@ BankAccountWithSnapshot toAccountWithSnapshot(const QueryRow& r) {
   a.anchorSnapshotDate = r.integerOrNull("anchor_snapshot_date");
   return a;
 }
-
-}  // namespace
 
 QString BankAccountsDao::checkedAgainstSql(const QString& account, const QString& column) {
   const QString latest = QStringLiteral("(SELECT s.id FROM bank_snapshots s WHERE s.account_id = ") + account +
@@ -116,46 +110,31 @@ const QStringList& BankAccountsDao::lastActivityTables() {
   return t;
 }
 
-namespace {
+QString BankAccountsDao::accountsWithSnapshotsSql(const QString& columns, const QString& where, bool figures) {
+  static const QString figureColumns = QString::fromLatin1(kSnapshotFigureColumns)
+                                           .arg(checkedAgainstSql(QStringLiteral("a.id"), QStringLiteral("balance")),
+                                                checkedAgainstSql(QStringLiteral("a.id"), QStringLiteral("snapshot_date")));
+  return QStringLiteral("SELECT a.*,") + (figures ? figureColumns + u',' : QString()) +
+         QStringLiteral("\n  fi.name AS institution_name,\n  fi.primary_color AS institution_primary_color") +
+         (columns.isEmpty() ? QString() : QStringLiteral(",\n  ") + columns) + QStringLiteral(R"(
+FROM bank_accounts a
+LEFT JOIN financial_institutions fi ON fi.id = a.institution_id AND fi.is_hidden = 0
+WHERE )") + where;
+}
 
-// The list as last read, kept for as long as no row of the tables it comes
-// from was written: each estimate of the balances starts from it.
-struct KeptAccountsWithSnapshots {
-  explicit KeptAccountsWithSnapshots(AppDatabase&) {}
-  std::optional<SqlCipherConnection::ChangeCount> at;
-  qint64 dataVersion = -1;
-  std::vector<BankAccountWithSnapshot> accounts;
-};
-
-}  // namespace
+std::vector<BankAccountWithSnapshot> BankAccountsDao::accountsWithSnapshotsFromRows() {
+  static const QString sql =
+      accountsWithSnapshotsSql({}, QStringLiteral("a.is_hidden = 0\nORDER BY a.sort_order ASC, a.name ASC"));
+  std::vector<BankAccountWithSnapshot> out;
+  for (const QueryRow& r : db_.customSelect(sql)) out.push_back(accountWithSnapshotOf(r));
+  return out;
+}
 
 std::vector<BankAccountWithSnapshot> BankAccountsDao::accountsWithSnapshots() {
-  SqlCipherConnection& conn = db_.connection();
-  KeptAccountsWithSnapshots& kept = db_.dao<KeptAccountsWithSnapshots>();
-  // Only where the connection notes the writes to those tables (the
-  // balances' ledger has it note them).
-  const std::optional<SqlCipherConnection::ChangeCount> now = conn.changesTo(accountsWithSnapshotsTables());
-  qint64 version = -1;
-  if (now) {
-    // Before the rows: a commit of another connection after this moves it.
-    version = conn.dataVersion();
-    if (kept.at == now && kept.dataVersion == version) return kept.accounts;
-  }
-  std::vector<BankAccountWithSnapshot> out;
-  static const QString sql = QString::fromLatin1(kAccountsWithSnapshotsSql)
-                                 .arg(checkedAgainstSql(QStringLiteral("a.id"), QStringLiteral("balance")),
-                                      checkedAgainstSql(QStringLiteral("a.id"), QStringLiteral("snapshot_date")));
-  for (const QueryRow& r : db_.customSelect(sql))
-    out.push_back(toAccountWithSnapshot(r));
-  // Rows read inside a transaction may still roll back.
-  if (now && !db_.inTransaction() && !conn.inTransaction()) {
-    kept.at = now;
-    kept.dataVersion = version;
-    kept.accounts = out;
-  } else {
-    kept.at.reset();
-  }
-  return out;
+  // The balances' ledger keeps the list in step with every write.
+  if (const std::vector<BankAccountWithSnapshot>* kept = db_.dao<BalanceLedger>().accountsWithSnapshots())
+    return *kept;
+  return accountsWithSnapshotsFromRows();
 }
 
 Subscription BankAccountsDao::watchAccountsWithSnapshots(dao::OnData<std::vector<BankAccountWithSnapshot>> onData,

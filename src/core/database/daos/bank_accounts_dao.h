@@ -15,6 +15,7 @@
 namespace cw {
 
 class AppDatabase;
+class QueryRow;
 
 // A visible bank account with its linked institution and its latest and
 // first (anchor) visible snapshots.
@@ -89,6 +90,8 @@ class BankAccountsDao {
 
   // Reads -------------------------------------------------------------------
   std::vector<BankAccountWithSnapshot> accountsWithSnapshots();
+  // The same list read from the rows.
+  std::vector<BankAccountWithSnapshot> accountsWithSnapshotsFromRows();
   [[nodiscard]] Subscription watchAccountsWithSnapshots(dao::OnData<std::vector<BankAccountWithSnapshot>> onData,
                                                         std::function<void(const std::exception&)> onError = {});
   std::optional<BankAccountWithSnapshot> getAccountById(const QString& id);
@@ -148,6 +151,12 @@ class BankAccountsDao {
   // Names the snapshot that replaced each kept figure of an earlier build
   // (a file or a backup) that names none, as that build found it.
   void linkReplacedFigures();
+  // The list's read: its columns (`a` the account, `fi` its institution;
+  // without `figures`, none of the snapshots' figures), more `columns`, and
+  // the rows `where` keeps (with any ORDER BY).
+  static QString accountsWithSnapshotsSql(const QString& columns, const QString& where, bool figures = true);
+  // One row of that read (the figures missing from it none).
+  static BankAccountWithSnapshot accountWithSnapshotOf(const QueryRow& r);
   static const QStringList& accountsWithSnapshotsTables();
   static const QStringList& lastActivityTables();
 

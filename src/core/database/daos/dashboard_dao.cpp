@@ -99,8 +99,7 @@ int DashboardDao::monthMarkStatus(qint64 startMs, qint64 endMs) {
   const int categorised = reconciliationStatus(startMs, endMs);
   if (categorised != 2) return categorised;
   BalanceDao balances(db_);
-  const auto summary =
-      SnapshotHealthSummary::fromBalances(balances.computeEstimatedBalances(BankAccountsDao(db_).accountsWithSnapshots()));
+  const auto summary = SnapshotHealthSummary::fromBalances(balances.estimatedBalances());
   return summary.hasAnyDrift() ? 1 : 2;
 }
 

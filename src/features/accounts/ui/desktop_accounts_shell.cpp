@@ -277,7 +277,7 @@ bool DesktopAccountsShell::eventFilter(QObject* watched, QEvent* event) {
 void DesktopAccountsShell::keyPressEvent(QKeyEvent* event) {
   const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   if (standalone_ && plain && event->key() == Qt::Key_Escape && pageDepth_ == 0 &&
-      ModalOverlay::openOverlays(window()).isEmpty()) {
+      ModalOverlay::shownOverlays(window()).isEmpty()) {
     event->accept();
     closeScreen(this);
     return;

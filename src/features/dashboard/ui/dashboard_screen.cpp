@@ -33,6 +33,7 @@
 #include "shared/models/option_labels.h"
 #include "core/utils/date_formatter.h"
 #include "shared/utils/provider_support.h"
+#include "shared/widgets/floating_add_button.h"
 #include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/discard_widget.h"
@@ -722,6 +723,7 @@ void DashboardScreen::rebuildBody() {
       QVBoxLayout* col = startBodyWithBanners(QStringLiteral("emptyDashboardBody"));
       col->addWidget(new EmptyDashboard, 1);
       rebuildBanners();
+      keepAddButtonRoom();
       return;
     }
     case BodyKind::full: {
@@ -730,6 +732,7 @@ void DashboardScreen::rebuildBody() {
       layout_ = new DashboardBentoLayout(*provider_, buildLayoutData(), body_, width());
       col->addWidget(layout_, 1);
       rebuildBanners();
+      keepAddButtonRoom();
       return;
     }
   }
@@ -815,6 +818,16 @@ void DashboardScreen::resizeEvent(QResizeEvent* e) {
   wide_ = wide;
   rebuildAppBar();
   rebuildBanners();
+  keepAddButtonRoom();
+}
+
+void DashboardScreen::keepAddButtonRoom() {
+  // In the narrow shell the add button floats over Home's bottom corner:
+  // the end of what Home shows scrolls out from under it.
+  const int room = wide_ ? 0 : FloatingAddButton::kRoom;
+  if (layout_) layout_->setEndRoom(room);
+  if (body_ && body_->objectName() == QLatin1String("emptyDashboardBody"))
+    if (QLayout* col = body_->layout()) col->setContentsMargins(0, 0, 0, room);
 }
 
 void registerDashboardScreen(DashboardScreenServices services) {

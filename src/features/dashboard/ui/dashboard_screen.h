@@ -122,6 +122,7 @@ class DashboardScreen : public QWidget {
   void rebuildAppBar();
   void rebuildBody();
   void rebuildBanners();
+  void keepAddButtonRoom();
   // A body of that name, in the screen, with the banners' place at its top;
   // its column.
   QVBoxLayout* startBodyWithBanners(const QString& name);

@@ -170,7 +170,7 @@ void PaycheckPresetsScreen::render() {
     body_->addWidget(card);
   }
   // Room for the floating button under the last card.
-  body_->addSpacing(FloatingAddButton::kSide + 2 * FloatingAddButton::kMargin);
+  body_->addSpacing(FloatingAddButton::kRoom);
   body_->addStretch();
 }
 

@@ -153,7 +153,7 @@ void InstitutionListScreen::render(const std::vector<FinancialInstitution>* rows
     body_->addWidget(tile);
   }
   // Room for the add button below the last row.
-  body_->addSpacing(FloatingAddButton::kSide + 2 * FloatingAddButton::kMargin);
+  body_->addSpacing(FloatingAddButton::kRoom);
   body_->addStretch();
 }
 

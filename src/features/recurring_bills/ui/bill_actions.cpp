@@ -23,7 +23,7 @@ namespace cw::bill_actions {
 MarkPaidDialogConfig markPaidConfig(AppDatabase& db, const RecurringBill& bill, qint64 billingMonth) {
   MarkPaidDialogConfig c = checklistMarkPaidConfig(db, bill, billingMonth);
   c.options = bills::billActionsPayerOptions(
-      balanceDao(db).computeEstimatedBalances(bankAccountsDao(db).accountsWithSnapshots()),
+      balanceDao(db).estimatedBalances(),
       creditCardsDao(db).cardsWithStats());
   c.preselectedId = bills::preselectedPayerId(bill, c.options);
   c.notes = bill.notes.value_or(QString());

@@ -106,7 +106,7 @@ class BadgedIcon : public IconView {
 
 // A section's entry in the wide arrangement's list.
 // Read as the page tab it is: named by its title, the open one selected.
-class SectionListTile : public SettingsTile, public SpokenWidget {
+class SectionListTile : public SettingsTile {
  public:
   SectionListTile(MaterialIcon glyph, const QString& title, bool selected, bool badge)
       : SettingsTile(glyph, title, QString(), false), selected_(selected) {
@@ -116,6 +116,7 @@ class SectionListTile : public SettingsTile, public SpokenWidget {
     // The plain icon gives way to one that can carry the update dot.
     auto* badged = new BadgedIcon(glyph, 20, selected ? appColors().primary : appColors().onSurfaceVariant);
     badged->setObjectName(QStringLiteral("sectionIcon"));
+    markDecorative(badged);
     layout()->replaceWidget(icon(), badged);
     icon()->hide();
     badged_ = badged;
@@ -132,8 +133,6 @@ class SectionListTile : public SettingsTile, public SpokenWidget {
   QString spokenName() const override { return title(); }
   QAccessible::Role spokenRole() const override { return QAccessible::PageTab; }
   bool spokenSelected() const override { return selected_; }
-  bool spokenPressable() const override { return true; }
-  void spokenPress() override { Q_EMIT clicked(); }
 
  private:
   BadgedIcon* badged_;

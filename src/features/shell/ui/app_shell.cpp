@@ -26,6 +26,7 @@
 #include "features/shell/ui/notifications_sheet.h"
 #include "platform/secure_storage.h"
 #include "core/utils/app_version.h"
+#include "shared/widgets/floating_add_button.h"
 #include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/alert_dialog.h"
 #include "shared/widgets/beta_dev_banner.h"
@@ -256,7 +257,7 @@ AppShell::AppShell(QWidget* parent) : QWidget(parent) {
   mobileFab_->setToolTip(QStringLiteral("Add"));
   mobileFab_->setIcon(materialIcon(MaterialIcon::Add, appColors().onPrimaryContainer));
   mobileFab_->setIconSize(QSize(24, 24));
-  mobileFab_->setFixedSize(56, 56);
+  mobileFab_->setFixedSize(FloatingAddButton::kSide, FloatingAddButton::kSide);
   mobileFab_->setStyleSheet(QStringLiteral("QPushButton{background:%1;border-radius:16px;}")
                                 .arg(cssColor(appColors().primaryContainer)));
   connect(mobileFab_, &QPushButton::clicked, this, [this] { showFabMenu(this); });
@@ -456,7 +457,8 @@ void AppShell::applyLayout() {
   mobileFab_->setVisible(fab);
   if (fab) {
     const int barHeight = bottomBar_->sizeHint().height();
-    mobileFab_->move(width() - 56 - 16, height() - barHeight - 56 - 16);
+    mobileFab_->move(width() - FloatingAddButton::kSide - FloatingAddButton::kMargin,
+                     height() - barHeight - FloatingAddButton::kSide - FloatingAddButton::kMargin);
     mobileFab_->raise();
   }
 }

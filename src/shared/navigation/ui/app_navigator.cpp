@@ -1,7 +1,9 @@
 #include "shared/navigation/ui/app_navigator.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <optional>
 
 #include "shared/utils/route_observers.h"
 #include "shared/widgets/accessible_parts.h"
@@ -23,7 +25,7 @@ AppNavigator::AppNavigator(QWidget* parent) : QStackedWidget(parent) {
 
 void AppNavigator::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-    if (QWidget* page = topPage(); page && ModalOverlay::openOverlays(window()).isEmpty()) {
+    if (QWidget* page = topPage(); page && ModalOverlay::shownOverlays(window()).isEmpty()) {
       if (QAbstractButton* back = dismissControlIn(page)) {
         back->click();
         e->accept();
@@ -40,7 +42,7 @@ bool AppNavigator::focusNextPrevChild(bool next) {
   for (QWidget* p = parentWidget(); p; p = p->parentWidget())
     if (qobject_cast<AppNavigator*>(p)) return QStackedWidget::focusNextPrevChild(next);
   // A layer open over the window holds the keyboard: Tab goes round it.
-  if (const QList<ModalOverlay*> open = ModalOverlay::openOverlays(window());
+  if (const QList<ModalOverlay*> open = ModalOverlay::shownOverlays(window());
       !open.isEmpty() && moveFocusInReadingOrder(open.back()->surface(), next))
     return true;
   if (QWidget* page = topPage(); page && moveFocusInReadingOrder(page, next)) return true;
@@ -57,10 +59,24 @@ AppNavigator* AppNavigator::root() { return static_cast<AppNavigator*>(RootNavig
 QWidget* AppNavigator::topPage() const { return entries_.empty() ? nullptr : entries_.back().page.data(); }
 
 void AppNavigator::pushRoute(const PageRoute& route) {
-  entries_.push_back({route.page, route.settings});
+  Entry entry{route.page, route.settings, {}, {}, InputBehaviour::lastPressByKeyboard()};
+  if (QWidget* focus = window()->focusWidget(); focus && focus != this) {
+    entry.opener = focus;
+    entry.openerKey = focusKeyOf(focus);
+  }
+  holdFocusForArrival(this);
+  entries_.push_back(entry);
   addWidget(route.page);
   setCurrentWidget(route.page);
+  // A stack not shown yet (a workspace being built) has no arrival.
+  if (route.page && isVisible())
+    focusOnArrival(this, route.page, entry.openedByKeyboard, InputBehaviour::isUserActivation());
   Q_EMIT routesChanged();
+}
+
+void AppNavigator::returnFocusFrom(const Entry& closed) {
+  if (QWidget* page = topPage())
+    returnFocus(page, closed.opener, closed.openerKey, closed.openedByKeyboard || InputBehaviour::lastPressByKeyboard());
 }
 
 void AppNavigator::push(QWidget* page, RouteSettings settings) {
@@ -89,6 +105,7 @@ void AppNavigator::pushNamed(const QString& name, const QVariant& arguments) {
 
 void AppNavigator::replaceNamed(const QString& name, const QVariant& arguments) {
   const PageRoute route = namedRoute(name, arguments);
+  holdFocusForArrival(this);
   if (!entries_.empty()) dropEntry(entries_.size() - 1);
   pushRoute(route);
 }
@@ -96,6 +113,7 @@ void AppNavigator::replaceNamed(const QString& name, const QVariant& arguments) 
 void AppNavigator::pushNamedAndRemoveAll(const QString& name, const QVariant& arguments) {
   const PageRoute route = namedRoute(name, arguments);
   closeOverlays();
+  holdFocusForArrival(this);
   while (!entries_.empty()) dropEntry(entries_.size() - 1);
   pushRoute(route);
   notifyRoutePushed(route.settings.name);
@@ -103,21 +121,27 @@ void AppNavigator::pushNamedAndRemoveAll(const QString& name, const QVariant& ar
 
 void AppNavigator::pop() {
   if (entries_.size() <= 1) return;
-  const QString name = entries_.back().settings.name;
+  const Entry closed = entries_.back();
+  holdFocusForArrival(this);
   dropEntry(entries_.size() - 1);
   setCurrentWidget(topPage());
+  returnFocusFrom(closed);
   Q_EMIT routesChanged();
-  notifyRoutePopped(name);
+  notifyRoutePopped(closed.settings.name);
 }
 
 void AppNavigator::popUntil(const std::function<bool(const Entry&)>& keep) {
   closeOverlays();
   QStringList popped;
+  std::optional<Entry> lowest;
+  if (entries_.size() > 1 && !keep(entries_.back())) holdFocusForArrival(this);
   while (entries_.size() > 1 && !keep(entries_.back())) {
     popped.append(entries_.back().settings.name);
+    lowest = entries_.back();
     dropEntry(entries_.size() - 1);
   }
   if (topPage()) setCurrentWidget(topPage());
+  if (lowest) returnFocusFrom(*lowest);
   Q_EMIT routesChanged();
   for (const QString& name : popped) notifyRoutePopped(name);
 }
@@ -125,8 +149,12 @@ void AppNavigator::popUntil(const std::function<bool(const Entry&)>& keep) {
 void AppNavigator::removePage(QWidget* page) {
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].page == page) {
+      const bool top = i + 1 == entries_.size();
+      const Entry closed = entries_[i];
+      if (top) holdFocusForArrival(this);
       dropEntry(i);
       if (topPage()) setCurrentWidget(topPage());
+      if (top) returnFocusFrom(closed);
       Q_EMIT routesChanged();
       return;
     }

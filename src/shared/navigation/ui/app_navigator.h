@@ -20,6 +20,12 @@ class AppNavigator : public QStackedWidget, public PageHost, public RootNavigati
   struct Entry {
     QPointer<QWidget> page;
     RouteSettings settings;
+    // The control that had the focus when the page was pushed, what makes
+    // it the same when rebuilt, and whether a key opened the page: the focus
+    // goes back there when the page goes.
+    QPointer<QWidget> opener;
+    QString openerKey;
+    bool openedByKeyboard = false;
   };
 
   explicit AppNavigator(QWidget* parent = nullptr);
@@ -56,6 +62,8 @@ class AppNavigator : public QStackedWidget, public PageHost, public RootNavigati
   void pushRoute(const PageRoute& route);
   void closeOverlays();
   void dropEntry(size_t index);
+  // After the top pages went: the focus back to what opened the lowest of them.
+  void returnFocusFrom(const Entry& closed);
   std::vector<Entry> entries_;
 };
 

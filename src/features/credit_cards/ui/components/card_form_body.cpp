@@ -204,8 +204,8 @@ CardFormBody::CardFormBody(Mode mode, CardFormBodyCallbacks callbacks, QWidget* 
   balanceOwed_ = makeCardMoneyLine("balanceOwed");
   auto* owedBox = new DecoratedField(balanceOwed_, QStringLiteral("Balance owed (optional)"));
   owedBox->setObjectName(QStringLiteral("balanceOwedField"));
-  owedBox->setVisible(mode_.askBalanceOwed);
   form->addWidget(owedBox);
+  owedBox->setVisible(mode_.askBalanceOwed);
 
   budget_ = makeCardMoneyLine("monthlyBudget");
   auto* budgetBox = new DecoratedField(budget_, QStringLiteral("Monthly card budget (optional)"));

@@ -123,8 +123,20 @@ ChargesColumn::ChargesColumn(ChargesColumnInput input, QWidget* parent) : QWidge
         return (ch.subscriptionFlag ? 1 : 0) | (ch.notes && !ch.notes->isEmpty() ? 2 : 0) |
                (showsReward(ch.rewardEarned()) ? 4 : 0);
       });
+  // "Pending charges", "Billed charges".
+  list_->setAccessibleName(input_.title.left(1) + input_.title.mid(1).toLower() + QStringLiteral(" charges"));
+  if (input_.currentChargeId)
+    for (size_t i = 0; i < charges->size(); ++i)
+      if ((*charges)[i].id == *input_.currentChargeId) list_->setCurrentRow(int(i));
   connect(list_, &WidgetRowsView::rowTapped, this, &ChargesColumn::openCharge);
   v->addWidget(list_, 1);
+}
+
+std::optional<QString> ChargesColumn::currentChargeId() const {
+  if (!list_ || !list_->currentIndex().isValid()) return std::nullopt;
+  const int row = list_->currentIndex().row();
+  if (row < 0 || row >= int(input_.charges.size())) return std::nullopt;
+  return input_.charges[size_t(row)].id;
 }
 
 double ChargesColumn::total() const { return openSum(input_.charges); }
@@ -195,8 +207,22 @@ PaymentsColumn::PaymentsColumn(std::vector<CardPaymentLine> batches, QWidget* pa
   list_->setRows(
       int(rows->size()), [rows](int row) -> QWidget* { return new PaymentBatchRow((*rows)[size_t(row)].payment, {}); },
       [](int) { return 0; });
+  list_->setAccessibleName(QStringLiteral("Payments"));
   connect(list_, &WidgetRowsView::rowTapped, this, &PaymentsColumn::openBatch);
   v->addWidget(list_, 1);
+}
+
+std::optional<QString> PaymentsColumn::currentBatchId() const {
+  if (!list_ || !list_->currentIndex().isValid()) return std::nullopt;
+  const int row = list_->currentIndex().row();
+  if (row < 0 || row >= int(batches_.size())) return std::nullopt;
+  return batches_[size_t(row)].payment.id;
+}
+
+void PaymentsColumn::setCurrentBatch(const QString& id) {
+  if (!list_) return;
+  for (size_t i = 0; i < batches_.size(); ++i)
+    if (batches_[i].payment.id == id) list_->setCurrentRow(int(i));
 }
 
 double PaymentsColumn::paidThisMonth() const {

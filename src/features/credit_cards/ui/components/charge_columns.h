@@ -25,6 +25,8 @@ struct ChargesColumnInput {
   QString emptyText;
   bool showReconcile = false;
   bool showConfirmAll = false;
+  // The charge the keyboard was on when the column was built before.
+  std::optional<QString> currentChargeId;
 };
 
 // A titled list of a card's charges: dot, title, total and, for pending,
@@ -47,6 +49,8 @@ class ChargesColumn : public QWidget {
   ModalOverlay* confirmAllWithDialog();
   void openReconcile();
   void openCharge(int row);
+  // The charge of the list's current row, if any.
+  std::optional<QString> currentChargeId() const;
 
  private:
   ChargesColumnInput input_;
@@ -70,6 +74,9 @@ class PaymentsColumn : public QWidget {
   WidgetRowsView* list() const { return list_; }
   QLabel* emptyLabel() const { return empty_; }
   void openBatch(int row);
+  // The payment of the list's current row, if any; made current again.
+  std::optional<QString> currentBatchId() const;
+  void setCurrentBatch(const QString& id);
 
  private:
   std::vector<CardPaymentLine> batches_;

@@ -1,6 +1,7 @@
 #include "features/credit_cards/ui/components/charge_row.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -120,7 +121,23 @@ ChargeRow::ChargeRow(const CcChargeRow& charge, bool showCardName, std::optional
   }
   setMinimumHeight(threeLine_ ? kThreeLineHeight : kTwoLineHeight);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  if (card_) setCursor(Qt::PointingHandCursor);
+  if (card_) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+}
+
+void ChargeRow::open() {
+  if (card_) showCcChargeDetail(this, charge_, *card_);
+}
+
+void ChargeRow::keyPressEvent(QKeyEvent* e) {
+  const bool press = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+  if (press && card_ && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (!e->isAutoRepeat()) open();
+    return;
+  }
+  QWidget::keyPressEvent(e);
 }
 
 QString ChargeRow::dateLine() const {
@@ -188,7 +205,7 @@ void ChargeRow::mouseReleaseEvent(QMouseEvent* e) {
   if (!pressed_) return QWidget::mouseReleaseEvent(e);
   pressed_ = false;
   if (!dragged_) {
-    if (card_ && rect().contains(e->position().toPoint())) showCcChargeDetail(this, charge_, *card_);
+    if (rect().contains(e->position().toPoint())) open();
     return;
   }
   if (-offset_ >= width() * kSwipeShare) {

@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "core/database/daos/cc_models.h"
+#include "shared/widgets/accessible_parts.h"
 
+class QKeyEvent;
 class QToolButton;
 
 namespace cw {
@@ -24,8 +26,9 @@ class ChargeSubscriptionChip : public QLabel {
 // One card charge in a list: dot, merchant and amount, the date line, the
 // subscription chip, the reward earned and the notes; "Mark as billed" on a
 // pending one. A swipe towards the start asks to hide it; a tap opens the
-// detail when the card is known.
-class ChargeRow : public QWidget {
+// detail when the card is known, as Return and Space do when Tab stopped on
+// it. A reader reads it by its texts, as a button when it opens.
+class ChargeRow : public QWidget, public PressableSpoken {
   Q_OBJECT
  public:
   static constexpr double kRewardShownFrom = 0.01;
@@ -45,8 +48,15 @@ class ChargeRow : public QWidget {
   void markBilled();
   // The question a finished swipe asks; a yes hides the charge.
   ModalOverlay* askHide();
+  // The charge's detail, when the card is known.
+  void open();
+
+  QAccessible::Role spokenRole() const override { return card_ ? QAccessible::Button : QAccessible::StaticText; }
+  bool spokenPressable() const override { return card_.has_value(); }
+  void spokenPress() override { open(); }
 
  protected:
+  void keyPressEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -54,6 +64,7 @@ class ChargeRow : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  const QWidget* spokenWidget() const override { return this; }
   void setOffset(int offset);
 
   CcChargeRow charge_;

@@ -1,5 +1,6 @@
 #include "features/credit_cards/ui/components/per_card_tab.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -34,9 +35,11 @@
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/form_dialog_helper.h"
+#include "shared/widgets/input_behaviour.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/tx_search_bar.h"
 #include "shared/widgets/widget_helpers.h"
+#include "shared/widgets/widget_rows_view.h"
 
 namespace cw {
 
@@ -277,6 +280,17 @@ void PerCardTab::updateSearchBar() {
 
 void PerCardTab::rebuild() {
   if (!charges_) return;
+  // The keyboard's place survives: each list's current row, and the list
+  // that has the focus takes it back.
+  kept_ = {};
+  if (pendingColumn_) kept_.pending = pendingColumn_->currentChargeId();
+  if (billedColumn_) kept_.billed = billedColumn_->currentChargeId();
+  if (paymentsColumn_) kept_.payment = paymentsColumn_->currentBatchId();
+  QWidget* focus = QApplication::focusWidget();
+  for (QWidget* list : {pendingColumn_ ? static_cast<QWidget*>(pendingColumn_->list()) : nullptr,
+                        billedColumn_ ? static_cast<QWidget*>(billedColumn_->list()) : nullptr,
+                        paymentsColumn_ ? static_cast<QWidget*>(paymentsColumn_->list()) : nullptr})
+    if (list && list == focus) kept_.focusedList = list->accessibleName();
   pendingColumn_ = billedColumn_ = nullptr;
   paymentsColumn_ = nullptr;
   strip_ = nullptr;
@@ -292,6 +306,11 @@ void PerCardTab::rebuild() {
     buildWideRoot();
     buildWide();
     stack_->setCurrentWidget(wideRoot_);
+    for (ChargesColumn* column : {pendingColumn_, billedColumn_})
+      if (column->list() && column->list()->accessibleName() == kept_.focusedList)
+        column->list()->setFocus(handOverReason(column->list(), InputBehaviour::lastPressByKeyboard()));
+    if (paymentsColumn_->list() && paymentsColumn_->list()->accessibleName() == kept_.focusedList)
+      paymentsColumn_->list()->setFocus(handOverReason(paymentsColumn_->list(), InputBehaviour::lastPressByKeyboard()));
   } else {
     buildNarrowRoot();
     buildNarrow();
@@ -321,14 +340,17 @@ void PerCardTab::buildWide() {
                                        .charges = f.pending,
                                        .card = card_,
                                        .emptyText = QStringLiteral("No pending charges"),
-                                       .showConfirmAll = true});
+                                       .showConfirmAll = true,
+                                       .currentChargeId = kept_.pending});
   billedColumn_ = new ChargesColumn({.title = QStringLiteral("BILLED"),
                                       .color = QColor::fromRgba(kCardBilledBlue),
                                       .charges = f.billed,
                                       .card = card_,
                                       .emptyText = QStringLiteral("No billed charges"),
-                                      .showReconcile = true});
+                                      .showReconcile = true,
+                                      .currentChargeId = kept_.billed});
   paymentsColumn_ = new PaymentsColumn(payments_);
+  if (kept_.payment) paymentsColumn_->setCurrentBatch(*kept_.payment);
   h->addWidget(pendingColumn_, 1);
   h->addWidget(makeDivider(Qt::Vertical));
   h->addWidget(billedColumn_, 1);

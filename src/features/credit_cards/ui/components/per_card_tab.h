@@ -136,6 +136,11 @@ class PerCardTab : public QWidget {
   CardSummaryStrip* strip_ = nullptr;
   CcInsightsCard* insights_ = nullptr;
   SectionTiles* tiles_ = nullptr;
+  // Where the keyboard was in the columns when they were built last.
+  struct KeptPlace {
+    std::optional<QString> pending, billed, payment;
+    QString focusedList;
+  } kept_;
 };
 
 }  // namespace cw

@@ -8,6 +8,7 @@
 
 #include "core/error_logger.h"
 #include "features/dashboard/ui/bento/daily_check_in_tile.h"
+#include "shared/widgets/layout_show.h"
 #include "shared/widgets/form_screen_shell.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
@@ -36,8 +37,8 @@ CheckInChip::CheckInChip(AppDatabase& db, bool showLabel, QWidget* parent)
   label_->setAttribute(Qt::WA_TransparentForMouseEvents);
   label_->setMaximumWidth(kChipLabelMaxWidth);
   setTextRole(label_, TextRole::LabelLarge);
-  label_->setVisible(showLabel);
   row->addWidget(label_, 1);
+  label_->setVisible(showLabel);
   connect(this, &QAbstractButton::clicked, this, &CheckInChip::open);
   setVisible(false);  // no space until something is loaded
   load();
@@ -56,7 +57,7 @@ void CheckInChip::load() {
   ring_->setCounts(today_->doneCount(), total);
   const std::optional<CheckupStep> next = today_->next();
   label_->setText(next ? QStringLiteral("Check-in · ") + next->title : QStringLiteral("Check-in done ✓"));
-  setVisible(total > 0);
+  setVisibleInPlace(this, total > 0);
   updateGeometry();
 }
 

@@ -385,8 +385,14 @@ void DashboardBentoLayout::refreshTiles() {
 
 void DashboardBentoLayout::applyWidth() {
   const int margin = bento::sideMargin(wide_);
-  column_->setContentsMargins(margin, 8, margin, 32);
+  column_->setContentsMargins(margin, 8, margin, std::max(32, endRoom_));
   if (flow_) flow_->setWide(wide_);
+}
+
+void DashboardBentoLayout::setEndRoom(int pixels) {
+  if (pixels == endRoom_) return;
+  endRoom_ = pixels;
+  applyWidth();
 }
 
 void DashboardBentoLayout::resizeEvent(QResizeEvent* e) {

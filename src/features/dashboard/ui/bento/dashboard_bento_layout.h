@@ -53,6 +53,9 @@ class DashboardBentoLayout : public QWidget {
   bool isRefreshing() const { return refreshing_; }
   // Pull-to-refresh: runs the refresh unless edit mode is on or one runs.
   bool pullToRefresh();
+  // Room kept clear at the end of the tiles (under the narrow shell's
+  // floating "+"), so the last ones scroll out from under it.
+  void setEndRoom(int pixels);
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -68,6 +71,7 @@ class DashboardBentoLayout : public QWidget {
   void buildTiles();
   void refreshTiles();
   void applyWidth();
+  int endRoom_ = 0;
   void followWidth();
   QWidget* makeTile(const QString& id, QWidget* parent);
   bool insideList(QObject* watched) const;

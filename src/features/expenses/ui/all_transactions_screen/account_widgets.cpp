@@ -16,6 +16,7 @@
 #include "features/expenses/ui/components/snapshot_activity_banner.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
+#include "shared/widgets/layout_show.h"
 #include "shared/widgets/chip_button.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/flow_layout.h"
@@ -204,7 +205,7 @@ QString AccountTopSection::headline() const { return headline_ ? headline_->text
 void AccountTopSection::rebuild() {
   headline_ = nullptr;
   dropLater(body_);
-  setVisible(AppSession::isUnlocked());
+  setVisibleInPlace(this, AppSession::isUnlocked());
   if (!AppSession::isUnlocked()) return;
   const ColorScheme& c = appColors();
   body_ = new QWidget;
@@ -248,7 +249,7 @@ void BalanceSummaryHeader::rebuild() {
   headline_ = nullptr;
   edit_ = nullptr;
   dropLater(body_);
-  setVisible(AppSession::isUnlocked());
+  setVisibleInPlace(this, AppSession::isUnlocked());
   if (!AppSession::isUnlocked()) return;
   const ColorScheme& c = appColors();
   const bool snapshot = summary_ && hasSnapshot(*summary_);

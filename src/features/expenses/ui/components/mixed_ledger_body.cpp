@@ -91,7 +91,9 @@ MixedLedgerBody::MixedLedgerBody(QString accountId, AccountPageBuilder accountPa
   search_ = new QLineEdit;
   searchBar_ = new TxSearchBar({}, search_);
   column->addWidget(searchBar_);
+  // In its place before its pages go in: a page a detached stack shows would be a window of its own.
   stack_ = new QStackedLayout;
+  column->addLayout(stack_, 1);
   blank_ = new QWidget;
   stack_->addWidget(blank_);
   progress_ = makeCentredProgress();
@@ -103,7 +105,6 @@ MixedLedgerBody::MixedLedgerBody(QString accountId, AccountPageBuilder accountPa
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setContentsMargins(24, 24, 24, 24);
   stack_->addWidget(empty_);
-  column->addLayout(stack_, 1);
 
   debounce_.setSingleShot(true);
   connect(search_, &QLineEdit::textChanged, this, [this] { debounce_.start(searchDebounceMs); });

@@ -12,6 +12,7 @@
 #include "features/expenses/ui/components/snapshot_check_line.h"
 #include "core/utils/currency_formatter.h"
 #include "core/utils/date_formatter.h"
+#include "shared/widgets/layout_show.h"
 #include "shared/widgets/discard_widget.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -134,7 +135,7 @@ void SnapshotActivityBanner::rebuild() {
     discardWidget(compactRow_);
     compactRow_ = nullptr;
     if (checkLine_) checkLine_->hide();
-    hide();
+    setVisibleInPlace(this, false);
     return;
   }
   const AccountSnapshotSummary& s = *summary_;
@@ -145,7 +146,7 @@ void SnapshotActivityBanner::rebuild() {
     } else {
       checkLine_->setSummary(accountId_, s);
     }
-    setVisible(!checkLine_->isHidden());
+    setVisibleInPlace(this, !checkLine_->isHidden());
     return;
   }
   const ColorScheme& c = appColors();
@@ -170,7 +171,7 @@ void SnapshotActivityBanner::rebuild() {
   shownKind_ = dot->kind();
   row->addWidget(dot, 0, Qt::AlignTop);
   column_->addWidget(compactRow_);
-  show();
+  setVisibleInPlace(this, true);
 }
 
 }  // namespace cw

@@ -9,6 +9,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
 #include "features/expenses/ui/components/ledger_icons.h"
+#include "shared/widgets/layout_show.h"
 #include "shared/widgets/material_icons.h"
 #include "shared/widgets/theme.h"
 #include "shared/widgets/widget_helpers.h"
@@ -93,7 +94,7 @@ void SnapshotCheckLine::load() {
 void SnapshotCheckLine::rebuild() {
   line_ = snapshotCheckLine(summary_, result_);
   if (line_.kind == CheckLineKind::none) {
-    hide();
+    setVisibleInPlace(this, false);
     return;
   }
   MaterialIcon glyph = MaterialIcon::CheckCircleOutline;
@@ -110,7 +111,7 @@ void SnapshotCheckLine::rebuild() {
   }
   icon_->setPixmap(materialPixmap(glyph, 16, colour, devicePixelRatioF()));
   label_->setText(spansHtml(line_, colour));
-  show();
+  setVisibleInPlace(this, true);
 }
 
 RecentModeBanner::RecentModeBanner(LedgerKind kind, QWidget* parent) : QWidget(parent) {

@@ -210,7 +210,9 @@ AllBody::AllBody(AllBodyArgs args, QWidget* parent) : QWidget(parent), args_(std
   search_ = new QLineEdit;
   searchBar_ = new TxSearchBar({}, search_);
   column->addWidget(searchBar_);
+  // In its place before its pages go in: a page a detached stack shows would be a window of its own.
   stack_ = new QStackedLayout;
+  column->addLayout(stack_, 1);
   progress_ = makeCentredProgress();
   stack_->addWidget(progress_);
   ledger_ = new TxLedgerList({});
@@ -219,7 +221,6 @@ AllBody::AllBody(AllBodyArgs args, QWidget* parent) : QWidget(parent), args_(std
   empty_->setObjectName(QStringLiteral("emptyMonthText"));
   empty_->setAlignment(Qt::AlignCenter);
   stack_->addWidget(empty_);
-  column->addLayout(stack_, 1);
 
   debounce_.setSingleShot(true);
   connect(search_, &QLineEdit::textChanged, this, [this] { debounce_.start(searchDebounceMs); });

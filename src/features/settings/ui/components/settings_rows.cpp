@@ -57,6 +57,7 @@ SettingsTile::SettingsTile(MaterialIcon icon, const QString& title, const QStrin
   row->setContentsMargins(kSettingsRowPadding, 8, kSettingsRowPadding - 8, 8);
   row->setSpacing(16);
   icon_ = new IconView(icon, 24, c.onSurfaceVariant);
+  markDecorative(icon_);  // the title says what it shows
   row->addWidget(icon_, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
@@ -64,15 +65,17 @@ SettingsTile::SettingsTile(MaterialIcon icon, const QString& title, const QStrin
   title_->setWordWrap(true);
   texts->addWidget(title_);
   subtitle_ = makeWrappedLabel(subtitle, TextRole::BodyMedium, true);
-  subtitle_->setVisible(!subtitle.isEmpty());
   texts->addWidget(subtitle_);
   row->addLayout(texts, 1);
+  // Once in its place (shown before, it would be a window of its own).
+  subtitle_->setVisible(!subtitle.isEmpty());
   trailing_ = new QHBoxLayout;
   trailing_->setSpacing(6);
   row->addLayout(trailing_);
   if (chevron) {
     auto* arrow = new IconView(MaterialIcon::ChevronRight, 20, c.onSurfaceVariant);
     arrow->setObjectName(QStringLiteral("rowChevron"));
+    markDecorative(arrow);
     row->addWidget(arrow, 0, Qt::AlignVCenter);
   }
 }
@@ -96,6 +99,18 @@ void SettingsTile::setInteractive(bool on) {
   interactive_ = on;
   setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
   setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void SettingsTile::setExpandedState(std::optional<bool> open) {
+  if (expanded_ == open) return;
+  expanded_ = open;
+  spokenExpandChanged(this);
+}
+
+QString SettingsTile::spokenDescription() const { return subtitle_->isVisibleTo(this) ? subtitle() : QString(); }
+
+void SettingsTile::spokenPress() {
+  if (interactive_) Q_EMIT clicked();
 }
 
 void SettingsTile::mousePressEvent(QMouseEvent* e) {
@@ -242,8 +257,10 @@ SettingsSection::SettingsSection(MaterialIcon icon, const QString& title, std::v
   f.setWeight(QFont::DemiBold);
   tile->titleLabel()->setFont(f);
   chevron_ = new IconView(MaterialIcon::ExpandMore, 24, c.onSurfaceVariant);
+  markDecorative(chevron_);  // the header says whether the section is open
   tile->addTrailing(chevron_);
   connect(tile, &SettingsTile::clicked, this, [this] { setExpanded(!expanded_); });
+  tile->setExpandedState(false);
   header_ = tile;
   column->addWidget(header_);
   body_ = new QWidget;
@@ -260,6 +277,7 @@ void SettingsSection::setExpanded(bool on) {
   expanded_ = on;
   body_->setVisible(on);
   chevron_->setGlyph(on ? MaterialIcon::ExpandLess : MaterialIcon::ExpandMore);
+  static_cast<SettingsTile*>(header_)->setExpandedState(on);
 }
 
 QList<QWidget*> SettingsSection::rows() const {

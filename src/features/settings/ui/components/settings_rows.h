@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "shared/widgets/accessible_parts.h"
 #include "shared/widgets/material_icons.h"
 
 class QHBoxLayout;
@@ -38,7 +39,10 @@ void markSettingsRow(QWidget* row, const QString& title);
 
 // A settings list tile: leading icon, title, optional subtitle, optional
 // trailing widget and a chevron when the row opens something.
-class SettingsTile : public QWidget {
+// A reader reads it as a button named by its title, its subtitle as the
+// description (plain text while it has no tap action); a section's header
+// says whether the section is open.
+class SettingsTile : public QWidget, public PressableSpoken {
   Q_OBJECT
  public:
   SettingsTile(MaterialIcon icon, const QString& title, const QString& subtitle, bool chevron,
@@ -55,6 +59,14 @@ class SettingsTile : public QWidget {
   void setTone(const QColor& color);
   // A tile with no tap action shows no hover and takes no clicks.
   void setInteractive(bool on);
+  // A section's header: whether the section is open (none: no section).
+  void setExpandedState(std::optional<bool> open);
+
+  QAccessible::Role spokenRole() const override { return interactive_ ? QAccessible::Button : QAccessible::StaticText; }
+  QString spokenDescription() const override;
+  bool spokenPressable() const override { return interactive_; }
+  void spokenPress() override;
+  std::optional<bool> spokenExpanded() const override { return expanded_; }
 
  Q_SIGNALS:
   void clicked();
@@ -68,6 +80,7 @@ class SettingsTile : public QWidget {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  const QWidget* spokenWidget() const override { return this; }
   IconView* icon_;
   QLabel* title_;
   QLabel* subtitle_;
@@ -75,6 +88,7 @@ class SettingsTile : public QWidget {
   bool hovered_ = false;
   bool pressed_ = false;
   bool interactive_ = true;
+  std::optional<bool> expanded_;
 };
 
 using SettingsScreenBuilder = std::function<QWidget*()>;

@@ -142,10 +142,12 @@ void AppliedStep::rebuild() {
 
 void AppliedStep::focusDone() {
   // The keyboard stays on this page ("Done"), so Escape reaches it; a focus
-  // elsewhere in the window is left alone.
+  // elsewhere in the window is left alone, one on the step this page
+  // replaced (hidden, about to go) is not.
   if (!done_ || !isVisible()) return;
   QWidget* focus = QApplication::focusWidget();
-  if (!focus || isAncestorOf(focus) || focus->isAncestorOf(this)) done_->setFocus(Qt::OtherFocusReason);
+  if (!focus || !focus->isVisible() || isAncestorOf(focus) || focus->isAncestorOf(this))
+    done_->setFocus(Qt::OtherFocusReason);
 }
 
 void AppliedStep::updateSidebar() {
