@@ -15,10 +15,11 @@ namespace cw {
 // Called on `context`'s thread.
 //
 // Attach continuations to this one, not to a future another thread may be
-// finishing: Qt 6.4 runs a continuation attached to a future that has just
-// finished at once, inside the attaching call, but then keeps it; the
-// finishing thread runs it a second time on its moved-from state (a crash).
-// A future watcher has no such race.
+// finishing: Qt 6.4 runs a continuation attached between the moment the
+// future is marked finished and the moment its thread runs what waits on it
+// at once, inside the attaching call, and keeps it as well; that thread then
+// runs it a second time on its moved-from state (a crash). A future watcher
+// has no such race.
 template <class T>
 QFuture<T> finishedOn(QObject* context, QFuture<T> future) {
   auto answer = std::make_shared<QPromise<T>>();
