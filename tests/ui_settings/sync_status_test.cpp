@@ -253,7 +253,9 @@ TEST_F(SyncPage, AnImportWhoseScreenClosedOrWhoseSessionEndedMeanwhileReplacesNo
     EXPECT_EQ(db().customSelect("SELECT t FROM test_note").front().text("t"), "local");
     EXPECT_FALSE(QFile::exists(paths->getWorkingDbPath() + ".bak")) << "no safety copy: nothing was replaced";
     EXPECT_FALSE(QFile::exists(paths->getLocalDbPath())) << "no bundle written";
-    EXPECT_TRUE(QDir(folders.temporary()).entryList({"cw-import-*"}, QDir::Dirs).isEmpty()) << "the staged copy went";
+    // Once the answer has been handed on (a turn after it came).
+    EXPECT_TRUE(waitFor([&] { return QDir(folders.temporary()).entryList({"cw-import-*"}, QDir::Dirs).isEmpty(); }))
+        << "the staged copy went";
   };
 
   startImport();

@@ -76,8 +76,7 @@ TEST_F(AssistantLockWiring, ALockWhileTheModelAnswersKeepsTheConversationAndSays
   ASSERT_TRUE(chat->isSending());
 
   // Another program takes the focus: locked at once.
-  QApplication::setActiveWindow(nullptr);
-  ASSERT_TRUE(waitFor([] { return !AppSession::isUnlocked(); }, 20'000));
+  ASSERT_TRUE(leaveAndWaitForLock(20'000));
   // A profile without a PIN: the lock screen lets the user in once the window is back.
   QApplication::setActiveWindow(window.get());
   ASSERT_TRUE(waitForHome());

@@ -195,8 +195,7 @@ TEST_F(FileDialogLock, EveryFileDialogKeepsTheAppOpenAndTheUserWhereTheyWere) {
   }
 
   // Leaving the window afterwards locks at once again, as chosen.
-  QApplication::setActiveWindow(nullptr);
-  ASSERT_TRUE(waitFor([] { return !AppSession::isUnlocked(); }));
+  ASSERT_TRUE(leaveAndWaitForLock(5000));
 }
 
 }  // namespace file_dialog_lock_wiring_test

@@ -53,6 +53,16 @@ class WindowedAppTest : public WiredAppTest {
     return true;
   }
   QWidget* top() { return window->navigator()->topPage(); }
+  // Another program takes the focus; true once the lock that starts has
+  // finished. The lock itself is awaited, not a closed session: the lock
+  // screen of a profile without a PIN lets the user in again at once.
+  bool leaveAndWaitForLock(int limitMs) {
+    bool locked = false;
+    QObject listening;
+    QObject::connect(window.get(), &CoinwrenApp::lockFinished, &listening, [&] { locked = true; });
+    QApplication::setActiveWindow(nullptr);
+    return waitFor([&] { return locked; }, limitMs);
+  }
   // The last shown widget of that name (and class) in the window.
   template <class W>
   W* shownIn(const QString& name = {}) {

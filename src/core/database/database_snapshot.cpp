@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/app_session.h"
+#include "core/future_delivery.h"
 #include "core/database/app_database.h"
 #include "core/database/sqlcipher_connection.h"
 #include "base/errors.h"
@@ -90,7 +91,8 @@ void readOnWorker(BackgroundRead job, int tries) {
   } catch (...) {
     return failRead(job, std::current_exception());
   }
-  QtConcurrent::run([fs = job.fs, path = job.path] { return fs->readAll(path); })
+  // Handed over on the context's thread first: the worker may be finishing it now.
+  finishedOn(job.context.data(), QtConcurrent::run([fs = job.fs, path = job.path] { return fs->readAll(path); }))
       .then(job.context.data(), [job, point, tries](QFuture<QByteArray> done) {
         QByteArray bytes;
         try {

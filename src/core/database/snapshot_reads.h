@@ -11,14 +11,16 @@
 #include "core/app_session.h"
 #include "core/database/app_database.h"
 #include "core/database/database_snapshot.h"
+#include "core/future_delivery.h"
 
 namespace cw {
 
 // A worker's own exception instead of the wrapper the thread pool puts
-// round it, so callers can tell one failure from another.
+// round it, so callers can tell one failure from another; delivered on the
+// window's thread (finishedOn), as the worker may be finishing it now.
 template <class T>
 QFuture<T> withWorkerErrors(QFuture<T> future) {
-  return future.onFailed([](const QUnhandledException& e) -> T {
+  return finishedOn(QCoreApplication::instance(), std::move(future)).onFailed([](const QUnhandledException& e) -> T {
     if (e.exception()) std::rethrow_exception(e.exception());
     throw e;
   });

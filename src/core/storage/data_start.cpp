@@ -17,6 +17,7 @@
 #include "core/database/migrations/reencrypt_legacy_documents.h"
 #include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
+#include "core/future_delivery.h"
 #include "core/security/app_secure_storage.h"
 #include "core/security/secure_bytes.h"
 #include "core/storage/chosen_folder.h"
@@ -769,6 +770,8 @@ QFuture<std::optional<QString>> DataStart::unlockWithRecoveryKeyInBackground(con
         }
         const int generation = unlockGeneration_;
         ++unlockSteps_;
+        // Handed over on this thread first: the derivation's worker may be finishing it now.
+        derived = finishedOn(&context_, std::move(derived));
         derived.then(&context_, [this, answer, recoveryKey, generation, keepPreviousSalt, failed](QFuture<KeyBytes> d) {
           KeyBytes key;
           try {
@@ -828,6 +831,8 @@ QFuture<std::optional<QString>> DataStart::autoRestoreAndUnlockInBackground(cons
   }
   const int generation = unlockGeneration_;
   ++unlockSteps_;
+  // Handed over on this thread first: the derivation's worker may be finishing it now.
+  derived = finishedOn(&context_, std::move(derived));
   derived.then(&context_, [this, answer, recoveryKey, generation, backup = backups.front()](QFuture<KeyBytes> d) {
     KeyBytes key;
     try {

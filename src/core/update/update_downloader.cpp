@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/database/file_system_port.h"
+#include "core/future_delivery.h"
 #include "base/platform_name.h"
 #include "core/update/http_transport.h"
 #include "core/update/service_endpoints.h"
@@ -237,9 +238,10 @@ class DownloadJob : public QObject {
     const qint64 size = handle_->file().size();
     QFile* file = &handle_->file();
     hashing_ = true;
-    QtConcurrent::run([file] {
-      return hashOpenFile(*file);
-    }).then(this, [this, size](const std::optional<QByteArray>& digest) {
+    // Handed over on this thread first: the worker may be finishing it now.
+    QFuture<std::optional<QByteArray>> hashed =
+        finishedOn(this, QtConcurrent::run([file] { return hashOpenFile(*file); }));
+    hashed.then(this, [this, size](const std::optional<QByteArray>& digest) {
       hashing_ = false;
       if (cancelRequested_) return fail(UpdateFailure::network);
       if (!digest) return fail(UpdateFailure::network);

@@ -1,5 +1,6 @@
 #include "features/export/auto_backup_service.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include "core/database/file_system_port.h"
 #include "core/database/owner_only_files.h"
 #include "core/error_logger.h"
+#include "core/future_delivery.h"
 #include "base/errors.h"
 #include "core/security/key_manager.h"
 #include "features/export/backup_service.h"
@@ -153,9 +155,10 @@ QFuture<void> AutoBackupService::start(AppDatabase& db, const SecureBytes& maste
     job.reset();
   }
   if (!job) return QtFuture::makeReadyFuture();
-  // The worker answers its failure; the log is written on the database's thread.
-  return copy
-      .then(QtFuture::Launch::Async,
+  // The worker answers its failure; the log is written on the database's
+  // thread. The answer is handed over on this thread first: a copy already
+  // taken starts the worker inside this call.
+  QFuture<std::exception_ptr> written = copy.then(QtFuture::Launch::Async,
             [job](QFuture<std::shared_ptr<DatabaseSnapshot>> taken) -> std::exception_ptr {
               try {
                 if (taken.isCanceled() || taken.resultCount() == 0) {
@@ -168,7 +171,8 @@ QFuture<void> AutoBackupService::start(AppDatabase& db, const SecureBytes& maste
               } catch (...) {
                 return std::current_exception();
               }
-            })
+            });
+  return finishedOn(QCoreApplication::instance(), std::move(written))
       // Not a continuation bound to `context`: one whose context is gone when
       // the copy ends (a copy dropped as the application goes) aborts in Qt.
       .then([context = QPointer<QObject>(context)](std::exception_ptr failure) {

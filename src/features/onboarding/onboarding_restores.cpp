@@ -2,6 +2,7 @@
 // from the newest automatic backup.
 #include <QDir>
 #include <QFile>
+#include <QPromise>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 #include <variant>
@@ -344,25 +345,43 @@ QFuture<T> OnboardingProvider::runRestoreInBackground(
   // replaces the working file; no checkpoint may copy the file meanwhile.
   start_.beginRestore();
   const QString workingPath = start_.paths().getWorkingDbPath();
-  auto balances = std::make_shared<std::shared_ptr<ledger::Rows>>();
-  QFuture<std::shared_ptr<RestorePlaced>> done = QtConcurrent::run([place = std::move(place), balances, workingPath] {
-    std::shared_ptr<RestorePlaced> placed = place();
-    // The restored file's balance rows are read here, so the first balance
-    // after the restore reads nothing on the window's thread.
-    if (!placed->failure && placed->key) {
-      WipedBytes raw{placed->key->toByteArray()};
-      *balances = BalanceLedger::preload(raw.bytes, workingPath);
+  auto answer = std::make_shared<QPromise<T>>();
+  answer->start();
+  QFuture<T> future = answer->future();
+  // The new session opens on this thread, its hooks run here, and
+  // restoreRunning() holds until then: the worker posts the opening, so it
+  // never runs inside this call, however soon the file work ends.
+  backgroundRestore_ = QtConcurrent::run([this, place = std::move(place), open = std::move(open), answer,
+                                          workingPath] {
+    std::shared_ptr<RestorePlaced> placed;
+    std::shared_ptr<ledger::Rows> balances;
+    std::exception_ptr failure;
+    try {
+      placed = place();
+      // The restored file's balance rows are read here, so the first balance
+      // after the restore reads nothing on the window's thread.
+      if (!placed->failure && placed->key) {
+        WipedBytes raw{placed->key->toByteArray()};
+        balances = BalanceLedger::preload(raw.bytes, workingPath);
+      }
+    } catch (...) {
+      failure = std::current_exception();
     }
-    return placed;
+    QMetaObject::invokeMethod(
+        start_.context(),
+        [this, open, answer, placed, balances, failure]() mutable {
+          start_.endRestore();
+          try {
+            if (failure) std::rethrow_exception(failure);  // what the restore raised
+            answer->addResult(open(*placed, std::move(balances)));
+          } catch (...) {
+            answer->setException(std::current_exception());
+          }
+          answer->finish();
+        },
+        Qt::QueuedConnection);
   });
-  backgroundRestore_ = QFuture<void>(done);
-  // The new session opens on this thread, and its hooks run here.
-  return done.then(start_.context(),
-                   [this, balances, open = std::move(open)](QFuture<std::shared_ptr<RestorePlaced>> finished) {
-                     start_.endRestore();
-                     std::shared_ptr<RestorePlaced> placed = finished.result();  // rethrows what the restore raised
-                     return open(*placed, std::move(*balances));
-                   });
+  return future;
 }
 
 QFuture<std::optional<QString>> OnboardingProvider::restoreFromBackupInBackground(const QString& bundlePath,

@@ -9,6 +9,7 @@
 #include "core/database/daos/onboarding_dao.h"
 #include "core/database/lent_connection.h"
 #include "core/error_logger.h"
+#include "core/future_delivery.h"
 #include "base/errors.h"
 #include "core/security/key_manager.h"
 #include "core/security/secure_bytes.h"
@@ -162,7 +163,8 @@ void requireSettled(const KeyManager& keys, const SecureBytes& newKey) {
 // wiring failed.
 QFuture<KeyBytes> wireAndCheckpoint(const SecurityUpgradeSteps& steps, const QString& recoveryKey, KeyBytes newKey) {
   QObject* app = QCoreApplication::instance();
-  return steps.keys->derivePhraseKeyInBackground(recoveryKey)
+  // Handed over on this thread first: the key stretching's worker may be finishing it now.
+  return finishedOn(app, steps.keys->derivePhraseKeyInBackground(recoveryKey))
       .then(app,
             [steps, recoveryKey, newKey](QFuture<KeyBytes> derived) {
               std::exception_ptr wiring;
@@ -195,9 +197,9 @@ QFuture<KeyBytes> rekeySessionToRecoveryKey(SecurityUpgradeSteps steps, const QS
   // not stop the upgrade), and an earlier key change settles.
   return checkpointOf(steps)
       .then(app,
-            [steps, recoveryKey] {
+            [steps, recoveryKey, app] {
               (void)upgradableSession(*steps.keys);
-              return steps.keys->deriveRecoveryKeyInBackground(recoveryKey);
+              return finishedOn(app, steps.keys->deriveRecoveryKeyInBackground(recoveryKey));
             })
       .unwrap()
       .then(app,

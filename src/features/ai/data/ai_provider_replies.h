@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 
+#include "core/future_delivery.h"
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/ai_http.h"
 #include "features/ai/data/ai_provider_base.h"
@@ -30,14 +31,14 @@ QFuture<QString> sendAndRead(HttpTransport& http, const AiHttpRequest& request, 
             [read = std::move(read)](const AiHttpReply& reply) -> QFuture<QString> {
               if (reply.body.size() <= kAiReplyWorkerReadBytes) return QtFuture::makeReadyFuture(read(reply));
               // Through a promise, so the reader's own exception reaches the caller.
-              return QtConcurrent::run([read, reply](QPromise<QString>& promise) {
-                       try {
-                         promise.addResult(read(reply));
-                       } catch (...) {
-                         promise.setException(std::current_exception());
-                       }
-                     })
-                  .then(QCoreApplication::instance(), [](const QString& text) { return text; });
+              return finishedOn(QCoreApplication::instance(),
+                                QtConcurrent::run([read, reply](QPromise<QString>& promise) {
+                                  try {
+                                    promise.addResult(read(reply));
+                                  } catch (...) {
+                                    promise.setException(std::current_exception());
+                                  }
+                                }));
             })
       .unwrap();
 }

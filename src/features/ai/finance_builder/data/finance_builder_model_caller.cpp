@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <stdexcept>
 
+#include "core/future_delivery.h"
 #include "features/ai/data/ai_provider_base.h"
 #include "features/ai/data/ai_provider_service.h"
 
@@ -36,7 +37,7 @@ QFuture<QList<QByteArray>> AiServiceModelCaller::renderPdf(const QByteArray& pdf
   if (!renderer)
     return failedAiFuture<QList<QByteArray>>(std::make_exception_ptr(std::runtime_error("No PDF support")));
   // Rendering runs on a worker; its pages are handed on where the queue runs.
-  return renderer(pdf).then(QCoreApplication::instance(), [](QList<QByteArray> pages) { return pages; });
+  return finishedOn(QCoreApplication::instance(), renderer(pdf));
 }
 
 }  // namespace cw

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <memory>
 
+#include "core/future_delivery.h"
 #include "core/update/shared_promise.h"
 #include "features/ai/data/ai_errors.h"
 #include "features/ai/data/ai_provider_service.h"
@@ -43,7 +44,7 @@ QString clean(const QString& text) { return withoutSecrets(text, QString()); }
 
 // The same outcome, delivered on the UI thread whatever thread settled it.
 QFuture<ConnectionOutcome> onUiThread(QFuture<ConnectionOutcome> future) {
-  return future.then(QCoreApplication::instance(), [](ConnectionOutcome outcome) { return outcome; });
+  return finishedOn(QCoreApplication::instance(), std::move(future));
 }
 
 // Runs `then` with the future's value, or gives `onError` the failure.
@@ -80,7 +81,7 @@ void runManagedVision(const AiProviderEnvironment& env, const std::function<bool
   }
   // Rendering ends on a worker thread; the requests start from the UI thread.
   after<QList<QByteArray>>(
-      renderPdfToImages(pdf).then(QCoreApplication::instance(), [](QList<QByteArray> pages) { return pages; }),
+      finishedOn(QCoreApplication::instance(), renderPdfToImages(pdf)),
       [env, onPicturePassed, promise](QList<QByteArray> pages) {
         if (pages.isEmpty()) return promise.resolve(QStringLiteral("Vision failed - PDF rendered no pages"));
         const AiProviderEnvironment managed = managedTestEnvironment(env);
@@ -194,7 +195,7 @@ QFuture<ConnectionOutcome> runLocalVisionConnectionTest(const AiProviderEnvironm
   // The statement's page as the documents reach the model: rendered to JPEG.
   const AiProviderEnvironment local = localServerTestEnvironment(env, target, true);
   after<QList<QByteArray>>(
-      renderPdfToImages(pdf).then(QCoreApplication::instance(), [](QList<QByteArray> pages) { return pages; }),
+      finishedOn(QCoreApplication::instance(), renderPdfToImages(pdf)),
       [local, failed, promise](QList<QByteArray> pages) {
         if (pages.isEmpty()) return promise.resolve(failed + QStringLiteral("PDF rendered no pages"));
         gradeReply(AiProviderService(local).callVision(pages.first(), actionPlanDocumentPrompt()), failed,

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_session.h"
+#include "core/future_delivery.h"
 #include "core/database/app_database.h"
 #include "core/database/app_database_daos.h"
 #include "core/error_logger.h"
@@ -88,6 +89,8 @@ class FriendSend {
       return failed(std::current_exception());
     }
     auto self = std::make_shared<FriendSend>(*this);
+    // Handed over on this thread first: a worker may be finishing the bytes now.
+    bytes = finishedOn(QCoreApplication::instance(), std::move(bytes));
     bytes.then(QCoreApplication::instance(), [self](QFuture<QByteArray> done) {
       try {
         self->handOff(done.result());

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "core/future_delivery.h"
 #include "core/update/http_transport.h"
 #include "features/ai/finance_builder/components/speech/safe_zip_extractor.h"
 
@@ -213,7 +214,7 @@ void OfflineVoiceRecognizer::download(const QString& target, Progress onFraction
 
 void OfflineVoiceRecognizer::unpackAndLoad(const QString& archive, const QString& dir, Progress progress, Done done) {
   progress(0.55);
-  QtConcurrent::run([archive] { return openModelArchive(archive); })
+  finishedOn(this, QtConcurrent::run([archive] { return openModelArchive(archive); }))
       .then(this, [this, archive, dir, progress, done](const OpenedArchive& opened) {
         if (opened.error) {
           QFile::remove(archive);
@@ -221,7 +222,7 @@ void OfflineVoiceRecognizer::unpackAndLoad(const QString& archive, const QString
           return;
         }
         progress(0.6);
-        QtConcurrent::run([zip = opened.archive, dir] { return extractModel(zip, dir); })
+        finishedOn(this, QtConcurrent::run([zip = opened.archive, dir] { return extractModel(zip, dir); }))
             .then(this, [this, archive, dir, progress, done](const std::optional<QString>& error) {
               QFile::remove(archive);
               if (error) {
@@ -240,7 +241,7 @@ void OfflineVoiceRecognizer::load(const QString& dir, Progress progress, Done do
   // The library loads on a worker; the answer is taken on the UI thread, and
   // a model that arrives after this object has gone is freed.
   QPointer<OfflineVoiceRecognizer> self(this);
-  QtConcurrent::run([api, path] { return api->modelNew(path.constData()); })
+  finishedOn(QCoreApplication::instance(), QtConcurrent::run([api, path] { return api->modelNew(path.constData()); }))
       .then(QCoreApplication::instance(), [self, api, progress, done](VoskApi::Model* model) {
         if (!self) {
           if (model) api->modelFree(model);
