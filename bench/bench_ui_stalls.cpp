@@ -298,6 +298,10 @@ class BundleWriteCounter : public FileSystemPort {
     base().rename(from, to);
     if (to.endsWith(QLatin1String(".fidb"))) ++bundleWrites;
   }
+  void renameReleasingInSteps(const QString& from, const QString& to) override {
+    base().renameReleasingInSteps(from, to);
+    if (to.endsWith(QLatin1String(".fidb"))) ++bundleWrites;
+  }
   void remove(const QString& p) override { base().remove(p); }
 
  private:

@@ -571,10 +571,12 @@ TEST_F(BalanceTest, AfterEachKindOfSaveTheKeptBalancesAreAFreshReadMovedByThatWr
     accounts.updateAccount(id, accounts.updateKeepingUnshown(id, f));
   };
   AppDatabase other(openEncryptedDatabaseAtPath(testKey(), dir.file("x.db")));
+  struct Undo {};
   const struct {
     const char* name;
     std::function<void()> write;
     bool alone = true;  // followed by what that write changed alone
+    bool commits = true;  // a write committed: taken as it was made, before the read
   } steps[] = {
       {"nothing written", [] {}},
       {"an expense saved",
@@ -648,6 +650,24 @@ TEST_F(BalanceTest, AfterEachKindOfSaveTheKeptBalancesAreAFreshReadMovedByThatWr
        [&] { other.customStatement("UPDATE bank_accounts SET name = 'Elsewhere' WHERE id = ?", {b}); }, false},
       {"a snapshot written through another connection",
        [&] { bankAccountsDao(other).insertSnapshot(a, 1500.0, nowMs()); }, false},
+      // The follow of this one's write must not take the other's as its own.
+      {"another connection's write, then one of this connection before any read",
+       [&] {
+         other.customStatement("UPDATE bank_accounts SET name = 'Before' WHERE id = ?", {b});
+         accounts.insertOrUpsertTodaySnapshot(a, nowMs(), 1510.0);
+       },
+       false},
+      {"a save rolled back",
+       [&] {
+         try {
+           db.transaction([&] {
+             accounts.insertOrUpsertTodaySnapshot(b, nowMs(), 9999.0);
+             throw Undo{};
+           });
+         } catch (const Undo&) {
+         }
+       },
+       true, false},
       {"a snapshot replaced on conflict",
        [&] {
          const QString id = accounts.insertSnapshot(outside, 120.0, nowMs());
@@ -668,18 +688,25 @@ TEST_F(BalanceTest, AfterEachKindOfSaveTheKeptBalancesAreAFreshReadMovedByThatWr
     const int accountLoads = ledger.accountLoads();
     const int tableLoads = ledger.tableLoads();
     step.write();
+    // The ledger followed this connection's commits as they were made.
+    const int looks = ledger.fileLooks();
     const std::vector<AccountEstimatedBalance> kept = balance.estimatedBalances();
     const double tab = balance.trueAvailableBalance();
     if (step.alone) {
+      if (step.commits) {
+        EXPECT_EQ(ledger.fileLooks(), looks) << "the read after the write looked at the file";
+      }
       EXPECT_EQ(ledger.accountLoads(), accountLoads) << "the accounts were read whole";
       EXPECT_EQ(ledger.tableLoads(), tableLoads) << "a table was read whole";
     } else {
+      EXPECT_GT(ledger.fileLooks(), looks) << "a commit of another connection went unnoticed";
       EXPECT_GT(ledger.accountLoads(), accountLoads) << "a write it did not follow went unnoticed";
     }
     const int freshLoads = fresh.dao<BalanceLedger>().accountLoads();
     EXPECT_EQ(kept, balanceDao(fresh).estimatedBalances());
-    if (std::string_view(step.name) != "nothing written")
+    if (step.commits && std::string_view(step.name) != "nothing written") {
       EXPECT_GT(fresh.dao<BalanceLedger>().accountLoads(), freshLoads) << "the second connection kept what it read";
+    }
     EXPECT_EQ(bits(tab), bits(balanceDao(fresh).trueAvailableBalance()));
     // And the rows.
     const std::vector<BankAccountWithSnapshot> rows = accounts.accountsWithSnapshotsFromRows();

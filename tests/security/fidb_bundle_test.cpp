@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <unistd.h>
 
 #include "core/clock.h"
 #include "core/database/fidb_bundle.h"
@@ -319,4 +320,40 @@ TEST_F(FidbBundleTest, TheBundleReachesTheDiskInStepsAsItIsWritten) {
   EXPECT_LE(log.finishedAt - before, 4096) << "the flush has only the archive's end left";
   bundle.extractDb(target, out);
   EXPECT_EQ(test::readFile(out), data);
+}
+
+// The bundle it replaces gives its space back in steps after the rename,
+// but never from under another name of it or a reader that holds it open:
+// they read the old copy whole, as after a plain rename.
+TEST_F(FidbBundleTest, ThePlacedBundleCutsNoOldCopyThatAnotherNameOrAReaderStillReaches) {
+  const QByteArray before = pseudoRandom(9 << 20, 5);
+  const QByteArray placed = pseudoRandom(1 << 20, 6);
+  const struct {
+    const char* what;
+    bool old = true;
+    bool otherName = false;
+    bool reader = false;
+  } cases[] = {{"no bundle before", false}, {"the old bundle alone"}, {"another name of it", true, true},
+               {"a reader holding it", true, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString fresh = dir.file("coinwren.fidb.new");
+    const QString other = dir.file("other-name.fidb");
+    QFile::remove(target);
+    QFile::remove(other);
+    if (c.old) test::writeFile(target, before);
+    test::writeFile(fresh, placed);
+    if (c.otherName) ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+    QFile reader(target);
+    if (c.reader) ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+    FileSystemPort::local().renameReleasingInSteps(fresh, target);
+    EXPECT_EQ(test::readFile(target), placed);
+    EXPECT_FALSE(QFile::exists(fresh));
+    if (c.otherName) {
+      EXPECT_EQ(test::readFile(other), before);
+    }
+    if (c.reader) {
+      EXPECT_EQ(reader.readAll(), before);
+    }
+  }
 }

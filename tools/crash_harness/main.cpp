@@ -149,6 +149,9 @@ class FillingFileSystem : public FileSystemPort {
     return std::make_unique<Write>(base_.openWrite(p), p);
   }
   void rename(const QString& from, const QString& to) override { base_.rename(from, to); }
+  void renameReleasingInSteps(const QString& from, const QString& to) override {
+    base_.renameReleasingInSteps(from, to);
+  }
   void remove(const QString& p) override { base_.remove(p); }
   void syncDir(const QString& d) override { base_.syncDir(d); }
   // A drive's root holds its volume file: mounted there, the folder is on a

@@ -258,6 +258,7 @@ int AppDatabase::customStatement(const QString& sql, const SqlParams& params, co
   ++statementCount_;
   const int changes = conn.execute(sql, params);
   for (const QString& t : writesTo) recordWrite(t);
+  committed();
   return changes;
 }
 
@@ -266,6 +267,7 @@ void AppDatabase::executeScript(const QString& sql, const QStringList& writesTo)
   ++statementCount_;
   conn.executeScript(sql);
   for (const QString& t : writesTo) recordWrite(t);
+  committed();
 }
 
 QString AppDatabase::selectSql(const TableInfo& info, const QString& tail) {
@@ -324,7 +326,9 @@ qint64 AppDatabase::insertValues(const TableInfo& info, const ValueMap& values,
   const int changes =
       conn.execute(cached->sql, SqlParamRange::fieldOf<&ColumnValue::value>(values), cached->statement);
   if (changes > 0) recordWrite(info);
-  return conn.lastInsertRowId();
+  const qint64 rowid = conn.lastInsertRowId();
+  committed();
+  return rowid;
 }
 
 qint64 AppDatabase::insertRaw(const TableInfo& info, const std::vector<std::pair<QString, QString>>& expressions,
@@ -348,7 +352,9 @@ qint64 AppDatabase::insertRaw(const TableInfo& info, const std::vector<std::pair
   SqlCipherConnection& conn = connection();
   ++statementCount_;
   if (conn.execute(sql) > 0) recordWrite(info);
-  return conn.lastInsertRowId();
+  const qint64 rowid = conn.lastInsertRowId();
+  committed();
+  return rowid;
 }
 
 int AppDatabase::updateValues(const TableInfo& info, const ValueMap& values, const std::function<QString()>& text,
@@ -396,6 +402,7 @@ int AppDatabase::updateValues(const TableInfo& info, const ValueMap& values, con
   ++statementCount_;
   const int changes = conn.execute(sql, all);
   if (changes > 0) recordWrite(info);
+  committed();
   return changes;
 }
 
@@ -469,6 +476,7 @@ int AppDatabase::deleteWhere(const TableInfo& info, const QString& where, const 
   ++statementCount_;
   const int changes = conn.execute(sql, params);
   if (changes > 0) recordWrite(info);
+  committed();
   return changes;
 }
 
@@ -524,6 +532,7 @@ void AppDatabase::commitTransaction() {
     txTables_.pop_back();
     txDepth_ = 0;
     notifier_.announce(touched);
+    committed();
   } else {
     conn.execute(QStringLiteral("RELEASE cw_sp_%1").arg(txDepth_ - 1));
     QSet<QString> touched = std::move(txTables_.back().tables);
@@ -531,6 +540,10 @@ void AppDatabase::commitTransaction() {
     --txDepth_;
     txTables_.back().tables.unite(touched);
   }
+}
+
+void AppDatabase::committed() {
+  if (follow_ && txDepth_ == 0) follow_();
 }
 
 void AppDatabase::rollbackTransaction() {

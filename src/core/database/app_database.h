@@ -209,6 +209,12 @@ class AppDatabase {
     }
   }
   bool inTransaction() const { return txDepth_ > 0; }
+  // Runs `follow` right after each write committed here (the outermost
+  // transaction's commit, or a write statement outside one), before the
+  // caller goes on: what keeps figures in step with the file (the balances'
+  // ledger) takes the write while the page cache holds it. It reads, never
+  // writes, and does not throw. A later call replaces it; none clears it.
+  void followCommits(std::function<void()> follow) { follow_ = std::move(follow); }
 
   // Live queries ------------------------------------------------------------
   using ErrorHandler = std::function<void(const std::exception&)>;
@@ -318,6 +324,8 @@ class AppDatabase {
   void endLoan();
   void beginTransaction();
   void commitTransaction();
+  // After a write outside a transaction, or the outermost commit.
+  void committed();
   void rollbackTransaction();
 
   std::unique_ptr<DatabaseExecutor> executor_;
@@ -349,6 +357,8 @@ class AppDatabase {
   std::vector<std::function<void()>> backWaiters_;
   // Callbacks posted at the return and not yet run (nor dropped with their context).
   std::shared_ptr<std::atomic<int>> backPending_ = std::make_shared<std::atomic<int>>(0);
+  // Before the DAOs, which may hold it.
+  std::function<void()> follow_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> daos_;
   std::unordered_map<const TableInfo*, std::unique_ptr<TableBase>> tables_;
 };

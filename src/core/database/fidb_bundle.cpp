@@ -336,7 +336,9 @@ void FidbBundle::writeBundle(const QByteArray& data, const QByteArray& meta, con
     fs_->removeQuietly(newPath);  // never leave a partial bundle behind
     throw;
   }
-  fs_->rename(newPath, bundlePath);
+  // The old bundle's space given back after the rename, in steps: the
+  // working file's commits wait for none of it.
+  fs_->renameReleasingInSteps(newPath, bundlePath);
 }
 
 bool FidbBundle::isZipBundle(const QString& path) const {

@@ -161,6 +161,34 @@ class LocalFileSystem : public FileSystemPort {
     syncDir(parentFolder(to));
     if (parentFolder(from) != parentFolder(to)) syncDir(parentFolder(from));
   }
+#if !defined(Q_OS_WIN)
+  void renameReleasingInSteps(const QString& from, const QString& to) override {
+    // The file replaced, held open: the rename then frees none of its space.
+    struct Held {
+      int fd;
+      ~Held() {
+        if (fd >= 0) ::close(fd);
+      }
+    } held{::open(QFile::encodeName(to).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+    rename(from, to);
+    struct stat st {};
+    // Only a regular file no name reaches any more is cut, and only while
+    // nothing else holds it open (a write lease is granted only then, and no
+    // one can open it again): a reader of the old copy reads it whole.
+    if (held.fd < 0 || ::fstat(held.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 0) return;
+#if defined(Q_OS_LINUX)
+    if (::fcntl(held.fd, F_SETLEASE, F_WRLCK) != 0) return;
+#else
+    return;
+#endif
+    constexpr off_t kStep = 4 << 20;
+    for (off_t size = st.st_size; size > 0;) {
+      size = std::max<off_t>(0, size - kStep);
+      // Each step's frees committed by themselves; what is left goes with the close.
+      if (::ftruncate(held.fd, size) != 0 || ::fsync(held.fd) != 0) return;
+    }
+  }
+#endif
   void remove(const QString& path) override {
     QFile f(path);
     if (!f.exists() && !QFileInfo(path).isSymLink()) return;

@@ -64,6 +64,11 @@ class FileSystemPort {
   virtual std::unique_ptr<FileWriteStream> openWrite(const QString& path) = 0;
   // Replaces an existing `to`.
   virtual void rename(const QString& from, const QString& to) = 0;
+  // rename(), and then the space of the file it replaced given back a few
+  // megabytes at a time: a file system that discards what it frees holds
+  // every other file's sync behind the discard of a long file freed at
+  // once. The names change exactly as rename() changes them.
+  virtual void renameReleasingInSteps(const QString& from, const QString& to) { rename(from, to); }
   // Deleting an absent file is no error.
   virtual void remove(const QString& path) = 0;
   // Makes the names inside `dir` durable: a rename, creation or removal there

@@ -268,6 +268,18 @@ qint64 SqlCipherConnection::dataVersion() {
   return version;
 }
 
+std::optional<SqlCipherConnection::FileMark> SqlCipherConnection::storedChangeCounter() const {
+  if (!db_) throw DatabaseClosedError();
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+    return std::nullopt;
+  FileMark mark{};
+  const int rc = file->pMethods->xRead(file, mark.data(), int(mark.size()), 24);
+  // A file shorter than its header reads as zeros (an empty file, before its first commit).
+  if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ) return std::nullopt;
+  return mark;
+}
+
 void SqlCipherConnection::close() {
   if (!db_) return;
   dropCachedStatements();

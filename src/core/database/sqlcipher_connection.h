@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <array>
 #include <exception>
 #include <functional>
 #include <list>
@@ -195,6 +196,8 @@ class SqlCipherConnection {
   bool trackedSinceOpen() const { return trackedSinceOpen_; }
   // The rows noted since the last call, cleared.
   RowChanges takeRowChanges();
+  // The same, left in place.
+  const RowChanges& rowChanges() const { return changes_; }
   // How far the writes to some of the tracked tables have come: the count
   // moves with every row of them noted and every statement that may have
   // changed rows unnoted, and reading it clears nothing. A figure read from
@@ -210,6 +213,15 @@ class SqlCipherConnection {
   std::optional<ChangeCount> changesTo(const QStringList& tables) const;
   // PRAGMA data_version: moves when another connection committed to the file.
   qint64 dataVersion();
+  // The 16 bytes at offset 24 of the main file as they are on the disk now
+  // (its change counter and what follows, under page 1's encryption), read
+  // without a lock. Every commit to the file, from any connection, writes
+  // page 1 again under a fresh IV, so they differ after it; SQLite compares
+  // the same bytes before it trusts its page cache. Taken under a lock of
+  // the file, they say where the file stood then. None for a file it
+  // cannot read so (in memory).
+  using FileMark = std::array<unsigned char, 16>;
+  std::optional<FileMark> storedChangeCounter() const;
   sqlite3* handle() const { return db_; }
   void close();
 

@@ -542,19 +542,66 @@ void BalanceLedger::adopt(std::shared_ptr<ledger::Rows> rows) {
   preloaded_ = std::move(rows);
 }
 
-bool BalanceLedger::sync() { return bringInStep(true); }
-
-const std::vector<BankAccountWithSnapshot>* BalanceLedger::accountsWithSnapshots() {
-  return bringInStep(false) ? &list_ : nullptr;
+BalanceLedger::BalanceLedger(AppDatabase& db) : db_(db) {
+  db_.followCommits([this] { follow(); });
 }
 
-bool BalanceLedger::bringInStep(bool money) {
+BalanceLedger::~BalanceLedger() { db_.followCommits({}); }
+
+bool BalanceLedger::sync() { return bringInStep(Step::money); }
+
+const std::vector<BankAccountWithSnapshot>* BalanceLedger::accountsWithSnapshots() {
+  return bringInStep(Step::accounts) ? &list_ : nullptr;
+}
+
+void BalanceLedger::follow() noexcept {
+  try {
+    (void)bringInStep(Step::follow);
+  } catch (const std::exception&) {
+    // What it took is dropped (bringInStep): the next read reads it again.
+  }
+}
+
+void BalanceLedger::startAfresh() {
+  for (ledger::TableRows& t : rows_->tables) t.loaded = false;
+  accountsLoaded_ = false;
+  seen_.reset();
+}
+
+bool BalanceLedger::unchangedSinceSeen(const SqlCipherConnection& conn, bool money) const {
+  if (!seen_ || !accountsLoaded_ || conn.writeStamp().ended != seen_->ended) return false;
+  const SqlCipherConnection::RowChanges& pending = conn.rowChanges();
+  if (pending.unreported) return false;
+  for (const auto& rows : pending.rows)
+    if (!rows.empty()) return false;
+  if (money)
+    for (const ledger::TableRows& t : rows_->tables)
+      if (!t.loaded) return false;
+  // No commit of this connection since, nor of any other: page 1 is as it was.
+  return conn.storedChangeCounter() == seen_->header;
+}
+
+bool BalanceLedger::followable(const SqlCipherConnection& conn) const {
+  if (!seen_ || !accountsLoaded_ || conn.writeStamp().ended == seen_->ended) return false;
+  const SqlCipherConnection::RowChanges& pending = conn.rowChanges();
+  if (pending.unreported) return false;
+  // A table read whole waits for the read that needs it.
+  for (Table t : kTables)
+    if (rows_->tables[t].loaded && size_t(t) < pending.rows.size() &&
+        pending.rows[t].size() > rereadLimit(rows_->tables[t]))
+      return false;
+  return true;
+}
+
+bool BalanceLedger::bringInStep(Step step) {
   if (db_.inTransaction()) return false;
   SqlCipherConnection& conn = db_.connection();
   // A transaction begun by a raw statement may still roll back too.
   if (conn.inTransaction()) return false;
   const quint64 connection = conn.writeStamp().connection;
   if (connection != connection_ || conn.trackedTables() != trackedTables()) {
+    // Nothing held for this connection to follow.
+    if (step == Step::follow) return false;
     // A preload holds for the first connection only, tracked from its start.
     const bool preloadHolds = preloaded_ && conn.trackedTables() == trackedTables() && conn.trackedSinceOpen() &&
                               db_.executor().connectionsOpened() == 1;
@@ -564,27 +611,35 @@ bool BalanceLedger::bringInStep(bool money) {
     connection_ = connection;
     dataVersion_ = -1;
     accountsLoaded_ = false;
+    seen_.reset();
   }
+  const bool money = step == Step::money;
+  const auto regular = [this] {
+    for (const ledger::TableRows& t : rows_->tables)
+      if (t.irregular > 0) return false;
+    return true;
+  };
+  if (step == Step::follow) {
+    if (!followable(conn)) return false;
+  } else if (unchangedSinceSeen(conn, money)) {
+    return !money || regular();
+  }
+  ++fileLooks_;
+  // The lock first: a file another connection holds leaves the changes for
+  // the next read.
+  ReadTogether together(conn);
+  // Commits of other connections to the file are not noted row by row.
+  const qint64 version = conn.dataVersion();
+  const std::optional<SqlCipherConnection::FileMark> header = conn.storedChangeCounter();
   SqlCipherConnection::RowChanges changes = conn.takeRowChanges();
   changes.rows.resize(trackedTables().size());
-  const auto startAfresh = [this] {
-    for (ledger::TableRows& t : rows_->tables) t.loaded = false;
-    accountsLoaded_ = false;
-  };
-  // Anything to read beside the file's version goes under one lock with it.
-  bool reads = changes.unreported || !accountsLoaded_;
-  for (size_t i = 0; i < changes.rows.size(); ++i)
-    reads = reads || !changes.rows[i].empty() || (money && i < ledger::tableCount && !rows_->tables[i].loaded);
-  std::optional<ReadTogether> together;
-  if (reads) together.emplace(conn);
   try {
-    // Commits of other connections to the file are not noted row by row.
-    const qint64 version = conn.dataVersion();
     const bool everything = changes.unreported || (dataVersion_ >= 0 && version != dataVersion_);
     dataVersion_ = version;
     if (everything) {
       startAfresh();
-      if (!together) together.emplace(conn);
+      // Read again whole by the next read that needs it.
+      if (step == Step::follow) return false;
     }
     // The accounts first: their snapshots say from when the rows are needed.
     if (!accountsLoaded_ || !changes.rows[kInstitutionRows].empty() ||
@@ -618,10 +673,9 @@ bool BalanceLedger::bringInStep(bool money) {
     startAfresh();
     throw;
   }
-  if (!money) return true;
-  for (const ledger::TableRows& t : rows_->tables)
-    if (t.irregular > 0) return false;
-  return true;
+  // In step with the file as it stands under this lock.
+  if (header) seen_ = Seen{conn.writeStamp().ended, *header};
+  return !money || regular();
 }
 
 void BalanceLedger::placeAccount(int key, const QueryRow& r, bool figures) {

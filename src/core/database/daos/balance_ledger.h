@@ -16,12 +16,12 @@
 
 #include "core/database/daos/bank_accounts_dao.h"
 #include "core/database/exact_sum.h"
+#include "core/database/sqlcipher_connection.h"
 
 namespace cw {
 
 class AppDatabase;
 class QueryRow;
-class SqlCipherConnection;
 
 namespace ledger {
 
@@ -162,7 +162,11 @@ struct Rows {
 // Used on the database's thread only.
 class BalanceLedger {
  public:
-  explicit BalanceLedger(AppDatabase& db) : db_(db) {}
+  // Follows each write committed on `db` (AppDatabase::followCommits).
+  explicit BalanceLedger(AppDatabase& db);
+  ~BalanceLedger();
+  BalanceLedger(const BalanceLedger&) = delete;
+  BalanceLedger& operator=(const BalanceLedger&) = delete;
 
   // Reads the rows of the file at `path` on a connection of its own, so it
   // can run on a worker while nothing else has the file open. Null when the
@@ -190,6 +194,10 @@ class BalanceLedger {
   // Times the accounts were read whole on this database's connection (the
   // first read, then only after writes it cannot follow account by account).
   int accountLoads() const { return accountLoads_; }
+  // Times it looked at the file (under a lock of it) to come in step: a
+  // read after nothing changed, or after a write it followed, looks at
+  // none.
+  int fileLooks() const { return fileLooks_; }
 
   // The terms of the True Available Balance, after sync().
   struct TabTerms {
@@ -279,9 +287,24 @@ class BalanceLedger {
     QByteArray name;                  // as the list's ORDER BY compares it
     bool textName = false;
   };
-  // Takes the changes, and reads what they moved (`money`: the money tables
-  // too); false when the part asked for cannot answer.
-  bool bringInStep(bool money);
+  // What a bringInStep() is for: a read of the balances (the money rows
+  // too), of the accounts list alone, or the follow of a write this
+  // connection just committed (only what is held, only what can be read
+  // again row by row).
+  enum class Step { money, accounts, follow };
+  // Takes the changes, and reads what they moved; false when the part
+  // asked for cannot answer (or the follow was left to the next read).
+  bool bringInStep(Step step);
+  // Right after a commit of this connection: in step with it while the
+  // file is as that commit left it, so the read after it reads nothing.
+  void follow() noexcept;
+  // Everything read again by the next read.
+  void startAfresh();
+  // Whether the file is as it was when the ledger last came in step: no
+  // write of this connection since, nor a commit of another.
+  bool unchangedSinceSeen(const SqlCipherConnection& conn, bool money) const;
+  // Whether the follow of this connection's writes can take them now.
+  bool followable(const SqlCipherConnection& conn) const;
   void loadAccountsAndCards();
   void loadCards();
   // The accounts these changed rows of bank_accounts and bank_snapshots
@@ -316,6 +339,15 @@ class BalanceLedger {
   int tableLoads_ = 0;
   quint64 connection_ = 0;
   qint64 dataVersion_ = -1;
+  // Where the file stood, under a lock of it, when the ledger last came in
+  // step: this connection's count of ended write transactions and the
+  // file's stored change counter.
+  struct Seen {
+    quint64 ended = 0;
+    SqlCipherConnection::FileMark header{};
+  };
+  std::optional<Seen> seen_;
+  int fileLooks_ = 0;
   bool accountsLoaded_ = false;
   // From when the balances' windows need the rows.
   qint64 horizon_ = ledger::kAllDates;
