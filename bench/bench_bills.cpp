@@ -44,7 +44,7 @@ void BM_BillsProviderFirstItems(benchmark::State& state) {
   state.counters["items"] = double(items);
 }
 
-// The five month queries again, then the engine.
+// The six month queries again, then the engine.
 void BM_BillsProviderMonthShift(benchmark::State& state) {
   AppDatabase& db = scheduleDb();
   BillsOverviewProvider p(db, BillsOverviewProvider::Options{.createPendingTransfers = false});
@@ -56,7 +56,7 @@ void BM_BillsProviderMonthShift(benchmark::State& state) {
     arrived = 0;
     step < 0 ? p.prevMonth() : p.nextMonth();
     step = -step;
-    waitForArrivals(arrived, 6);  // the shift itself and five month queries
+    waitForArrivals(arrived, 7);  // the shift itself and six month queries
     benchmark::DoNotOptimize(p.items().size());
   }
 }

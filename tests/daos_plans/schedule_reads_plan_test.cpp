@@ -1,3 +1,4 @@
+#include "core/database/daos/schedule_source_reads.h"
 #include "plans_fixture.h"
 
 namespace cw::test {
@@ -60,6 +61,15 @@ TEST_F(ScheduleReadsTest, TheSchedulesReadsSeekTheirRowsInsteadOfWalkingTheHisto
     EXPECT_TRUE(p.contains(c.index)) << p.toStdString();
     EXPECT_FALSE(p.contains(c.walk)) << p.toStdString();
   }
+}
+
+// Billed and paid are nearly every charge of the history: the schedule's
+// months of charges are sought by their dates.
+TEST_F(ScheduleReadsTest, TheChargesAMonthsCardPaymentsAskedForAreSoughtByDate) {
+  const QString p = plan(cardAskedChargesSql(), {localMs(2024, 3, 1), localMs(2024, 7, 1)});
+  EXPECT_TRUE(p.contains(QLatin1String("(charge_date>? AND charge_date<?)"))) << p.toStdString();
+  EXPECT_FALSE(p.contains(QLatin1String("idx_cc_charges_status_card"))) << p.toStdString();
+  EXPECT_FALSE(p.contains(QLatin1String("SCAN cc_charges"))) << p.toStdString();
 }
 
 TEST_F(ScheduleReadsTest, APlansLoggedTransfersComeInTheOrderTheyWereWritten) {

@@ -149,12 +149,17 @@ QHash<QString, QList<schedule::CardOpenCharge>> readOpenCardCharges(AppDatabase&
   return out;
 }
 
+QString cardAskedChargesSql() {
+  // Sought by date: the unary pluses keep the planner off the status index,
+  // whose billed and paid rows are nearly every charge of the history.
+  return QStringLiteral("SELECT card_id, charge_date, amount, ") + sql::openingBalanceChargeSql() +
+         QStringLiteral(" AS balance FROM cc_charges WHERE +is_hidden = 0 AND charge_date >= ?1 AND "
+                        "charge_date < ?2 AND +status IN ('billed', 'paid') AND amount > 0");
+}
+
 QHash<QString, QList<schedule::CardAskedCharge>> readCardAskedCharges(AppDatabase& db, qint64 fromMs, qint64 toMs) {
   QHash<QString, QList<schedule::CardAskedCharge>> out;
-  const QString sql = QStringLiteral("SELECT card_id, charge_date, amount, ") + sql::openingBalanceChargeSql() +
-                      QStringLiteral(" AS balance FROM cc_charges WHERE is_hidden = 0 AND charge_date >= ?1 AND "
-                                     "charge_date < ?2 AND status IN ('billed', 'paid') AND amount > 0");
-  for (const QueryRow& r : db.customSelect(sql, {fromMs, toMs}))
+  for (const QueryRow& r : db.customSelect(cardAskedChargesSql(), {fromMs, toMs}))
     out[r.text(QStringLiteral("card_id"))].append({localDate(r.integer(QStringLiteral("charge_date"))),
                                                   r.real(QStringLiteral("amount")),
                                                   r.integer(QStringLiteral("balance")) == 1});

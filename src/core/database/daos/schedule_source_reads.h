@@ -52,6 +52,7 @@ QHash<QString, QList<schedule::CardOpenCharge>> readOpenCardCharges(AppDatabase&
 // The whole charges statements asked for (billed or paid, above zero) dated
 // in [fromMs, toMs), by card id: what a schedule's months hold of them.
 QHash<QString, QList<schedule::CardAskedCharge>> readCardAskedCharges(AppDatabase& db, qint64 fromMs, qint64 toMs);
+QString cardAskedChargesSql();  // its statement (?1 from, ?2 to)
 [[nodiscard]] Subscription watchCardAskedCharges(AppDatabase& db, qint64 fromMs, qint64 toMs,
                                                  dao::OnData<QHash<QString, QList<schedule::CardAskedCharge>>> onData,
                                                  std::function<void(const std::exception&)> onError = {});
