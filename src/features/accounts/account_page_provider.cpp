@@ -92,8 +92,8 @@ void AccountPageProvider::subscribeCard() {
   subscriptions_.push_back(db_.watch<Payments>(
       {QStringLiteral("cc_payments"), QStringLiteral("cc_payment_placements")},
       [db = &db_, id = data_.accountId] {
-        CreditCardsDao cards(*db);
-        return Payments{cards.paymentsForCard(id), cards.placedByPayerForCard(id)};
+        CreditCardsDao dao(*db);
+        return Payments{dao.paymentsForCard(id), dao.placedByPayerForCard(id)};
       },
       [this](const Payments& payments) {
         data_.cardPayments = payments.first;
