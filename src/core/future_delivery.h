@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -11,7 +12,9 @@ namespace cw {
 
 // The outcome of `future` (its result, its error, or that it was canceled)
 // as a future that finishes on `context`'s thread, in a later turn of its
-// event loop and never inside this call; canceled when `context` goes first.
+// event loop and never inside this call; canceled when `context` goes first,
+// except while the application object goes: then it is left unfinished, as
+// a continuation bound to an object that is gone must not run (Qt asserts).
 // Called on `context`'s thread.
 //
 // Attach continuations to this one, not to a future another thread may be
@@ -22,7 +25,11 @@ namespace cw {
 // has no such race.
 template <class T>
 QFuture<T> finishedOn(QObject* context, QFuture<T> future) {
-  auto answer = std::make_shared<QPromise<T>>();
+  std::shared_ptr<QPromise<T>> answer(new QPromise<T>, [](QPromise<T>* promise) {
+    // Dropped without finishing: nothing runs after the application is gone.
+    if (!promise->future().isFinished() && QCoreApplication::closingDown()) return;
+    delete promise;
+  });
   answer->start();
   QFuture<T> delivered = answer->future();
   auto* watcher = new QFutureWatcher<T>(context);
