@@ -95,7 +95,7 @@ PinRecoverySheet::PinRecoverySheet(PinRecoveryServices services, bool showBiomet
   column->addSpacing(4);
 
   const ColorScheme& c = appColors();
-  auto add = [this, column](const char* name, QPushButton* b) {
+  auto add = [column](const char* name, QPushButton* b) {
     b->setObjectName(QLatin1String(name));
     column->addWidget(b);
     return b;
