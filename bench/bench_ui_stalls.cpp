@@ -76,7 +76,7 @@
 #include "core/sync/sync_service.h"
 #include "platform/biometric_support.h"
 #include "platform/gui/clipboard.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "platform/gui/launcher.h"
 #include "platform/known_folders.h"
 #include "platform/preferences.h"

@@ -17,15 +17,30 @@ A fault is
   - a cycle between the modules of shared/ (a module is a header with its
     source), within one of its folders or across them: the shared widgets,
     the navigation and every other part there form a tree, each part over
-    the ones it builds on.
+    the ones it builds on,
+  - a widget header (of the toolkit's widgets module) included below shared/:
+    widgets bind to the core, never the reverse.
 Usage: scripts/check-layers.py [--quiet] [repo root]
 """
+import glob
 import os
 import re
 import sys
 from collections import defaultdict
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.M)
+
+# The layers that hold no widgets.
+WIDGETLESS_LAYERS = ["base", "platform", "core"]
+
+
+def widget_headers():
+    """The headers of the toolkit's widgets module, as installed."""
+    names = {"QtWidgets"}
+    for folder in glob.glob("/usr/include/*/qt6/QtWidgets") + glob.glob("/usr/include/qt6/QtWidgets"):
+        names.update(n for n in os.listdir(folder) if n.startswith("Q") and "." not in n)
+    return names
 
 LAYERS = ["base", "platform", "core", "shared", "features", "app"]
 
@@ -120,13 +135,21 @@ def main(argv):
     upward = 0
     present = set()
     trees = set()  # the folders of TREE_LAYER, for the summary
+    widgets = widget_headers()
+    widget_includes = 0
     for rel, path in sources(root):
         with open(path, encoding="utf-8", errors="replace") as f:
-            includes = INCLUDE.findall(f.read())
+            text = f.read()
+        includes = INCLUDE.findall(text)
         layer = rel.split("/")[0]
         if layer not in LAYERS:
             faults.append(f"src/{rel} lies in no layer (the layers: {', '.join(LAYERS)})")
             continue
+        if layer in WIDGETLESS_LAYERS:
+            for inc in SYSTEM_INCLUDE.findall(text):
+                if inc.split("/")[0] in widgets:
+                    widget_includes += 1
+                    faults.append(f"widget header below shared/: src/{rel} ({layer}) includes <{inc}>")
         here = rel.split("/")[1] if layer == "features" and rel.count("/") >= 2 else None
         if here:
             present.add(here)
@@ -178,7 +201,8 @@ def main(argv):
                     targets, key=lambda b: (layer_of.get(b, len(FEATURE_LAYERS)), b)))
                 print(f"   {feature}" + (f" -> {listed}" if listed else ""))
         print(f"{len(cycles)} feature cycle(s), {upward} upward include(s), "
-              f"{len(module_cycles)} module cycle(s) in {', '.join(sorted(trees))}")
+              f"{len(module_cycles)} module cycle(s) in {', '.join(sorted(trees))}, "
+              f"{widget_includes} widget header(s) in {', '.join(WIDGETLESS_LAYERS)}")
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:

@@ -29,7 +29,7 @@
 #include "platform/biometric_support.h"
 #include "platform/freedesktop_notifier.h"
 #include "platform/gui/clipboard.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "platform/gui/launcher.h"
 #include "platform/gui/portal_view.h"
 #include "platform/gui/selecting_launcher.h"

@@ -35,6 +35,11 @@ struct XlsxAllowance {
   }
 };
 
+// Named, not anonymous: the workbook's state holds one.
+struct XlsxZipCloser {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+
 }  // namespace xlsx_reading
 
 using xlsx_reading::XlsxAllowance;
@@ -45,10 +50,6 @@ namespace {
 [[noreturn]] void xlsxPartTooLarge(const QString& part) { throw XlsxTooLargeError(QStringLiteral("A part is too large: ") + part); }
 
 QString decodeEscapes(const QString& text);
-
-struct XlsxZipCloser {
-  void operator()(zip_t* z) const { zip_discard(z); }
-};
 
 // Column letters of a cell reference ("AB12" -> 27), -1 when absent.
 std::pair<int, int> cellPosition(QStringView ref) {
@@ -258,7 +259,7 @@ void checkStreamedPart(const XlsxPartDevice& device, const QXmlStreamReader& xml
 }  // namespace
 
 struct XlsxWorkbook::State {
-  std::unique_ptr<zip_t, XlsxZipCloser> archive;
+  std::unique_ptr<zip_t, xlsx_reading::XlsxZipCloser> archive;
   QByteArray bytes;  // the archive reads from these
   mutable qint64 inflateLeft = kMaxUncompressedBytes;
   mutable XlsxAllowance allowance;

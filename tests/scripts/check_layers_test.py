@@ -47,6 +47,18 @@ class CheckLayers(unittest.TestCase):
         self.assertLess(lines.index("accounts -> shell 1"), lines.index("loans -> accounts 1"))
         self.assertLess(lines.index("loans -> accounts 1"), lines.index("bills -> accounts 1, loans 1"))
 
+    def test_a_widget_header_below_shared_fails_and_passes_in_shared(self):
+        code, out, err = run({
+            "core/clock.cpp": "#include <QString>\n#include <QtWidgets/QWidget>\n",
+            "platform/gui/dialogs.cpp": "#include <QLineEdit>\n",
+            "shared/widgets/dialogs.cpp": "#include <QLineEdit>\n#include <QtWidgets>\n",
+        })
+        self.assertEqual(code, 1)
+        self.assertIn("src/core/clock.cpp (core) includes <QtWidgets/QWidget>", err)
+        self.assertIn("src/platform/gui/dialogs.cpp (platform) includes <QLineEdit>", err)
+        self.assertNotIn("shared/widgets/dialogs.cpp", err)
+        self.assertNotIn("<QString>", err)
+
     def test_a_cycle_of_three_features_with_no_mutual_pair_fails(self):
         code, _, err = run({
             "features/accounts/a.cpp": includes("features/loans/b.h"),

@@ -25,7 +25,7 @@
 #include "features/ai/ui/excel_import/excel_import_services.h"
 #include "features/ai/ui/excel_import/import_summary_view.h"
 #include "platform/gui/clipboard.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "shared/widgets/widget_services.h"
 #include "support/temp_dir.h"
 #include "support/xlsx_fixture.h"

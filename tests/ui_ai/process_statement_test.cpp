@@ -22,7 +22,7 @@
 #include "features/ai/ui/action_plan_review/action_plan_review_screen.h"
 #include "features/ai/ui/picked_document.h"
 #include "features/ai/ui/process_statement_screen.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "platform/gui/image_picker.h"
 #include "platform/gui/pdf_rasteriser.h"
 #include "shared/widgets/card_frame.h"

@@ -21,7 +21,7 @@
 #include "features/export/backup_service.h"
 #include "features/export/ui/backup_screen.h"
 #include "features/export/ui/components/export_page_parts.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "platform/gui/launcher.h"
 #include "platform/known_folders.h"
 #include "platform/secure_storage.h"

@@ -8,6 +8,7 @@
 #include "support/file_modes.h"
 #include "features/export/backup_jobs.h"
 #include "platform/gui/selecting_launcher.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 
 namespace cw::test {
 namespace {

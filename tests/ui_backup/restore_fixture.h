@@ -15,7 +15,7 @@
 #include "features/onboarding/ui/recovery_key_confirm_dialog.h"
 #include "features/onboarding/ui/restore_from_backup_screen.h"
 #include "onboarding/onboarding_fixture.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "shared/widgets/modal_overlay.h"
 #include "shared/widgets/theme.h"
 

@@ -11,6 +11,7 @@
 #include "features/export/send_to_friend_texts.h"
 #include "features/export/ui/export_screen.h"
 #include "shared/widgets/segmented_button.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 
 namespace cw::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "core/database/app_database_daos.h"
 #include "core/database/migrations.h"
 #include "core/security/crypto.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "platform/gui/launcher.h"
 #include "platform/known_folders.h"
 #include "shared/widgets/error_snackbar.h"

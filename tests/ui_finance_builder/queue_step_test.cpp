@@ -28,7 +28,7 @@
 #include "features/ai/finance_builder/ui/queue_step.h"
 #include "finance_builder/finance_builder_fixture.h"
 #include "platform/gui/clipboard.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/widget_services.h"
 #include "support/held_file.h"

@@ -14,7 +14,7 @@
 #include "features/onboarding/ui/onboarding_screens.h"
 #include "onboarding/onboarding_fixture.h"
 #include "platform/gui/clipboard.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/theme.h"
 #include "support/shown_widgets.h"

@@ -4,7 +4,7 @@
 #include "features/export/pdf_summary_figures.h"
 #include "features/export/ui/pdf_export_provider.h"
 #include "pdf_fixture.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "support/file_modes.h"
 
 namespace cw::test {

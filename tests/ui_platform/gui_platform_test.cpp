@@ -16,7 +16,7 @@
 #include <QWidget>
 
 #include "platform/gui/clipboard.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "platform/gui/image_picker.h"
 #include "platform/gui/launcher.h"
 #include "platform/picked_file.h"

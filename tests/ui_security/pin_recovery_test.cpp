@@ -24,7 +24,7 @@
 #include "features/security/ui/pin_setup_screen.h"
 #include "onboarding/onboarding_fixture.h"
 #include "platform/biometric_support.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "platform/gui/launcher.h"
 #include "shared/widgets/error_snackbar.h"
 #include "shared/widgets/modal_overlay.h"

@@ -18,7 +18,7 @@
 #include "features/settings/ui/components/sync_backup_section.h"
 #include "features/settings/ui/data_location_screen.h"
 #include "features/settings/ui/location_debug_panel.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "platform/known_folders.h"
 #include "platform/secure_storage.h"
 #include "settings_fixture.h"

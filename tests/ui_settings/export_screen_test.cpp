@@ -7,7 +7,7 @@
 #include "features/settings/export/export_data_loader.h"
 
 #include "features/settings/ui/export_data_screen.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "platform/xlsx_reader.h"
 #include "settings_fixture.h"
 #include "shared/widgets/widget_services.h"

@@ -12,7 +12,7 @@
 #include "core/security/key_manager.h"
 #include "core/storage/data_keeper.h"
 #include "features/settings/ui/sync_status_screen.h"
-#include "platform/gui/file_dialogs.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "platform/known_folders.h"
 #include "platform/secure_storage.h"
 #include "settings_fixture.h"

@@ -19,6 +19,7 @@
 #include "features/settings/ui/data_location_screen.h"
 #include "features/settings/ui/export_data_screen.h"
 #include "platform/gui/image_picker.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "windowed_app_fixture.h"
 
 namespace cw::test {

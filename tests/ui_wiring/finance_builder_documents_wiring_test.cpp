@@ -22,6 +22,7 @@
 #include "features/ai/finance_builder/ui/finance_builder_step_screens.h"
 #include "features/ai/finance_builder/components/builder_progress/ui/builder_progress_sidebar.h"
 #include "shared/widgets/card_frame.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "features/ai/finance_builder/components/clarification_step/ui/clarification_step.h"
 #include "features/ai/finance_builder/components/review_step/ui/review_step.h"
 #include "features/ai/finance_builder/ui/document_queue_item.h"

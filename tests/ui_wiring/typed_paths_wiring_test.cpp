@@ -10,6 +10,7 @@
 
 #include "features/settings/ui/export_data_screen.h"
 #include "shared/widgets/theme.h"
+#include "shared/widgets/toolkit_file_dialogs.h"
 #include "windowed_app_fixture.h"
 
 namespace cw::test {

@@ -71,7 +71,8 @@ void AutoBackupService::rotate(const QString& folder) {
   while (paths.size() > kKeep) QFile::remove(paths.takeFirst());
 }
 
-namespace {
+// Named, not anonymous: a job's member holds one.
+namespace auto_backup_jobs {
 
 // The folders as they were when a job began: the job's worker may outlive the
 // caller's folder object (a test's fixture, the app at exit).
@@ -94,7 +95,7 @@ class ResolvedFolders : public KnownFolders {
   std::optional<QString> appData_;
 };
 
-}  // namespace
+}  // namespace auto_backup_jobs
 
 struct AutoBackupService::Job {
   Job(const KnownFolders& from, BackupService::Options options) : folders(from), service(folders, std::move(options)) {}
@@ -103,7 +104,7 @@ struct AutoBackupService::Job {
   QString passphrase;
   QString dir;
   QString name;
-  ResolvedFolders folders;  // before `service`, which points at it
+  auto_backup_jobs::ResolvedFolders folders;  // before `service`, which points at it
   BackupService service;
   std::shared_ptr<DatabaseSnapshot> snapshot;
 };

@@ -56,7 +56,6 @@ QColor dressStatTileCard(CardFrame* card, bool emphasized) {
 }
 
 StatTile::StatTile(const StatTileData& tile, QWidget* parent) : CardFrame(parent), emphasized_(tile.emphasized) {
-  const ColorScheme& c = appColors();
   const QColor muted = dressStatTileCard(this, tile.emphasized);
   const QString mutedCss = QStringLiteral("color: %1;").arg(cssColor(muted));
   auto* column = new QVBoxLayout(this);

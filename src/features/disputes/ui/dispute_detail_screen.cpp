@@ -229,11 +229,11 @@ ModalOverlay* DisputeDetailScreen::showResolveDialog(std::function<void(std::opt
 
 void DisputeDetailScreen::exportAs(const QString& format) {
   if (!dispute_) return;
-  const DisputeExportData data = DisputeExportData::fromRecord(*dispute_);
+  const DisputeExportData exported = DisputeExportData::fromRecord(*dispute_);
   QPointer<DisputeDetailScreen> self(this);
-  showExportConsentDialog(this, format, [self, data, format](bool yes) {
+  showExportConsentDialog(this, format, [self, exported, format](bool yes) {
     if (!yes || !self) return;
-    shareDisputeExport(self, data, format, [self](std::optional<QString> error) {
+    shareDisputeExport(self, exported, format, [self](std::optional<QString> error) {
       if (self && error)
         runReportingErrors(self, QStringLiteral("Error exporting"), [&] { throw StateError(*error); });
     });

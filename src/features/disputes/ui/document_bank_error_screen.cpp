@@ -154,16 +154,16 @@ void DocumentBankErrorScreen::saveAndExport(const QString& format) {
   showExportConsentDialog(this, format, [self, format](bool yes) {
     if (!yes || !self) return;
     self->setSaving(true);
-    DisputeExportData data;
+    DisputeExportData exported;
     const bool inserted = runReportingErrors(self, QStringLiteral("Error exporting"), [&] {
       self->insert();
       const ImpliedBalanceResult& r = self->result_;
-      data = {self->accountName_, r.windowStartMs,        r.windowEndMs, r.snapshotABalance, r.snapshotBBalance,
+      exported = {self->accountName_, r.windowStartMs,        r.windowEndMs, r.snapshotABalance, r.snapshotBBalance,
               r.predictedBalance, r.discrepancyAmount, self->errorType_, QStringLiteral("open"), self->notes(),
               std::nullopt,       std::nullopt,        QStringLiteral("USD")};
     });
     if (!inserted) return self->setSaving(false);
-    shareDisputeExport(self, data, format, [self](std::optional<QString> error) {
+    shareDisputeExport(self, exported, format, [self](std::optional<QString> error) {
       if (!self) return;
       self->setSaving(false);
       if (error) {

@@ -173,7 +173,7 @@ QWidget* GoalDetailScreen::detail(const QString& entryId, std::function<void()> 
   if (tracked)
     if (const auto account = provider_->account()) in.distributionLabel = distributionModeLabel(account->goalDistributionMode);
   GoalPageProvider* p = provider_.get();
-  in.onRemove = [p](const QString& entryId) { p->removeEntry(entryId); };
+  in.onRemove = [p](const QString& id) { p->removeEntry(id); };
   if (tracked) in.goalsHere = provider_->goalsHere();
   const GoalActivityItem row = in.item;
   in.onRetag = [p, row](const std::optional<QString>& goalId) { p->setRowTag(row, goalId); };

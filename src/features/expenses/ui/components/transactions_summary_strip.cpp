@@ -37,7 +37,7 @@ void TransactionsSummaryStrip::rebuild() {
   QString effectiveCaption = QStringLiteral("TAB \u2212 active card charges");
   if (credit > schedule::kCardOwedCents)
     effectiveCaption += QStringLiteral(", after ") + formatCurrency(credit) + QStringLiteral(" card credit");
-  const std::vector<StatTileData> data = {
+  const std::vector<StatTileData> figures = {
       {QStringLiteral("Bank TAB"), formatCurrency(tab), QStringLiteral("before card charges"), nullptr,
        tab >= 0 ? QColor(kBankTabGreen) : c.error, false},
       {QStringLiteral("Card charges pending"), kStripMinus + formatCurrency(pending), QStringLiteral("unconfirmed"),
@@ -49,13 +49,13 @@ void TransactionsSummaryStrip::rebuild() {
   // The figures arrive one by one: the tiles stay and take each new value.
   if (row_) {
     for (size_t i = 0; i < tiles_.size(); ++i) {
-      tiles_[i]->setValue(data[i].value, data[i].valueColor);
-      tiles_[i]->setCaption(data[i].caption);
+      tiles_[i]->setValue(figures[i].value, figures[i].valueColor);
+      tiles_[i]->setCaption(figures[i].caption);
     }
     return;
   }
   std::vector<QWidget*> tiles;
-  for (const StatTileData& d : data) {
+  for (const StatTileData& d : figures) {
     tiles_.push_back(new StatTile(d));
     tiles.push_back(tiles_.back());
   }
